@@ -1,0 +1,111 @@
+#pragma once
+// The narrow seams through which the bootstrap sequence reaches the
+// machine. Setup.exe fills them with Win32 and its windows; the host tests
+// fill them with fakes, so every path of the sequence can be driven
+// without Windows. All texts and paths are code-page-936 byte strings.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vx {
+
+class ExtractionHost;
+struct ExtractionJob;
+
+// An open file that the sequence reads the package title from.
+class ReadOnlyFile {
+public:
+    virtual ~ReadOnlyFile() = default;
+    virtual void seek(std::int64_t position) = 0;             // raises on failure
+    virtual void readExact(void* buffer, std::size_t count) = 0;  // raises when short
+    virtual void close() = 0;                                  // raises on failure
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // The running executable's full path.
+    virtual std::string executablePath() = 0;
+    // GetTempPathA: the length written (without NUL), or the length needed
+    // when the buffer is too small, or 0 on failure.
+    virtual std::uint32_t tempPath(char* buffer, std::uint32_t size) = 0;
+    // True for an existing entry that is not a directory.
+    virtual bool isPlainFile(const std::string& path) = 0;
+    // True only for an existing directory (a plain file counts as absent).
+    virtual bool isDirectory(const std::string& path) = 0;
+    virtual void createDirectory(const std::string& path) = 0;  // raises on failure
+    virtual void removeDirectory(const std::string& path) = 0;  // raises on failure
+    virtual bool deleteFile(const std::string& path) = 0;       // result only
+    // Every entry matching pattern (hidden, system, directories, "." and
+    // ".." included), handed to visit while the enumeration is open.
+    virtual void enumerate(const std::string& pattern,
+                           const std::function<void(const std::string& name)>& visit) = 0;
+    virtual std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // GetTickCount: milliseconds, wrapping after 2^32 - 1.
+    virtual std::uint32_t tickCount() = 0;
+};
+
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // Seeds from the time of day at millisecond resolution.
+    virtual void seedFromClock() = 0;
+    // A whole number from 0 to range - 1.
+    virtual std::int32_t next(std::int32_t range) = 0;
+};
+
+// The two windows and the application's message box.
+class BootstrapWindows {
+public:
+    virtual ~BootstrapWindows() = default;
+    // The splash step: shows the splash picture when its file exists and
+    // returns whether it was found (SplashFound). Absorbs its own failures
+    // except the creation of its measuring bitmap.
+    virtual bool showSplash(const std::string& sourceDir) = 0;
+    // Places the main window by the splash rule and shows it.
+    virtual void placeAndShowMain(bool splashFound) = 0;
+    // Sets the main window's message and repaints it synchronously.
+    virtual void showMessage(const std::string& text) = 0;
+    // Destroys the splash (if any), then the main window.
+    virtual void destroyWindows() = 0;
+    // The application's modal error box: caption "错误", MB_ICONERROR, OK.
+    virtual void errorBox(const std::string& text) = 0;
+    // The gauge and pacing that the extraction loop drives.
+    virtual ExtractionHost& extractionHost() = 0;
+};
+
+// Runs the extraction loop (the real one, or a fake in tests).
+class Extractor {
+public:
+    virtual ~Extractor() = default;
+    virtual void extract(const ExtractionJob& job, ExtractionHost& host) = 0;
+};
+
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    // Starts program with the command line and current directory, waits
+    // without limit; -1 when it could not be started, else its exit code.
+    virtual std::int32_t ExecuteAndWait(const std::string& program, const std::string& commandLine,
+                                        std::uint16_t showState, const std::string& directory) = 0;
+    // ExitWindowsEx(EWX_REBOOT); the result is not looked at.
+    virtual void requestRestart() = 0;
+};
+
+struct BootstrapSeams {
+    FileSystem& files;
+    Clock& clock;
+    RandomSource& random;
+    BootstrapWindows& windows;
+    Extractor& extractor;
+    ProcessLauncher& launcher;
+};
+
+}  // namespace vx

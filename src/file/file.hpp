@@ -1,0 +1,56 @@
+#pragma once
+// The file layer: one open file with exact-count reads and writes.
+// Paths are byte strings in the platform's narrow encoding (code page 936
+// on the target Windows systems, UTF-8 on POSIX). The Windows back end uses
+// the ANSI (A) APIs so the bytes reach the file system unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace vx {
+
+class File {
+public:
+    // Opens an existing file for reading only; other processes may still
+    // read and write it meanwhile.
+    static File OpenForReading(const std::string& path);
+    // Creates the file for writing, or cuts an existing one to length 0.
+    static File CreateForWriting(const std::string& path);
+
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();  // closes quietly if still open
+
+    bool isOpen() const noexcept;
+    std::uint64_t size() const;
+    std::uint64_t position() const;
+    // Moves to an absolute position; past the end is allowed (the next
+    // read then fails short), before the start is an OsError.
+    void seek(std::int64_t position);
+    // Moves relative to the current position.
+    void skip(std::int64_t distance);
+    // Reads exactly count bytes; fewer raises ShortTransferError.
+    void readExact(void* buffer, std::size_t count);
+    // Reads up to count bytes; returns how many were read (0 at the end).
+    std::size_t readSome(void* buffer, std::size_t count);
+    // Writes exactly count bytes; fewer raises ShortTransferError.
+    void writeExact(const void* buffer, std::size_t count);
+    // Closes and reports a failure of the close itself.
+    void close();
+
+private:
+    // A Windows HANDLE or a POSIX descriptor, held as an integer so the
+    // header needs neither system's headers; -1 is "no file" in both.
+    using Handle = std::intptr_t;
+    static constexpr Handle kNoHandle = -1;
+    explicit File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+    Handle handle_ = kNoHandle;
+    std::string path_;  // for messages only
+};
+
+}  // namespace vx

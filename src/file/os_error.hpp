@@ -1,0 +1,31 @@
+#pragma once
+// Failures of the file layer. Every run-time file or directory operation
+// raises one of these; handlers above never look at which.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace vx {
+
+// An operating-system call failed; carries the system's own error code
+// (GetLastError on Windows, errno on POSIX).
+class OsError : public std::runtime_error {
+public:
+    OsError(const std::string& what, std::uint32_t code)
+        : std::runtime_error(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+    std::uint32_t code() const noexcept { return code_; }
+
+private:
+    std::uint32_t code_;
+};
+
+// A block read or write moved fewer bytes than were asked for: the file
+// ended early or the disk filled up. A failure of its own, distinct from
+// an operating-system error.
+class ShortTransferError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace vx
