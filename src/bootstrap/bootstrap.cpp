@@ -60,8 +60,11 @@ void Bootstrap::RunBootstrap() {
         seams_.windows.showMessage(*title + texts::kStartingMessage);
 
         try {
-            seams_.extractor.extract(ExtractionJob{sourceDir_, workDir_, silentMode_},
-                                     seams_.windows.extractionHost());
+            ExtractionJob job;
+            job.sourceDir = sourceDir_;
+            job.workDir = workDir_;
+            job.silentMode = silentMode_;
+            seams_.extractor.extract(job, seams_.windows.extractionHost());
         } catch (...) {
             errorContext_ = texts::kExtractionFailed;
             throw;
