@@ -6,16 +6,20 @@
 #include "bootstrap/purge_directory.hpp"
 #include "bootstrap/texts.hpp"
 #include "setup/dll_search.hpp"
-#include "setup/interim_windows.hpp"
 #include "setup/package_extractor.hpp"
 #include "setup/win32_seams.hpp"
+#include "ui/bootstrap_windows.hpp"
+#include "window/application.hpp"
+#include "window/text_encoding.hpp"
 
 namespace {
 
 void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
+    vx::window::Application application;
     vx::TickClock clock;
     vx::TimeSeededRandom random;
-    vx::InterimWindows windows;
+    // Creates the progress window, hidden.
+    vx::ui::Win32BootstrapWindows windows(application, clock);
     vx::PackageExtractor extractor;
     vx::Win32ProcessLauncher launcher;
     vx::Bootstrap bootstrap(vx::BootstrapSeams{files, clock, random, windows, extractor, launcher}, argument1);
@@ -38,7 +42,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     } catch (...) {
         // Only the creation of the windows can fail out here (no memory, no
         // resources); say so rather than vanish, and end with a non-zero code.
-        MessageBoxA(nullptr, vx::texts::kGenericError, vx::texts::kErrorCaption, MB_ICONERROR);
+        MessageBoxW(nullptr, vx::window::wideFromCp936(vx::texts::kGenericError).c_str(),
+                    vx::window::wideFromCp936(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
         return 1;
     }
     return 0;
