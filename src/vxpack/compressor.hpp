@@ -1,6 +1,6 @@
 #pragma once
 // Whole-buffer zlib-format compression for the package's streams:
-// libdeflate where it is available, zlib level 9 elsewhere.
+// libdeflate where it is built in, zlib elsewhere.
 
 #include <cstdint>
 #include <memory>
@@ -8,10 +8,19 @@
 
 namespace vx::tool {
 
+enum class Codec { Libdeflate, Zlib };
+
+// Whether this build has libdeflate.
+bool LibdeflateAvailable() noexcept;
+// libdeflate when available, else zlib.
+Codec DefaultCodec() noexcept;
+
 class Compressor {
 public:
-    // fast: a quicker level that still beats zlib's best for size.
-    explicit Compressor(bool fast);
+    // fast: a quicker level (libdeflate 6, zlib 6) instead of the best
+    // (libdeflate 12, zlib 9). Raises std::invalid_argument for a codec
+    // this build lacks.
+    Compressor(Codec codec, bool fast);
     ~Compressor();
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
@@ -22,7 +31,9 @@ public:
     const char* description() const noexcept;
 
 private:
-    struct Engine;
+    class Engine;
+    class LibdeflateEngine;
+    class ZlibEngine;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -135,7 +135,7 @@ int RunCreate(const std::vector<std::string>& args) {
     ProgressBar progress(!parsed.has("--quiet") && ErrorStreamIsTerminal(), "packing");
     progress.setTotal(totalInput);
 
-    Compressor compressor(parsed.has("--fast"));
+    Compressor compressor(DefaultCodec(), parsed.has("--fast"));
     File data = File::CreateForWriting((outputDir / "_SETUP.z").string());
     std::vector<std::uint8_t> list;
     std::uint64_t dataSize = 0;

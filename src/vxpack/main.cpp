@@ -57,8 +57,6 @@ int Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-void Warn(const std::string& message) { std::fprintf(stderr, "vxpack: warning: %s\n", message.c_str()); }
-
 }  // namespace vx::tool
 
 int main(int argc, char** argv) {
