@@ -47,18 +47,15 @@ make_corpus() {
 [ -f "$corpus/.complete" ] || make_corpus
 
 seconds() { date +%s.%N; }
-# Runs a command three times and prints the best wall time.
-best_of_3() {
-  local best="" start end took
-  for _ in 1 2 3; do
-    start=$(seconds)
-    "$@" >/dev/null
-    end=$(seconds)
-    took=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
-    if [ -z "$best" ] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$took; fi
-  done
-  echo "$best"
+# Wall time of one run of a command, in seconds.
+time_of() {
+  local start end
+  start=$(seconds)
+  "$@" >/dev/null
+  end=$(seconds)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }'
 }
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 rate() { awk -v b="$1" -v t="$2" 'BEGIN { printf "%.1f MB/s", b / 1e6 / t }'; }
 verdict() { awk -v r="$1" -v g="$2" -v op="$3" 'BEGIN { ok = (op == "<=") ? r <= g : r >= g; print ok ? "met" : "MISSED" }'; }
@@ -90,8 +87,13 @@ echo "package size / zlib level 9:  $size_ratio  (goal <= 0.96: $(verdict "$size
 echo "create time / gzip -9:        $(awk -v a="$create_time" -v b="$gzip_time" 'BEGIN { printf "%.2f", a / b }')"
 
 "$vxpack" test "$corpus/pkg" -q  # once, so that every run reads from the cache
-test_time=$(best_of_3 "$vxpack" test "$corpus/pkg" -q)
-zlib_time=$(best_of_3 "$reference" zlib "$corpus/pkg")
+# The machine is shared: the two alternate, and each keeps its best of five.
+test_time=""
+zlib_time=""
+for _ in 1 2 3 4 5; do
+  test_time=$(smaller "$(time_of "$vxpack" test "$corpus/pkg" -q)" "$test_time")
+  zlib_time=$(smaller "$(time_of "$reference" zlib "$corpus/pkg")" "$zlib_time")
+done
 read -r libdeflate_time _ < <("$reference" libdeflate "$corpus/pkg")
 printf '%-28s %8s s  %s\n' "vxpack test" "$test_time" "$(rate "$input" "$test_time")"
 printf '%-28s %8s s  %s\n' "zlib inflate loop, 16 KiB" "$zlib_time" "$(rate "$input" "$zlib_time")"
