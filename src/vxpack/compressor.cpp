@@ -1,0 +1,113 @@
+#include "vxpack/compressor.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#ifdef VX_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
+namespace vx::tool {
+
+class Compressor::Engine {
+public:
+    virtual ~Engine() = default;
+    virtual std::vector<std::uint8_t> compress(const std::uint8_t* data, std::size_t size) = 0;
+    virtual const char* description() const noexcept = 0;
+};
+
+class Compressor::ZlibEngine final : public Engine {
+public:
+    explicit ZlibEngine(bool fast) : level_(fast ? 6 : 9) {}
+    std::vector<std::uint8_t> compress(const std::uint8_t* data, std::size_t size) override {
+        if (size > std::numeric_limits<uLong>::max() / 2) throw std::length_error("file too large to compress");
+        uLongf length = compressBound(static_cast<uLong>(size));
+        std::vector<std::uint8_t> out(length);
+        const int result = compress2(out.data(), &length, data, static_cast<uLong>(size), level_);
+        if (result == Z_MEM_ERROR) throw std::bad_alloc();
+        if (result != Z_OK) throw std::runtime_error("compression failed");
+        out.resize(length);
+        return out;
+    }
+    const char* description() const noexcept override { return level_ == 9 ? "zlib level 9" : "zlib level 6"; }
+
+private:
+    int level_;
+};
+
+#ifdef VX_HAVE_LIBDEFLATE
+
+class Compressor::LibdeflateEngine final : public Engine {
+public:
+    explicit LibdeflateEngine(bool fast) : level_(fast ? 6 : 12), compressor_(libdeflate_alloc_compressor(level_)) {
+        if (!compressor_) throw std::bad_alloc();
+    }
+    std::vector<std::uint8_t> compress(const std::uint8_t* data, std::size_t size) override {
+        std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor_.get(), size));
+        const std::size_t written = libdeflate_zlib_compress(compressor_.get(), data, size, out.data(), out.size());
+        if (written == 0) throw std::runtime_error("compression failed");
+        out.resize(written);
+        return out;
+    }
+    const char* description() const noexcept override {
+        return level_ == 12 ? "libdeflate level 12" : "libdeflate level 6";
+    }
+
+private:
+    struct Free {
+        void operator()(libdeflate_compressor* c) const noexcept { libdeflate_free_compressor(c); }
+    };
+    int level_;
+    std::unique_ptr<libdeflate_compressor, Free> compressor_;
+};
+
+bool LibdeflateAvailable() noexcept { return true; }
+
+std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size) { return libdeflate_adler32(1, data, size); }
+
+#else
+
+class Compressor::LibdeflateEngine {};
+
+bool LibdeflateAvailable() noexcept { return false; }
+
+std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size) {
+    uLong sum = adler32(0, nullptr, 0);
+    while (size > 0) {  // adler32 takes a uInt count
+        const auto piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+        sum = adler32(sum, data, piece);
+        data += piece;
+        size -= piece;
+    }
+    return static_cast<std::uint32_t>(sum);
+}
+
+#endif
+
+Codec DefaultCodec() noexcept { return LibdeflateAvailable() ? Codec::Libdeflate : Codec::Zlib; }
+
+Compressor::Compressor(Codec codec, bool fast) {
+    if (codec == Codec::Zlib) {
+        engine_ = std::make_unique<ZlibEngine>(fast);
+        return;
+    }
+#ifdef VX_HAVE_LIBDEFLATE
+    engine_ = std::make_unique<LibdeflateEngine>(fast);
+#else
+    throw std::invalid_argument("this build has no libdeflate");
+#endif
+}
+
+Compressor::~Compressor() = default;
+
+std::vector<std::uint8_t> Compressor::compress(const std::uint8_t* data, std::size_t size) {
+    return engine_->compress(data, size);
+}
+
+const char* Compressor::description() const noexcept { return engine_->description(); }
+
+}  // namespace vx::tool

@@ -1,0 +1,283 @@
+// The extraction loop over real package files in a temporary directory,
+// with a host that records what the gauge would have shown.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "file/os_error.hpp"
+#include "package/extraction.hpp"
+#include "package/package_error.hpp"
+#include "support/package_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::FixtureEntry;
+using testing::FixturePackage;
+using testing::Noise;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::Text;
+using testing::ZlibCompress;
+
+class RecordingHost final : public ExtractionHost {
+public:
+    void DispatchMessages() override { ++dispatches; }
+    void SetProgressMaximum(std::int32_t total) override {
+        if (refuseMaximum) throw std::runtime_error("gauge refused");
+        maximum = total;
+    }
+    void ChunkRead(std::int32_t n) override {
+        chunks.push_back(n);
+        progress += n;
+    }
+    int dispatches = 0;
+    std::int32_t maximum = -1;
+    std::int64_t progress = 0;
+    std::vector<std::int32_t> chunks;
+    bool refuseMaximum = false;
+};
+
+// A source directory holding a package and an empty working directory.
+struct Scene {
+    TempDir source;
+    TempDir work;
+    RecordingHost host;
+    ExtractionJob job() const { return ExtractionJob{source.withSeparator(), work.path().string(), false, {}, true}; }
+    void run(const FixturePackage& package) {
+        testing::WritePackage(source.path(), package);
+        ExtractPackage(job(), host);
+    }
+    std::vector<std::string> workFiles() const {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(work.path())) names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+std::int64_t ExpectedChunkCalls(const Bytes& stream) {
+    return static_cast<std::int64_t>((stream.size() + 16383) / 16384 + 1);
+}
+
+TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
+    const std::vector<std::vector<FixtureEntry>> packages = {
+        {},
+        {{"empty.txt", {}}},
+        {{"one.bin", Noise(16384)}, {"three.bin", Noise(3 * 16384)}, {"text.txt", Text(3 * 16384 + 1)}},
+        {{"\xD6\xD0\xCE\xC4.txt", Text(5000)}, {"\x95\x5C", Text(10)}, {"setup.exe", Noise(70000)}},
+    };
+    for (const auto& entries : packages) {
+        Scene scene;
+        scene.run(FixturePackage{entries});
+        std::int64_t dataSize = 0;
+        std::int64_t chunkCalls = 0;
+        for (const FixtureEntry& entry : entries) {
+            const Bytes stream = ZlibCompress(entry.contents);
+            dataSize += static_cast<std::int64_t>(stream.size());
+            chunkCalls += ExpectedChunkCalls(stream);
+            EXPECT_TRUE(ReadBytes(scene.work.path() / entry.name) == entry.contents) << entry.name;
+        }
+        EXPECT_EQ(scene.workFiles().size(), entries.size());
+        EXPECT_EQ(scene.host.maximum, dataSize);
+        EXPECT_EQ(scene.host.progress, dataSize);  // the gauge ends at its maximum
+        EXPECT_EQ(static_cast<std::int64_t>(scene.host.chunks.size()), chunkCalls);
+        for (std::int32_t n : scene.host.chunks) EXPECT_LE(n, 16384);
+        EXPECT_GE(scene.host.dispatches, chunkCalls);
+    }
+}
+
+TEST(ExtractPackage, ZeroSizedEntryIsOneEmptyReadAndMustHaveChecksumOne) {
+    Scene scene;
+    scene.run(FixturePackage{{FixtureEntry{"a", {}}.withStream({}).withCompressedSize(0).withChecksum(1)}});
+    EXPECT_EQ(scene.host.chunks, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(fs::exists(scene.work.path() / "a"));
+    EXPECT_EQ(fs::file_size(scene.work.path() / "a"), 0u);
+
+    Scene failing;
+    EXPECT_THROW(failing.run(FixturePackage{{FixtureEntry{"a", {}}.withStream({}).withCompressedSize(0).withChecksum(2)}}), PackageError);
+}
+
+TEST(ExtractPackage, CountDecidesHowManyEntriesAreRead) {
+    const std::vector<FixtureEntry> three = {{"a", Text(100)}, {"b", Text(200)}, {"c", Text(300)}};
+    Scene fewer;
+    fewer.run(FixturePackage{three, 2u});
+    EXPECT_EQ(fewer.workFiles(), (std::vector<std::string>{"a", "b"}));
+
+    Scene more;
+    EXPECT_THROW(more.run(FixturePackage{three, 4u}), PackageError);
+    EXPECT_EQ(more.workFiles(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(ExtractPackage, BytesAfterTheLastStreamAreNeverRead) {
+    Scene scene;
+    scene.run(FixturePackage{{{"a", Text(1000)}}, {}, Bytes(77, 0xFF)});
+    EXPECT_EQ(scene.host.maximum - scene.host.progress, 77);
+}
+
+// Every damaged or hostile package fails the stage with the fixed text;
+// files of the entries before the failing one stay complete, later ones
+// are never created.
+struct DamageCase {
+    const char* name;
+    FixturePackage package;
+    std::vector<std::string> filesAfter;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class ExtractDamaged : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(ExtractDamaged, FailsWithThePackageError) {
+    const DamageCase& c = GetParam();
+    Scene scene;
+    try {
+        scene.run(c.package);
+        FAIL() << "extraction succeeded";
+    } catch (const PackageError& error) {
+        EXPECT_STREQ(error.what(), "意外错误,按任意键退出...");
+        EXPECT_FALSE(error.reason().empty());
+    }
+    EXPECT_EQ(scene.workFiles(), c.filesAfter);
+}
+
+const Bytes kA = Text(40000, 1);
+const Bytes kB = Text(40000, 2);
+const Bytes kC = Text(40000, 3);
+const Bytes kStreamB = ZlibCompress(kB);
+
+const FixtureEntry kEntryA{"a", kA};
+const FixtureEntry kEntryB{"b", kB};
+const FixtureEntry kEntryC{"c", kC};
+const auto kStreamBSize = static_cast<std::int32_t>(kStreamB.size());
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExtractDamaged,
+    ::testing::Values(
+        DamageCase{"ChecksumMismatchOnTheSecond", {{kEntryA, kEntryB.withChecksum(12345), kEntryC}}, {"a", "b"}},
+        DamageCase{"CompressedSizeShortOfTheStream",
+                   {{kEntryA, kEntryB.withCompressedSize(kStreamBSize - 9), kEntryC}},
+                   {"a", "b"}},
+        DamageCase{"CompressedSizeBeyondTheStream",
+                   {{kEntryA, kEntryB.withCompressedSize(kStreamBSize + 1), kEntryC}},
+                   {"a", "b"}},
+        DamageCase{"DataFileShorterThanTheStreams", {{kEntryA, kEntryB.withCompressedSize(1 << 20)}}, {"a", "b"}},
+        DamageCase{"CorruptStream", {{kEntryA, kEntryB.withStream({0x78, 0x9c, 0x07, 0})}}, {"a", "b"}},
+        DamageCase{"NameLengthAbove80", {{kEntryA, FixtureEntry{std::string(80, 'n'), kB}.withNameLength(81)}}, {"a"}},
+        DamageCase{"NegativeCompressedSize", {{kEntryA, kEntryB.withCompressedSize(-5)}}, {"a"}},
+        DamageCase{"EmptyName", {{kEntryA, FixtureEntry{"", kB}}}, {"a"}},
+        DamageCase{"ParentDirectory", {{FixtureEntry{"..", kA}}}, {}},
+        DamageCase{"PathSeparator", {{kEntryA, FixtureEntry{"../escaped", kB}}}, {"a"}},
+        DamageCase{"Backslash", {{FixtureEntry{"x\\y", kA}}}, {}},
+        DamageCase{"DeviceName", {{FixtureEntry{"nul.txt", kA}}}, {}},
+        DamageCase{"CountBeyondTheList", {{kEntryA}, 2u}, {"a"}}),
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
+    // The list claims fewer bytes than the stream has: what was inflated
+    // from them is on disk, and the stage fails on the checksum.
+    const Bytes contents = Noise(100000);
+    const Bytes stream = ZlibCompress(contents);
+    Scene scene;
+    EXPECT_THROW(scene.run(FixturePackage{{FixtureEntry{"big", contents}.withCompressedSize(static_cast<std::int32_t>(stream.size() / 2))}}),
+                 PackageError);
+    const Bytes written = ReadBytes(scene.work.path() / "big");
+    EXPECT_GT(written.size(), 0u);
+    EXPECT_LT(written.size(), contents.size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), contents.begin()));
+}
+
+TEST(ExtractPackage, NothingEscapesTheWorkingDirectory) {
+    Scene scene;
+    EXPECT_THROW(scene.run(FixturePackage{{FixtureEntry{"../escaped", kA}}}), PackageError);
+    EXPECT_FALSE(fs::exists(scene.work.path().parent_path() / "escaped"));
+}
+
+TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
+    const struct {
+        std::string name;
+        bool silent;
+        std::string written;
+    } cases[] = {
+        {"Setup.exe", true, "VXSetup.exe"},  {"setup.exe", true, "VXsetup.exe"},
+        {"SETUP.EXE", true, "VXSETUP.EXE"},  {"Setup.exe", false, "Setup.exe"},
+        {" setup.exe", true, " setup.exe"},  {"setup.exe.bak", true, "setup.exe.bak"},
+        {"setup.ex", true, "setup.ex"},      {"other.exe", true, "other.exe"},
+    };
+    for (const auto& c : cases) {
+        Scene scene;
+        ExtractionJob job = scene.job();
+        job.silentMode = c.silent;
+        job.workDir += '/';  // silent mode: the source directory, with its separator
+        testing::WritePackage(scene.source.path(), FixturePackage{{{c.name, kA}}});
+        ExtractPackage(job, scene.host);
+        EXPECT_EQ(scene.workFiles(), std::vector<std::string>{c.written}) << c.name;
+    }
+}
+
+TEST(ExtractPackage, LaterEntryOfTheSameNameReplacesTheEarlier) {
+    Scene scene;
+    scene.run(FixturePackage{{{"a", kA}, {"a", kB}}});
+    EXPECT_TRUE(ReadBytes(scene.work.path() / "a") == kB);
+}
+
+TEST(ExtractPackage, LocalNameSpellsTheOutputFile) {
+    Scene scene;
+    ExtractionJob job = scene.job();
+    job.localName = [](const std::string& name) { return "local-" + name; };
+    testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
+    ExtractPackage(job, scene.host);
+    EXPECT_EQ(scene.workFiles(), std::vector<std::string>{"local-a"});
+}
+
+TEST(ExtractPackage, NeverReplacesWhenAskedNotTo) {
+    Scene scene;
+    testing::WriteBytes(scene.work.path() / "b", Bytes{1, 2, 3});
+    ExtractionJob job = scene.job();
+    job.replaceExisting = false;
+    testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}, {"b", kB}}});
+    EXPECT_THROW(ExtractPackage(job, scene.host), OsError);
+    EXPECT_EQ(ReadBytes(scene.work.path() / "b"), (Bytes{1, 2, 3}));
+}
+
+TEST(ExtractPackage, FileSystemFailuresPassThrough) {
+    {
+        Scene scene;  // no package at all
+        EXPECT_THROW(ExtractPackage(scene.job(), scene.host), OsError);
+    }
+    {
+        Scene scene;
+        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
+        ExtractionJob job = scene.job();
+        job.workDir += "/missing";
+        EXPECT_THROW(ExtractPackage(job, scene.host), OsError);
+    }
+}
+
+TEST(ExtractPackage, GaugeRefusalAndHugeDataFileFailBeforeAnyEntry) {
+    {
+        Scene scene;
+        scene.host.refuseMaximum = true;
+        EXPECT_THROW(scene.run(FixturePackage{{{"a", kA}}}), std::runtime_error);
+        EXPECT_TRUE(scene.workFiles().empty());
+    }
+    {
+        Scene scene;
+        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
+        fs::resize_file(scene.source.path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
+        EXPECT_THROW(ExtractPackage(scene.job(), scene.host), PackageError);
+        EXPECT_EQ(scene.host.maximum, -1);
+        EXPECT_TRUE(scene.workFiles().empty());
+    }
+}
+
+}  // namespace
+}  // namespace vx

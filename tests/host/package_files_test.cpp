@@ -1,0 +1,206 @@
+// Reading the package files: the title field, the list's count and
+// records, the case-blind lookup; and the names a package may use.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "file/os_error.hpp"
+#include "package/ascii.hpp"
+#include "package/package_error.hpp"
+#include "package/package_files.hpp"
+#include "package/safe_name.hpp"
+#include "support/package_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace vx {
+namespace {
+
+using testing::Bytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+Bytes LibraryWithField(const std::string& field, std::size_t fileSize = kLibraryFileSize) {
+    Bytes bytes(fileSize, 'x');  // bytes outside the field are never read
+    for (std::size_t i = 0; i < kTitleFieldSize && kTitleOffset + i < fileSize; ++i)
+        bytes[kTitleOffset + i] = i < field.size() ? static_cast<std::uint8_t>(field[i]) : 'y';
+    return bytes;
+}
+
+TEST(ReadTitle, FieldUpToTheFirstNul) {
+    const std::string full(260, 'T');
+    const struct {
+        std::string field;
+        std::string title;
+    } cases[] = {
+        {std::string("Setup\0junk", 10), "Setup"},
+        {std::string("\0whatever", 9), ""},
+        {full, full},  // no NUL: all 260 bytes, the 'y' filler stays outside
+        {std::string("\xD6\xD0\xCE\xC4\0", 5), "\xD6\xD0\xCE\xC4"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteBytes(dir.path() / "lib", LibraryWithField(c.field));
+        EXPECT_EQ(ReadTitle((dir.path() / "lib").string()), c.title);
+    }
+}
+
+TEST(ReadTitle, FileShorterThan556BytesFails) {
+    TempDir dir;
+    WriteBytes(dir.path() / "lib", LibraryWithField("Title", kLibraryFileSize - 1));
+    EXPECT_THROW(ReadTitle((dir.path() / "lib").string()), ShortTransferError);
+    WriteBytes(dir.path() / "lib", Bytes(100, 0));  // shorter than the offset itself
+    EXPECT_THROW(ReadTitle((dir.path() / "lib").string()), ShortTransferError);
+    EXPECT_THROW(ReadTitle((dir.path() / "missing").string()), OsError);
+}
+
+TEST(ListEntry, EncodedRecordDecodesLittleEndian) {
+    ListEntry entry{"a.txt", 0x01020304, 0xA1B2C3D4};
+    const auto bytes = EncodeListEntry(entry);
+    EXPECT_EQ(bytes[0], 5);
+    EXPECT_EQ(bytes[81], 0x04);
+    EXPECT_EQ(bytes[84], 0x01);
+    EXPECT_EQ(bytes[85], 0xD4);
+    EXPECT_EQ(bytes[88], 0xA1);
+    std::array<unsigned char, kListEntrySize> record{};
+    std::copy_n(bytes.begin(), kListEntrySize, record.begin());
+    record[40] = 'z';  // name bytes beyond the length have no effect
+    const ListEntry decoded = DecodeListEntry(record, 0);
+    EXPECT_EQ(decoded.Name, "a.txt");
+    EXPECT_EQ(decoded.CompressedSize, 0x01020304);
+    EXPECT_EQ(decoded.Checksum, 0xA1B2C3D4u);
+}
+
+TEST(ListEntry, NameLengthAbove80AndNegativeSizeAreRefused) {
+    std::array<unsigned char, kListEntrySize> record{};
+    record[0] = 80;
+    EXPECT_NO_THROW(DecodeListEntry(record, 0));
+    record[0] = 81;
+    EXPECT_THROW(DecodeListEntry(record, 0), PackageError);
+    record[0] = 1;
+    record[84] = 0x80;  // 2 GiB when read unsigned
+    try {
+        DecodeListEntry(record, 3);
+        FAIL() << "a negative size was accepted";
+    } catch (const PackageError& error) {
+        EXPECT_EQ(error.entryIndex(), 3u);
+        EXPECT_STREQ(error.what(), "意外错误,按任意键退出...");
+    }
+}
+
+TEST(PackageList, CountFromTheLastFourBytesAndRecordsAtStride93) {
+    TempDir dir;
+    Bytes list;
+    for (const char* name : {"one", "two"}) {
+        auto record = EncodeListEntry(ListEntry{name, 10, 20});
+        record[90] = 0xEE;  // the 4 unused bytes hold anything
+        list.insert(list.end(), record.begin(), record.end());
+    }
+    list.insert(list.end(), {0xAB, 0xCD});  // stray bytes before the count
+    list.insert(list.end(), {2, 0, 0, 0});
+    WriteBytes(dir.path() / "list", list);
+    PackageList reader((dir.path() / "list").string());
+    EXPECT_EQ(reader.count(), 2u);
+    EXPECT_EQ(reader.next().Name, "one");
+    EXPECT_EQ(reader.nextIndex(), 1u);
+    EXPECT_EQ(reader.next().Name, "two");
+}
+
+TEST(PackageList, ShortListsFail) {
+    TempDir dir;
+    const auto path = (dir.path() / "list").string();
+    for (std::size_t size : {0, 1, 3}) {
+        WriteBytes(path, Bytes(size, 0));
+        EXPECT_THROW(PackageList{path}, PackageError) << size;
+    }
+    WriteBytes(path, Bytes{0, 0, 0, 0});
+    EXPECT_EQ(PackageList(path).count(), 0u);
+    // A count of one with no record: the 89-byte read meets the end.
+    WriteBytes(path, Bytes{1, 0, 0, 0});
+    PackageList reader(path);
+    EXPECT_THROW(reader.next(), PackageError);
+    EXPECT_THROW(PackageList((dir.path() / "missing").string()), OsError);
+}
+
+TEST(LocatePackage, FindsTheFilesWhateverTheirCase) {
+    TempDir dir;
+    WriteBytes(dir.path() / "_setup.LST", {1});
+    WriteBytes(dir.path() / "_SETUP.Z", {2});
+    WriteBytes(dir.path() / "_Setup.LIB", {3});
+    WriteBytes(dir.path() / "_SETUP.LST.bak", {4});
+    const PackagePaths paths = LocatePackage(dir.withSeparator());
+    EXPECT_EQ(paths.list, (dir.path() / "_setup.LST").string());
+    EXPECT_EQ(paths.data, (dir.path() / "_SETUP.Z").string());
+    EXPECT_EQ(paths.library, (dir.path() / "_Setup.LIB").string());
+    // Missing files keep the spelling that is opened.
+    EXPECT_EQ(LocatePackage(dir.withSeparator() + "none/").list, dir.withSeparator() + "none/_Setup.Lst");
+}
+
+TEST(AsciiUpper, OnlyAsciiLettersChange) {
+    EXPECT_EQ(AsciiUpper("setup.exe"), "SETUP.EXE");
+    EXPECT_EQ(AsciiUpper("a\xE1z\xFA{"), "A\xE1Z\xFA{");
+    EXPECT_EQ(AsciiUpper("\xB0\x61"), "\xB0\x41");  // a trail byte that is a letter changes too
+}
+
+TEST(SafeName, Table) {
+    const struct {
+        std::string name;
+        bool safe;
+    } cases[] = {
+        {"setup.exe", true},
+        {"\xD6\xD0\xCE\xC4.txt", true},  // two double-byte characters
+        {"\x95\x5C", true},              // trail byte 0x5C is no backslash
+        {"a\x95\x5C" "b.dat", true},
+        {"..a", true},
+        {".hidden", true},
+        {"COM10", true},
+        {"console.txt", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a\\b", false},
+        {"\\", false},
+        {"a/b", false},
+        {"../x", false},
+        {"C:x", false},
+        {"a:stream", false},
+        {std::string("a\0b", 3), false},
+        {"tab\there", false},
+        {"\x95", false},        // ends inside a character
+        {"\x95/x", false},      // '/' is no trail byte
+        {"\x81\x7F", false},    // nor is 0x7F
+        {"name.", false},
+        {"name ", false},
+        {".. ", false},
+        {"...", false},
+        {"CON", false},
+        {"con.txt", false},
+        {"Nul", false},
+        {"aux .log", false},
+        {"COM1", false},
+        {"lpt9.x", false},
+        {"CONOUT$", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnsafeNameReason(c.name).empty(), c.safe) << '"' << c.name << '"';
+}
+
+TEST(JoinPath, ExactlyOneSeparator) {
+    const struct {
+        std::string dir;
+        char separator;
+        std::string path;
+    } cases[] = {
+        {"C:\\Temp\\~vx1.dir", '\\', "C:\\Temp\\~vx1.dir\\f"},
+        {"D:\\Disk1\\", '\\', "D:\\Disk1\\f"},
+        {"D:\\\x95\x5C", '\\', "D:\\\x95\x5C\\f"},     // the 0x5C ends a character
+        {"D:\\\x95\x5C\\", '\\', "D:\\\x95\x5C\\f"},
+        {"/tmp/x", '/', "/tmp/x/f"},
+        {"/tmp/x/", '/', "/tmp/x/f"},
+        {"/tmp/\xE4\xB8\xAD/", '/', "/tmp/\xE4\xB8\xAD/f"},  // UTF-8 on POSIX
+    };
+    for (const auto& c : cases) EXPECT_EQ(JoinPath(c.dir, "f", c.separator), c.path) << c.dir;
+}
+
+}  // namespace
+}  // namespace vx

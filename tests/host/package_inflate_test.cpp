@@ -1,0 +1,309 @@
+// InflateStream against hand-made zlib streams (valid, cut, corrupt) and
+// round trips, with the allocations counted through the hooks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "package/inflate_stream.hpp"
+#include "support/package_fixture.hpp"
+
+namespace vx {
+namespace {
+
+using testing::Adler;
+using testing::Bytes;
+
+Bytes FromHex(const std::string& hex) {
+    Bytes bytes;
+    for (std::size_t i = 0; i < hex.size();) {
+        if (hex[i] == ' ') {
+            ++i;
+            continue;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return bytes;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Hands out its input in pieces of at most `piece` bytes (and never more
+// than asked); throws on call number `throwOnCall` when set.
+class ScriptedReader {
+public:
+    explicit ScriptedReader(Bytes input, std::size_t piece = 1u << 30) : input_(std::move(input)), piece_(piece) {}
+    // Hands out `first` as the whole first read, then the rest.
+    static ScriptedReader Split(const Bytes& first, const Bytes& rest) {
+        ScriptedReader reader(Concat(first, rest));
+        reader.firstPiece_ = first.size();
+        return reader;
+    }
+    std::int32_t operator()(std::uint8_t* buffer, std::int32_t capacity) {
+        ++calls;
+        capacities.push_back(capacity);
+        if (throwOnCall && calls == *throwOnCall) throw std::runtime_error("read failed");
+        std::size_t n = std::min({piece_, static_cast<std::size_t>(capacity), input_.size() - at_});
+        if (calls == 1 && firstPiece_) n = std::min(n, *firstPiece_);
+        std::memcpy(buffer, input_.data() + at_, n);
+        at_ += n;
+        return static_cast<std::int32_t>(n);
+    }
+    int calls = 0;
+    std::vector<std::int32_t> capacities;
+    std::optional<int> throwOnCall;
+
+private:
+    Bytes input_;
+    std::size_t piece_;
+    std::size_t at_ = 0;
+    std::optional<std::size_t> firstPiece_;
+};
+
+struct CollectingWriter {
+    void operator()(const std::uint8_t* buffer, std::int32_t count) {
+        counts.push_back(count);
+        output.insert(output.end(), buffer, buffer + count);
+        if (throwOnCall && static_cast<int>(counts.size()) == *throwOnCall) throw std::runtime_error("write failed");
+    }
+    Bytes output;
+    std::vector<std::int32_t> counts;
+    std::optional<int> throwOnCall;
+};
+
+// Counts the blocks handed out and can refuse one of them.
+class CountingAllocator final : public BlockAllocator {
+public:
+    void* allocate(std::size_t size) noexcept override {
+        ++allocations;
+        if (failAllocation && allocations == *failAllocation) return nullptr;
+        ++live;
+        return ::operator new(size, std::nothrow);
+    }
+    void release(void* block) noexcept override {
+        if (block == nullptr) return;
+        --live;
+        ::operator delete(block);
+    }
+    int allocations = 0;
+    int live = 0;
+    std::optional<int> failAllocation;
+};
+
+constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+const Bytes kHelloText = AsBytes("hello hello hello");
+const std::string kHello = "78 da cb 48 cd c9 c9 57 c8 40 90 00 3a 2e 06 7d";
+const std::string kEmpty = "78 da 03 00 00 00 00 01";
+
+Bytes WithoutLast(const std::string& hex, std::size_t n) {
+    Bytes bytes = FromHex(hex);
+    bytes.resize(bytes.size() - n);
+    return bytes;
+}
+
+struct StreamCase {
+    const char* name;
+    Bytes input;
+    bool result;
+    // The expected checksum on success; kUntouched when it must stay.
+    std::uint32_t checksum;
+    // The output must be this, or only a prefix of it when partial.
+    Bytes output;
+    bool partial = false;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+
+class InflateStreamCases : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(InflateStreamCases, ResultChecksumAndOutput) {
+    const StreamCase& c = GetParam();
+    ScriptedReader reader(c.input);
+    CollectingWriter writer;
+    CountingAllocator allocator;
+    std::uint32_t checksum = kUntouched;
+    const bool result = InflateStream(std::ref(reader), std::ref(writer), checksum, allocator);
+    EXPECT_EQ(result, c.result);
+    if (c.partial) {
+        ASSERT_LE(writer.output.size(), c.output.size());
+        EXPECT_TRUE(std::equal(writer.output.begin(), writer.output.end(), c.output.begin()));
+    } else {
+        EXPECT_EQ(writer.output, c.output);
+    }
+    // A stream cut short reports the checksum of what it handed out.
+    EXPECT_EQ(checksum, c.result && c.partial ? Adler(writer.output) : c.checksum);
+    for (std::int32_t capacity : reader.capacities) EXPECT_EQ(capacity, kInflateChunk);
+    EXPECT_EQ(allocator.live, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HexFixtures, InflateStreamCases,
+    ::testing::Values(
+        StreamCase{"FirstReadEmpty", {}, true, 1, {}},
+        StreamCase{"EmptyStream", FromHex(kEmpty), true, 1, {}},
+        StreamCase{"Complete", FromHex(kHello), true, 0x3a2e067d, kHelloText},
+        StreamCase{"CutShort", WithoutLast(kHello, 9), true, 0, kHelloText, true},
+        StreamCase{"CutInsideTrailer", WithoutLast(kHello, 2), true, 0x3a2e067d, kHelloText},
+        StreamCase{"CutBeforeTrailer", WithoutLast(kHello, 4), true, 0x3a2e067d, kHelloText},
+        StreamCase{"WrongMethod", FromHex("79 18 03 00"), false, kUntouched, {}},
+        StreamCase{"BadHeaderCheck", FromHex("78 9d 03 00 00 00 00 01"), false, kUntouched, {}},
+        StreamCase{"WindowAbove32K", FromHex("88 1c 03 00 00 00 00 01"), false, kUntouched, {}},
+        StreamCase{"PresetDictionary", FromHex("78 bb 00 00 00 01 03 00"), false, kUntouched, {}},
+        StreamCase{"InvalidBlockType", FromHex("78 9c 07 00"), false, kUntouched, {}},
+        StreamCase{"StoredLengthMismatch", FromHex("78 01 01 05 00 05 00 68 65 6c 6c 6f"), false, kUntouched, {}},
+        StreamCase{"TrailerMismatch", FromHex("78 da cb 48 cd c9 c9 57 c8 40 90 00 3a 2e 06 7e"), false,
+                   kUntouched, kHelloText, true},
+        StreamCase{"InputAfterStreamEnd", Concat(FromHex(kEmpty), FromHex("00")), false, kUntouched, {}}),
+    [](const ::testing::TestParamInfo<StreamCase>& param) { return std::string(param.param.name); });
+
+TEST(InflateStream, EmptyStreamWritesOnlyZeroCounts) {
+    ScriptedReader reader(FromHex(kEmpty));
+    CollectingWriter writer;
+    std::uint32_t checksum = kUntouched;
+    ASSERT_TRUE(InflateStream(std::ref(reader), std::ref(writer), checksum));
+    ASSERT_FALSE(writer.counts.empty());
+    for (std::int32_t count : writer.counts) EXPECT_EQ(count, 0);
+}
+
+TEST(InflateStream, FirstReadEmptyNeverWrites) {
+    ScriptedReader reader({});
+    CollectingWriter writer;
+    std::uint32_t checksum = kUntouched;
+    ASSERT_TRUE(InflateStream(std::ref(reader), std::ref(writer), checksum));
+    EXPECT_EQ(reader.calls, 1);
+    EXPECT_TRUE(writer.counts.empty());
+}
+
+// A fault in a later piece of input: what earlier passes produced has
+// already been handed out.
+TEST(InflateStream, BytesBeforeAFaultAreHandedOut) {
+    // A stored block holding "hello", then a block of the invalid type 3.
+    ScriptedReader reader = ScriptedReader::Split(FromHex("78 01 00 05 00 fa ff 68 65 6c 6c 6f"), FromHex("07"));
+    CollectingWriter writer;
+    std::uint32_t checksum = kUntouched;
+    EXPECT_FALSE(InflateStream(std::ref(reader), std::ref(writer), checksum));
+    EXPECT_EQ(writer.output, AsBytes("hello"));
+    EXPECT_EQ(checksum, kUntouched);
+}
+
+TEST(InflateStream, InputInALaterReadAfterTheEndFailsWithoutSpinning) {
+    ScriptedReader reader = ScriptedReader::Split(FromHex(kHello), FromHex("78 da"));
+    CollectingWriter writer;
+    std::uint32_t checksum = kUntouched;
+    EXPECT_FALSE(InflateStream(std::ref(reader), std::ref(writer), checksum));
+    EXPECT_EQ(reader.calls, 2);
+    EXPECT_EQ(writer.output, kHelloText);
+    EXPECT_EQ(checksum, kUntouched);
+}
+
+TEST(InflateStream, ReadResultOutsideTheBufferFails) {
+    for (std::int32_t bad : {-1, kInflateChunk + 1}) {
+        CollectingWriter writer;
+        std::uint32_t checksum = kUntouched;
+        CountingAllocator allocator;
+        EXPECT_FALSE(InflateStream([bad](std::uint8_t*, std::int32_t) { return bad; }, std::ref(writer), checksum,
+                                   allocator))
+            << bad;
+        EXPECT_TRUE(writer.counts.empty());
+        EXPECT_EQ(checksum, kUntouched);
+        EXPECT_EQ(allocator.live, 0);
+    }
+}
+
+struct RoundTripCase {
+    std::size_t size;
+    bool noise;
+    std::size_t readPiece;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.size << (c.noise ? " noise" : " text"); }
+
+class InflateRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(InflateRoundTrip, EveryByteOnceInOrder) {
+    const RoundTripCase& c = GetParam();
+    const Bytes data = c.noise ? testing::Noise(c.size) : testing::Text(c.size);
+    ScriptedReader reader(testing::ZlibCompress(data), c.readPiece);
+    CollectingWriter writer;
+    std::uint32_t checksum = kUntouched;
+    ASSERT_TRUE(InflateStream(std::ref(reader), std::ref(writer), checksum));
+    EXPECT_TRUE(writer.output == data);
+    EXPECT_EQ(checksum, Adler(data));
+    for (std::int32_t count : writer.counts) {
+        EXPECT_GE(count, 0);
+        EXPECT_LE(count, kInflateChunk);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InflateRoundTrip,
+                         ::testing::Values(RoundTripCase{1, false, 16384}, RoundTripCase{16384, false, 16384},
+                                           RoundTripCase{16384, true, 16384}, RoundTripCase{49152, true, 16384},
+                                           RoundTripCase{49152, false, 1000}, RoundTripCase{1000003, false, 16384},
+                                           RoundTripCase{100000, true, 7}, RoundTripCase{65536, true, 1}),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& param) {
+                             return std::string(param.param.noise ? "Noise" : "Text") +
+                                    std::to_string(param.param.size) + "ReadBy" +
+                                    std::to_string(param.param.readPiece);
+                         });
+
+// Failures inside the call: the callbacks' own, and an exhausted allocator
+// at each of its allocations (the two buffers, zlib's state at init, its
+// window on the first output). Everything handed out comes back; as zlib's
+// state is taken through the hooks too, nothing live also proves that
+// inflateEnd ran.
+struct CleanupCase {
+    const char* name;
+    std::optional<int> readThrowsOnCall;
+    std::optional<int> writeThrowsOnCall;
+    std::optional<int> failAllocation;
+    bool expectBadAlloc;
+};
+
+void PrintTo(const CleanupCase& c, std::ostream* out) { *out << c.name; }
+
+class InflateCleanup : public ::testing::TestWithParam<CleanupCase> {};
+
+TEST_P(InflateCleanup, ReleasesEverythingAndLeavesTheChecksum) {
+    const CleanupCase& c = GetParam();
+    ScriptedReader reader(testing::ZlibCompress(testing::Noise(40000)), 20000);
+    reader.throwOnCall = c.readThrowsOnCall;
+    CollectingWriter writer;
+    writer.throwOnCall = c.writeThrowsOnCall;
+    CountingAllocator allocator;
+    allocator.failAllocation = c.failAllocation;
+    std::uint32_t checksum = kUntouched;
+    const auto call = [&] { InflateStream(std::ref(reader), std::ref(writer), checksum, allocator); };
+    if (c.expectBadAlloc) {
+        EXPECT_THROW(call(), std::bad_alloc);
+    } else {
+        EXPECT_THROW(call(), std::runtime_error);
+    }
+    EXPECT_EQ(allocator.live, 0);
+    EXPECT_EQ(checksum, kUntouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, InflateCleanup,
+    ::testing::Values(CleanupCase{"ReadThrowsOnSecondCall", 2, std::nullopt, std::nullopt, false},
+                      CleanupCase{"WriteThrowsOnFirstCall", std::nullopt, 1, std::nullopt, false},
+                      CleanupCase{"NoInputBuffer", std::nullopt, std::nullopt, 1, true},
+                      CleanupCase{"NoOutputBuffer", std::nullopt, std::nullopt, 2, true},
+                      CleanupCase{"NoStateAtInit", std::nullopt, std::nullopt, 3, true},
+                      CleanupCase{"NoWindowInInflate", std::nullopt, std::nullopt, 4, true}),
+    [](const ::testing::TestParamInfo<CleanupCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace vx
