@@ -95,6 +95,9 @@ public:
     // without limit; -1 when it could not be started, else its exit code.
     virtual std::int32_t ExecuteAndWait(const std::string& program, const std::string& commandLine,
                                         std::uint16_t showState, const std::string& directory) = 0;
+    // Enables the shutdown privilege of the process token, without which
+    // Windows NT refuses the restart. Best effort: the result is not used.
+    virtual void enableShutdownPrivilege() = 0;
     // ExitWindowsEx(EWX_REBOOT); the result is not looked at.
     virtual void requestRestart() = 0;
 };

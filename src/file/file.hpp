@@ -18,6 +18,8 @@ public:
     static File OpenForReading(const std::string& path);
     // Creates the file for writing, or cuts an existing one to length 0.
     static File CreateForWriting(const std::string& path);
+    // Creates a file that must not exist yet (an existing one is an OsError).
+    static File CreateNew(const std::string& path);
 
     File() = default;
     File(File&& other) noexcept;

@@ -3,6 +3,7 @@
 // verifying each file against the Adler-32 of the list.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vx {
@@ -26,10 +27,25 @@ struct ExtractionJob {
     std::string sourceDir;  // ends with the platform's separator
     std::string workDir;    // joined to each name with exactly one separator
     bool silentMode = false;
+    // Turns an entry's file name (code-page-936 bytes, already found safe,
+    // "VX" already prefixed in silent mode) into the last part of its
+    // output path. Empty: the name is used unchanged, as on Windows. May
+    // raise a PackageError for a name it cannot spell.
+    std::function<std::string(const std::string& name)> localName;
+    // False: a file that already exists is never replaced; creating it
+    // fails instead.
+    bool replaceExisting = true;
 };
 
-// Raises on every failure (see the package error types); files written
-// before the failure stay as they are.
+// The file that an entry named name is written to: workDir, exactly one
+// separator ('\' on Windows, '/' elsewhere) and the name, which becomes
+// "VX" + name for SETUP.EXE (ASCII case aside) in silent mode.
+std::string OutputPathOf(const ExtractionJob& job, const std::string& name);
+
+// Raises on every failure: a PackageError for a damaged or unsafe package
+// (its text is "意外错误,按任意键退出..."), the file layer's failures for
+// files that cannot be opened, created or written, std::bad_alloc when
+// memory runs out. Files written before the failure stay as they are.
 void ExtractPackage(const ExtractionJob& job, ExtractionHost& host);
 
 }  // namespace vx

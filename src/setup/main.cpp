@@ -1,3 +1,45 @@
+// Setup.exe's entry: the D command or the install run.
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+#include "bootstrap/bootstrap.hpp"
+#include "bootstrap/command_line.hpp"
+#include "bootstrap/purge_directory.hpp"
+#include "bootstrap/texts.hpp"
+#include "setup/dll_search.hpp"
+#include "setup/interim_windows.hpp"
+#include "setup/package_extractor.hpp"
+#include "setup/win32_seams.hpp"
+
+namespace {
+
+void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
+    vx::TickClock clock;
+    vx::TimeSeededRandom random;
+    vx::InterimWindows windows;
+    vx::PackageExtractor extractor;
+    vx::Win32ProcessLauncher launcher;
+    vx::Bootstrap bootstrap(vx::BootstrapSeams{files, clock, random, windows, extractor, launcher}, argument1);
+    bootstrap.RunBootstrap();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    vx::RestrictDllSearchToSystem();
+    const std::vector<std::string> words = vx::SplitCommandLine(GetCommandLineA());
+    const vx::ModeChoice choice = vx::ChooseMode(words);
+    vx::Win32FileSystem files;
+    if (choice.mode == vx::ModeChoice::Mode::kPurge) {
+        vx::PurgeDirectory(files, choice.purgeDirectory);
+        return 0;
+    }
+    try {
+        StartBootstrap(files, vx::Argument(words, 1));
+    } catch (...) {
+        // Only the creation of the windows can fail out here (no memory, no
+        // resources); say so rather than vanish, and end with a non-zero code.
+        MessageBoxA(nullptr, vx::texts::kGenericError, vx::texts::kErrorCaption, MB_ICONERROR);
+        return 1;
+    }
+    return 0;
+}

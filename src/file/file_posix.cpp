@@ -1,0 +1,147 @@
+// The POSIX back end of vx::File: plain descriptors, errno as the code.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "file/file.hpp"
+#include "file/os_error.hpp"
+
+namespace vx {
+namespace {
+
+[[noreturn]] void raise(const std::string& what, const std::string& path) {
+    const int code = errno;
+    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
+}
+
+int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+int openRetrying(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+File File::OpenForReading(const std::string& path) {
+    const int fd = openRetrying(path.c_str(), O_RDONLY, 0);
+    if (fd < 0) raise("cannot open", path);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        raise("cannot open", path);
+    }
+    return File(fd, path);
+}
+
+File File::CreateForWriting(const std::string& path) {
+    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) raise("cannot create", path);
+    return File(fd, path);
+}
+
+File File::CreateNew(const std::string& path) {
+    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) raise("cannot create", path);
+    return File(fd, path);
+}
+
+File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+    other.handle_ = kNoHandle;
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != kNoHandle) ::close(descriptor(handle_));
+        handle_ = other.handle_;
+        path_ = std::move(other.path_);
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (handle_ != kNoHandle) ::close(descriptor(handle_));
+}
+
+bool File::isOpen() const noexcept { return handle_ != kNoHandle; }
+
+std::uint64_t File::size() const {
+    struct stat info {};
+    if (::fstat(descriptor(handle_), &info) != 0) raise("cannot size", path_);
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::uint64_t File::position() const {
+    const off_t at = ::lseek(descriptor(handle_), 0, SEEK_CUR);
+    if (at < 0) raise("cannot position", path_);
+    return static_cast<std::uint64_t>(at);
+}
+
+void File::seek(std::int64_t position) {
+    if (position < 0) {
+        errno = EINVAL;
+        raise("cannot position before the start of", path_);
+    }
+    if (::lseek(descriptor(handle_), static_cast<off_t>(position), SEEK_SET) < 0)
+        raise("cannot position", path_);
+}
+
+void File::skip(std::int64_t distance) {
+    const std::uint64_t here = position();
+    const std::int64_t target = static_cast<std::int64_t>(here) + distance;
+    seek(target);
+}
+
+std::size_t File::readSome(void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t got = ::read(descriptor(handle_), buffer, count);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) raise("cannot read", path_);
+    }
+}
+
+void File::readExact(void* buffer, std::size_t count) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = readSome(bytes + done, count - done);
+        if (got == 0)
+            throw ShortTransferError("read " + std::to_string(done) + " of " + std::to_string(count) +
+                                     " bytes from '" + path_ + "'");
+        done += got;
+    }
+}
+
+void File::writeExact(const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::write(descriptor(handle_), bytes + done, count - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            raise("cannot write", path_);
+        }
+        if (put == 0)
+            throw ShortTransferError("wrote " + std::to_string(done) + " of " + std::to_string(count) +
+                                     " bytes to '" + path_ + "'");
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void File::close() {
+    if (handle_ == kNoHandle) return;
+    const int fd = descriptor(handle_);
+    handle_ = kNoHandle;
+    if (::close(fd) != 0 && errno != EINTR) raise("cannot close", path_);
+}
+
+}  // namespace vx

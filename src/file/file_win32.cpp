@@ -1,0 +1,135 @@
+// The Win32 back end of vx::File: ANSI APIs so that code-page-936 paths
+// reach the file system byte for byte; GetLastError as the code.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "file/file.hpp"
+#include "file/os_error.hpp"
+
+namespace vx {
+namespace {
+
+[[noreturn]] void raise(const std::string& what, const std::string& path) {
+    const DWORD code = ::GetLastError();
+    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
+}
+
+HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::intptr_t openHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                         const char* what) {
+    HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) raise(what, path);
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// One transfer is limited to a DWORD; keep each well below it.
+constexpr std::size_t kMaxTransfer = 1u << 30;
+
+}  // namespace
+
+File File::OpenForReading(const std::string& path) {
+    return File(openHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                           "cannot open"),
+                path);
+}
+
+File File::CreateForWriting(const std::string& path) {
+    return File(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, "cannot create"), path);
+}
+
+File File::CreateNew(const std::string& path) {
+    return File(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, "cannot create"), path);
+}
+
+File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+    other.handle_ = kNoHandle;
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != kNoHandle) ::CloseHandle(native(handle_));
+        handle_ = other.handle_;
+        path_ = std::move(other.path_);
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (handle_ != kNoHandle) ::CloseHandle(native(handle_));
+}
+
+bool File::isOpen() const noexcept { return handle_ != kNoHandle; }
+
+std::uint64_t File::size() const {
+    LARGE_INTEGER value{};
+    if (!::GetFileSizeEx(native(handle_), &value)) raise("cannot size", path_);
+    return static_cast<std::uint64_t>(value.QuadPart);
+}
+
+std::uint64_t File::position() const {
+    LARGE_INTEGER zero{};
+    LARGE_INTEGER at{};
+    if (!::SetFilePointerEx(native(handle_), zero, &at, FILE_CURRENT)) raise("cannot position", path_);
+    return static_cast<std::uint64_t>(at.QuadPart);
+}
+
+void File::seek(std::int64_t position) {
+    LARGE_INTEGER target{};
+    target.QuadPart = position;
+    // A negative target fails with ERROR_NEGATIVE_SEEK.
+    if (!::SetFilePointerEx(native(handle_), target, nullptr, FILE_BEGIN)) raise("cannot position", path_);
+}
+
+void File::skip(std::int64_t distance) {
+    LARGE_INTEGER target{};
+    target.QuadPart = distance;
+    if (!::SetFilePointerEx(native(handle_), target, nullptr, FILE_CURRENT)) raise("cannot position", path_);
+}
+
+std::size_t File::readSome(void* buffer, std::size_t count) {
+    DWORD got = 0;
+    const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
+    if (!::ReadFile(native(handle_), buffer, ask, &got, nullptr)) raise("cannot read", path_);
+    return got;
+}
+
+void File::readExact(void* buffer, std::size_t count) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = readSome(bytes + done, count - done);
+        if (got == 0)
+            throw ShortTransferError("read " + std::to_string(done) + " of " + std::to_string(count) +
+                                     " bytes from '" + path_ + "'");
+        done += got;
+    }
+}
+
+void File::writeExact(const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        DWORD put = 0;
+        const auto ask = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
+        if (!::WriteFile(native(handle_), bytes + done, ask, &put, nullptr)) raise("cannot write", path_);
+        if (put == 0)
+            throw ShortTransferError("wrote " + std::to_string(done) + " of " + std::to_string(count) +
+                                     " bytes to '" + path_ + "'");
+        done += put;
+    }
+}
+
+void File::close() {
+    if (handle_ == kNoHandle) return;
+    HANDLE handle = native(handle_);
+    handle_ = kNoHandle;
+    if (!::CloseHandle(handle)) raise("cannot close", path_);
+}
+
+}  // namespace vx

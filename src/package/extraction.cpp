@@ -1,0 +1,121 @@
+#include "package/extraction.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "file/file.hpp"
+#include "file/os_error.hpp"
+#include "package/ascii.hpp"
+#include "package/inflate_stream.hpp"
+#include "package/package_error.hpp"
+#include "package/package_files.hpp"
+#include "package/safe_name.hpp"
+
+namespace vx {
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// One run of the loop. The two callbacks reach the current entry through
+// the members, as InflateStream hands them nothing but a buffer and a count.
+class PackageExtractor {
+public:
+    PackageExtractor(const ExtractionJob& job, ExtractionHost& host) : job_(job), host_(host) {}
+
+    void run() {
+        const PackagePaths paths = LocatePackage(job_.sourceDir);
+        PackageList list(paths.list);
+        std::uint32_t entriesToDo = list.count();
+        DataFile = File::OpenForReading(paths.data);
+        const std::uint64_t dataSize = DataFile.size();
+        // The gauge takes the size as a signed 32-bit maximum.
+        if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            throw PackageError("the data file is 2 GiB or larger");
+        host_.SetProgressMaximum(static_cast<std::int32_t>(dataSize));
+
+        while (entriesToDo != 0) {
+            entryIndex_ = list.nextIndex();
+            const ListEntry entry = list.next();
+            entryName_ = entry.Name;
+            RemainingCompressed = entry.CompressedSize;
+            OutputFile = createOutput(entry.Name);
+            std::uint32_t checksum = 0;
+            const bool inflated = InflateStream(
+                [this](std::uint8_t* buffer, std::int32_t capacity) { return ReadCompressedChunk(buffer, capacity); },
+                [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); },
+                checksum);
+            if (!inflated) throw PackageError("the compressed stream is damaged", entryIndex_, entryName_);
+            if (checksum != entry.Checksum)
+                throw PackageError("the checksum does not match (list " + hex(entry.Checksum) + ", data " +
+                                       hex(checksum) + ")",
+                                   entryIndex_, entryName_);
+            OutputFile.close();
+            --entriesToDo;
+        }
+        DataFile.close();
+        list.close();
+    }
+
+private:
+    std::int32_t ReadCompressedChunk(std::uint8_t* buffer, std::int32_t capacity) {
+        host_.DispatchMessages();
+        const std::int32_t n = capacity < RemainingCompressed ? capacity : RemainingCompressed;
+        if (n != 0) {
+            try {
+                DataFile.readExact(buffer, static_cast<std::size_t>(n));
+            } catch (const ShortTransferError&) {
+                throw PackageError("the data file ends inside this entry's stream", entryIndex_, entryName_);
+            }
+        }
+        RemainingCompressed -= n;
+        host_.ChunkRead(n);
+        return n;
+    }
+
+    void WriteExpandedChunk(const std::uint8_t* buffer, std::int32_t count) {
+        host_.DispatchMessages();
+        OutputFile.writeExact(buffer, static_cast<std::size_t>(count));
+    }
+
+    File createOutput(const std::string& name) const {
+        if (const std::string reason = UnsafeNameReason(name); !reason.empty())
+            throw PackageError(reason, entryIndex_, name);
+        const std::string path = OutputPathOf(job_, name);
+        return job_.replaceExisting ? File::CreateForWriting(path) : File::CreateNew(path);
+    }
+
+    static std::string hex(std::uint32_t value) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string text = "0x";
+        for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+        return text;
+    }
+
+    const ExtractionJob& job_;
+    ExtractionHost& host_;
+    std::int32_t RemainingCompressed = 0;
+    File DataFile;
+    File OutputFile;
+    std::size_t entryIndex_ = 0;
+    std::string entryName_;
+};
+
+}  // namespace
+
+std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
+    std::string fileName = name;
+    if (job.silentMode && AsciiUpper(name) == AsciiUpper("Setup.exe")) fileName = "VX" + name;
+    if (job.localName) fileName = job.localName(fileName);
+    return JoinPath(job.workDir, fileName, kSeparator);
+}
+
+void ExtractPackage(const ExtractionJob& job, ExtractionHost& host) {
+    PackageExtractor extractor(job, host);
+    extractor.run();
+}
+
+}  // namespace vx

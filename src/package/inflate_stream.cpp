@@ -1,0 +1,131 @@
+#include "package/inflate_stream.hpp"
+
+#include <zlib.h>
+
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace vx {
+namespace {
+
+class OperatorNewAllocator final : public BlockAllocator {
+public:
+    void* allocate(std::size_t size) noexcept override { return ::operator new(size, std::nothrow); }
+    void release(void* block) noexcept override { ::operator delete(block); }
+};
+
+// zlib's hooks: its memory comes from the same allocator as the buffers.
+voidpf allocateHook(voidpf opaque, uInt items, uInt size) {
+    if (size != 0 && items > std::numeric_limits<std::size_t>::max() / size) return Z_NULL;
+    return static_cast<BlockAllocator*>(opaque)->allocate(static_cast<std::size_t>(items) * size);
+}
+
+void releaseHook(voidpf opaque, voidpf block) { static_cast<BlockAllocator*>(opaque)->release(block); }
+
+struct BufferRelease {
+    BlockAllocator* allocator;
+    void operator()(std::uint8_t* block) const noexcept { allocator->release(block); }
+};
+using Buffer = std::unique_ptr<std::uint8_t[], BufferRelease>;
+
+Buffer takeBuffer(BlockAllocator& allocator) {
+    void* block = allocator.allocate(kInflateChunk);
+    if (block == nullptr) throw std::bad_alloc();
+    return Buffer(static_cast<std::uint8_t*>(block), BufferRelease{&allocator});
+}
+
+// Ends the zlib stream when the call leaves early (a failure, a throwing
+// callback); the regular ending calls end() and looks at its result.
+class StreamEnding {
+public:
+    explicit StreamEnding(z_stream& stream) noexcept : stream_(&stream) {}
+    StreamEnding(const StreamEnding&) = delete;
+    StreamEnding& operator=(const StreamEnding&) = delete;
+    ~StreamEnding() {
+        if (stream_ != nullptr) inflateEnd(stream_);
+    }
+    int end() noexcept {
+        z_stream* stream = stream_;
+        stream_ = nullptr;
+        return inflateEnd(stream);
+    }
+
+private:
+    z_stream* stream_;
+};
+
+}  // namespace
+
+BlockAllocator& GeneralAllocator() {
+    static OperatorNewAllocator allocator;
+    return allocator;
+}
+
+bool InflateStream(const InflateReader& read, const InflateWriter& write, std::uint32_t& checksum) {
+    return InflateStream(read, write, checksum, GeneralAllocator());
+}
+
+bool InflateStream(const InflateReader& read, const InflateWriter& write, std::uint32_t& checksum,
+                   BlockAllocator& allocator) {
+    // Declared in this order so that the output buffer is returned first.
+    const Buffer input = takeBuffer(allocator);
+    const Buffer output = takeBuffer(allocator);
+
+    z_stream stream{};
+    stream.zalloc = allocateHook;
+    stream.zfree = releaseHook;
+    stream.opaque = &allocator;
+    std::uint32_t running = 1;  // the Adler-32 of no data
+    bool result = true;
+
+    const int initResult = inflateInit_(&stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
+    if (initResult == Z_MEM_ERROR) throw std::bad_alloc();
+    if (initResult != Z_OK) return false;
+    StreamEnding ending(stream);
+
+    bool inputExhausted = false;
+    bool streamEnded = false;
+    for (;;) {
+        if (stream.avail_in == 0) {
+            const std::int32_t got = read(input.get(), kInflateChunk);
+            if (got == 0) {
+                inputExhausted = true;
+                break;
+            }
+            // Input after the stream's end would make zlib report the end
+            // again and again without taking it: the stream was not all
+            // the input, so the call fails rather than spin.
+            if (got < 0 || got > kInflateChunk || streamEnded) {
+                result = false;
+                break;
+            }
+            stream.next_in = input.get();
+            stream.avail_in = static_cast<uInt>(got);
+        } else if (streamEnded) {
+            result = false;
+            break;
+        }
+        stream.next_out = output.get();
+        stream.avail_out = kInflateChunk;
+        stream.total_out = 0;
+        const int inflateResult = inflate(&stream, Z_PARTIAL_FLUSH);
+        if (inflateResult == Z_MEM_ERROR) throw std::bad_alloc();
+        if (inflateResult != Z_OK && inflateResult != Z_STREAM_END) {
+            result = false;
+            break;
+        }
+        if (inflateResult == Z_STREAM_END) streamEnded = true;
+        const auto produced = static_cast<std::int32_t>(stream.total_out);
+        write(output.get(), produced);
+        running = static_cast<std::uint32_t>(adler32(running, output.get(), static_cast<uInt>(produced)));
+    }
+
+    if (inputExhausted) checksum = running;
+    const int endResult = ending.end();
+    if (endResult == Z_MEM_ERROR) throw std::bad_alloc();
+    if (endResult != Z_OK) result = false;
+    return result;
+}
+
+}  // namespace vx

@@ -1,0 +1,139 @@
+#include "package/package_files.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "file/os_error.hpp"
+#include "package/ascii.hpp"
+#include "package/package_error.hpp"
+#include "package/safe_name.hpp"
+
+#ifndef _WIN32
+#include <dirent.h>
+
+#include <memory>
+#endif
+
+namespace vx {
+namespace {
+
+std::uint32_t readLittleEndian32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+void writeLittleEndian32(unsigned char* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+// The Windows file systems ignore letter case themselves.
+std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+    return JoinPath(dir, name, '\\');
+}
+
+PackagePaths LocatePackage(const std::string& sourceDir) {
+    return {sourceDir + "_Setup.Lst", sourceDir + "_Setup.z", sourceDir + "_setup.lib"};
+}
+
+#else
+
+std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+    std::string prefix = dir;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    const std::string wanted = AsciiUpper(name);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(prefix.empty() ? "." : prefix.c_str()), ::closedir);
+    if (listing) {
+        while (const dirent* item = ::readdir(listing.get())) {
+            if (AsciiUpper(item->d_name) == wanted) return prefix + item->d_name;
+        }
+    }
+    return prefix + std::string(name);
+}
+
+PackagePaths LocatePackage(const std::string& sourceDir) {
+    return {FindIgnoringCase(sourceDir, "_Setup.Lst"), FindIgnoringCase(sourceDir, "_Setup.z"),
+            FindIgnoringCase(sourceDir, "_setup.lib")};
+}
+
+#endif
+
+std::string TitleFromField(const std::array<char, kTitleFieldSize>& field) {
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    return std::string(field.begin(), end);
+}
+
+std::string ReadTitle(const std::string& libraryPath) {
+    File file = File::OpenForReading(libraryPath);
+    file.seek(static_cast<std::int64_t>(kTitleOffset));
+    std::array<char, kTitleFieldSize> field{};
+    file.readExact(field.data(), field.size());
+    file.close();
+    return TitleFromField(field);
+}
+
+ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index) {
+    const std::size_t nameLength = record[0];
+    if (nameLength > kMaxNameLength)
+        throw PackageError("the name length " + std::to_string(nameLength) + " is above 80", index);
+    ListEntry entry;
+    entry.Name.assign(reinterpret_cast<const char*>(record.data() + 1), nameLength);
+    entry.CompressedSize = static_cast<std::int32_t>(readLittleEndian32(record.data() + 81));
+    entry.Checksum = readLittleEndian32(record.data() + 85);
+    if (entry.CompressedSize < 0)
+        throw PackageError("the compressed size " + std::to_string(readLittleEndian32(record.data() + 81)) +
+                               " is negative as a signed 32-bit number",
+                           index, entry.Name);
+    return entry;
+}
+
+std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry) {
+    std::array<unsigned char, kListEntryStride> bytes{};
+    const std::size_t length = std::min(entry.Name.size(), kMaxNameLength);
+    bytes[0] = static_cast<unsigned char>(length);
+    std::memcpy(bytes.data() + 1, entry.Name.data(), length);
+    writeLittleEndian32(bytes.data() + 81, static_cast<std::uint32_t>(entry.CompressedSize));
+    writeLittleEndian32(bytes.data() + 85, entry.Checksum);
+    return bytes;
+}
+
+std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view title) {
+    std::array<unsigned char, kLibraryFileSize> bytes{};
+    std::memcpy(bytes.data() + kTitleOffset, title.data(), std::min(title.size(), kTitleFieldSize));
+    return bytes;
+}
+
+PackageList::PackageList(const std::string& listPath) {
+    {
+        File counter = File::OpenForReading(listPath);
+        const std::uint64_t size = counter.size();
+        if (size < 4) throw PackageError("the list file is shorter than 4 bytes");
+        counter.seek(static_cast<std::int64_t>(size - 4));
+        unsigned char bytes[4];
+        counter.readExact(bytes, sizeof bytes);
+        count_ = readLittleEndian32(bytes);
+        counter.close();
+    }
+    // Afresh, so that reading starts again at offset 0.
+    file_ = File::OpenForReading(listPath);
+}
+
+ListEntry PackageList::next() {
+    std::array<unsigned char, kListEntrySize> record{};
+    const std::size_t index = nextIndex_;
+    try {
+        file_.readExact(record.data(), record.size());
+    } catch (const ShortTransferError&) {
+        throw PackageError("the list file ends before this entry (it declares " + std::to_string(count_) +
+                               " entries)",
+                           index);
+    }
+    file_.skip(kListEntryStride - kListEntrySize);
+    ++nextIndex_;
+    return DecodeListEntry(record, index);
+}
+
+}  // namespace vx

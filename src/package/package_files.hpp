@@ -1,0 +1,82 @@
+#pragma once
+// The three files of a package as the bootstrapper reads them: the title
+// of the library file, the entries of the list file and where the data
+// file lies. All integers are little-endian on every platform.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "file/file.hpp"
+
+namespace vx {
+
+inline constexpr std::uint64_t kTitleOffset = 296;
+inline constexpr std::size_t kTitleFieldSize = 260;
+inline constexpr std::size_t kLibraryFileSize = kTitleOffset + kTitleFieldSize;  // 556
+inline constexpr std::size_t kListEntrySize = 89;   // the record read in one piece
+inline constexpr std::size_t kListEntryStride = 93; // 4 unused bytes follow each record
+inline constexpr std::size_t kMaxNameLength = 80;
+
+// Where the three files of the package in sourceDir lie. On Windows the
+// names as the bootstrapper opens them (the file system ignores case); on
+// POSIX the directory is searched for each name ignoring ASCII case, and a
+// name not found keeps this spelling so that opening it fails.
+struct PackagePaths {
+    std::string list;     // _Setup.Lst
+    std::string data;     // _Setup.z
+    std::string library;  // _setup.lib
+};
+PackagePaths LocatePackage(const std::string& sourceDir);
+
+// The entry of dir whose name equals name ignoring ASCII case (the first
+// such in directory order), else name itself; joined to dir. On Windows
+// simply the joined path.
+std::string FindIgnoringCase(const std::string& dir, std::string_view name);
+
+// The title field: its bytes up to the first NUL, or all 260 of them.
+// Raises the file layer's failures (a file shorter than 556 bytes fails
+// the read).
+std::string ReadTitle(const std::string& libraryPath);
+std::string TitleFromField(const std::array<char, kTitleFieldSize>& field);
+
+struct ListEntry {
+    std::string Name;                // at most 80 bytes once validated
+    std::int32_t CompressedSize = 0; // bytes of the entry's zlib stream
+    std::uint32_t Checksum = 0;      // Adler-32 of the expanded file
+};
+
+// The 89-byte record: the name length byte, 80 name bytes, the compressed
+// size and the checksum. A name length above 80 or a negative size raise a
+// PackageError naming the entry at index.
+ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index);
+// The 93 bytes of one entry as a package writer lays them out (name
+// bytes beyond the name and the 4 unused bytes are zero).
+std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry);
+// A library file of 556 bytes holding the title (at most 260 bytes).
+std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view title);
+
+// Reads the list: the count from the last four bytes, then the entries
+// front to back from offset 0.
+class PackageList {
+public:
+    explicit PackageList(const std::string& listPath);
+
+    // The number of entries the list declares (its last four bytes).
+    std::uint32_t count() const noexcept { return count_; }
+    // The next entry: 89 bytes read, 4 stepped over. A list that ends
+    // before the record does raises a PackageError.
+    ListEntry next();
+    // Position of the entry the next call returns (0 first).
+    std::size_t nextIndex() const noexcept { return nextIndex_; }
+    void close() { file_.close(); }
+
+private:
+    File file_;
+    std::uint32_t count_ = 0;
+    std::size_t nextIndex_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,64 @@
+#include "package/safe_name.hpp"
+
+#include <array>
+
+#include "package/ascii.hpp"
+#include "package/cp936_text.hpp"
+
+namespace vx {
+namespace {
+
+// Windows opens these devices in every directory, with any extension: the
+// bytes written would land in a device, not in a file.
+bool isDeviceName(std::string_view name) {
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    const std::string upper = AsciiUpper(base);
+    static constexpr std::array<std::string_view, 6> kPlain = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (std::string_view device : kPlain) {
+        if (upper == device) return true;
+    }
+    if (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '0' &&
+        upper[3] <= '9')
+        return true;
+    return false;
+}
+
+}  // namespace
+
+std::string UnsafeNameReason(std::string_view name) {
+    if (name.empty()) return "the name is empty";
+    if (name == "." || name == "..") return "the name refers to a directory";
+    for (std::size_t at = 0; at < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        if (cp936::isLeadByte(byte)) {
+            if (at + 1 >= name.size()) return "the name ends inside a double-byte character";
+            if (!cp936::isTrailByte(static_cast<unsigned char>(name[at + 1])))
+                return "the name holds a byte that is not code page 936 text";
+            at += 2;
+            continue;
+        }
+        if (byte == '\\' || byte == '/') return "the name holds a path separator";
+        if (byte == ':') return "the name holds a ':'";
+        if (byte < 0x20 || byte == 0x7F) return "the name holds a control character";
+        ++at;
+    }
+    // Windows drops trailing dots and blanks: "a." would be written as "a",
+    // and ".. " would name the parent directory.
+    if (name.back() == '.' || name.back() == ' ') return "the name ends with a dot or a blank";
+    if (isDeviceName(name)) return "the name is a device name";
+    return {};
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name, char separator) {
+    std::string path(dir);
+    // Windows paths are code page 936; POSIX paths are UTF-8, whose bytes
+    // never hide a '/'.
+    const bool endsWithSeparator =
+        separator == '\\' ? cp936::endsWithCharacter(dir, separator) : (!dir.empty() && dir.back() == separator);
+    if (!endsWithSeparator) path += separator;
+    path += name;
+    return path;
+}
+
+}  // namespace vx

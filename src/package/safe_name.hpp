@@ -1,0 +1,23 @@
+#pragma once
+// The names a package may give its files. The list's name is joined to the
+// working directory as it stands, so a hostile package could otherwise
+// write outside it, replace the directory's own entries or write into a
+// device where nothing is kept.
+
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// Empty when name (code page 936) is a plain file name that stays inside
+// the directory it is joined to on Windows and POSIX alike; otherwise the
+// reason in plain English.
+std::string UnsafeNameReason(std::string_view name);
+
+// dir + separator + name, with exactly one separator between them: when
+// dir already ends with the separator none is added. A backslash is looked
+// for as a character of code page 936 text, so the trail byte 0x5C of a
+// double-byte character is no separator.
+std::string JoinPath(std::string_view dir, std::string_view name, char separator);
+
+}  // namespace vx

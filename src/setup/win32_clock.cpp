@@ -1,0 +1,23 @@
+#include <windows.h>
+
+#include "setup/win32_seams.hpp"
+
+namespace vx {
+
+std::uint32_t TickClock::tickCount() { return GetTickCount(); }
+
+void TimeSeededRandom::seedFromClock() {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    const auto millisecondsOfDay =
+        ((static_cast<std::uint32_t>(now.wHour) * 60 + now.wMinute) * 60 + now.wSecond) * 1000u +
+        now.wMilliseconds;
+    generator_.seed(millisecondsOfDay);
+}
+
+std::int32_t TimeSeededRandom::next(std::int32_t range) {
+    std::uniform_int_distribution<std::int32_t> pick(0, range - 1);
+    return pick(generator_);
+}
+
+}  // namespace vx

@@ -1,0 +1,80 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "file/file.hpp"
+#include "file/os_error.hpp"
+#include "setup/scoped_handle.hpp"
+#include "setup/win32_seams.hpp"
+
+namespace vx {
+namespace {
+
+class Win32ReadOnlyFile : public ReadOnlyFile {
+public:
+    explicit Win32ReadOnlyFile(File file) : file_(std::move(file)) {}
+    void seek(std::int64_t position) override { file_.seek(position); }
+    void readExact(void* buffer, std::size_t count) override { file_.readExact(buffer, count); }
+    void close() override { file_.close(); }
+
+private:
+    File file_;
+};
+
+constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+
+}  // namespace
+
+std::string Win32FileSystem::executablePath() {
+    // Grow the buffer until the whole path fits; a cut path would put the
+    // source directory somewhere else.
+    std::vector<char> buffer(MAX_PATH);
+    while (true) {
+        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) throw OsError("GetModuleFileNameA", GetLastError());
+        if (length < buffer.size()) return std::string(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::uint32_t Win32FileSystem::tempPath(char* buffer, std::uint32_t size) {
+    return GetTempPathA(size, buffer);
+}
+
+bool Win32FileSystem::isPlainFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool Win32FileSystem::isDirectory(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void Win32FileSystem::createDirectory(const std::string& path) {
+    if (!CreateDirectoryA(path.c_str(), nullptr)) throw OsError("cannot create " + path, GetLastError());
+}
+
+void Win32FileSystem::removeDirectory(const std::string& path) {
+    if (!RemoveDirectoryA(path.c_str())) throw OsError("cannot remove " + path, GetLastError());
+}
+
+bool Win32FileSystem::deleteFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) != FALSE;
+}
+
+void Win32FileSystem::enumerate(const std::string& pattern,
+                                const std::function<void(const std::string&)>& visit) {
+    WIN32_FIND_DATAA entry{};
+    ScopedFind find(FindFirstFileA(pattern.c_str(), &entry));
+    if (!find.valid()) return;
+    do {
+        visit(entry.cFileName);
+    } while (FindNextFileA(find.get(), &entry));
+}
+
+std::unique_ptr<ReadOnlyFile> Win32FileSystem::openForReading(const std::string& path) {
+    return std::make_unique<Win32ReadOnlyFile>(File::OpenForReading(path));
+}
+
+}  // namespace vx

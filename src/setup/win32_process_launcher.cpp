@@ -1,0 +1,57 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "setup/scoped_handle.hpp"
+#include "setup/win32_seams.hpp"
+
+namespace vx {
+namespace {
+
+// What CreateProcessA accepts: a command line of at most 32767 characters
+// with its NUL, and a current directory that leaves room for the trailing
+// backslash and NUL within MAX_PATH. A longer text is never cut short (a
+// cut path would start another program or run elsewhere): it counts as a
+// failed start.
+constexpr std::size_t kMaxCommandLine = 32766;
+constexpr std::size_t kMaxDirectory = MAX_PATH - 2;
+
+}  // namespace
+
+std::int32_t Win32ProcessLauncher::ExecuteAndWait(const std::string& program, const std::string& commandLine,
+                                                  std::uint16_t showState, const std::string& directory) {
+    if (commandLine.size() > kMaxCommandLine || directory.size() > kMaxDirectory) return -1;
+    // CreateProcessA may write into the command line, so it gets a copy.
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = showState;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, directory.c_str(), &startup, &info)) {
+        return -1;
+    }
+    const ScopedHandle process(info.hProcess);
+    const ScopedHandle thread(info.hThread);
+    WaitForSingleObject(process.get(), INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.get(), &exitCode);
+    return static_cast<std::int32_t>(exitCode);
+}
+
+void Win32ProcessLauncher::enableShutdownPrivilege() {
+    ScopedHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.receive())) return;
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
+    AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
+}
+
+void Win32ProcessLauncher::requestRestart() { ExitWindowsEx(EWX_REBOOT, 0); }
+
+}  // namespace vx

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "bootstrap/bootstrap.hpp"
+#include "bootstrap/texts.hpp"
+#include "fakes.hpp"
+
+namespace vx::testing {
+namespace {
+
+std::string LibraryWithTitle(const std::string& field, std::size_t total = 600) {
+    std::string bytes(total, 'L');
+    std::fill_n(bytes.begin() + 296, 260, '\0');
+    std::copy(field.begin(), field.end(), bytes.begin() + 296);
+    return bytes;
+}
+
+bool Contains(const EventLog& log, const std::string& event) {
+    return std::find(log.begin(), log.end(), event) != log.end();
+}
+
+std::ptrdiff_t IndexOf(const EventLog& log, const std::string& event) {
+    return std::find(log.begin(), log.end(), event) - log.begin();
+}
+
+class BootstrapSequence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files.addDirectory("C:");
+        files.addDirectory("C:\\TEMP");
+        files.addDirectory("D:");
+        files.addDirectory("D:\\DIST");
+        files.addFile("D:\\DIST\\SETUP.EXE", "MZ");
+        files.addFile("D:\\DIST\\_SETUP.LST", "list");
+        files.addFile("D:\\DIST\\_SETUP.Z", "data");
+        files.addFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle("My App"));
+    }
+
+    void Run(const std::string& argument1 = "") {
+        Bootstrap bootstrap(BootstrapSeams{files, clock, random, windows, extractor, launcher}, argument1);
+        bootstrap.RunBootstrap();
+        workDir = bootstrap.WorkDir();
+        sourceDir = bootstrap.SourceDir();
+        silent = bootstrap.SilentMode();
+    }
+
+    std::string FinalBox() const { return windows.boxes.empty() ? "" : windows.boxes.back(); }
+
+    EventLog log;
+    FakeFileSystem files{log};
+    FakeClock clock;
+    FakeRandom random{log};
+    FakeWindows windows{log};
+    FakeExtractor extractor{log, files};
+    FakeLauncher launcher{log, files};
+    std::string workDir, sourceDir;
+    bool silent = false;
+};
+
+TEST_F(BootstrapSequence, FullRunExtractsLaunchesAndPurges) {
+    random.script = {417};
+    Run();
+    EXPECT_EQ(sourceDir, "D:\\DIST\\");
+    EXPECT_EQ(workDir, "C:\\TEMP\\~vx417.dir\\");
+    EXPECT_EQ(windows.message, "My App" + std::string(texts::kStartingMessage));
+    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_EQ(launcher.program, "C:\\TEMP\\~vx417.dir\\setup.exe");
+    EXPECT_EQ(launcher.commandLine,
+              "C:\\TEMP\\~vx417.dir\\setup.exe \"D:\\DIST\\\" /sourcepath \"D:\\DIST\\\"");
+    EXPECT_EQ(launcher.directory, "C:\\TEMP\\~vx417.dir\\");
+    EXPECT_EQ(launcher.showState, 5);
+    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx417.dir"));
+    EXPECT_FALSE(Contains(log, "restart"));
+    // Windows first, then the pause, then the second stage.
+    EXPECT_LT(IndexOf(log, "show main centred"), IndexOf(log, "message"));
+    EXPECT_LT(IndexOf(log, "message"), IndexOf(log, "extract into C:\\TEMP\\~vx417.dir"));
+    EXPECT_LT(IndexOf(log, "destroy windows"), IndexOf(log, "execute"));
+    EXPECT_GE(clock.reads, 2001);  // the two-second pause on the tick counter
+}
+
+TEST_F(BootstrapSequence, CommandLineOfTheSecondStage) {
+    // The example with a source at a drive root: 52 characters.
+    const std::string line = SecondStageCommandLine("C:\\TEMP\\~vx417.dir\\", "D:\\");
+    EXPECT_EQ(line, "C:\\TEMP\\~vx417.dir\\setup.exe \"D:\\\" /sourcepath \"D:\\\"");
+    EXPECT_EQ(line.size(), 52u);
+    EXPECT_EQ(SecondStageCommandLine("C:\\My Temp\\~vx1.dir\\", "E:\\a b\\"),
+              "C:\\My Temp\\~vx1.dir\\setup.exe \"E:\\a b\\\" /sourcepath \"E:\\a b\\\"");
+}
+
+TEST_F(BootstrapSequence, MissingPackageFilesAreReportedInOrder) {
+    struct Case {
+        std::vector<std::string> remove;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"_SETUP.LST", "_SETUP.Z", "_SETUP.LIB"}, texts::kListFileMissing},
+        {{"_SETUP.Z"}, texts::kDataFileMissing},
+        {{"_SETUP.LIB"}, texts::kLibraryFileMissing},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        windows.boxes.clear();
+        SetUp();
+        for (const auto& name : c.remove) {
+            // A directory of the name counts as missing.
+            files.addDirectory("D:\\DIST\\" + name);
+        }
+        Run();
+        EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + c.message) << c.remove[0];
+        EXPECT_EQ(files.tempPathCalls, 0);
+        EXPECT_FALSE(Contains(log, "show main centred"));
+        files.tempPathCalls = 0;
+    }
+}
+
+TEST_F(BootstrapSequence, SilentModeExtractsBesideItselfAndStartsNothing) {
+    for (const char* argument : {"/S", "/s"}) {
+        log.clear();
+        Run(argument);
+        EXPECT_TRUE(silent);
+        EXPECT_EQ(workDir, "D:\\DIST\\");
+        EXPECT_TRUE(Contains(log, "extract into D:\\DIST\\ silent"));
+        EXPECT_EQ(files.tempPathCalls, 0);
+        EXPECT_FALSE(Contains(log, "seed"));
+        EXPECT_FALSE(Contains(log, "execute"));
+        EXPECT_TRUE(files.exists("D:\\DIST\\readme.txt"));
+        EXPECT_TRUE(windows.boxes.empty());
+    }
+    for (const char* argument : {"/SX", "S", "-S", "D"}) {
+        Run(argument);
+        EXPECT_FALSE(silent) << argument;
+    }
+}
+
+TEST_F(BootstrapSequence, NoTemporaryPathShowsItsOwnBoxOnly) {
+    struct Case {
+        std::optional<std::string> temp;
+    };
+    // GetTempPathA failing, and a path too long for its 260-byte buffer.
+    for (const auto& temp : {std::optional<std::string>{}, std::optional<std::string>(std::string(260, 'T'))}) {
+        log.clear();
+        windows.boxes.clear();
+        files.temp = temp;
+        Run();
+        ASSERT_EQ(windows.boxes.size(), 1u);
+        EXPECT_EQ(windows.boxes[0], texts::kNoTempPath);
+        EXPECT_TRUE(workDir.empty());
+        EXPECT_FALSE(Contains(log, "show main centred"));
+        EXPECT_FALSE(Contains(log, "message"));
+    }
+}
+
+TEST_F(BootstrapSequence, TemporaryPathGetsExactlyOneBackslash) {
+    files.temp = std::string("C:\\TEMP");
+    random.script = {5};
+    Run();
+    EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx5.dir"));
+    log.clear();
+    files.temp = std::string("C:\\TEMP\\");
+    random.script = {998};
+    Run();
+    EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx998.dir"));
+}
+
+TEST_F(BootstrapSequence, TakenNamesAreDrawnAgainInTheSameParent) {
+    files.addDirectory("C:\\TEMP\\~vx1.dir");
+    files.addDirectory("C:\\TEMP\\~vx2.dir");
+    random.script = {1, 2, 1, 3};
+    Run();
+    EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx3.dir"));
+    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx1.dir"));
+}
+
+TEST_F(BootstrapSequence, TheLastFreeNameIsFoundWhenDrawsKeepMissingIt) {
+    for (int n = 0; n < 999; ++n) {
+        if (n != 640) files.addDirectory("C:\\TEMP\\~vx" + std::to_string(n) + ".dir");
+    }
+    Run();  // the random source keeps answering 417, which is taken
+    EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx640.dir"));
+    EXPECT_TRUE(windows.boxes.empty());
+}
+
+TEST_F(BootstrapSequence, FailuresToMakeTheWorkingDirectoryShowTheGenericBox) {
+    // Every name taken.
+    for (int n = 0; n < 999; ++n) files.addDirectory("C:\\TEMP\\~vx" + std::to_string(n) + ".dir");
+    Run();
+    EXPECT_EQ(FinalBox(), texts::kGenericError);
+    EXPECT_FALSE(Contains(log, "show main centred"));
+
+    // A plain file of the drawn name is not seen by the test; creation fails.
+    SetUp();
+    log.clear();
+    windows.boxes.clear();
+    files.temp = std::string("E:\\OTHER\\");
+    files.addDirectory("E:");
+    files.addDirectory("E:\\OTHER");
+    files.addFile("E:\\OTHER\\~vx417.dir");
+    Run();
+    EXPECT_EQ(FinalBox(), texts::kGenericError);
+    EXPECT_FALSE(Contains(log, "show main centred"));
+}
+
+TEST_F(BootstrapSequence, TitleFieldForms) {
+    struct Case {
+        std::string field;
+        std::string title;
+    };
+    const Case cases[] = {
+        {std::string("\0ignored", 8), ""},
+        {std::string("Title\0rest", 10), "Title"},
+        {std::string(260, 'T'), std::string(260, 'T')},  // no NUL: all 260 bytes
+        {"\xB0\xB2\xD7\xB0", "\xB0\xB2\xD7\xB0"},
+    };
+    for (const Case& c : cases) {
+        files.addFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(c.field));
+        Run();
+        EXPECT_EQ(windows.message, c.title + texts::kStartingMessage);
+    }
+}
+
+TEST_F(BootstrapSequence, ShortTitleEndsSilentlyAndPurgesOnlyTheTemporaryDirectory) {
+    files.addFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
+    random.script = {7};
+    Run();
+    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx7.dir"));
+    EXPECT_FALSE(Contains(log, "extract into C:\\TEMP\\~vx7.dir"));
+
+    log.clear();
+    Run("/S");
+    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_TRUE(files.exists("D:\\DIST\\_SETUP.LST"));
+    EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const std::string& e) {
+        return e.rfind("del ", 0) == 0 || e.rfind("rmdir ", 0) == 0;
+    }));
+}
+
+TEST_F(BootstrapSequence, UnopenableTitleFileShowsTheGenericBoxAndKeepsTheDirectory) {
+    files.failTitleOpen = true;
+    random.script = {9};
+    Run();
+    EXPECT_EQ(FinalBox(), texts::kGenericError);
+    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx9.dir"));
+}
+
+TEST_F(BootstrapSequence, ExtractionFailureKeepsWindowsAndFiles) {
+    extractor.fail = true;
+    random.script = {12};
+    Run();
+    EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + texts::kExtractionFailed);
+    EXPECT_FALSE(Contains(log, "destroy windows"));
+    EXPECT_FALSE(Contains(log, "execute"));
+    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx12.dir\\readme.txt"));
+}
+
+TEST_F(BootstrapSequence, LaunchFailureIsReportedAfterTheWindowsAreGone) {
+    launcher.throwOnStart = true;
+    Run();
+    EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + texts::kLaunchFailed);
+    EXPECT_LT(IndexOf(log, "destroy windows"), IndexOf(log, "box"));
+}
+
+TEST_F(BootstrapSequence, AnyEndOfTheSecondStagePurgesSilently) {
+    struct Case {
+        std::int32_t exitCode;
+        bool withSetup;
+    };
+    for (const Case c : {Case{0, true}, Case{3, true}, Case{-1, false}}) {
+        log.clear();
+        launcher.exitCode = c.exitCode;
+        extractor.names = c.withSetup ? std::vector<std::string>{"setup.exe"} : std::vector<std::string>{"a.txt"};
+        random.script = {20};
+        Run();
+        EXPECT_TRUE(windows.boxes.empty());
+        EXPECT_FALSE(files.exists("C:\\TEMP\\~vx20.dir"));
+        EXPECT_FALSE(Contains(log, "restart"));
+    }
+}
+
+TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) {
+    launcher.leaveMarker = true;
+    random.script = {30};
+    Run();
+    const auto marker = IndexOf(log, "del C:\\TEMP\\~vx30.dir\\~~~~~~~~.~~~");
+    const auto purge = IndexOf(log, "rmdir C:\\TEMP\\~vx30.dir\\");
+    const auto privilege = IndexOf(log, "privilege");
+    const auto restart = IndexOf(log, "restart");
+    ASSERT_LT(restart, static_cast<std::ptrdiff_t>(log.size()));
+    EXPECT_LT(marker, purge);
+    EXPECT_LT(purge, privilege);
+    EXPECT_LT(privilege, restart);
+    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx30.dir"));
+}
+
+TEST_F(BootstrapSequence, ADirectoryNamedLikeTheMarkerIsNoMarker) {
+    launcher.markerAsDirectory = true;
+    random.script = {31};
+    Run();
+    EXPECT_FALSE(Contains(log, "restart"));
+    // The purge ran: the files are gone, the sub-directory keeps the directory.
+    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx31.dir\\setup.exe"));
+    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx31.dir\\~~~~~~~~.~~~"));
+}
+
+TEST_F(BootstrapSequence, SplashDecidesThePlacement) {
+    windows.splashFile = true;
+    Run();
+    EXPECT_TRUE(Contains(log, "show main bottom-right"));
+    EXPECT_EQ(log.front(), "splash D:\\DIST\\");
+}
+
+TEST_F(BootstrapSequence, SplashOutOfMemoryLeavesTheSequenceUnhandled) {
+    windows.splashRunsOutOfMemory = true;
+    EXPECT_THROW(Run(), std::bad_alloc);
+    EXPECT_TRUE(windows.boxes.empty());
+}
+
+TEST_F(BootstrapSequence, SourceDirComesFromTheExecutablesPath) {
+    files.exePath = "D:\\SETUP.EXE";
+    files.addFile("D:\\_SETUP.LST");
+    files.addFile("D:\\_SETUP.z");
+    files.addFile("D:\\_SETUP.LIB", LibraryWithTitle("root"));
+    Run();
+    EXPECT_EQ(sourceDir, "D:\\");
+    EXPECT_EQ(launcher.commandLine.substr(launcher.commandLine.find(' ')), " \"D:\\\" /sourcepath \"D:\\\"");
+}
+
+}  // namespace
+}  // namespace vx::testing
