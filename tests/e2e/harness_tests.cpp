@@ -83,7 +83,7 @@ TEST(HarnessRun, ReadsAndAnswersAMessageBoxAndRecordsTheOrderOfEvents) {
     EXPECT_FALSE(box->ownerWindow.visible);
     EXPECT_EQ(box->ownerWindow.caption, L"owner");
 
-    const Picture picture = captureWindow(box->window.handle);
+    const Picture picture = captureSettled(box->window.handle);
     EXPECT_EQ(picture.width, box->window.rect.right - box->window.rect.left);
     std::set<std::uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
     EXPECT_GT(colours.size(), 4u) << "the capture looks blank";

@@ -1,6 +1,7 @@
 #include "harness/capture.hpp"
 
 #include <fstream>
+#include <utility>
 #include <stdexcept>
 
 #include "harness/case_folder.hpp"
@@ -9,7 +10,7 @@
 
 namespace vx::e2e {
 
-Picture captureWindow(HWND window, CaptureMethod method) {
+Picture captureWindow(HWND window) {
     RECT rect{};
     if (!GetWindowRect(window, &rect)) throw std::runtime_error(lastErrorText("GetWindowRect"));
     Picture picture;
@@ -31,17 +32,28 @@ Picture captureWindow(HWND window, CaptureMethod method) {
     if (!memory || !bitmap || bits == nullptr) throw std::runtime_error(lastErrorText("capture bitmap"));
     {
         SelectedObject selected(memory.get(), bitmap.get());
-        const BOOL drawn = method == CaptureMethod::Screen
-                               ? BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), rect.left,
-                                        rect.top, SRCCOPY)
-                               : PrintWindow(window, memory.get(), 0);
-        if (!drawn) throw std::runtime_error(lastErrorText("capturing the window"));
+        if (!BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), rect.left, rect.top, SRCCOPY)) throw std::runtime_error(lastErrorText("capturing the window"));
         GdiFlush();
     }
     const auto* source = static_cast<const std::uint32_t*>(bits);
     picture.pixels.assign(source, source + static_cast<std::size_t>(picture.width) * picture.height);
     for (auto& pixel : picture.pixels) pixel &= 0x00FFFFFF;
     return picture;
+}
+
+Picture captureSettled(HWND window, DWORD timeoutMs) {
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Waits until the window's thread has handled what was sent before.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &ignored);
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    Picture last = captureWindow(window);
+    for (;;) {
+        Sleep(100);
+        Picture next = captureWindow(window);
+        if (next == last || GetTickCount64() >= deadline) return next;
+        last = std::move(next);
+    }
 }
 
 void Picture::saveBmp(const std::filesystem::path& file) const {
