@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Whole install runs of Setup.exe (win64, under Wine) on packages of 1 MiB
+# and 10 MiB of compressed data, timed against the prescribed waits: two
+# seconds at the end and 50 ms per chunk read (each entry's final empty
+# read included). Also the sizes of both builds of Setup.exe.
+# Usage: setup-bench.sh REPO_ROOT   (DISPLAY set; run by ./run bench)
+set -euo pipefail
+root=$1
+out="$root/build/bench-setup"
+prefix="$root/build/win64/wineprefix"
+rm -rf "$out"
+mkdir -p "$out"
+"$root/tools/wine-prefix" "$prefix"
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+
+now_ms() { date +%s%3N; }
+
+# A second stage that ends at once, so the run is the bootstrapper's own.
+make_package() {  # name, MiB
+  local dir="$out/$1" files="$out/$1-files"
+  mkdir -p "$files"
+  python3 - "$files" "$2" <<'PY'
+import random, sys, os
+folder, mib = sys.argv[1], int(sys.argv[2])
+random.seed(mib)
+# Four entries of incompressible data: compressed size ~ the data's size.
+for i in range(4):
+    with open(os.path.join(folder, f"part{i}.bin"), "wb") as f:
+        f.write(random.randbytes(mib * (1 << 20) // 4))
+PY
+  cp "$root/build/win64/tests/stage2/stage2_probe.exe" "$files/setup.exe"
+  "$root/build/host/vxpack" create "$files" "$dir" --title "bench" --setup-exe "$root/build/win64/Setup.exe" -q
+}
+
+# The prescribed floor of a package, from its list: 2000 ms plus 50 ms for
+# every read call, ceil(size / 16384) + 1 per entry.
+floor_ms() {
+  python3 - "$1" <<'PY'
+import struct, sys, os
+folder = sys.argv[1]
+lst = next(os.path.join(folder, n) for n in os.listdir(folder) if n.upper() == "_SETUP.LST")
+data = open(lst, "rb").read()
+count = struct.unpack("<I", data[-4:])[0]
+calls = 0
+for i in range(count):
+    size = struct.unpack("<i", data[93 * i + 81: 93 * i + 85])[0]
+    calls += -(-size // 16384) + 1
+print(2000 + 50 * calls)
+PY
+}
+
+# Wine's own cost of starting a program, measured with the stand-in stage.
+wine "$root/build/win64/tests/stage2/stage2_probe.exe" || true
+start=$(now_ms)
+for _ in 1 2 3; do wine "$root/build/win64/tests/stage2/stage2_probe.exe" || true; done
+startup=$(( ($(now_ms) - start) / 3 ))
+
+echo "== Setup.exe whole runs under Wine (start-up of a Wine program alone: ${startup} ms)"
+printf '%-8s %10s %10s %10s %12s\n' package floor_ms wall_ms ratio ratio_net
+for mib in 1 10; do
+  make_package "p$mib" "$mib"
+  floor=$(floor_ms "$out/p$mib")
+  start=$(now_ms)
+  wine "$out/p$mib/Setup.exe"
+  wall=$(( $(now_ms) - start ))
+  # Net: less the start-up of the two Wine programs (Setup.exe and the
+  # second stage), which no bootstrapper can avoid.
+  python3 -c "
+floor, wall, startup = $floor, $wall, $startup
+print(f'{\"${mib} MiB\":<8} {floor:>10} {wall:>10} {wall/floor:>10.3f} {(wall-2*startup)/floor:>12.3f}')"
+done
+echo "goal: ratio at most 1.05"
+echo
+echo "== Setup.exe sizes"
+for tree in win32 win64; do
+  printf '%-6s %8d bytes\n' "$tree" "$(stat -c %s "$root/build/$tree/Setup.exe")"
+done
+echo "goal: win32 at most 131072 bytes"

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes the application icon: one 32 x 32 image in the 16 standard
+colours (4 bits per pixel) with its transparency mask.
+
+Usage: make_icon.py OUTPUT.ico
+The picture is a cardboard box with a blue arrow going into it."""
+import struct
+import sys
+
+PALETTE = [  # (red, green, blue) of the 16 standard colours
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+BLACK, OLIVE, NAVY, SILVER, GREY, YELLOW, BLUE, AQUA, WHITE = 0, 3, 4, 7, 8, 11, 12, 14, 15
+SIZE = 32
+CLEAR = None
+
+
+def draw():
+    px = [[CLEAR] * SIZE for _ in range(SIZE)]
+
+    def put(x, y, c):
+        if 0 <= x < SIZE and 0 <= y < SIZE:
+            px[y][x] = c
+
+    def fill(x0, y0, x1, y1, c):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                put(x, y, c)
+
+    # Box front and side, with outlines.
+    fill(4, 16, 21, 29, YELLOW)
+    for x in range(22, 28):
+        fill(x, 16 - (x - 21) // 2, x, 29 - (x - 21) // 2, OLIVE)
+    fill(4, 16, 21, 16, BLACK)
+    fill(4, 29, 21, 29, BLACK)
+    fill(4, 16, 4, 29, BLACK)
+    fill(21, 16, 21, 29, BLACK)
+    for x in range(22, 28):
+        put(x, 16 - (x - 21) // 2, BLACK)
+        put(x, 29 - (x - 21) // 2, BLACK)
+    fill(27, 13, 27, 27, BLACK)
+    # Open flaps.
+    for i in range(6):
+        put(4 - i // 2, 15 - i, OLIVE)
+        put(21 + i // 3, 15 - i, OLIVE)
+    # Tape across the front.
+    fill(11, 17, 14, 28, OLIVE)
+    # The arrow, coming down into the box.
+    fill(11, 1, 14, 10, BLUE)
+    for row in range(6):
+        fill(7 + row, 10 + row, 18 - row, 10 + row, BLUE)
+    fill(12, 1, 13, 9, AQUA)
+    return px
+
+
+def icon_bytes(px):
+    header = struct.pack('<IiiHHIIiiII', 40, SIZE, SIZE * 2, 1, 4, 0, 0, 0, 0, 16, 0)
+    palette = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in PALETTE)
+    colours = bytearray()
+    mask = bytearray()
+    for y in reversed(range(SIZE)):  # bottom-up rows
+        row = px[y]
+        for x in range(0, SIZE, 2):
+            hi = row[x] if row[x] is not None else 0
+            lo = row[x + 1] if row[x + 1] is not None else 0
+            colours.append(hi << 4 | lo)
+        bits = 0
+        for x in range(SIZE):
+            bits = bits << 1 | (1 if row[x] is None else 0)
+        mask += struct.pack('>I', bits)
+    image = header + palette + bytes(colours) + bytes(mask)
+    directory = struct.pack('<HHH', 0, 1, 1)
+    entry = struct.pack('<BBBBHHII', SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+    return directory + entry + image
+
+
+if __name__ == '__main__':
+    with open(sys.argv[1], 'wb') as out:
+        out.write(icon_bytes(draw()))

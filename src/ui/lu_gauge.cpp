@@ -1,0 +1,154 @@
+#include "ui/lu_gauge.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "ui/draw_frame_edge.hpp"
+#include "window/bitmap.hpp"
+#include "window/errors.hpp"
+
+namespace vx::ui {
+namespace {
+
+// The fraction of the range that progress has covered, in x87 extended
+// precision; false for an empty range. The differences are taken in 64
+// bits so that a range wider than 32 bits still gives a fraction within
+// 0 and 1.
+bool gaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress, long double& fraction) {
+    const std::int64_t range = std::int64_t{maxValue} - minValue;
+    if (range == 0) return false;
+    const std::int64_t done = std::int64_t{progress} - minValue;
+    fraction = static_cast<long double>(done) / static_cast<long double>(range);
+    return true;
+}
+
+}  // namespace
+
+std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
+    long double fraction = 0;
+    if (!gaugeFraction(minValue, maxValue, progress, fraction)) return "error";
+    const long double percent = fraction * 100.0L;
+    return std::to_string(static_cast<long long>(std::trunc(percent))) + " %";
+}
+
+int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
+    long double fraction = 0;
+    if (!gaugeFraction(minValue, maxValue, progress, fraction)) return 0;
+    return static_cast<int>(std::trunc(static_cast<long double>(width) * fraction));
+}
+
+TLuGauge::TLuGauge(window::Form& parent, std::string name) : GraphicControl(parent, std::move(name)) {
+    setOpaque(true);
+    setWidth(100);
+    setHeight(100);
+}
+
+void TLuGauge::setMinValue(std::int32_t value) {
+    if (value == minValue_) return;
+    if (value > maxValue_)
+        throw window::EInvalidOperation("the gauge's MinValue cannot exceed its MaxValue",
+                                        -std::numeric_limits<std::int32_t>::max(),
+                                        static_cast<std::int32_t>(std::int64_t{maxValue_} - 1));
+    minValue_ = value;
+    if (progress_ < value) progress_ = value;
+    Repaint();
+}
+
+void TLuGauge::setMaxValue(std::int32_t value) {
+    if (value == maxValue_) return;
+    if (value < minValue_)
+        throw window::EInvalidOperation("the gauge's MaxValue cannot fall below its MinValue",
+                                        static_cast<std::int32_t>(std::int64_t{minValue_} + 1),
+                                        std::numeric_limits<std::int32_t>::max());
+    maxValue_ = value;
+    if (value < progress_) progress_ = value;
+    Repaint();
+}
+
+void TLuGauge::setProgress(std::int32_t value) {
+    if (value < minValue_) {
+        value = minValue_;
+    } else if (value > maxValue_) {
+        value = maxValue_;
+    }
+    if (value == progress_) return;
+    progress_ = value;
+    Repaint();
+}
+
+void TLuGauge::setShowText(bool value) {
+    if (value == showText_) return;
+    showText_ = value;
+    Repaint();
+}
+
+void TLuGauge::setForeColor(window::Color value) {
+    if (value == foreColor_) return;
+    foreColor_ = value;
+    Repaint();
+}
+
+void TLuGauge::setBackColor(window::Color value) {
+    if (value == backColor_) return;
+    backColor_ = value;
+    Repaint();
+}
+
+void TLuGauge::Paint(window::Canvas& canvas) {
+    const int outerWidth = Width();
+    const int outerHeight = Height();
+    DrawFrameEdge(canvas, {0, 0, outerWidth, outerHeight}, 1);
+    const int w = outerWidth - 4;
+    const int h = outerHeight - 4;
+    if (w <= 0 || h <= 0) return;  // a frame with no interior
+
+    // Two full-size pictures of the interior, one per colour scheme; the
+    // bar is the left part of the first next to the right part of the
+    // second, so the text changes colour exactly at the boundary.
+    window::Bitmap done;
+    done.setHeight(h);
+    done.setWidth(w);
+    window::Bitmap remaining;
+    remaining.setHeight(h);
+    remaining.setWidth(w);
+    const std::string text = GaugeText(minValue_, maxValue_, progress_);
+    const auto compose = [&](window::Bitmap& bitmap, window::Color fill, window::Color ink) {
+        window::Canvas& picture = bitmap.canvas();
+        picture.setPenColor(fill);
+        picture.setBrushColor(fill);
+        picture.rectangle({0, 0, w, h});
+        if (!showText_) return;
+        picture.setFont(font());
+        picture.setFontColor(ink);
+        const window::Size extent = picture.textExtent(text);
+        picture.textOut(w / 2 - extent.width / 2, h / 2 - extent.height / 2, text);
+    };
+    compose(done, foreColor_, backColor_);
+    compose(remaining, backColor_, foreColor_);
+
+    const int split = GaugeSplit(w, minValue_, maxValue_, progress_);
+    canvas.copyRect({2, 2, split + 2, outerHeight - 2}, done.canvas(), {0, 0, split, h});
+    canvas.copyRect({split + 2, 2, outerWidth - 2, outerHeight - 2}, remaining.canvas(), {split, 0, w, h});
+}
+
+bool TLuGauge::applyProperty(const window::FormProperty& property) {
+    const std::string& name = property.name;
+    if (name == "ShowText") {
+        setShowText(window::formBoolean(property));
+    } else if (name == "ForeColor") {
+        setForeColor(window::formColor(property));
+    } else if (name == "BackColor") {
+        setBackColor(window::formColor(property));
+    } else if (name == "MinValue") {
+        setMinValue(window::formInteger(property));
+    } else if (name == "MaxValue") {
+        setMaxValue(window::formInteger(property));
+    } else if (name == "Progress") {
+        setProgress(window::formInteger(property));
+    } else {
+        return GraphicControl::applyProperty(property);
+    }
+    return true;
+}
+
+}  // namespace vx::ui

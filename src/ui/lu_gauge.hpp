@@ -1,0 +1,57 @@
+#pragma once
+// The progress gauge: a two-colour bar inside a sunken frame with the
+// percentage in its middle, drawn in the opposite colour on each side of
+// the bar's boundary.
+
+#include <cstdint>
+#include <string>
+
+#include "window/color.hpp"
+#include "window/graphic_control.hpp"
+
+namespace vx::ui {
+
+// The text the gauge shows for a state: the truncated percentage followed
+// by " %", or "error" for an empty range. The fraction and the product are
+// computed in x87 extended precision (64-bit significand).
+std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress);
+
+// Where the bar's colours meet in an interior of the given width: the
+// width times the fraction, truncated; 0 for an empty range.
+int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress);
+
+class TLuGauge : public window::GraphicControl {
+public:
+    TLuGauge(window::Form& parent, std::string name);
+
+    std::int32_t MinValue() const noexcept { return minValue_; }
+    std::int32_t MaxValue() const noexcept { return maxValue_; }
+    std::int32_t Progress() const noexcept { return progress_; }
+    bool ShowText() const noexcept { return showText_; }
+    window::Color ForeColor() const noexcept { return foreColor_; }
+    window::Color BackColor() const noexcept { return backColor_; }
+
+    // Each writer does nothing for the stored value; otherwise it stores
+    // and repaints. A MinValue above MaxValue, or a MaxValue below
+    // MinValue, raises EInvalidOperation and changes nothing.
+    void setMinValue(std::int32_t value);
+    void setMaxValue(std::int32_t value);
+    // Clamped into the range; never fails.
+    void setProgress(std::int32_t value);
+    void setShowText(bool value);
+    void setForeColor(window::Color value);
+    void setBackColor(window::Color value);
+
+    void Paint(window::Canvas& canvas) override;
+    bool applyProperty(const window::FormProperty& property) override;
+
+private:
+    std::int32_t minValue_ = 0;
+    std::int32_t maxValue_ = 100;
+    std::int32_t progress_ = 25;
+    bool showText_ = true;
+    window::Color foreColor_ = window::clNavy;
+    window::Color backColor_ = window::clWhite;
+};
+
+}  // namespace vx::ui

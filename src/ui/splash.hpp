@@ -1,0 +1,35 @@
+#pragma once
+// The splash step: shows the splash picture that suits the display's
+// colour depth when its file lies in the source directory.
+
+#include <memory>
+#include <string>
+
+#include "ui/main_form.hpp"
+#include "ui/pic_form.hpp"
+#include "window/application.hpp"
+
+namespace vx::ui {
+
+// The names under which the step tests for, measures and loads the file.
+struct SplashFileNames {
+    const char* existence;
+    const char* measuring;
+    const char* picture;
+};
+
+// Below 16 bits per pixel (a depth that cannot be read counts as 0):
+// "Setup16.bmp"; otherwise "Setup.bmp". There is no fallback between them.
+SplashFileNames splashFileNamesFor(int bitsPerPixel);
+
+// GetDeviceCaps(BITSPIXEL) on a device context of window.
+int displayBitsPerPixel(HWND window);
+
+// Returns whether the splash file exists (SplashFound). When it does, the
+// splash window is made owned by owner, stored in splash at once, sized to
+// the picture, shown centred and painted; a failure in any of that is
+// absorbed. Only the creation of the measuring bitmap fails outwards.
+bool showSplash(window::Application& application, TMainForm& owner, const std::string& sourceDir,
+                std::unique_ptr<TPicForm>& splash);
+
+}  // namespace vx::ui

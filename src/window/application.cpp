@@ -1,0 +1,113 @@
+#include "window/application.hpp"
+
+#include <vector>
+
+#include "window/errors.hpp"
+#include "window/form.hpp"
+#include "window/text_encoding.hpp"
+
+namespace vx::window {
+namespace {
+
+constexpr wchar_t kApplicationWindowClass[] = L"VxApplication";
+
+LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return DefWindowProcW(window, message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::string executableTitle() {
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string name(path, length);
+    const std::size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon, HBRUSH background) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw WindowError("RegisterClassEx failed", GetLastError());
+}
+
+// Disables the thread's enabled, visible windows for the time of a modal
+// box and enables them again afterwards.
+class DisabledThreadWindows {
+public:
+    explicit DisabledThreadWindows(HWND except) : except_(except) {
+        EnumThreadWindows(GetCurrentThreadId(), &DisabledThreadWindows::visit, reinterpret_cast<LPARAM>(this));
+    }
+    DisabledThreadWindows(const DisabledThreadWindows&) = delete;
+    DisabledThreadWindows& operator=(const DisabledThreadWindows&) = delete;
+    ~DisabledThreadWindows() {
+        for (HWND window : disabled_) EnableWindow(window, TRUE);
+    }
+
+private:
+    static BOOL CALLBACK visit(HWND window, LPARAM self) {
+        auto* list = reinterpret_cast<DisabledThreadWindows*>(self);
+        if (window != list->except_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            list->disabled_.push_back(window);
+            EnableWindow(window, FALSE);
+        }
+        return TRUE;
+    }
+    HWND except_;
+    std::vector<HWND> disabled_;
+};
+
+}  // namespace
+
+Application::Application()
+    : instance_(GetModuleHandleW(nullptr)),
+      icon_(LoadIconW(instance_, MAKEINTRESOURCEW(kApplicationIconId))),
+      title_(executableTitle()) {
+    registerClass(instance_, kApplicationWindowClass, applicationWindowProc, icon_, nullptr);
+    registerClass(instance_, kFormWindowClass, Form::windowProcedure, nullptr,
+                  reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+    const std::wstring title = wideFromCp936(title_);
+    window_.reset(CreateWindowExW(0, kApplicationWindowClass, title.c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                  0, 0, 0, 0, nullptr, nullptr, instance_, nullptr));
+    if (!window_) throw WindowError("the application window could not be created", GetLastError());
+}
+
+Application::~Application() = default;
+
+void Application::ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            terminated_ = true;
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+int Application::messageBox(const std::string& text, const std::string& caption, UINT flags) {
+    const std::wstring wideText = wideFromCp936(text);
+    const std::wstring wideCaption = wideFromCp936(caption);
+    DisabledThreadWindows disabled(window_.get());
+    return MessageBoxW(window_.get(), wideText.c_str(), wideCaption.c_str(), flags);
+}
+
+int screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+}  // namespace vx::window

@@ -1,0 +1,57 @@
+#pragma once
+// The application object: the program's hidden owner window, its icon
+// (icon resource 1001), the dispatching of queued window messages and the
+// modal message box. Made once, at the start of the program, on the one
+// thread that owns every window.
+
+#include <windows.h>
+
+#include <string>
+
+#include "window/handles.hpp"
+
+namespace vx::window {
+
+inline constexpr int kApplicationIconId = 1001;
+
+class Application {
+public:
+    // Registers the window classes and creates the hidden window; raises
+    // WindowError when either fails.
+    Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    HINSTANCE instance() const noexcept { return instance_; }
+    HWND handle() const noexcept { return window_.get(); }
+    // The executable's icon resource 1001 (no icon when it has none).
+    HICON icon() const noexcept { return icon_; }
+    // The executable's name without its extension.
+    const std::string& title() const noexcept { return title_; }
+
+    // Dispatches every message waiting in the thread's queue, then returns.
+    void ProcessMessages();
+    // True once a WM_QUIT came through ProcessMessages.
+    bool terminated() const noexcept { return terminated_; }
+
+    // A modal message box owned by the hidden window; the program's other
+    // windows take no input while it is up. Texts are code page 936.
+    int messageBox(const std::string& text, const std::string& caption, UINT flags);
+
+private:
+    HINSTANCE instance_;
+    HICON icon_;
+    std::string title_;
+    OwnedWindow window_;
+    bool terminated_ = false;
+};
+
+// The class name under which every form window is registered.
+inline constexpr wchar_t kFormWindowClass[] = L"VxForm";
+
+// The primary display's size in pixels (SM_CXSCREEN, SM_CYSCREEN).
+int screenWidth();
+int screenHeight();
+
+}  // namespace vx::window

@@ -1,0 +1,48 @@
+#pragma once
+// An off-screen picture with a canvas of its own: a device-compatible
+// bitmap selected into a memory device context.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "window/canvas.hpp"
+#include "window/handles.hpp"
+
+namespace vx::window {
+
+class Bitmap {
+public:
+    // An empty bitmap (0 by 0). Raises WindowError when the memory device
+    // context cannot be made.
+    Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    ~Bitmap();
+
+    int width() const noexcept { return width_; }
+    int height() const noexcept { return height_; }
+    // Each resizes the picture; its pixels are not kept.
+    void setWidth(int width);
+    void setHeight(int height);
+    // Replaces the picture by a Windows bitmap file (path in the system's
+    // narrow encoding); raises WindowError when it cannot be read as one.
+    void loadFromFile(const std::string& path);
+
+    Canvas& canvas() noexcept { return *canvas_; }
+    HBITMAP handle() const noexcept { return bitmap_.get(); }
+
+private:
+    void resize(int width, int height);
+    void replace(OwnedBitmap bitmap, int width, int height);
+
+    OwnedMemoryDC dc_;
+    OwnedBitmap bitmap_;
+    HGDIOBJ originalBitmap_ = nullptr;
+    std::unique_ptr<Canvas> canvas_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace vx::window

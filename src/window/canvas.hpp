@@ -1,0 +1,58 @@
+#pragma once
+// Drawing on a device context with a pen, a solid brush and a font that
+// the canvas creates, selects and releases itself. The canvas does not own
+// the device context; whatever it selected is put back when it goes.
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "window/color.hpp"
+#include "window/font_spec.hpp"
+#include "window/geometry.hpp"
+#include "window/handles.hpp"
+
+namespace vx::window {
+
+class Canvas {
+public:
+    explicit Canvas(HDC dc) noexcept : dc_(dc) {}
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    ~Canvas();
+
+    HDC handle() const noexcept { return dc_; }
+
+    void setPenColor(Color color);
+    // A solid brush of this colour; text drawn afterwards gets it as its
+    // opaque background.
+    void setBrushColor(Color color);
+    // Face, height, style and character set; the colour too.
+    void setFont(const FontSpec& font);
+    void setFontColor(Color color);
+
+    // Outline with the pen, filled with the brush.
+    void rectangle(const Rect& rect);
+    // Fills with the brush, no outline.
+    void fillRect(const Rect& rect);
+    // Text laid out in a rectangle by DrawText's format flags, on a
+    // transparent background.
+    void drawText(const Rect& rect, std::string_view text, unsigned format);
+    Size textExtent(std::string_view text);
+    void textOut(int x, int y, std::string_view text);
+    // A plain pixel copy (SRCCOPY); the rectangles have the same size.
+    void copyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
+
+private:
+    void select(HGDIOBJ object, HGDIOBJ& original);
+
+    HDC dc_;
+    OwnedPen pen_;
+    OwnedBrush brush_;
+    OwnedFont font_;
+    HGDIOBJ originalPen_ = nullptr;
+    HGDIOBJ originalBrush_ = nullptr;
+    HGDIOBJ originalFont_ = nullptr;
+};
+
+}  // namespace vx::window

@@ -1,0 +1,37 @@
+#pragma once
+// The image control: an icon or a bitmap picture drawn at its natural size
+// from the control's top left corner, neither stretched nor centred.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "window/bitmap.hpp"
+#include "window/graphic_control.hpp"
+#include "window/handles.hpp"
+
+namespace vx::window {
+
+class Image : public GraphicControl {
+public:
+    Image(Form& parent, std::string name);
+
+    // The picture becomes a copy of icon (no picture for a null icon).
+    void setIcon(HICON icon);
+    // The picture becomes the Windows bitmap file at path; raises
+    // WindowError when it cannot be read, keeping the previous picture.
+    void loadBitmapFile(const std::string& path);
+
+    HICON icon() const noexcept { return icon_.get(); }
+    const Bitmap* bitmap() const noexcept { return bitmap_.get(); }
+    bool hasPicture() const noexcept { return icon_ || bitmap_; }
+
+    void Paint(Canvas& canvas) override;
+
+private:
+    OwnedIcon icon_;
+    std::unique_ptr<Bitmap> bitmap_;
+};
+
+}  // namespace vx::window

@@ -1,0 +1,40 @@
+#include "window/text_encoding.hpp"
+
+#include <windows.h>
+
+#include "window/errors.hpp"
+
+namespace vx::window {
+namespace {
+
+constexpr UINT kChineseCodePage = 936;
+
+std::wstring toWide(UINT codePage, std::string_view text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+    if (needed <= 0) throw WindowError("text conversion to UTF-16 failed", GetLastError());
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), needed);
+    return wide;
+}
+
+}  // namespace
+
+std::wstring wideFromCp936(std::string_view text) { return toWide(kChineseCodePage, text); }
+
+std::string cp936FromWide(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    const int needed =
+        WideCharToMultiByte(kChineseCodePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) throw WindowError("text conversion to code page 936 failed", GetLastError());
+    std::string bytes(static_cast<std::size_t>(needed), '\0');
+    WideCharToMultiByte(kChineseCodePage, 0, text.data(), length, bytes.data(), needed, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+std::string cp936FromUtf8(std::string_view text) { return cp936FromWide(toWide(CP_UTF8, text)); }
+
+}  // namespace vx::window

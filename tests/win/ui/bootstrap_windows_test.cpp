@@ -1,0 +1,135 @@
+// The windows as the bootstrap sequence drives them through its seam.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "test_support.hpp"
+#include "ui/bootstrap_windows.hpp"
+#include "window/errors.hpp"
+#include "window/text_encoding.hpp"
+
+namespace {
+
+using vx::ui::Win32BootstrapWindows;
+
+// A tick counter that moves one millisecond per reading.
+class SteppingClock : public vx::Clock {
+public:
+    std::uint32_t tickCount() override { return ticks++; }
+    std::uint32_t ticks = 1000;
+};
+
+TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
+    SteppingClock clock;
+    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    windows.placeAndShowMain(false);
+    vx::ExtractionHost& host = windows.extractionHost();
+    vx::ui::TLuGauge& gauge = windows.mainForm()->ProgressBar();
+    EXPECT_EQ(gauge.Progress(), 0);
+
+    host.SetProgressMaximum(1000);
+    EXPECT_EQ(gauge.MaxValue(), 1000);
+    EXPECT_EQ(gauge.MinValue(), 0);
+
+    const std::uint32_t start = clock.ticks;
+    host.ChunkRead(300);
+    EXPECT_EQ(gauge.Progress(), 300);
+    EXPECT_GE(clock.ticks - start, 51u) << "50 ms of busy waiting per chunk";
+    host.ChunkRead(0);
+    EXPECT_EQ(gauge.Progress(), 300);
+    host.ChunkRead(2000);
+    EXPECT_EQ(gauge.Progress(), 1000) << "clamped to MaxValue";
+
+    EXPECT_THROW(host.SetProgressMaximum(-1), vx::window::EInvalidOperation);
+    EXPECT_EQ(gauge.MaxValue(), 1000);
+    host.DispatchMessages();  // nothing queued: returns at once
+}
+
+TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
+    SteppingClock clock;
+    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    windows.placeAndShowMain(false);
+    vx::ui::TMainForm& form = *windows.mainForm();
+    form.Update();
+    const auto inkInLabel = [&] {
+        HDC dc = GetDC(form.handle());
+        const vx::test::PixelGrid grid = vx::test::capturePixels(dc, form.MessageLabel().boundsRect());
+        ReleaseDC(form.handle(), dc);
+        int ink = 0;
+        for (std::uint32_t pixel : grid.pixels) ink += pixel == RGB(0, 0, 0) ? 1 : 0;
+        return ink;
+    };
+    const int placeholderInk = inkInLabel();
+    windows.showMessage(vx::window::cp936FromWide(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8"));
+    EXPECT_GT(inkInLabel(), placeholderInk + 50);
+}
+
+TEST(BootstrapWindows, DestroyWindowsTakesSplashAndMainWindow) {
+    SteppingClock clock;
+    vx::test::ScratchDirectory directory;
+    vx::test::writeBitmapFile(directory.path() + "Setup.bmp", vx::test::patternPicture(100, 50));
+    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    ASSERT_TRUE(windows.showSplash(directory.path()));
+    windows.placeAndShowMain(true);
+    ASSERT_NE(windows.splashForm(), nullptr);
+    HWND splash = windows.splashForm()->handle();
+    HWND main = windows.mainForm()->handle();
+    windows.destroyWindows();
+    EXPECT_FALSE(IsWindow(splash));
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(windows.mainForm(), nullptr);
+    EXPECT_EQ(windows.splashForm(), nullptr);
+}
+
+// What a thread sees of the error box while the program waits in it.
+struct BoxWatch {
+    HWND owner = nullptr;
+    std::wstring caption;
+    std::wstring text;
+    bool mainWindowEnabled = true;
+    HWND mainWindow = nullptr;
+    bool seen = false;
+};
+
+DWORD WINAPI watchAndDismissBox(void* parameter) {
+    auto* watch = static_cast<BoxWatch*>(parameter);
+    for (int i = 0; i < 500 && !watch->seen; ++i) {
+        Sleep(10);
+        HWND box = FindWindowW(L"#32770", nullptr);
+        if (box == nullptr || !IsWindowVisible(box)) continue;
+        wchar_t buffer[256] = {};
+        GetWindowTextW(box, buffer, 256);
+        watch->caption = buffer;
+        GetDlgItemTextW(box, 0xFFFF, buffer, 256);
+        watch->text = buffer;
+        watch->owner = GetWindow(box, GW_OWNER);
+        watch->mainWindowEnabled = IsWindowEnabled(watch->mainWindow);
+        watch->seen = true;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    return 0;
+}
+
+TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
+    SteppingClock clock;
+    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    windows.placeAndShowMain(false);
+    BoxWatch watch;
+    watch.mainWindow = windows.mainForm()->handle();
+    HANDLE thread = CreateThread(nullptr, 0, watchAndDismissBox, &watch, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    windows.errorBox(vx::window::cp936FromWide(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF"));
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    ASSERT_TRUE(watch.seen);
+    EXPECT_EQ(watch.caption, L"\u9519\u8BEF");  // 错误
+    EXPECT_EQ(watch.text, L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF");
+    EXPECT_EQ(watch.owner, vx::test::testApplication().handle());
+    EXPECT_FALSE(watch.mainWindowEnabled) << "the other windows take no input meanwhile";
+    EXPECT_TRUE(IsWindowEnabled(windows.mainForm()->handle())) << "and get it back afterwards";
+}
+
+}  // namespace

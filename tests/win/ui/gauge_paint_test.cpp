@@ -1,0 +1,236 @@
+// What the gauge draws: frame, the two coloured areas, the text in the
+// opposite colour on each side, and no GDI objects left behind.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+#include "ui/draw_frame_edge.hpp"
+#include "ui/lu_gauge.hpp"
+#include "window/bitmap.hpp"
+#include "window/text_encoding.hpp"
+
+namespace {
+
+using vx::test::capturePixels;
+using vx::test::PixelGrid;
+using vx::ui::TLuGauge;
+using vx::window::Bitmap;
+
+constexpr std::uint32_t kNavy = RGB(0, 0, 128);
+constexpr std::uint32_t kWhite = RGB(255, 255, 255);
+
+class GaugePaint : public ::testing::Test {
+protected:
+    GaugePaint() : host_(vx::test::makeHostForm(300, 100)) {}
+
+    // A gauge like the progress window's, not placed on any form.
+    std::unique_ptr<TLuGauge> mainWindowGauge(int width = 239, int height = 23) {
+        auto gauge = std::make_unique<TLuGauge>(*host_, "Gauge");
+        gauge->setWidth(width);
+        gauge->setHeight(height);
+        vx::window::FontSpec font;
+        font.name = "MS Sans Serif";
+        font.height = -11;
+        font.style.bold = true;
+        font.color = vx::window::clBlack;
+        gauge->setFont(font);
+        return gauge;
+    }
+
+    static PixelGrid paintAlone(TLuGauge& gauge) {
+        Bitmap bitmap;
+        bitmap.setHeight(gauge.Height());
+        bitmap.setWidth(gauge.Width());
+        gauge.Paint(bitmap.canvas());
+        return capturePixels(bitmap.canvas().handle(), {0, 0, gauge.Width(), gauge.Height()});
+    }
+
+    std::unique_ptr<vx::ui::TPicForm> host_;
+};
+
+// The interior the gauge should show in one colour scheme, drawn by plain
+// GDI: fill, then the text in the gauge's font centred on an opaque
+// background of the fill colour.
+PixelGrid interiorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink) {
+    Bitmap bitmap;
+    bitmap.setHeight(h);
+    bitmap.setWidth(w);
+    HDC dc = bitmap.canvas().handle();
+    HBRUSH brush = CreateSolidBrush(fill);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    if (text != nullptr) {
+        HFONT font = CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
+        HGDIOBJ previous = SelectObject(dc, font);
+        const std::wstring wide = vx::window::wideFromCp936(text);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        SetTextColor(dc, ink);
+        SetBkColor(dc, fill);
+        SetBkMode(dc, OPAQUE);
+        TextOutW(dc, w / 2 - extent.cx / 2, h / 2 - extent.cy / 2, wide.c_str(), static_cast<int>(wide.size()));
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    return capturePixels(dc, {0, 0, w, h});
+}
+
+PixelGrid sunkenEdgeReference(int width, int height, std::uint32_t edge = EDGE_SUNKEN, std::uint32_t flags = BF_RECT) {
+    Bitmap bitmap;
+    bitmap.setHeight(height);
+    bitmap.setWidth(width);
+    RECT rect{0, 0, width, height};
+    DrawEdge(bitmap.canvas().handle(), &rect, edge, flags);
+    return capturePixels(bitmap.canvas().handle(), {0, 0, width, height});
+}
+
+bool onFrame(int x, int y, int width, int height) { return x < 2 || y < 2 || x >= width - 2 || y >= height - 2; }
+
+struct PaintCase {
+    const char* what;
+    std::int32_t minValue, maxValue, progress;
+    bool showText;
+    int split;         // width of the navy part
+    const char* text;  // nullptr: no text
+};
+
+TEST_F(GaugePaint, FrameAreasAndTextMatchTheState) {
+    const PaintCase cases[] = {
+        {"a quarter", 0, 100, 25, true, 58, "25 %"},
+        {"half, split through the text", 0, 100, 50, true, 117, "50 %"},
+        {"at MinValue", 0, 100, 0, true, 0, "0 %"},
+        {"at MaxValue", 0, 100, 100, true, 235, "100 %"},
+        {"empty range", 7, 7, 7, true, 0, "error"},
+        {"text hidden", 0, 100, 25, false, 58, nullptr},
+        {"two thirds", 0, 3, 2, true, 156, "66 %"},
+    };
+    const PixelGrid frame = sunkenEdgeReference(239, 23);
+    for (const PaintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto gauge = mainWindowGauge();
+        gauge->setMaxValue(c.maxValue);
+        gauge->setMinValue(c.minValue);
+        gauge->setProgress(c.progress);
+        gauge->setShowText(c.showText);
+        const PixelGrid pixels = paintAlone(*gauge);
+        const int w = 235, h = 19;
+        const PixelGrid done = interiorReference(c.text, w, h, kNavy, kWhite);
+        const PixelGrid remaining = interiorReference(c.text, w, h, kWhite, kNavy);
+        int wrong = 0, inkLeft = 0, inkRight = 0;
+        for (int y = 0; y < 23; ++y) {
+            for (int x = 0; x < 239; ++x) {
+                std::uint32_t expected;
+                if (onFrame(x, y, 239, 23)) {
+                    expected = frame.at(x, y);
+                } else if (x - 2 < c.split) {
+                    expected = done.at(x - 2, y - 2);
+                    inkLeft += expected != kNavy;
+                } else {
+                    expected = remaining.at(x - 2, y - 2);
+                    inkRight += expected != kWhite;
+                }
+                if (pixels.at(x, y) != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << pixels.at(x, y)
+                                  << ", expected " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        if (c.text) {
+            EXPECT_GT(inkLeft + inkRight, 20) << "the text should leave ink";
+        }
+        if (c.progress == 50) {
+            EXPECT_GT(inkLeft, 0);
+            EXPECT_GT(inkRight, 0);
+        }
+    }
+}
+
+TEST_F(GaugePaint, QuarterIsNavyFromTwoToFiftyNineAndWhiteFromSixty) {
+    auto gauge = mainWindowGauge();
+    gauge->setProgress(25);
+    const PixelGrid pixels = paintAlone(*gauge);
+    for (int y = 2; y <= 20; ++y) {
+        EXPECT_EQ(pixels.at(2, y), kNavy) << y;
+        EXPECT_EQ(pixels.at(59, y), kNavy) << y;
+        EXPECT_EQ(pixels.at(60, y), kWhite) << y;
+        EXPECT_EQ(pixels.at(236, y), kWhite) << y;
+    }
+}
+
+struct EdgeStyle {
+    std::uint8_t style;
+    std::uint32_t edge;
+    std::uint32_t flags;
+};
+
+TEST(DrawFrameEdge, StylesDrawTheirEdgeAndIgnoreTheTopBit) {
+    const EdgeStyle styles[] = {
+        {0, EDGE_RAISED, BF_RECT},         {1, EDGE_SUNKEN, BF_RECT},
+        {129, EDGE_SUNKEN, BF_RECT},       {2, EDGE_RAISED, BF_RECT | BF_SOFT},
+        {3, EDGE_SUNKEN, BF_RECT | BF_SOFT}, {4, BDR_RAISEDINNER, BF_RECT},
+        {5, BDR_SUNKENOUTER, BF_RECT},     {133, BDR_SUNKENOUTER, BF_RECT},
+    };
+    for (const EdgeStyle& s : styles) {
+        Bitmap bitmap;
+        bitmap.setHeight(23);
+        bitmap.setWidth(60);
+        HDC dc = bitmap.canvas().handle();
+        RECT all{0, 0, 60, 23};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        const vx::window::Rect rect{0, 0, 60, 23};
+        vx::window::Rect passed = rect;
+        vx::ui::DrawFrameEdge(bitmap.canvas(), passed, s.style);
+        EXPECT_EQ(passed, rect) << "the caller's rectangle stays as it was";
+
+        Bitmap reference;
+        reference.setHeight(23);
+        reference.setWidth(60);
+        FillRect(reference.canvas().handle(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        RECT edgeRect{0, 0, 60, 23};
+        DrawEdge(reference.canvas().handle(), &edgeRect, s.edge, s.flags);
+        EXPECT_EQ(capturePixels(dc, {0, 0, 60, 23}).pixels,
+                  capturePixels(reference.canvas().handle(), {0, 0, 60, 23}).pixels)
+            << "style " << int{s.style};
+    }
+}
+
+// How many more GDI objects this process could make now: brushes are made
+// until the system refuses one (or a generous cap), then all deleted.
+// Wine's GetGuiResources counts nothing, so this is the count that works
+// on both.
+int gdiHeadroom() {
+    std::vector<HBRUSH> brushes;
+    while (brushes.size() < 200000) {
+        HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+        if (brush == nullptr) break;
+        brushes.push_back(brush);
+    }
+    for (HBRUSH brush : brushes) DeleteObject(brush);
+    return static_cast<int>(brushes.size());
+}
+
+TEST_F(GaugePaint, ManyPaintsLeaveNoGdiObjectsBehind) {
+    auto gauge = mainWindowGauge();
+    Bitmap bitmap;
+    bitmap.setHeight(23);
+    bitmap.setWidth(239);
+    gauge->Paint(bitmap.canvas());  // the first paint may load what the system keeps
+    const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const int headroom = gdiHeadroom();
+    ASSERT_LT(headroom, 200000) << "the process's GDI objects are not limited here";
+    for (int i = 0; i < 300; ++i) {
+        gauge->setProgress(i % 101);
+        gauge->Paint(bitmap.canvas());
+    }
+    EXPECT_EQ(gdiHeadroom(), headroom) << "after 300 paints";
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), counted) << "after 300 paints";
+}
+
+}  // namespace

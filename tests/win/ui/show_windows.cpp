@@ -1,0 +1,111 @@
+// Shows the bootstrapper's windows the way Setup.exe drives them, with a
+// package title and a splash picture made up here, and saves screenshots
+// of the whole screen as Windows bitmaps.
+//
+// Usage: show_windows OUTPUT_DIR [HOLD_SECONDS]
+// Writes OUTPUT_DIR\splash.bmp (valid splash: splash centred, progress
+// window bottom right), OUTPUT_DIR\bad_splash.bmp (Setup.bmp that is no
+// bitmap: no splash, progress window still bottom right) and
+// OUTPUT_DIR\no_splash.bmp (no file: progress window centred).
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+#include "bootstrap/seams.hpp"
+#include "test_support.hpp"
+#include "ui/bootstrap_windows.hpp"
+#include "window/bitmap.hpp"
+#include "window/text_encoding.hpp"
+
+namespace {
+
+class TickClock : public vx::Clock {
+public:
+    std::uint32_t tickCount() override { return GetTickCount(); }
+};
+
+// A splash picture with a gradient and a Chinese headline.
+vx::test::PixelGrid splashPicture() {
+    const int width = 427, height = 273;
+    vx::window::Bitmap bitmap;
+    bitmap.setHeight(height);
+    bitmap.setWidth(width);
+    HDC dc = bitmap.canvas().handle();
+    for (int y = 0; y < height; ++y) {
+        HBRUSH brush = CreateSolidBrush(RGB(20, 40 + y * 120 / height, 120 + y * 100 / height));
+        RECT row{0, y, width, y + 1};
+        FillRect(dc, &row, brush);
+        DeleteObject(brush);
+    }
+    HFONT font = CreateFontW(-36, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"\u9ED1\u4F53");
+    HGDIOBJ previous = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    RECT area{0, 90, width, 150};
+    DrawTextW(dc, L"\u793A\u4F8B\u8F6F\u4EF6 2.0", -1, &area, DT_CENTER | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    return vx::test::capturePixels(dc, {0, 0, width, height});
+}
+
+void screenshot(const std::string& path) {
+    HDC screen = GetDC(nullptr);
+    const vx::test::PixelGrid grid = vx::test::capturePixels(
+        screen, {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    ReleaseDC(nullptr, screen);
+    vx::test::writeBitmapFile(path, grid);
+}
+
+// Lets the windows settle as they would during the extraction's message
+// dispatching, then takes the screenshot.
+void settleAndShoot(vx::window::Application& application, const std::string& path) {
+    for (int i = 0; i < 10; ++i) {
+        application.ProcessMessages();
+        Sleep(50);
+    }
+    screenshot(path);
+}
+
+void run(vx::window::Application& application, const std::string& outputDir, const char* splashContent,
+         const std::string& shot, int holdSeconds) {
+    TickClock clock;
+    vx::test::ScratchDirectory source;
+    if (splashContent == nullptr) {
+        vx::test::writeBitmapFile(source.path() + "Setup.bmp", splashPicture());
+    } else if (*splashContent != '\0') {
+        std::ofstream(source.path() + "Setup.bmp", std::ios::binary) << splashContent;
+    }
+    vx::ui::Win32BootstrapWindows windows(application, clock);
+    const bool found = windows.showSplash(source.path());
+    windows.placeAndShowMain(found);
+    // A title with an ampersand pair (shows one) before the fixed sentence.
+    windows.showMessage(vx::window::cp936FromWide(
+        L"\u793A\u4F8B\u8F6F\u4EF6 && \u5DE5\u5177 2.0"
+        L"\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8Vardenix(TM)\u5B89\u88C5\u7A0B\u5E8F\u5411\u5BFC,"
+        L"\u4EE5\u5E2E\u52A9\u5B8C\u6210\u63A5\u4E0B\u6765\u7684\u5DE5\u4F5C,\u8BF7\u7A0D\u5019..."));
+    vx::ExtractionHost& host = windows.extractionHost();
+    host.SetProgressMaximum(1000);
+    host.ChunkRead(530);  // 53 %, which the gauge shows as 52 %
+    settleAndShoot(application, outputDir + "\\" + shot);
+    const DWORD end = GetTickCount() + static_cast<DWORD>(holdSeconds) * 1000;
+    while (static_cast<int>(end - GetTickCount()) > 0) {
+        host.DispatchMessages();
+        Sleep(20);
+    }
+    windows.destroyWindows();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const std::string outputDir = __argc > 1 ? __argv[1] : ".";
+    const int hold = __argc > 2 ? std::atoi(__argv[2]) : 0;
+    vx::window::Application application;
+    run(application, outputDir, nullptr, "splash.bmp", hold);
+    run(application, outputDir, "BM not a bitmap", "bad_splash.bmp", 0);
+    run(application, outputDir, "", "no_splash.bmp", 0);
+    return 0;
+}

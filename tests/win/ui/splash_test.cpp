@@ -1,0 +1,106 @@
+// The splash step: which file, whether it is found, and the window it makes.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "test_support.hpp"
+#include "ui/main_form.hpp"
+#include "ui/splash.hpp"
+#include "window/form.hpp"
+
+namespace {
+
+using vx::test::ScratchDirectory;
+
+TEST(SplashFiles, ChosenByColourDepth) {
+    const struct {
+        int bits;
+        const char* existence;
+        const char* measuring;
+        const char* picture;
+    } cases[] = {
+        {0, "Setup16.bmp", "setup16.bmp", "Setup16.bmp"},  // depth unknown
+        {4, "Setup16.bmp", "setup16.bmp", "Setup16.bmp"},
+        {8, "Setup16.bmp", "setup16.bmp", "Setup16.bmp"},
+        {15, "Setup16.bmp", "setup16.bmp", "Setup16.bmp"},
+        {16, "Setup.bmp", "setup.bmp", "Setup.bmp"},
+        {24, "Setup.bmp", "setup.bmp", "Setup.bmp"},
+        {32, "Setup.bmp", "setup.bmp", "Setup.bmp"},
+    };
+    for (const auto& c : cases) {
+        const vx::ui::SplashFileNames names = vx::ui::splashFileNamesFor(c.bits);
+        EXPECT_STREQ(names.existence, c.existence) << c.bits;
+        EXPECT_STREQ(names.measuring, c.measuring) << c.bits;
+        EXPECT_STREQ(names.picture, c.picture) << c.bits;
+    }
+}
+
+enum class Content { None, Picture, Garbage, Directory };
+
+struct SplashCase {
+    const char* what;
+    const char* fileName;
+    Content content;
+    int width, height;     // of the picture
+    bool found;            // SplashFound
+    bool shown;            // a visible splash window
+    vx::window::Rect rect;  // where it is shown
+};
+
+TEST(SplashStep, FindsMeasuresPlacesAndShows) {
+    auto& application = vx::test::testApplication();
+    // The test display has at least 16 bits per pixel.
+    ASSERT_GE(vx::ui::displayBitsPerPixel(application.handle()), 16);
+    const SplashCase cases[] = {
+        {"no file", nullptr, Content::None, 0, 0, false, false, {}},
+        {"picture", "Setup.bmp", Content::Picture, 427, 273, true, true, {298, 247, 725, 520}},
+        {"lower-case name", "setup.BMP", Content::Picture, 200, 100, true, true, {412, 334, 612, 434}},
+        {"larger than the screen", "Setup.bmp", Content::Picture, 1100, 800, true, true, {0, 0, 1100, 800}},
+        {"not a bitmap", "Setup.bmp", Content::Garbage, 0, 0, true, false, {}},
+        {"a directory of that name", "Setup.bmp", Content::Directory, 0, 0, false, false, {}},
+        {"only the low-colour file", "Setup16.bmp", Content::Picture, 427, 273, false, false, {}},
+    };
+    for (const SplashCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory directory;
+        const vx::test::PixelGrid picture = vx::test::patternPicture(c.width, c.height);
+        if (c.content == Content::Picture) {
+            vx::test::writeBitmapFile(directory.path() + c.fileName, picture);
+        } else if (c.content == Content::Garbage) {
+            std::ofstream(directory.path() + c.fileName, std::ios::binary) << "BM this is no bitmap at all";
+        } else if (c.content == Content::Directory) {
+            CreateDirectoryA((directory.path() + c.fileName).c_str(), nullptr);
+        }
+        vx::ui::TMainForm owner(application);
+        std::unique_ptr<vx::ui::TPicForm> splash;
+        EXPECT_EQ(vx::ui::showSplash(application, owner, directory.path(), splash), c.found);
+        const bool shown = splash && IsWindowVisible(splash->handle());
+        EXPECT_EQ(shown, c.shown);
+        if (!shown || !c.shown) continue;
+
+        RECT rect{};
+        GetWindowRect(splash->handle(), &rect);
+        EXPECT_EQ((vx::window::Rect{rect.left, rect.top, rect.right, rect.bottom}), c.rect);
+        EXPECT_EQ(splash->ClientWidth(), c.width) << "no frame";
+        EXPECT_EQ(splash->ClientHeight(), c.height) << "no frame";
+        EXPECT_FALSE(GetWindowLongPtrW(splash->handle(), GWL_STYLE) & WS_CAPTION);
+        EXPECT_EQ(GetWindow(splash->handle(), GW_OWNER), owner.handle());
+        EXPECT_EQ(splash->PicImage().boundsRect(), (vx::window::Rect{0, 0, c.width, c.height}));
+
+        // Painted at once: the picture's pixels are on the window now (as
+        // far as the screen shows them).
+        const int right = std::min(c.width, GetSystemMetrics(SM_CXSCREEN)) - 1;
+        const int bottom = std::min(c.height, GetSystemMetrics(SM_CYSCREEN)) - 1;
+        HDC dc = GetDC(splash->handle());
+        EXPECT_EQ(GetPixel(dc, 5, 5), picture.at(5, 5));
+        EXPECT_EQ(GetPixel(dc, right, bottom), picture.at(right, bottom));
+        EXPECT_EQ(GetPixel(dc, 5, bottom), picture.at(5, bottom));
+        ReleaseDC(splash->handle(), dc);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "test_support.hpp"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "window/handles.hpp"
+
+namespace vx::test {
+
+window::Application& testApplication() {
+    static window::Application application;
+    return application;
+}
+
+PixelGrid capturePixels(HDC source, const window::Rect& area) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = area.width();
+    info.bmiHeader.biHeight = -area.height();  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    window::OwnedBitmap section(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    window::OwnedMemoryDC dc(CreateCompatibleDC(nullptr));
+    if (!section || !dc) throw std::runtime_error("capturePixels: no DIB section");
+    HGDIOBJ previous = SelectObject(dc.get(), section.get());
+    BitBlt(dc.get(), 0, 0, area.width(), area.height(), source, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    PixelGrid grid{area.width(), area.height(), {}};
+    const auto* bgra = static_cast<const std::uint8_t*>(bits);
+    grid.pixels.reserve(static_cast<std::size_t>(area.width() * area.height()));
+    for (int i = 0; i < area.width() * area.height(); ++i) {
+        const std::uint8_t* p = bgra + 4 * i;
+        grid.pixels.push_back(RGB(p[2], p[1], p[0]));
+    }
+    SelectObject(dc.get(), previous);
+    return grid;
+}
+
+void writeBitmapFile(const std::string& path, const PixelGrid& grid) {
+    const int rowBytes = (grid.width * 3 + 3) & ~3;
+    const std::uint32_t imageSize = static_cast<std::uint32_t>(rowBytes * grid.height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + imageSize;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = grid.width;
+    header.biHeight = grid.height;  // bottom-up
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biSizeImage = imageSize;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    std::vector<char> row(static_cast<std::size_t>(rowBytes), 0);
+    for (int y = grid.height - 1; y >= 0; --y) {
+        for (int x = 0; x < grid.width; ++x) {
+            const std::uint32_t c = grid.at(x, y);
+            row[static_cast<std::size_t>(3 * x)] = static_cast<char>(GetBValue(c));
+            row[static_cast<std::size_t>(3 * x + 1)] = static_cast<char>(GetGValue(c));
+            row[static_cast<std::size_t>(3 * x + 2)] = static_cast<char>(GetRValue(c));
+        }
+        out.write(row.data(), rowBytes);
+    }
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+PixelGrid patternPicture(int width, int height) {
+    PixelGrid grid{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // A teal field with a red band across the top and a yellow
+            // square in the bottom right corner.
+            std::uint32_t c = RGB(0, 128, 128);
+            if (y < 20) c = RGB(200, 0, 0);
+            if (x >= width - 40 && y >= height - 40) c = RGB(255, 255, 0);
+            grid.pixels.push_back(c);
+        }
+    }
+    return grid;
+}
+
+ScratchDirectory::ScratchDirectory() {
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(MAX_PATH, temp);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string candidate = std::string(temp) + "vxui" + std::to_string(GetCurrentProcessId()) + "_" +
+                                std::to_string(attempt);
+        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+            path_ = candidate + "\\";
+            return;
+        }
+    }
+    throw std::runtime_error("no scratch directory");
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((path_ + "*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveDirectoryA((path_ + name).c_str());
+            } else {
+                DeleteFileA((path_ + name).c_str());
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryA(path_.c_str());
+}
+
+std::unique_ptr<ui::TPicForm> makeHostForm(int width, int height) {
+    auto form = std::make_unique<ui::TPicForm>(testApplication(), testApplication().handle());
+    form->PicImage().setVisible(false);
+    form->setWidth(width);
+    form->setHeight(height);
+    form->Show();
+    form->setLeft(0);
+    form->setTop(0);
+    form->Update();
+    return form;
+}
+
+int liveFormWindows() {
+    int count = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM counter) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (std::wstring(name) == window::kFormWindowClass) ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+}  // namespace vx::test

@@ -1,0 +1,57 @@
+#pragma once
+// Helpers of the window tests: the one application object, pixel reading,
+// bitmap files, scratch directories and a plain form to host controls.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/pic_form.hpp"
+#include "window/application.hpp"
+#include "window/geometry.hpp"
+
+namespace vx::test {
+
+window::Application& testApplication();
+
+// Pixels as 0x00BBGGRR values, row by row from the top.
+struct PixelGrid {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Copies a rectangle of a device context into memory.
+PixelGrid capturePixels(HDC source, const window::Rect& area);
+// Writes pixels as a 24-bit Windows bitmap file (also a screenshot).
+void writeBitmapFile(const std::string& path, const PixelGrid& grid);
+// A picture of the given size with a pattern that shows its corners.
+PixelGrid patternPicture(int width, int height);
+
+// A fresh empty directory under the temporary path, removed with its
+// files when the object goes.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    ~ScratchDirectory();
+    // Ends with a backslash.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A shown, borderless form (the splash form) of the given client size at
+// the screen's top left corner, to place controls on.
+std::unique_ptr<ui::TPicForm> makeHostForm(int width, int height);
+
+// The number of our form windows that exist on this thread.
+int liveFormWindows();
+
+}  // namespace vx::test
