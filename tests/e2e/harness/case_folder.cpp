@@ -130,6 +130,7 @@ CaseFolder::~CaseFolder() {
     }
     try {
         removeTree(root_);
+        RemoveDirectoryW(root_.parent_path().c_str());  // the run's root, once it is empty
     } catch (const std::exception& error) {
         std::printf("case folder not removed: %s\n", error.what());
     }
