@@ -1,0 +1,65 @@
+#pragma once
+// Builds the three package files that Setup.exe reads, from a description
+// that a case can bend into every kind of damage the bootstrapper must
+// survive: a missing file, a directory in place of a file, a short library
+// file, a wrong checksum, a cut data file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vx::e2e {
+
+class CaseFolder;
+
+struct PackageEntry {
+    PackageEntry(std::string entryName, std::string entryContent)
+        : name(std::move(entryName)), content(std::move(entryContent)) {}
+    std::string name;     // narrow bytes, as stored in the list
+    std::string content;  // the expanded file
+    // Knobs that break the entry on purpose.
+    std::optional<std::uint32_t> checksumOverride;       // stored instead of the real Adler-32
+    std::optional<std::int32_t> compressedSizeOverride;  // stored instead of the stream's length
+    std::optional<std::uint8_t> nameLengthOverride;      // stored instead of name.size()
+};
+
+// How one of the three files appears in the source folder.
+enum class FileState { Present, Missing, Directory };
+
+struct PackageSpec {
+    std::string title;  // code-page-936 bytes of the title field (up to 260)
+    std::vector<PackageEntry> entries;
+    // The library file's whole length; 556 holds exactly the title field.
+    std::size_t libraryLength = 556;
+    // Stored instead of the number of entries.
+    std::optional<std::uint32_t> countOverride;
+    // Cuts the data file to this many bytes.
+    std::optional<std::size_t> dataLength;
+    FileState library = FileState::Present;
+    FileState list = FileState::Present;
+    FileState data = FileState::Present;
+};
+
+// The three files' bytes.
+struct PackageBytes {
+    std::string library;
+    std::string list;
+    std::string data;
+};
+
+// One zlib stream of the given bytes (compress2, best compression).
+std::string zlibStream(std::string_view content);
+std::uint32_t adler32Of(std::string_view content);
+
+// _SETUP.LIB: zeros with the title at offset 296, cut or padded to length.
+std::string libraryBytes(std::string_view title, std::size_t length = 556);
+PackageBytes buildPackage(const PackageSpec& spec);
+
+// Writes _SETUP.LIB, _SETUP.LST and _SETUP.z into a folder of the case
+// (relative to its root), each present, missing or a directory as asked.
+void writePackage(CaseFolder& folder, std::wstring_view relativeFolder, const PackageSpec& spec);
+
+}  // namespace vx::e2e

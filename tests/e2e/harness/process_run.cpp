@@ -1,0 +1,314 @@
+#include "harness/process_run.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <stdexcept>
+#include <utility>
+
+#include "harness/texts.hpp"
+
+namespace vx::e2e {
+namespace {
+
+// Win events reach a plain callback; it finds its run by the hook.
+std::vector<std::pair<HWINEVENTHOOK, ProcessRun*>>& hookOwners() {
+    static std::vector<std::pair<HWINEVENTHOOK, ProcessRun*>> owners;
+    return owners;
+}
+
+std::wstring windowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+std::wstring className(HWND window) {
+    wchar_t name[256] = {};
+    const int length = GetClassNameW(window, name, 256);
+    return std::wstring(name, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+bool startsWithIgnoringCase(const std::wstring& entry, const std::wstring& prefix) {
+    if (entry.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::towupper(entry[i]) != std::towupper(prefix[i])) return false;
+    return true;
+}
+
+// The parent's environment with TEMP and TMP replaced, as a UTF-16 block.
+std::wstring environmentWithTemp(const std::filesystem::path& tempDir) {
+    std::vector<std::wstring> entries;
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+            std::wstring text(entry);
+            if (!startsWithIgnoringCase(text, L"TEMP=") && !startsWithIgnoringCase(text, L"TMP=")) entries.push_back(text);
+        }
+        FreeEnvironmentStringsW(block);
+    }
+    entries.push_back(L"TEMP=" + tempDir.wstring());
+    entries.push_back(L"TMP=" + tempDir.wstring());
+    std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        return _wcsicmp(a.c_str(), b.c_str()) < 0;
+    });
+    std::wstring joined;
+    for (const auto& entry : entries) {
+        joined += entry;
+        joined.push_back(L'\0');
+    }
+    joined.push_back(L'\0');
+    return joined;
+}
+
+struct EnumContext {
+    DWORD processId;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM context) {
+    auto& collect = *reinterpret_cast<EnumContext*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == collect.processId) collect.windows.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> windowsOf(DWORD processId) {
+    EnumContext context{processId, {}};
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&context));
+    return context.windows;
+}
+
+BOOL CALLBACK collectChild(HWND window, LPARAM context) {
+    reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+const char* eventName(EventKind kind) {
+    switch (kind) {
+    case EventKind::WindowCreated: return "window created";
+    case EventKind::WindowShown: return "window shown";
+    case EventKind::WindowHidden: return "window hidden";
+    case EventKind::WindowGone: return "window gone";
+    case EventKind::MessageBoxShown: return "message box shown";
+    case EventKind::Exited: return "exited";
+    case EventKind::Killed: return "killed after its timeout";
+    }
+    return "?";
+}
+
+WindowInfo describeWindow(HWND window) {
+    WindowInfo info;
+    info.handle = window;
+    info.className = className(window);
+    info.caption = windowText(window);
+    info.visible = IsWindowVisible(window) != FALSE;
+    GetWindowRect(window, &info.rect);
+    info.owner = GetWindow(window, GW_OWNER);
+    return info;
+}
+
+std::optional<MessageBoxInfo> readMessageBox(HWND window) {
+    if (className(window) != L"#32770") return std::nullopt;
+    MessageBoxInfo box;
+    box.window = describeWindow(window);
+    if (HWND text = GetDlgItem(window, 0xFFFF)) box.text = windowText(text);
+    std::vector<HWND> children;
+    EnumChildWindows(window, collectChild, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children) {
+        if (className(child) == L"Button" && IsWindowVisible(child)) box.buttons.push_back(windowText(child));
+    }
+    HWND ok = GetDlgItem(window, IDOK);
+    box.hasOkButton = ok != nullptr && IsWindowVisible(ok);
+    if (box.window.owner != nullptr) box.ownerWindow = describeWindow(box.window.owner);
+    return box;
+}
+
+ProcessRun::ProcessRun(const RunOptions& options) {
+    commandLine_ = options.commandLine.value_or(
+        L"\"" + options.program.wstring() + L"\"" + (options.arguments.empty() ? L"" : L" " + options.arguments));
+    std::wstring environment;
+    if (options.tempDir) environment = environmentWithTemp(*options.tempDir);
+    std::wstring currentDir = options.currentDir ? options.currentDir->wstring() : std::wstring();
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created{};
+    std::wstring line = commandLine_;  // CreateProcessW may write into it
+    if (!CreateProcessW(options.program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
+                        environment.empty() ? nullptr : environment.data(),
+                        currentDir.empty() ? nullptr : currentDir.c_str(), &startup, &created)) {
+        throw std::runtime_error(lastErrorText("CreateProcessW " + toUtf8(options.program.wstring())));
+    }
+    process_.reset(created.hProcess);
+    KernelHandle thread(created.hThread);
+    processId_ = created.dwProcessId;
+
+    // Hooked before the first instruction runs, so even a window that
+    // lives only between two polls is seen.
+    hook_.reset(SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE, nullptr, onWinEvent, processId_, 0,
+                                WINEVENT_OUTOFCONTEXT));
+    if (hook_) hookOwners().emplace_back(hook_.get(), this);
+
+    started_ = GetTickCount64();
+    ResumeThread(thread.get());
+}
+
+ProcessRun::~ProcessRun() {
+    // VX_E2E_VERBOSE=1 in the environment prints every run's events.
+    if (const char* verbose = std::getenv("VX_E2E_VERBOSE"); verbose != nullptr && *verbose == '1')
+        std::printf("%s", describeEvents().c_str());
+    auto& owners = hookOwners();
+    owners.erase(std::remove_if(owners.begin(), owners.end(), [this](const auto& entry) { return entry.second == this; }),
+                 owners.end());
+    if (!exit_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.get(), 0xDEAD);
+        WaitForSingleObject(process_.get(), 5000);
+    }
+}
+
+void CALLBACK ProcessRun::onWinEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                                     DWORD) {
+    if (object != OBJID_WINDOW || child != CHILDID_SELF || window == nullptr) return;
+    for (auto& [owner, run] : hookOwners()) {
+        if (owner != hook) continue;
+        const bool alive = IsWindow(window) != FALSE;
+        const bool known = std::any_of(run->known_.begin(), run->known_.end(),
+                                       [&](const Known& k) { return k.handle == window; });
+        if (!alive && !known && event == EVENT_OBJECT_SHOW) {
+            // Shown and gone again before this event was handled: still a
+            // window the user could have seen.
+            WindowInfo gone;
+            gone.handle = window;
+            gone.className = L"(gone before it could be read)";
+            gone.visible = true;
+            run->record(EventKind::WindowShown, gone);
+        }
+        run->poll();
+        return;
+    }
+}
+
+void ProcessRun::record(EventKind kind, const WindowInfo& window) {
+    events_.push_back({kind, GetTickCount64() - started_, window});
+}
+
+void ProcessRun::poll() {
+    const std::vector<HWND> now = windowsOf(processId_);
+    for (auto it = known_.begin(); it != known_.end();) {
+        if (std::find(now.begin(), now.end(), it->handle) == now.end()) {
+            WindowInfo gone;
+            gone.handle = it->handle;
+            record(EventKind::WindowGone, gone);
+            it = known_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (HWND window : now) {
+        auto it = std::find_if(known_.begin(), known_.end(), [&](const Known& k) { return k.handle == window; });
+        const WindowInfo info = describeWindow(window);
+        if (it == known_.end()) {
+            record(EventKind::WindowCreated, info);
+            known_.push_back({window, false, false});
+            it = std::prev(known_.end());
+        }
+        if (info.visible && !it->visible) record(EventKind::WindowShown, info);
+        if (!info.visible && it->visible) record(EventKind::WindowHidden, info);
+        it->visible = info.visible;
+        if (info.visible && !it->boxReported && info.className == L"#32770") {
+            record(EventKind::MessageBoxShown, info);
+            it->boxReported = true;
+        }
+    }
+    if (!exit_ && WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) {
+        ExitResult result;
+        result.exited = true;
+        GetExitCodeProcess(process_.get(), &result.code);
+        result.at = GetTickCount64() - started_;
+        exit_ = result;
+        record(EventKind::Exited, {});
+    }
+}
+
+void ProcessRun::pump(Milliseconds slice) {
+    HANDLE process = process_.get();
+    MsgWaitForMultipleObjects(1, &process, FALSE, static_cast<DWORD>(slice), QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    poll();
+}
+
+std::vector<WindowInfo> ProcessRun::topLevelWindows() const {
+    std::vector<WindowInfo> windows;
+    for (HWND window : windowsOf(processId_)) windows.push_back(describeWindow(window));
+    return windows;
+}
+
+std::optional<MessageBoxInfo> ProcessRun::waitForMessageBox(Milliseconds timeout) {
+    const std::uint64_t deadline = GetTickCount64() + timeout;
+    for (;;) {
+        poll();
+        for (HWND window : windowsOf(processId_)) {
+            if (!IsWindowVisible(window)) continue;
+            if (auto box = readMessageBox(window)) return box;
+        }
+        if (exit_ || GetTickCount64() >= deadline) return std::nullopt;
+        pump(10);
+    }
+}
+
+void ProcessRun::pressOk(const MessageBoxInfo& box) {
+    HWND ok = GetDlgItem(box.window.handle, IDOK);
+    if (ok == nullptr) throw std::runtime_error("the message box has no OK button");
+    if (!PostMessageW(box.window.handle, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok)))
+        throw std::runtime_error(lastErrorText("pressing OK"));
+}
+
+ExitResult ProcessRun::waitForExit(Milliseconds timeout) {
+    const std::uint64_t deadline = GetTickCount64() + timeout;
+    while (!exit_ && GetTickCount64() < deadline) pump(10);
+    if (exit_) return *exit_;
+    TerminateProcess(process_.get(), 0xDEAD);
+    WaitForSingleObject(process_.get(), 5000);
+    ExitResult killed;
+    killed.exited = false;
+    killed.at = GetTickCount64() - started_;
+    exit_ = killed;
+    record(EventKind::Killed, {});
+    return killed;
+}
+
+bool ProcessRun::sawVisibleWindow() const {
+    return std::any_of(events_.begin(), events_.end(), [](const RunEvent& e) { return e.kind == EventKind::WindowShown; });
+}
+
+std::string ProcessRun::describeEvents() const {
+    std::string lines = "events of " + toUtf8(commandLine_) + ":\n";
+    for (const RunEvent& event : events_) {
+        lines += "  +" + std::to_string(event.at) + "ms " + eventName(event.kind);
+        if (event.window.handle != nullptr) {
+            char handle[32];
+            std::snprintf(handle, sizeof handle, " %p", static_cast<void*>(event.window.handle));
+            lines += handle;
+            if (!event.window.className.empty()) lines += " class " + toUtf8(event.window.className);
+            if (!event.window.caption.empty()) lines += " \"" + printable(event.window.caption) + "\"";
+        }
+        if (event.kind == EventKind::Exited && exit_) lines += " with code " + std::to_string(exit_->code);
+        lines += "\n";
+    }
+    return lines;
+}
+
+}  // namespace vx::e2e

@@ -1,0 +1,119 @@
+#pragma once
+// One run of a Windows program under observation: started with an exact
+// command line, its own temporary folder and current folder; its top-level
+// windows watched and recorded in order with timestamps; message boxes
+// read and answered; the exit code collected, with a kill on timeout.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness/win_handles.hpp"
+
+namespace vx::e2e {
+
+// A span of time in milliseconds. (<chrono> cannot be used here: its C++20
+// unit suffixes hold a character that code page 936 lacks.)
+using Milliseconds = std::uint64_t;
+
+struct RunOptions {
+    std::filesystem::path program;
+    // Appended to the quoted program path after one blank; nothing is
+    // appended when empty, so the line then holds no argument at all.
+    std::wstring arguments;
+    // The whole command line, exactly; replaces program + arguments.
+    std::optional<std::wstring> commandLine;
+    // TEMP and TMP in the child's environment.
+    std::optional<std::filesystem::path> tempDir;
+    std::optional<std::filesystem::path> currentDir;
+};
+
+struct WindowInfo {
+    HWND handle = nullptr;
+    std::wstring className;
+    std::wstring caption;
+    bool visible = false;
+    RECT rect{};
+    HWND owner = nullptr;
+};
+
+enum class EventKind { WindowCreated, WindowShown, WindowHidden, WindowGone, MessageBoxShown, Exited, Killed };
+
+struct RunEvent {
+    EventKind kind;
+    Milliseconds at;  // since the process was started
+    WindowInfo window;
+};
+
+struct MessageBoxInfo {
+    WindowInfo window;
+    std::wstring text;                  // the static control with id 0xFFFF
+    std::vector<std::wstring> buttons;  // captions of the visible buttons
+    bool hasOkButton = false;
+    WindowInfo ownerWindow;             // empty handle when unowned
+};
+
+struct ExitResult {
+    bool exited = false;  // false: the run timed out and was killed
+    DWORD code = 0;
+    Milliseconds at = 0;
+};
+
+class ProcessRun {
+public:
+    explicit ProcessRun(const RunOptions& options);
+    // Kills the process when it is still running, so a failed case never
+    // leaves a modal box behind.
+    ~ProcessRun();
+    ProcessRun(const ProcessRun&) = delete;
+    ProcessRun& operator=(const ProcessRun&) = delete;
+
+    DWORD processId() const { return processId_; }
+    const std::wstring& commandLine() const { return commandLine_; }
+
+    // The process's top-level windows now.
+    std::vector<WindowInfo> topLevelWindows() const;
+    // Waits for a visible message box (dialog class "#32770").
+    std::optional<MessageBoxInfo> waitForMessageBox(Milliseconds timeout);
+    // Presses the box's OK button (as a click would: WM_COMMAND IDOK).
+    void pressOk(const MessageBoxInfo& box);
+    // Waits for the end; kills the process when the timeout passes first.
+    ExitResult waitForExit(Milliseconds timeout);
+
+    // Everything seen so far, in order.
+    const std::vector<RunEvent>& events() const { return events_; }
+    bool sawVisibleWindow() const;
+    std::string describeEvents() const;
+
+private:
+    void poll();
+    void pump(Milliseconds slice);
+    void record(EventKind kind, const WindowInfo& window);
+    static void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD);
+
+    std::wstring commandLine_;
+    KernelHandle process_;
+    DWORD processId_ = 0;
+    std::uint64_t started_ = 0;  // GetTickCount64 at the start
+    WinEventHook hook_;
+    std::vector<RunEvent> events_;
+    struct Known {
+        HWND handle;
+        bool visible;
+        bool boxReported;
+    };
+    std::vector<Known> known_;
+    std::optional<ExitResult> exit_;
+};
+
+// Reads one window's class, caption, visibility, rectangle and owner.
+WindowInfo describeWindow(HWND window);
+// Reads a message box; nullopt when the window is not one.
+std::optional<MessageBoxInfo> readMessageBox(HWND window);
+const char* eventName(EventKind kind);
+
+}  // namespace vx::e2e

@@ -1,0 +1,181 @@
+// Setup.exe started in install mode: the package check and its boxes, the
+// title read that ends a run silently, and where the package is looked for.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "harness/folder_watch.hpp"
+#include "setup_fixture.hpp"
+
+namespace vx::e2e {
+namespace {
+
+constexpr char kHeading[] = "Vardenix 发现以下错误:\r\n  ";
+constexpr char kListMissing[] = "文件_SETUP.LST不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
+constexpr char kDataMissing[] = "文件_SETUP.z不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
+constexpr char kLibraryMissing[] = "文件_SETUP.LIB不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
+constexpr char kGeneric[] = "Vardenix 发生意外错误";
+
+struct MissingFileCase {
+    const char* name;
+    const wchar_t* arguments;
+    FileState library, list, data;
+    const char* message;  // the missing file's own message
+};
+
+// Cases are named by their name alone in test listings.
+void PrintTo(const MissingFileCase& c, std::ostream* out) { *out << c.name; }
+
+const MissingFileCase kMissingFileCases[] = {
+    {"EmptyFolder", L"", FileState::Missing, FileState::Missing, FileState::Missing, kListMissing},
+    {"OnlyDataFileMissing", L"", FileState::Present, FileState::Present, FileState::Missing, kDataMissing},
+    {"OnlyLibraryMissing", L"", FileState::Missing, FileState::Present, FileState::Present, kLibraryMissing},
+    {"LibraryIsADirectory", L"", FileState::Directory, FileState::Present, FileState::Present, kLibraryMissing},
+    {"ListIsADirectory", L"", FileState::Present, FileState::Directory, FileState::Present, kListMissing},
+    {"DataAndLibraryMissing", L"", FileState::Missing, FileState::Present, FileState::Missing, kDataMissing},
+    // A first argument that only begins with D is no D command.
+    {"DXInEmptyFolder", L"DX", FileState::Missing, FileState::Missing, FileState::Missing, kListMissing},
+    {"DColonInEmptyFolder", L"D:", FileState::Missing, FileState::Missing, FileState::Missing, kListMissing},
+    {"SilentSwitchInEmptyFolder", L"/S", FileState::Missing, FileState::Missing, FileState::Missing, kListMissing},
+};
+
+class MissingPackageFile : public SetupCase, public testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(MissingPackageFile, ShowsThatFilesMessageAndCreatesNothing) {
+    const MissingFileCase& c = GetParam();
+    PackageSpec spec = packageWithShortLibrary(556);
+    spec.library = c.library;
+    spec.list = c.list;
+    spec.data = c.data;
+    writePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->snapshot(L"src");
+
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(setupRun(c.arguments));
+    expectErrorBoxThenExit(run, std::string(kHeading) + c.message);
+    EXPECT_TRUE(temp.changes().empty()) << "the package is checked before the working folder is made";
+
+    EXPECT_EQ(folder->snapshot(L"src"), source) << "the package must stay untouched";
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << "nothing may be created in the temporary folder:\n"
+                                              << describe(folder->snapshot(L"tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Package, MissingPackageFile, testing::ValuesIn(kMissingFileCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The message box is the application's: owned by its hidden window, so
+// the program's other windows take no input while it is up.
+TEST_F(SetupCase, ErrorBoxIsOwnedByTheApplicationsHiddenWindow) {
+    ProcessRun run(setupRun(L""));
+    const auto box = run.waitForMessageBox(kRunTimeout);
+    ASSERT_TRUE(box.has_value()) << run.describeEvents();
+    ASSERT_NE(box->window.owner, nullptr) << "the box has no owner";
+    EXPECT_FALSE(box->ownerWindow.visible);
+    DWORD ownerProcess = 0;
+    GetWindowThreadProcessId(box->window.owner, &ownerProcess);
+    EXPECT_EQ(ownerProcess, run.processId());
+    run.pressOk(*box);
+    EXPECT_TRUE(run.waitForExit(kRunTimeout).exited);
+}
+
+// "~vx" + 0 to 998 in plain decimal + ".dir".
+bool isWorkingFolderName(const std::wstring& name) {
+    const std::wstring prefix = L"~vx", suffix = L".dir";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::wstring digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 3 || (digits.size() > 1 && digits[0] == L'0')) return false;
+    for (wchar_t c : digits)
+        if (c < L'0' || c > L'9') return false;
+    return std::stoi(digits) <= 998;
+}
+
+std::string describe(const std::vector<FolderChange>& changes) {
+    std::string lines;
+    for (const auto& change : changes)
+        lines += "  " + std::to_string(static_cast<int>(change.action)) + " " + toUtf8(change.name) + "\n";
+    return lines.empty() ? "  (no changes)\n" : lines;
+}
+
+struct ShortLibraryCase {
+    const char* name;
+    const wchar_t* arguments;
+    std::size_t libraryLength;
+    bool silent;  // the run works in the source folder, not a temporary one
+};
+
+// Cases are named by their name alone in test listings.
+void PrintTo(const ShortLibraryCase& c, std::ostream* out) { *out << c.name; }
+
+const ShortLibraryCase kShortLibraryCases[] = {
+    {"OneByteShort", L"", 555, false},
+    {"EndsAtTheTitleField", L"", 296, false},
+    {"Empty", L"", 0, false},
+    {"SilentMode", L"/S", 300, true},
+    {"SilentModeLowerCase", L"/s", 300, true},
+    {"SilentSwitchSecondIsNotSilent", L"x /S", 300, false},
+};
+
+class ShortLibrary : public SetupCase, public testing::WithParamInterface<ShortLibraryCase> {};
+
+// The title cannot be read: a temporary working folder is made and
+// removed again, a silent run deletes nothing, and nothing is shown.
+TEST_P(ShortLibrary, EndsSilentlyAndLeavesNoWorkingFolder) {
+    writePackage(*folder, L"src", packageWithShortLibrary(GetParam().libraryLength));
+    const FolderSnapshot source = folder->snapshot(L"src");
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(setupRun(GetParam().arguments));
+    expectSilentExit(run);
+
+    const auto changes = temp.changes();
+    const auto added = addedNames(changes);
+    if (GetParam().silent) {
+        EXPECT_TRUE(changes.empty()) << "a silent run does not use the temporary folder:\n" << describe(changes);
+    } else {
+        ASSERT_EQ(added.size(), 1u) << "one working folder is made:\n" << describe(changes);
+        EXPECT_TRUE(isWorkingFolderName(added[0])) << toUtf8(added[0]);
+    }
+
+    EXPECT_EQ(folder->snapshot(L"src"), source) << "the source folder must stay as it was";
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Title, ShortLibrary, testing::ValuesIn(kShortLibraryCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A temporary folder that does not exist: the working folder cannot be
+// made there (the generic box), while a silent run never asks for it.
+TEST_F(SetupCase, MissingTemporaryFolderGivesTheGenericBoxUnlessSilent) {
+    writePackage(*folder, L"src", packageWithShortLibrary());
+    RunOptions options = setupRun(L"");
+    options.tempDir = folder->path(L"no-such-folder");
+    {
+        ProcessRun run(options);
+        expectErrorBoxThenExit(run, kGeneric);
+    }
+    options.arguments = L"/S";
+    ProcessRun silent(options);
+    expectSilentExit(silent);
+    EXPECT_FALSE(folder->exists(L"no-such-folder"));
+}
+
+// The package is looked for beside the executable, never in the folder
+// the process was started from.
+TEST_F(SetupCase, FindsThePackageBesideTheExecutableNotInTheCurrentFolder) {
+    writePackage(*folder, L"cwd", packageWithShortLibrary());
+    {
+        ProcessRun run(setupRun(L""));
+        expectErrorBoxThenExit(run, std::string(kHeading) + kListMissing);
+    }
+    writePackage(*folder, L"src", packageWithShortLibrary());
+    for (const auto& name : folder->list(L"cwd")) removeTree(folder->path(L"cwd") / name);
+    ProcessRun run(setupRun(L""));
+    expectSilentExit(run);
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+}
+
+}  // namespace
+}  // namespace vx::e2e

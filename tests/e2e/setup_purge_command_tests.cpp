@@ -1,0 +1,151 @@
+// Setup.exe's D command: deletes the plain files of one folder and removes
+// the folder when it is then empty; shows nothing; always exit code 0.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <fstream>
+
+#include "setup_fixture.hpp"
+
+namespace vx::e2e {
+namespace {
+
+// A folder "victim" in the case folder with every kind of entry the purge
+// must tell apart. Returns its path.
+std::filesystem::path makeMixedFolder(CaseFolder& folder, std::wstring_view name) {
+    const std::wstring at(name);
+    folder.makeDirectory(at);
+    folder.writeFile(at + L"\\plain.txt", "plain");
+    folder.writeFile(at + L"\\hidden.txt", "hidden");
+    folder.setAttributes(at + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    folder.writeFile(at + L"\\system.dat", "system");
+    folder.setAttributes(at + L"\\system.dat", FILE_ATTRIBUTE_SYSTEM);
+    folder.writeFile(at + L"\\locked.txt", "read-only");
+    folder.setAttributes(at + L"\\locked.txt", FILE_ATTRIBUTE_READONLY);
+    folder.makeDirectory(at + L"\\sub");
+    folder.writeFile(at + L"\\sub\\inner.txt", "inner");
+    return folder.path(at);
+}
+
+std::filesystem::path makePlainFolder(CaseFolder& folder, std::wstring_view name) {
+    const std::wstring at(name);
+    folder.makeDirectory(at);
+    folder.writeFile(at + L"\\a.txt", "a");
+    folder.writeFile(at + L"\\hidden.txt", "hidden");
+    folder.setAttributes(at + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    folder.writeFile(at + L"\\system.dat", "system");
+    folder.setAttributes(at + L"\\system.dat", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+    return folder.path(at);
+}
+
+using PurgeCommand = SetupCase;
+
+TEST_F(PurgeCommand, LowerCaseDDeletesPlainFilesAndKeepsReadOnlyFilesAndSubfolders) {
+    const auto victim = makeMixedFolder(*folder, L"victim");
+    const FolderSnapshot source = folder->snapshot(L"src");
+
+    ProcessRun run(setupRun(L"d " + victim.wstring()));
+    expectSilentExit(run);
+
+    EXPECT_EQ(folder->list(L"victim"), (std::vector<std::wstring>{L"locked.txt", L"sub"}))
+        << describe(folder->snapshot(L"victim"));
+    EXPECT_EQ(folder->readFile(L"victim\\locked.txt"), "read-only");
+    EXPECT_EQ(folder->readFile(L"victim\\sub\\inner.txt"), "inner");
+    EXPECT_EQ(folder->snapshot(L"src"), source);
+}
+
+struct PurgedFolderCase {
+    const char* name;
+    const wchar_t* folderName;
+    // How the folder is written on the command line; %s stands for its path.
+    const wchar_t* argumentPattern;
+};
+
+// Every spelling of the folder must reach the purge as that folder: the
+// program splits its own command line, where a backslash is an ordinary
+// character, also before a closing quote.
+// Cases are named by their name alone in test listings.
+void PrintTo(const PurgedFolderCase& c, std::ostream* out) { *out << c.name; }
+
+const PurgedFolderCase kPurgedFolderCases[] = {
+    {"Plain", L"victim", L"D %s"},
+    {"TrailingBackslash", L"victim", L"D %s\\"},
+    {"QuotedWithBlanks", L"my victim", L"D \"%s\""},
+    {"QuotedWithBlanksAndTrailingBackslash", L"my victim", L"D \"%s\\\""},
+    {"FurtherArgumentsIgnored", L"victim", L"D %s other \"more args\""},
+};
+
+class PurgedFolder : public SetupCase, public testing::WithParamInterface<PurgedFolderCase> {};
+
+TEST_P(PurgedFolder, IsEmptiedAndRemoved) {
+    const PurgedFolderCase& c = GetParam();
+    const auto victim = makePlainFolder(*folder, c.folderName);
+    const auto bystander = makePlainFolder(*folder, L"other");
+    const FolderSnapshot kept = folder->snapshot(L"other");
+    const FolderSnapshot source = folder->snapshot(L"src");
+
+    std::wstring arguments = c.argumentPattern;
+    arguments.replace(arguments.find(L"%s"), 2, victim.wstring());
+    ProcessRun run(setupRun(arguments));
+    expectSilentExit(run);
+
+    EXPECT_FALSE(folder->exists(c.folderName)) << describe(folder->snapshot(c.folderName));
+    EXPECT_EQ(folder->snapshot(L"other"), kept) << "only the named folder may be purged";
+    EXPECT_EQ(folder->snapshot(L"src"), source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, PurgedFolder, testing::ValuesIn(kPurgedFolderCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+struct NothingToPurgeCase {
+    const char* name;
+    const wchar_t* arguments;  // %s stands for a folder that does not exist
+};
+
+// No folder named, an empty name or a missing folder: nothing anywhere is
+// deleted — not the current folder, not the source folder, and not the
+// root of the current drive, which an empty name must never turn into.
+// Cases are named by their name alone in test listings.
+void PrintTo(const NothingToPurgeCase& c, std::ostream* out) { *out << c.name; }
+
+const NothingToPurgeCase kNothingToPurgeCases[] = {
+    {"NoSecondArgument", L"D"},
+    {"EmptySecondArgument", L"D \"\""},
+    {"MissingFolder", L"D %s"},
+};
+
+class NothingToPurge : public SetupCase, public testing::WithParamInterface<NothingToPurgeCase> {};
+
+TEST_P(NothingToPurge, DeletesNothingAndShowsNothing) {
+    makePlainFolder(*folder, L"cwd\\files");
+    folder->writeFile(L"cwd\\here.txt", "in the current folder");
+    writePackage(*folder, L"src", packageWithShortLibrary());
+    // A file in the root of the current folder's drive, where an empty
+    // folder name completed to a path would point.
+    const std::filesystem::path canary =
+        currentDir.root_path() / (L"vx-e2e-canary-" + std::to_wstring(GetCurrentProcessId()) + L".txt");
+    {
+        std::ofstream(canary) << "root of the drive";
+    }
+    const FolderSnapshot current = folder->snapshot(L"cwd");
+    const FolderSnapshot source = folder->snapshot(L"src");
+
+    std::wstring arguments = GetParam().arguments;
+    if (const auto at = arguments.find(L"%s"); at != std::wstring::npos)
+        arguments.replace(at, 2, folder->path(L"no-such-folder").wstring());
+    ProcessRun run(setupRun(arguments));
+    expectSilentExit(run);
+
+    EXPECT_EQ(folder->snapshot(L"cwd"), current);
+    EXPECT_EQ(folder->snapshot(L"src"), source);
+    EXPECT_TRUE(std::filesystem::exists(canary)) << "a file in the drive's root was deleted";
+    std::filesystem::remove(canary);
+    EXPECT_FALSE(folder->exists(L"no-such-folder"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NothingToPurge, testing::ValuesIn(kNothingToPurgeCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace vx::e2e
