@@ -34,6 +34,10 @@ protected:
     // Expects the run to end by itself with exit code 0, never having
     // shown a window.
     void expectSilentExit(ProcessRun& run);
+    // Expects the run to end by itself with exit code 0 without any
+    // message box; the progress window may have come and gone (it is shown
+    // before the title is read).
+    void expectEndWithoutBox(ProcessRun& run);
 
     // A picture saved under the current test's name.
     std::filesystem::path savePicture(const Picture& picture, std::wstring_view suffix = L"");

@@ -121,14 +121,14 @@ const ShortLibraryCase kShortLibraryCases[] = {
 class ShortLibrary : public SetupCase, public testing::WithParamInterface<ShortLibraryCase> {};
 
 // The title cannot be read: a temporary working folder is made and
-// removed again, a silent run deletes nothing, and nothing is shown.
+// removed again, a silent run deletes nothing, and no box is shown.
 TEST_P(ShortLibrary, EndsSilentlyAndLeavesNoWorkingFolder) {
     writePackage(*folder, L"src", packageWithShortLibrary(GetParam().libraryLength));
     const FolderSnapshot source = folder->snapshot(L"src");
     FolderWatch temp(tempDir);
 
     ProcessRun run(setupRun(GetParam().arguments));
-    expectSilentExit(run);
+    expectEndWithoutBox(run);
 
     const auto changes = temp.changes();
     const auto added = addedNames(changes);
@@ -158,7 +158,7 @@ TEST_F(SetupCase, MissingTemporaryFolderGivesTheGenericBoxUnlessSilent) {
     }
     options.arguments = L"/S";
     ProcessRun silent(options);
-    expectSilentExit(silent);
+    expectEndWithoutBox(silent);
     EXPECT_FALSE(folder->exists(L"no-such-folder"));
 }
 
@@ -173,7 +173,7 @@ TEST_F(SetupCase, FindsThePackageBesideTheExecutableNotInTheCurrentFolder) {
     writePackage(*folder, L"src", packageWithShortLibrary());
     for (const auto& name : folder->list(L"cwd")) removeTree(folder->path(L"cwd") / name);
     ProcessRun run(setupRun(L""));
-    expectSilentExit(run);
+    expectEndWithoutBox(run);
     EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
 }
 

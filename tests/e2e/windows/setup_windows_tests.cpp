@@ -1,0 +1,217 @@
+// Setup.exe's windows as the user sees them: the progress window with its
+// caption, message and gauge, where it is placed, and the splash.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+
+#include "setup_fixture.hpp"
+#include "ui/main_form.hpp"
+#include "window/application.hpp"
+
+namespace vx::e2e {
+namespace {
+
+constexpr char kStarting[] = "安装程序正在启动Vardenix(TM)安装程序向导,以帮助完成接下来的工作,请稍候...";
+// The message label and the gauge in the progress window's client area.
+constexpr RECT kLabel{58, 10, 58 + 239, 10 + 53};
+constexpr RECT kGauge{58, 70, 58 + 239, 70 + 23};
+constexpr std::uint32_t kNavy = 0x000080;   // 0x00RRGGBB as the captures hold it
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// Forty empty entries before a small file: the run spends four seconds on
+// them (two reads of 50 ms each), so the windows can be looked at with the
+// gauge early on its way. There is no setup.exe, so the run ends quietly after the
+// extraction and its two-second pause.
+PackageSpec slowPackage(std::string title) {
+    PackageSpec spec;
+    spec.title = std::move(title);
+    for (int i = 0; i < 40; ++i) spec.entries.emplace_back("empty" + std::to_string(i) + ".txt", "");
+    spec.entries.emplace_back("readme.txt", "read me");
+    return spec;
+}
+
+// A plain 24-bit Windows bitmap of one colour.
+std::string bitmapFile(int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+    const int stride = (width * 3 + 3) & ~3;
+    const std::uint32_t imageSize = static_cast<std::uint32_t>(stride * height);
+    std::string bytes(54 + imageSize, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, 54 + imageSize);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, imageSize);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(y * stride + x * 3);
+            bytes[at] = static_cast<char>(blue);
+            bytes[at + 1] = static_cast<char>(green);
+            bytes[at + 2] = static_cast<char>(red);
+        }
+    }
+    return bytes;
+}
+
+// Polls the run for a visible top-level window that matches.
+template <class Match>
+std::optional<WindowInfo> waitForWindow(ProcessRun& run, Match match, Milliseconds timeout = kRunTimeout) {
+    const auto start = GetTickCount64();
+    while (GetTickCount64() - start < timeout) {
+        for (const WindowInfo& window : run.topLevelWindows()) {
+            if (window.visible && match(window)) return window;
+        }
+        Sleep(20);
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowInfo> waitForMainWindow(ProcessRun& run) {
+    const std::wstring caption = fromCp936("安装");
+    return waitForWindow(run, [&](const WindowInfo& w) { return w.caption == caption; });
+}
+
+// Where the client area starts inside a capture of the whole window.
+POINT clientOffset(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return POINT{origin.x - outer.left, origin.y - outer.top};
+}
+
+// The pixels of a client rectangle, cut from a whole-window capture.
+Picture cut(const Picture& whole, POINT offset, const RECT& area) {
+    Picture part;
+    part.width = area.right - area.left;
+    part.height = area.bottom - area.top;
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            part.pixels.push_back(whole.at(offset.x + area.left + x, offset.y + area.top + y));
+        }
+    }
+    return part;
+}
+
+int screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+struct TitleCase {
+    const char* name;
+    std::string title;  // the title field's bytes (260 means no NUL)
+};
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgressWindow : public SetupCase, public testing::WithParamInterface<TitleCase> {};
+
+// The message is compared, pixel for pixel, with our own progress window
+// drawn in this process with the expected text: the two must be the same.
+TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
+    writePackage(*folder, L"src", slowPackage(GetParam().title));
+    ProcessRun run(setupRun(L""));
+    const auto main = waitForMainWindow(run);
+    ASSERT_TRUE(main) << run.describeEvents();
+
+    // (The missing Close command is checked in-process by the window
+    // tests: another process's system menu cannot be read under Wine.)
+    const Picture shown = captureSettled(main->handle);
+    savePicture(shown);
+    const POINT offset = clientOffset(main->handle);
+
+    // Inside the gauge's frame, early in the run: white at the right edge
+    // (far from done) with the percentage drawn in navy on the white part.
+    const Picture gauge = cut(shown, offset, kGauge);
+    for (int y = 2; y < gauge.height - 2; ++y) EXPECT_EQ(gauge.at(gauge.width - 3, y), kWhite) << "row " << y;
+    int navyOnWhite = 0;
+    for (int x = gauge.width / 2 - 20; x < gauge.width / 2 + 20; ++x) {
+        for (int y = 2; y < gauge.height - 2; ++y) navyOnWhite += gauge.at(x, y) == kNavy;
+    }
+    EXPECT_GT(navyOnWhite, 10) << "the percentage text";
+
+    window::Application application;
+    ui::TMainForm reference(application);
+    reference.MessageLabel().setCaption(GetParam().title + kStarting);
+    reference.placeAndShow(false);
+    reference.Repaint();
+    const Picture expected = captureSettled(reference.handle());
+    const Picture expectedLabel = cut(expected, clientOffset(reference.handle()), kLabel);
+    const Picture shownLabel = cut(shown, offset, kLabel);
+    EXPECT_TRUE(shownLabel.pixels == expectedLabel.pixels) << "the message differs from the expected text";
+    reference.Hide();
+
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, ProgressWindow,
+                         testing::Values(TitleCase{"Chinese", "示例应用 1.0 "}, TitleCase{"Empty", ""},
+                                         TitleCase{"FullFieldWithoutNul", std::string(260, 'W')}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+enum class SplashFile { None, Valid, Invalid };
+struct PlacementCase {
+    const char* name;
+    SplashFile splash;
+};
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+
+class Placement : public SetupCase, public testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(Placement, SplashIsCentredAndDecidesTheProgressWindowsCorner) {
+    constexpr int kPictureWidth = 427, kPictureHeight = 273;
+    writePackage(*folder, L"src", slowPackage("placement"));
+    if (GetParam().splash == SplashFile::Valid) {
+        folder->writeFile(L"src\\Setup.bmp", bitmapFile(kPictureWidth, kPictureHeight, 0x40, 0x80, 0x20));
+    } else if (GetParam().splash == SplashFile::Invalid) {
+        folder->writeFile(L"src\\Setup.bmp", "this is no bitmap");
+    }
+    ProcessRun run(setupRun(L""));
+    const auto main = waitForMainWindow(run);
+    ASSERT_TRUE(main) << run.describeEvents();
+    const int width = main->rect.right - main->rect.left;
+    const int height = main->rect.bottom - main->rect.top;
+
+    const auto splash = waitForWindow(
+        run, [&](const WindowInfo& w) { return w.handle != main->handle && w.caption.empty(); }, 300);
+    if (GetParam().splash == SplashFile::Valid) {
+        ASSERT_TRUE(splash) << run.describeEvents();
+        EXPECT_EQ(splash->rect.left, (screenWidth() - kPictureWidth) / 2);
+        EXPECT_EQ(splash->rect.top, (screenHeight() - kPictureHeight) / 2);
+        EXPECT_EQ(splash->rect.right - splash->rect.left, kPictureWidth) << "no frame around the picture";
+        EXPECT_EQ(splash->rect.bottom - splash->rect.top, kPictureHeight);
+        savePicture(captureSettled(splash->handle), L"_splash");
+    } else {
+        EXPECT_FALSE(splash) << "no splash without a readable picture";
+    }
+
+    if (GetParam().splash == SplashFile::None) {
+        EXPECT_EQ(main->rect.left, (screenWidth() - width) / 2);
+        EXPECT_EQ(main->rect.top, (screenHeight() - height) / 2);
+    } else {
+        // A splash file found, readable or not, sends the window to the corner.
+        EXPECT_EQ(main->rect.left, screenWidth() - width - 20);
+        EXPECT_EQ(main->rect.top, screenHeight() - height - 20);
+    }
+    savePicture(captureSettled(main->handle), L"_main");
+
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Splash, Placement,
+                         testing::Values(PlacementCase{"NoSplashFile", SplashFile::None},
+                                         PlacementCase{"ValidSplash", SplashFile::Valid},
+                                         PlacementCase{"InvalidSplash", SplashFile::Invalid}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace vx::e2e
