@@ -1,6 +1,9 @@
 #include "package/inflate_stream.hpp"
 
 #include <zlib.h>
+#ifdef VX_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <limits>
 #include <memory>
@@ -54,6 +57,15 @@ public:
 private:
     z_stream* stream_;
 };
+
+// Continues the Adler-32 of everything handed to the write callback.
+std::uint32_t ContinueAdler32(std::uint32_t running, const std::uint8_t* data, std::int32_t count) {
+#ifdef VX_HAVE_LIBDEFLATE
+    return libdeflate_adler32(running, data, static_cast<std::size_t>(count));
+#else
+    return static_cast<std::uint32_t>(adler32(running, data, static_cast<uInt>(count)));
+#endif
+}
 
 }  // namespace
 
@@ -118,7 +130,7 @@ bool InflateStream(const InflateReader& read, const InflateWriter& write, std::u
         if (inflateResult == Z_STREAM_END) streamEnded = true;
         const auto produced = static_cast<std::int32_t>(stream.total_out);
         write(output.get(), produced);
-        running = static_cast<std::uint32_t>(adler32(running, output.get(), static_cast<uInt>(produced)));
+        running = ContinueAdler32(running, output.get(), produced);
     }
 
     if (inputExhausted) checksum = running;
