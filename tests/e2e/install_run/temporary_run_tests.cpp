@@ -100,6 +100,7 @@ TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
     ASSERT_TRUE(result.exited) << run.describeEvents();
     EXPECT_EQ(result.code, 0u);
     EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    EXPECT_TRUE(run.sawVisibleWindow()) << "the progress window was up during the extraction";
 
     const auto workFolders = workingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u) << "one working folder is made";
