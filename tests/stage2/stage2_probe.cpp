@@ -5,12 +5,16 @@
 //   marker=1     leave the restart marker in its own directory
 //   marker=dir   leave a directory of the marker's name instead
 // The record goes to the file named by the environment variable
-// VX_STAGE2_RECORD (the bootstrapper passes its environment on).
+// VX_STAGE2_RECORD (the bootstrapper passes its environment on). When
+// VX_STAGE2_COPY names a folder, every plain file of the current
+// directory is copied there first, so a test can compare what the second
+// stage found with what was packed, after the working directory is gone.
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,15 +37,36 @@ std::string ReadConfig(const char* key) {
 struct WindowSearch {
     DWORD parent;
     int visible = 0;
+    std::string described;  // one line per window: class and visibility
 };
 
-// Counts the visible top-level windows of the process that started us.
+// Counts the visible top-level windows of the process that started us and
+// describes every one of them, hidden or not.
 BOOL CALLBACK CountParentWindows(HWND window, LPARAM context) {
     auto* search = reinterpret_cast<WindowSearch*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->parent && IsWindowVisible(window)) ++search->visible;
+    if (owner != search->parent) return TRUE;
+    const bool visible = IsWindowVisible(window) != FALSE;
+    if (visible) ++search->visible;
+    char className[128] = {};
+    GetClassNameA(window, className, sizeof className);
+    search->described += std::string("parent_window=") + className + (visible ? " visible\n" : " hidden\n");
     return TRUE;
+}
+
+void CopyPlainFilesTo(const std::string& folder) {
+    WIN32_FIND_DATAA found{};
+    struct FindCloser {
+        void operator()(HANDLE handle) const { FindClose(handle); }
+    };
+    HANDLE first = FindFirstFileA("*", &found);
+    if (first == INVALID_HANDLE_VALUE) return;
+    const std::unique_ptr<void, FindCloser> find(first);
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        CopyFileA(found.cFileName, (folder + "\\" + found.cFileName).c_str(), FALSE);
+    } while (FindNextFileA(find.get(), &found));
 }
 
 DWORD ParentProcessId() {
@@ -67,8 +92,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     char directory[MAX_PATH * 2] = {};
     GetCurrentDirectoryA(sizeof directory, directory);
 
-    WindowSearch search{ParentProcessId()};
+    WindowSearch search{ParentProcessId(), 0, {}};
     if (search.parent != 0) EnumWindows(CountParentWindows, reinterpret_cast<LPARAM>(&search));
+
+    if (const char* copyFolder = std::getenv("VX_STAGE2_COPY")) CopyPlainFilesTo(copyFolder);
 
     if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
         if (FILE* record = std::fopen(recordPath, "ab")) {
@@ -78,6 +105,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fprintf(record, "show=%u\n", static_cast<unsigned>(startup.wShowWindow));
             std::fprintf(record, "parent=%lu\n", static_cast<unsigned long>(search.parent));
             std::fprintf(record, "bootstrap_windows=%d\n", search.visible);
+            std::fputs(search.described.c_str(), record);
             std::fprintf(record, "end\n");
             std::fclose(record);
         }

@@ -71,7 +71,7 @@ PackageBytes buildPackage(const PackageSpec& spec) {
         putLittleEndian(record, 0);
         if (record.size() != kEntrySize) throw std::logic_error("list entry is not 93 bytes");
         out.list += record;
-        out.data += stream;
+        if (!entry.streamOmitted) out.data += stream;
     }
     putLittleEndian(out.list, spec.countOverride.value_or(static_cast<std::uint32_t>(spec.entries.size())));
     if (spec.dataLength) out.data.resize(*spec.dataLength);

@@ -24,6 +24,9 @@ struct PackageEntry {
     std::optional<std::uint32_t> checksumOverride;       // stored instead of the real Adler-32
     std::optional<std::int32_t> compressedSizeOverride;  // stored instead of the stream's length
     std::optional<std::uint8_t> nameLengthOverride;      // stored instead of name.size()
+    // The data file holds no stream for this entry (with a compressed
+    // size of 0 the list then describes the data file exactly).
+    bool streamOmitted = false;
 };
 
 // How one of the three files appears in the source folder.

@@ -41,18 +41,21 @@ bool startsWithIgnoringCase(const std::wstring& entry, const std::wstring& prefi
     return true;
 }
 
-// The parent's environment with TEMP and TMP replaced, as a UTF-16 block.
-std::wstring environmentWithTemp(const std::filesystem::path& tempDir) {
+// The parent's environment with the given variables replaced, as a
+// UTF-16 block.
+std::wstring environmentWith(const std::vector<std::pair<std::wstring, std::wstring>>& variables) {
     std::vector<std::wstring> entries;
     if (wchar_t* block = GetEnvironmentStringsW()) {
         for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
             std::wstring text(entry);
-            if (!startsWithIgnoringCase(text, L"TEMP=") && !startsWithIgnoringCase(text, L"TMP=")) entries.push_back(text);
+            const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const auto& variable) {
+                return startsWithIgnoringCase(text, variable.first + L"=");
+            });
+            if (!replaced) entries.push_back(text);
         }
         FreeEnvironmentStringsW(block);
     }
-    entries.push_back(L"TEMP=" + tempDir.wstring());
-    entries.push_back(L"TMP=" + tempDir.wstring());
+    for (const auto& [name, value] : variables) entries.push_back(name + L"=" + value);
     std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
         return _wcsicmp(a.c_str(), b.c_str()) < 0;
     });
@@ -134,8 +137,14 @@ std::optional<MessageBoxInfo> readMessageBox(HWND window) {
 ProcessRun::ProcessRun(const RunOptions& options) {
     commandLine_ = options.commandLine.value_or(
         L"\"" + options.program.wstring() + L"\"" + (options.arguments.empty() ? L"" : L" " + options.arguments));
+    std::vector<std::pair<std::wstring, std::wstring>> variables;
+    if (options.tempDir) {
+        variables.emplace_back(L"TEMP", options.tempDir->wstring());
+        variables.emplace_back(L"TMP", options.tempDir->wstring());
+    }
+    variables.insert(variables.end(), options.environment.begin(), options.environment.end());
     std::wstring environment;
-    if (options.tempDir) environment = environmentWithTemp(*options.tempDir);
+    if (!variables.empty()) environment = environmentWith(variables);
     std::wstring currentDir = options.currentDir ? options.currentDir->wstring() : std::wstring();
 
     STARTUPINFOW startup{};

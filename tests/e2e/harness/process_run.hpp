@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/win_handles.hpp"
@@ -30,6 +31,9 @@ struct RunOptions {
     // TEMP and TMP in the child's environment.
     std::optional<std::filesystem::path> tempDir;
     std::optional<std::filesystem::path> currentDir;
+    // Further variables for the child's environment (name, value); each
+    // replaces one of the same name that the harness's own would pass on.
+    std::vector<std::pair<std::wstring, std::wstring>> environment;
 };
 
 struct WindowInfo {

@@ -1,0 +1,72 @@
+#pragma once
+// Whole install runs of Setup.exe with a stand-in second stage packed as
+// setup.exe. The stand-in writes a record of how it was started and copies
+// what it found in its directory to the case folder, so a case can check
+// the launch and the extracted files after the working folder is gone.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness/folder_watch.hpp"
+#include "setup_fixture.hpp"
+
+namespace vx::e2e {
+
+// One start of the stand-in second stage, as it recorded it.
+struct SecondStageStart {
+    std::string commandLine;
+    std::string directory;  // its current directory
+    unsigned long startupFlags = 0;
+    unsigned long showState = 0;
+    unsigned long parentProcessId = 0;
+    int visibleParentWindows = -1;
+    // Class and visibility of every top-level window of the parent.
+    std::vector<std::string> parentWindows;
+};
+
+// The extraction failure heading with its context, as the box shows it.
+inline constexpr char kExtractionFailedBox[] = "Vardenix 发现以下错误:\r\n  解压缩文件时发生错误";
+
+// The compressed chunk the bootstrapper reads at most at a time, and the
+// wait it adds after each read and once more per entry.
+inline constexpr std::size_t kChunkSize = 16384;
+inline constexpr Milliseconds kChunkPause = 50;
+inline constexpr Milliseconds kClosingPause = 2000;
+
+class InstallRunCase : public SetupCase {
+protected:
+    void SetUp() override;
+
+    // An install run whose second stage records into the case folder.
+    RunOptions installRun(std::wstring arguments) const;
+    std::vector<SecondStageStart> secondStageStarts() const;
+    // What the second stage found in its directory (the copies it made).
+    std::string seenByTheSecondStage(std::wstring_view name) const;
+    std::vector<std::wstring> namesSeenByTheSecondStage() const;
+
+    // The source folder as the bootstrapper sees it: ending with '\'.
+    std::string sourceDirText() const;
+    // The working folder <tmp>\<name>, with its trailing backslash.
+    std::string workDirText(const std::wstring& name) const;
+
+    std::filesystem::path recordFile;
+    std::filesystem::path seenFolder;
+};
+
+// The stand-in's bytes, and the two entries that make it the package's
+// second stage: setup.exe and its configuration stage2.cfg.
+const std::string& secondStageProgram();
+std::vector<PackageEntry> secondStageEntries(const std::string& configuration);
+// Incompressible bytes (a fixed pseudo-random sequence), so that the
+// stream is about as long as the content and takes ceil(n / 16384) reads.
+std::string noise(std::size_t length, std::uint32_t seed);
+// The reads of one entry's stream and the pause the bootstrapper takes for
+// a package: 50 ms per chunk and per entry, plus the closing two seconds.
+Milliseconds pacingFloor(const std::vector<PackageEntry>& entries);
+// The working folders ("~vx<n>.dir") created in a watched folder.
+std::vector<std::wstring> workingFoldersAdded(FolderWatch& watch);
+// The visible progress window of a run, if it has one now.
+std::optional<WindowInfo> progressWindow(const ProcessRun& run);
+
+}  // namespace vx::e2e

@@ -1,0 +1,78 @@
+// Install runs with /S: the files land beside Setup.exe, the second stage
+// under a "VX" name so that it cannot replace the bootstrapper, and
+// nothing is started or deleted afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+#include "install_run/install_run_fixture.hpp"
+
+namespace vx::e2e {
+namespace {
+
+struct SilentCase {
+    const char* name;
+    const char* secondStageName;  // the entry as listed
+    const wchar_t* writtenAs;     // where it must land beside Setup.exe
+};
+
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
+
+const SilentCase kSilentCases[] = {
+    {"MixedCase", "Setup.exe", L"VXSetup.exe"},
+    {"LowerCase", "setup.exe", L"VXsetup.exe"},
+    {"UpperCase", "SETUP.EXE", L"VXSETUP.EXE"},
+};
+
+// Names that merely contain setup.exe keep their own names.
+const char* const kLookAlikes[] = {"mysetup.exe", "setup.exe.bak", " setup.exe", "setup.exe2"};
+
+class SilentRun : public InstallRunCase, public testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentRun, WritesBesideSetupExeAndStartsNothing) {
+    const SilentCase& c = GetParam();
+    PackageSpec spec;
+    spec.title = "silent";
+    spec.entries.emplace_back(c.secondStageName, secondStageProgram());
+    // Would leave a marker if it ran.
+    spec.entries.emplace_back("stage2.cfg", "marker=1\n");
+    for (const char* name : kLookAlikes) spec.entries.emplace_back(name, std::string("look-alike ") + name);
+    spec.entries.emplace_back("data.bin", noise(20000, 5));
+    writePackage(*folder, L"src", spec);
+    const std::string bootstrapper = folder->readFile(L"src\\Setup.exe");
+
+    ProcessRun run(installRun(L"/S"));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(std::any_of(run.events().begin(), run.events().end(),
+                             [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; }))
+        << run.describeEvents();
+
+    std::vector<std::wstring> expected = {L"Setup.exe", L"_SETUP.LIB", L"_SETUP.LST", L"_SETUP.z",
+                                          c.writtenAs,  L"stage2.cfg", L"data.bin"};
+    for (const char* name : kLookAlikes) expected.push_back(fromAscii(name));
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::wstring> present = folder->list(L"src");
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(present, expected) << "nothing deleted, the second stage renamed by the letter case of its entry:\n"
+                                 << describe(folder->snapshot(L"src"));
+
+    EXPECT_EQ(folder->readFile(L"src\\Setup.exe"), bootstrapper) << "the bootstrapper is never replaced";
+    EXPECT_EQ(folder->readFile(std::wstring(L"src\\") + c.writtenAs), secondStageProgram());
+    for (const PackageEntry& entry : spec.entries) {
+        if (entry.name == c.secondStageName) continue;
+        EXPECT_EQ(folder->readFile(L"src\\" + fromAscii(entry.name)), entry.content) << entry.name;
+    }
+
+    EXPECT_TRUE(secondStageStarts().empty()) << "nothing is started";
+    EXPECT_FALSE(folder->exists(L"src\\~~~~~~~~.~~~"));
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << "a silent run makes no working folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Silent, SilentRun, testing::ValuesIn(kSilentCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace vx::e2e

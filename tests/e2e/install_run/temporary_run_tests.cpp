@@ -1,0 +1,291 @@
+// Install runs in temporary mode from start to end: the files extracted
+// into a fresh working folder, the second stage started there with the
+// source folder on its command line, the restart request, and the purge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+
+#include "install_run/install_run_fixture.hpp"
+
+namespace vx::e2e {
+namespace {
+
+// A bystander with a top-level window that logs every question about
+// ending the session: under Wine that is what a restart request does.
+class RestartWitness {
+public:
+    explicit RestartWitness(const std::filesystem::path& log) : log_(log), run_(options(log)) {
+        const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
+        while (this->log().find("ready") == std::string::npos && GetTickCount64() < deadline) Sleep(20);
+        if (this->log().find("ready") == std::string::npos) throw std::runtime_error("the restart witness did not start");
+    }
+
+    std::string log() const {
+        std::ifstream in(log_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool askedToEndSession() const { return log().find("queryendsession") != std::string::npos; }
+    // Waits a while for a question that may still be on its way.
+    bool askedToEndSessionWithin(Milliseconds timeout) const {
+        const std::uint64_t deadline = GetTickCount64() + timeout;
+        while (!askedToEndSession() && GetTickCount64() < deadline) Sleep(50);
+        return askedToEndSession();
+    }
+
+private:
+    static RunOptions options(const std::filesystem::path& log) {
+        RunOptions options;
+        options.program = toWindowsPath(VX_RESTART_WITNESS_EXE);
+        options.arguments = log.wstring();
+        return options;
+    }
+    std::filesystem::path log_;
+    ProcessRun run_;  // killed when the case ends
+};
+
+// How long a restart request may take to reach the witness: it passes
+// through a helper process that Wine starts for it.
+constexpr Milliseconds kRestartRequestDelay = 5000;
+
+bool contains(const std::vector<std::string>& lines, std::string_view part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
+}
+
+std::string join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += "  " + line + "\n";
+    return text;
+}
+
+bool sawMessageBox(const ProcessRun& run) {
+    return std::any_of(run.events().begin(), run.events().end(),
+                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
+}
+
+// A package of several files beside the second stage: text, bytes that
+// take more than one read, and an empty file with no stream at all
+// (compressed size 0, checksum 1) in the middle, so the entry after it
+// proves that the data file's position was kept.
+std::vector<PackageEntry> fullPackageEntries(const std::string& configuration) {
+    std::vector<PackageEntry> entries = secondStageEntries(configuration);
+    entries.emplace_back("readme.txt", std::string(3000, 'r') + "\r\nend of text\r\n");
+    PackageEntry empty("empty.dat", "");
+    empty.compressedSizeOverride = 0;
+    empty.streamOmitted = true;
+    entries.push_back(empty);
+    entries.emplace_back("data.bin", noise(40000, 7));
+    entries.emplace_back("Mixed Case Name.TXT", "keeps its letter case");
+    return entries;
+}
+
+class TemporaryRun : public InstallRunCase {};
+
+TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
+    PackageSpec spec;
+    spec.title = "示例程序";
+    spec.entries = fullPackageEntries("exit=0\n");
+    writePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->snapshot(L"src");
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    EXPECT_TRUE(run.sawVisibleWindow()) << "the progress window was up during the extraction";
+
+    const auto workFolders = workingFoldersAdded(temp);
+    ASSERT_EQ(workFolders.size(), 1u) << "one working folder is made";
+    const std::string workDir = workDirText(workFolders[0]);
+    const std::string sourceDir = sourceDirText();
+
+    const auto starts = secondStageStarts();
+    ASSERT_EQ(starts.size(), 1u) << "the second stage runs exactly once";
+    const SecondStageStart& start = starts[0];
+    std::printf("second stage started as: %s\nin: %s\n", start.commandLine.c_str(), start.directory.c_str());
+    EXPECT_EQ(start.commandLine, workDir + "setup.exe \"" + sourceDir + "\" /sourcepath \"" + sourceDir + "\"");
+    EXPECT_EQ(start.directory + "\\", workDir);
+    EXPECT_EQ(start.startupFlags, static_cast<unsigned long>(STARTF_USESHOWWINDOW));
+    EXPECT_EQ(start.showState, static_cast<unsigned long>(SW_SHOW));
+    EXPECT_EQ(start.parentProcessId, run.processId()) << "started by the bootstrapper itself";
+    EXPECT_EQ(start.visibleParentWindows, 0) << join(start.parentWindows);
+    EXPECT_FALSE(contains(start.parentWindows, "VxForm"))
+        << "the progress window is destroyed before the second stage starts:\n" << join(start.parentWindows);
+
+    // What the second stage found in its directory is the package, exactly.
+    std::vector<std::wstring> packed;
+    for (const PackageEntry& entry : spec.entries) {
+        packed.push_back(fromAscii(entry.name));
+        EXPECT_EQ(seenByTheSecondStage(fromAscii(entry.name)), entry.content) << entry.name;
+    }
+    std::vector<std::wstring> seen = namesSeenByTheSecondStage();
+    std::sort(packed.begin(), packed.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, packed) << "the working folder holds the listed files and nothing else";
+
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << "the working folder is purged:\n" << describe(folder->snapshot(L"tmp"));
+    EXPECT_EQ(folder->snapshot(L"src"), source) << "the package is only read";
+}
+
+// The bootstrapper's own waits make up the least a run can take: 50 ms
+// per read of the data file and once more per entry, and the two seconds
+// with the full gauge. Only the floor is checked; the machine decides the
+// rest.
+TEST_F(TemporaryRun, LastsAtLeastItsPacing) {
+    PackageSpec spec;
+    spec.title = "pacing";
+    spec.entries = secondStageEntries("exit=0\n");
+    spec.entries.emplace_back("large.bin", noise(100000, 3));  // seven reads
+    spec.entries.emplace_back("small.txt", "small");
+    writePackage(*folder, L"src", spec);
+    const Milliseconds floor = pacingFloor(spec.entries);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    ASSERT_EQ(secondStageStarts().size(), 1u) << "the run went all the way";
+    EXPECT_GE(result.at, floor) << "the run took " << result.at << " ms, less than its pacing of " << floor << " ms";
+    std::printf("run took %llu ms; pacing floor %llu ms\n", static_cast<unsigned long long>(result.at),
+                static_cast<unsigned long long>(floor));
+}
+
+// The second stage asks for a restart by leaving the marker file: the
+// marker and the working folder go, and the session is asked to end.
+// (Under Wine nothing restarts: every top-level window is asked whether
+// the session may end, and a program that agrees is ended, as a restart
+// would end it. The test program itself has no such window.)
+TEST_F(TemporaryRun, MarkerLeftBySecondStageIsDeletedThenRestartIsRequested) {
+    PackageSpec spec;
+    spec.title = "restart";
+    spec.entries = secondStageEntries("marker=1\n");
+    spec.entries.emplace_back("readme.txt", "text");
+    writePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->snapshot(L"src");
+    RestartWitness witness(folder->path(L"witness.log"));
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+
+    ASSERT_EQ(secondStageStarts().size(), 1u);
+    ASSERT_EQ(workingFoldersAdded(temp).size(), 1u);
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << "marker and working folder are gone:\n"
+                                              << describe(folder->snapshot(L"tmp"));
+    EXPECT_TRUE(witness.askedToEndSessionWithin(kRestartRequestDelay)) << "no restart was requested:\n" << witness.log();
+    EXPECT_EQ(folder->snapshot(L"src"), source);
+}
+
+struct LaunchOutcomeCase {
+    const char* name;
+    bool withSecondStage;
+    const char* configuration;  // the second stage's stage2.cfg
+    // What the purge leaves in the working folder: nothing, or the
+    // marker's name as a directory, which is no marker and no plain file.
+    bool markerDirectoryLeft;
+};
+
+void PrintTo(const LaunchOutcomeCase& c, std::ostream* out) { *out << c.name; }
+
+const LaunchOutcomeCase kLaunchOutcomes[] = {
+    {"SecondStageExitsNonZero", true, "exit=3\n", false},
+    {"SecondStageExitsWithAllBitsSet", true, "exit=-1\n", false},
+    {"NoSecondStageInThePackage", false, "", false},
+    {"MarkerNameIsADirectory", true, "marker=dir\n", true},
+};
+
+class LaunchOutcome : public InstallRunCase, public testing::WithParamInterface<LaunchOutcomeCase> {};
+
+// Whatever the second stage does short of leaving the marker file, and
+// when there is none to start, the run ends quietly: the working folder
+// purged, no box, no restart request.
+TEST_P(LaunchOutcome, PurgesWithoutBoxOrRestart) {
+    const LaunchOutcomeCase& c = GetParam();
+    PackageSpec spec;
+    spec.title = "outcome";
+    if (c.withSecondStage) spec.entries = secondStageEntries(c.configuration);
+    spec.entries.emplace_back("readme.txt", "text");
+    spec.entries.emplace_back("data.bin", noise(20000, 11));
+    writePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->snapshot(L"src");
+    RestartWitness witness(folder->path(L"witness.log"));
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    EXPECT_EQ(secondStageStarts().size(), c.withSecondStage ? 1u : 0u);
+
+    const auto workFolders = workingFoldersAdded(temp);
+    ASSERT_EQ(workFolders.size(), 1u);
+    if (c.markerDirectoryLeft) {
+        EXPECT_EQ(folder->list(L"tmp"), std::vector<std::wstring>{workFolders[0]});
+        EXPECT_EQ(folder->list(L"tmp\\" + workFolders[0]), std::vector<std::wstring>{L"~~~~~~~~.~~~"})
+            << "every plain file is deleted; the directory keeps the folder";
+    } else {
+        EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+    }
+    EXPECT_FALSE(witness.askedToEndSessionWithin(kRestartRequestDelay)) << witness.log();
+    EXPECT_EQ(folder->snapshot(L"src"), source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launch, LaunchOutcome, testing::ValuesIn(kLaunchOutcomes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A temporary path so long that the working folder, with its backslash,
+// exceeds what a process may be given as its current directory (258
+// characters). The launch then counts as a failed start: nothing is
+// shown, and the folder is purged. Narrow file calls take at most 260
+// characters, so the package holds no entries (a file in that folder
+// would need a longer path), and the folder's own name is kept to two or
+// three digits: "~vx0.dir" to "~vx9.dir" are taken beforehand, which
+// puts the folder with its backslash at 259 or 260 characters, short
+// enough for the purge to remove it.
+TEST_F(TemporaryRun, WorkingFolderTooLongForALaunchIsPurgedQuietly) {
+    PackageSpec spec;
+    spec.title = "long";
+    writePackage(*folder, L"src", spec);
+
+    constexpr std::size_t kTempLength = 248;  // without its backslash
+    std::filesystem::path longTemp = tempDir;
+    while (longTemp.wstring().size() < kTempLength) {
+        const std::size_t room = kTempLength - longTemp.wstring().size() - 1;
+        longTemp /= std::wstring(std::min<std::size_t>(room, 60), L'a');
+        ASSERT_TRUE(CreateDirectoryW(longTemp.c_str(), nullptr)) << lastErrorText(toUtf8(longTemp.wstring()));
+    }
+    ASSERT_EQ(longTemp.wstring().size(), kTempLength);
+    for (int digit = 0; digit <= 9; ++digit)
+        ASSERT_TRUE(CreateDirectoryW((longTemp / (L"~vx" + std::to_wstring(digit) + L".dir")).c_str(), nullptr));
+    const FolderSnapshot before = snapshotOf(longTemp);
+    FolderWatch temp(longTemp);
+
+    RunOptions options = installRun(L"");
+    options.tempDir = longTemp;
+    ProcessRun run(options);
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+
+    const auto workFolders = workingFoldersAdded(temp);
+    ASSERT_EQ(workFolders.size(), 1u) << "the working folder was made";
+    const std::size_t workDirLength = toUtf8((longTemp / workFolders[0]).wstring()).size() + 1;
+    EXPECT_GT(workDirLength, static_cast<std::size_t>(MAX_PATH - 2));
+    std::printf("working folder of %zu characters with its backslash\n", workDirLength);
+    EXPECT_EQ(snapshotOf(longTemp), before) << "the working folder is purged:\n" << describe(snapshotOf(longTemp));
+}
+
+}  // namespace
+}  // namespace vx::e2e
