@@ -54,30 +54,32 @@ private:
 };
 
 // What zlib makes of the whole input in one go, as the reference.
+// Expanded bytes beyond this are not followed: a few KiB of input can
+// expand a thousandfold, and the checks gain nothing from more.
+constexpr std::size_t kOutputCap = 1 << 20;
+
 struct Reference {
-    int result;         // of the last inflate call
-    bool inputLeft;     // bytes after the stream's end
-    bool outputCapped;  // stopped at the cap: no verdict
-    std::vector<std::uint8_t> output;
+    int result;                  // of the one inflate call
+    bool inputLeft;              // bytes after the stream's end
+    const std::uint8_t* output;  // valid until the next input
+    std::size_t outputSize;
 };
 
-constexpr std::size_t kOutputCap = 1 << 22;
-
 Reference inflateAtOnce(const std::uint8_t* data, std::size_t size) {
-    Reference reference{Z_OK, false, false, std::vector<std::uint8_t>(kOutputCap)};
+    static std::vector<std::uint8_t> buffer(kOutputCap + 1);
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) fault("inflateInit failed in the reference");
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = reference.output.data();
-    stream.avail_out = static_cast<uInt>(kOutputCap);
-    reference.result = inflate(&stream, Z_FINISH);
+    stream.next_out = buffer.data();
+    stream.avail_out = static_cast<uInt>(buffer.size());
+    Reference reference{inflate(&stream, Z_FINISH), false, buffer.data(), stream.total_out};
     reference.inputLeft = stream.avail_in != 0;
-    reference.outputCapped = stream.avail_out == 0 && reference.result != Z_STREAM_END;
-    reference.output.resize(stream.total_out);
     inflateEnd(&stream);
     return reference;
 }
+
+struct OutputCapReached {};
 
 std::int32_t readSize(std::uint8_t s) {
     if (s == 0) return vx::kInflateChunk;
@@ -114,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         // Every pass that asked no new input must have used some of the
         // pending input or handed out bytes: passes are bounded by both.
         if (writes > reads + fed + written.size() + 1) fault("InflateStream spins without progress");
+        if (written.size() + static_cast<std::size_t>(count) > kOutputCap) throw OutputCapReached{};
         written.insert(written.end(), buffer, buffer + count);
     };
 
@@ -122,12 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::uint32_t checksum = kUntouched;
     bool result = false;
     bool outOfMemory = false;
+    bool capReached = false;
     try {
         result = vx::InflateStream(read, write, checksum, allocator);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
+    } catch (const OutputCapReached&) {
+        capReached = true;  // a failure of the write callback, passed through
     }
     if (allocator.live() != 0) fault("blocks were not returned: " + std::to_string(allocator.live()));
+    if (capReached) {
+        if (checksum != kUntouched) fault("the checksum was set on the way out of a writer's failure");
+        return 0;
+    }
     if (outOfMemory) {
         if (!allocator.ranDry()) fault("out of memory without an exhausted allocator");
         if (checksum != kUntouched) fault("the checksum was set on the way out of an out-of-memory failure");
@@ -147,15 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     if (allocator.ranDry()) return 0;
     const Reference reference = inflateAtOnce(stream, streamSize);
-    if (reference.outputCapped) return 0;
-    if (written.size() > reference.output.size() ||
-        !std::equal(written.begin(), written.end(), reference.output.begin()))
+    if (reference.outputSize > kOutputCap) return 0;  // InflateStream stopped at the cap first
+    if (written.size() > reference.outputSize || !std::equal(written.begin(), written.end(), reference.output))
         fault("the bytes handed out are not what zlib makes of the stream");
     if (streamSize == 0) {
         if (!result || writes != 0 || checksum != 1) fault("an empty input is not an empty success");
     } else if (reference.result == Z_STREAM_END && !reference.inputLeft) {
         if (!result) fault("a complete stream failed");
-        if (written.size() != reference.output.size()) fault("a complete stream lost bytes");
+        if (written.size() != reference.outputSize) fault("a complete stream lost bytes");
     } else if (reference.result == Z_STREAM_END) {
         if (result) fault("input after the stream's end was taken as success");
     } else if (reference.result == Z_BUF_ERROR) {
