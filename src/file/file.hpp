@@ -55,4 +55,9 @@ private:
     std::string path_;  // for messages only
 };
 
+// True when both paths name one and the same existing file, however each
+// is spelt (letter case, another route to the same folder, a link). False
+// when either names nothing that can be opened.
+bool NameTheSameFile(const std::string& first, const std::string& second);
+
 }  // namespace vx

@@ -144,4 +144,11 @@ void File::close() {
     if (::close(fd) != 0 && errno != EINTR) raise("cannot close", path_);
 }
 
+bool NameTheSameFile(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    if (::stat(first.c_str(), &a) != 0 || ::stat(second.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace vx

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
@@ -25,6 +26,16 @@ std::intptr_t openHandle(const std::string& path, DWORD access, DWORD share, DWO
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) raise(what, path);
     return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// The volume and file index of what path names; false when it cannot be
+// opened. Opening for no access at all works on files held open by others.
+bool identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closing(handle, ::CloseHandle);
+    return ::GetFileInformationByHandle(handle, &info) != 0;
 }
 
 // One transfer is limited to a DWORD; keep each well below it.
@@ -130,6 +141,14 @@ void File::close() {
     HANDLE handle = native(handle_);
     handle_ = kNoHandle;
     if (!::CloseHandle(handle)) raise("cannot close", path_);
+}
+
+bool NameTheSameFile(const std::string& first, const std::string& second) {
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    if (!identify(first, a) || !identify(second, b)) return false;
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
 }
 
 }  // namespace vx

@@ -27,10 +27,10 @@ public:
     PackageExtractor(const ExtractionJob& job, ExtractionHost& host) : job_(job), host_(host) {}
 
     void run() {
-        const PackagePaths paths = LocatePackage(job_.sourceDir);
-        PackageList list(paths.list);
+        paths_ = LocatePackage(job_.sourceDir);
+        PackageList list(paths_.list);
         std::uint32_t entriesToDo = list.count();
-        DataFile = File::OpenForReading(paths.data);
+        DataFile = File::OpenForReading(paths_.data);
         const std::uint64_t dataSize = DataFile.size();
         // The gauge takes the size as a signed 32-bit maximum.
         if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
@@ -85,6 +85,14 @@ private:
         if (const std::string reason = UnsafeNameReason(name); !reason.empty())
             throw PackageError(reason, entryIndex_, name);
         const std::string path = OutputPathOf(job_, name);
+        // Extracting into the package's own folder (silent mode) must not
+        // replace the package: the files being read would be cut short and
+        // the medium left broken. The refusal names no file, as none was
+        // made for the entry.
+        for (const std::string* own : {&paths_.list, &paths_.data, &paths_.library}) {
+            if (NameTheSameFile(path, *own))
+                throw PackageError("the entry would replace one of the package's own files", entryIndex_);
+        }
         return job_.replaceExisting ? File::CreateForWriting(path) : File::CreateNew(path);
     }
 
@@ -97,6 +105,7 @@ private:
 
     const ExtractionJob& job_;
     ExtractionHost& host_;
+    PackagePaths paths_;
     std::int32_t RemainingCompressed = 0;
     File DataFile;
     File OutputFile;

@@ -223,6 +223,40 @@ TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
     }
 }
 
+TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
+    // Silent mode extracts beside the package: an entry named like one of
+    // the package's own files must not cut it short while it is read.
+    const struct {
+        std::string name;
+        std::string workDirSuffix;  // another spelling of the same folder
+    } cases[] = {
+        {"_SETUP.LST", "/"}, {"_SETUP.z", "/"}, {"_SETUP.LIB", "/"}, {"_SETUP.LIB", "/./"}, {"_SETUP.z", "/../" },
+    };
+    for (const auto& c : cases) {
+        Scene scene;
+        ExtractionJob job = scene.job();
+        job.silentMode = true;
+        job.workDir = scene.source.path().string() + c.workDirSuffix;
+        if (c.workDirSuffix == "/../") job.workDir += scene.source.path().filename().string();
+        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}, {c.name, kB}, {"c", kC}}});
+        std::vector<Bytes> package;
+        for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
+            package.push_back(ReadBytes(scene.source.path() / own));
+        try {
+            ExtractPackage(job, scene.host);
+            ADD_FAILURE() << c.name << " was extracted over the package";
+        } catch (const PackageError& error) {
+            EXPECT_EQ(error.entryIndex(), 1u) << c.name;
+            EXPECT_TRUE(error.entryName().empty()) << "a refusal names no file to clean up";
+        }
+        EXPECT_TRUE(ReadBytes(scene.source.path() / "a") == kA) << c.name;
+        EXPECT_FALSE(fs::exists(scene.source.path() / "c")) << c.name;
+        std::size_t at = 0;
+        for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
+            EXPECT_TRUE(ReadBytes(scene.source.path() / own) == package[at++]) << c.name << " changed " << own;
+    }
+}
+
 TEST(ExtractPackage, LaterEntryOfTheSameNameReplacesTheEarlier) {
     Scene scene;
     scene.run(FixturePackage{{{"a", kA}, {"a", kB}}});

@@ -1,0 +1,240 @@
+// The whole extraction from package bytes: the fuzzer's input becomes the
+// three package files, the loop extracts them into a fresh working
+// directory, and after every input the tree around it is compared with
+// what it was. Nothing may appear or change outside the working directory,
+// the package must stay byte for byte as it was, the loop may fail only
+// with the failures it declares, and a run that succeeds must have
+// written every listed file with the Adler-32 the list gives.
+//
+// Input layout (fuzz/make-corpus writes the same):
+//   byte 0     options: bit 0 silent mode, bit 1 never replace a file,
+//              bit 2 the working directory already holds keep.txt and a
+//              folder "sub" with a file in it, bit 3 the working
+//              directory is the source directory (as Setup.exe /S has it)
+//   bytes 1-2  length of the list file, little-endian
+//   bytes 3-4  length of the library file, little-endian
+//   then the list file, the library file; the rest is the data file.
+// Lengths beyond the input are cut to what is there.
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file/os_error.hpp"
+#include "package/ascii.hpp"
+#include "package/extraction.hpp"
+#include "package/package_error.hpp"
+#include "package/safe_name.hpp"
+#include "scratch_tree.hpp"
+
+namespace {
+
+using vx::fuzz::Node;
+using vx::fuzz::Snapshot;
+
+[[noreturn]] void fault(const std::string& what) {
+    std::fprintf(stderr, "extract_package_fuzzer: %s\n", what.c_str());
+    std::abort();
+}
+
+std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+struct FuzzInput {
+    bool silentMode = false;
+    bool neverReplace = false;
+    bool occupiedWork = false;
+    bool workIsSource = false;
+    std::string list, library, data;
+};
+
+FuzzInput split(const std::uint8_t* bytes, std::size_t size) {
+    FuzzInput input;
+    std::string_view rest(reinterpret_cast<const char*>(bytes), size);
+    auto take = [&rest](std::size_t count) {
+        count = std::min(count, rest.size());
+        const std::string part(rest.substr(0, count));
+        rest.remove_prefix(count);
+        return part;
+    };
+    const std::string header = take(5);
+    const auto byteAt = [&header](std::size_t at) -> std::size_t {
+        return at < header.size() ? static_cast<unsigned char>(header[at]) : 0;
+    };
+    input.silentMode = byteAt(0) & 1;
+    input.neverReplace = byteAt(0) & 2;
+    input.occupiedWork = byteAt(0) & 4;
+    input.workIsSource = byteAt(0) & 8;
+    input.list = take(byteAt(1) | byteAt(2) << 8);
+    input.library = take(byteAt(3) | byteAt(4) << 8);
+    input.data = std::string(rest);
+    return input;
+}
+
+// The list as read here, independently of the package core: the entries
+// present, at most as many as the count declares.
+struct Listed {
+    std::string name;  // as the output file is named, "VX" included
+    std::int32_t compressedSize;
+    std::uint32_t checksum;
+    bool nameLengthValid;
+};
+
+std::vector<Listed> readList(const FuzzInput& input) {
+    std::vector<Listed> entries;
+    const std::string& list = input.list;
+    if (list.size() < 4) return entries;
+    const std::uint32_t count = littleEndian32(list, list.size() - 4);
+    for (std::size_t at = 0; entries.size() < count && at + 89 <= list.size(); at += 93) {
+        const auto length = static_cast<unsigned char>(list[at]);
+        Listed entry{list.substr(at + 1, std::min<std::size_t>(length, 80)),
+                     static_cast<std::int32_t>(littleEndian32(list, at + 81)), littleEndian32(list, at + 85),
+                     length <= 80};
+        if (input.silentMode && vx::AsciiUpper(entry.name) == "SETUP.EXE") entry.name = "VX" + entry.name;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// Counts what the loop reports and checks the order it reports it in.
+class CountingHost final : public vx::ExtractionHost {
+public:
+    void DispatchMessages() override { ++dispatches; }
+    void SetProgressMaximum(std::int32_t total) override {
+        if (maximumSet || chunkReads != 0) fault("the gauge's maximum was set twice or after a read");
+        maximumSet = true;
+        maximum = total;
+    }
+    void ChunkRead(std::int32_t n) override {
+        if (!maximumSet) fault("a chunk was read before the gauge's maximum was set");
+        if (n < 0 || n > 16384) fault("a chunk of " + std::to_string(n) + " bytes");
+        ++chunkReads;
+        bytesRead += n;
+        if (bytesRead > maximum) fault("more bytes read than the data file holds");
+    }
+
+    bool maximumSet = false;
+    std::int64_t maximum = 0;
+    std::int64_t bytesRead = 0;
+    std::uint64_t chunkReads = 0;
+    std::uint64_t dispatches = 0;
+};
+
+std::uint32_t adlerOf(const std::string& bytes) {
+    return static_cast<std::uint32_t>(
+        adler32(1, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::string childOf(const std::string& parent, const std::string& path) {
+    if (path.size() <= parent.size() + 1 || path.compare(0, parent.size(), parent) != 0 || path[parent.size()] != '/')
+        return {};
+    return path.substr(parent.size() + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static vx::fuzz::ScratchTree tree;
+    tree.reset();
+    const FuzzInput input = split(bytes, size);
+
+    const std::filesystem::path work = input.workIsSource ? tree.source() : tree.work();
+    const std::string workKey = input.workIsSource ? "source" : tree.workKey();
+    vx::fuzz::WriteWholeFile(tree.source() / "_SETUP.LST", input.list);
+    vx::fuzz::WriteWholeFile(tree.source() / "_SETUP.LIB", input.library);
+    vx::fuzz::WriteWholeFile(tree.source() / "_SETUP.z", input.data);
+    if (input.occupiedWork) {
+        vx::fuzz::WriteWholeFile(work / "keep.txt", "was here before");
+        std::filesystem::create_directory(work / "sub");
+        vx::fuzz::WriteWholeFile(work / "sub" / "inner", "inside a folder");
+    }
+    const Snapshot before = vx::fuzz::TakeSnapshot(tree.root());
+
+    vx::ExtractionJob job;
+    job.sourceDir = tree.source().string() + "/";
+    job.workDir = work.string();
+    job.silentMode = input.silentMode;
+    job.replaceExisting = !input.neverReplace;
+    std::set<std::string> namesUsed;
+    // The name rule of Setup.exe runs before a name reaches the file
+    // system; this hook sees every name that gets that far.
+    job.localName = [&namesUsed](const std::string& name) {
+        if (!vx::UnsafeNameReason(name).empty()) fault("an unsafe name reached the file system: " + name);
+        namesUsed.insert(name);
+        return name;
+    };
+
+    CountingHost host;
+    bool succeeded = false;
+    try {
+        vx::ExtractPackage(job, host);
+        succeeded = true;
+    } catch (const vx::PackageError&) {
+    } catch (const vx::OsError&) {
+    } catch (const vx::ShortTransferError&) {
+    }
+    // Anything else (std::bad_alloc, std::length_error, ...) escapes and
+    // ends the run: a package of a few KiB must never cause it.
+
+    const Snapshot after = vx::fuzz::TakeSnapshot(tree.root());
+    const std::vector<Listed> listed = readList(input);
+    std::set<std::string> listedNames;
+    for (const Listed& entry : listed) listedNames.insert(entry.name);
+    const std::set<std::string> packageFiles = {"source/_SETUP.LST", "source/_SETUP.LIB", "source/_SETUP.z"};
+
+    for (const auto& [path, node] : after) {
+        const auto old = before.find(path);
+        const bool unchanged = old != before.end() && old->second == node;
+        if (packageFiles.count(path) != 0) {
+            if (!unchanged) fault("the package file " + path + " was changed");
+            continue;
+        }
+        const std::string name = childOf(workKey, path);
+        if (name.empty() || name.find('/') != std::string::npos) {
+            if (!unchanged) fault("something was written outside the working directory: " + path);
+            continue;
+        }
+        if (unchanged) continue;
+        if (node.kind != Node::Kind::File) fault("the extraction made a non-file: " + path);
+        if (namesUsed.count(name) == 0 || listedNames.count(name) == 0)
+            fault("a file no entry names was written: " + path);
+        if (old != before.end() && input.neverReplace) fault("an existing file was replaced: " + path);
+    }
+    for (const auto& [path, node] : before) {
+        if (after.count(path) == 0) fault("something that was there before is gone: " + path);
+    }
+
+    if (succeeded) {
+        std::map<std::string, std::uint32_t> expected;  // the last entry of a name wins
+        std::int64_t streamBytes = 0;
+        for (const Listed& entry : listed) {
+            if (!entry.nameLengthValid || entry.compressedSize < 0) fault("a refused entry was extracted");
+            expected[entry.name] = entry.checksum;
+            streamBytes += entry.compressedSize;
+        }
+        if (listed.size() != littleEndian32(input.list, input.list.size() - 4))
+            fault("the loop succeeded on a list shorter than its count");
+        for (const auto& [name, checksum] : expected) {
+            const auto file = after.find(workKey + "/" + name);
+            if (file == after.end() || file->second.kind != Node::Kind::File)
+                fault("a listed file is missing: " + name);
+            if (adlerOf(file->second.contents) != checksum) fault("a file does not match its checksum: " + name);
+        }
+        if (host.bytesRead != streamBytes) fault("the gauge did not advance by the sizes of the streams");
+        if (host.maximum != static_cast<std::int64_t>(input.data.size()))
+            fault("the gauge's maximum is not the data file's size");
+    }
+    return 0;
+}
