@@ -49,27 +49,39 @@ print(2000 + 50 * calls)
 PY
 }
 
+# What the waits really last: the tick counter moves in steps, so each
+# BusyDelay(50) lasts until the first step at or past 50 ms.
+probe=$(wine "$root/build/win64/bench/tick_probe.exe" | tr -d '\r')
+step=$(awk '/tick_step_ms/ {print $2}' <<<"$probe")
+delay50=$(awk '/busy_delay_50_ms/ {print $2}' <<<"$probe")
+delay2000=$(awk '/busy_delay_2000_ms/ {print $2}' <<<"$probe")
+
 # Wine's own cost of starting a program, measured with the stand-in stage.
 wine "$root/build/win64/tests/stage2/stage2_probe.exe" || true
 start=$(now_ms)
 for _ in 1 2 3; do wine "$root/build/win64/tests/stage2/stage2_probe.exe" || true; done
 startup=$(( ($(now_ms) - start) / 3 ))
 
-echo "== Setup.exe whole runs under Wine (start-up of a Wine program alone: ${startup} ms)"
-printf '%-8s %10s %10s %10s %12s\n' package floor_ms wall_ms ratio ratio_net
+echo "== Setup.exe whole runs under Wine"
+echo "tick counter step ${step} ms: BusyDelay(50) lasts ${delay50} ms, BusyDelay(2000) ${delay2000} ms;"
+echo "start-up of a Wine program alone: ${startup} ms"
+printf '%-8s %9s %9s %8s %12s %8s\n' package floor_ms wall_ms ratio tick_floor_ms ratio_tick
 for mib in 1 10; do
   make_package "p$mib" "$mib"
   floor=$(floor_ms "$out/p$mib")
+  calls=$(( (floor - 2000) / 50 ))
   start=$(now_ms)
   wine "$out/p$mib/Setup.exe"
   wall=$(( $(now_ms) - start ))
-  # Net: less the start-up of the two Wine programs (Setup.exe and the
-  # second stage), which no bootstrapper can avoid.
+  # ratio: against the nominal waits; ratio_tick: against the waits as the
+  # tick counter lets them end, plus the start-up of the two Wine programs
+  # (Setup.exe and the second stage), which no bootstrapper can avoid.
   python3 -c "
-floor, wall, startup = $floor, $wall, $startup
-print(f'{\"${mib} MiB\":<8} {floor:>10} {wall:>10} {wall/floor:>10.3f} {(wall-2*startup)/floor:>12.3f}')"
+floor, wall, startup, calls = $floor, $wall, $startup, $calls
+tick_floor = $delay2000 + calls * $delay50 + 2 * startup
+print(f'{\"${mib} MiB\":<8} {floor:>9} {wall:>9} {wall/floor:>8.3f} {tick_floor:>12.0f} {wall/tick_floor:>8.3f}')"
 done
-echo "goal: ratio at most 1.05"
+echo "goal: at most 1.05 (the nominal ratio cannot reach it while the tick counter moves in ${step} ms steps)"
 echo
 echo "== Setup.exe sizes"
 for tree in win32 win64; do
