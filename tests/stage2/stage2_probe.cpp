@@ -4,6 +4,7 @@
 //   exit=N       end with exit code N
 //   marker=1     leave the restart marker in its own directory
 //   marker=dir   leave a directory of the marker's name instead
+//   sleep=MS     wait MS milliseconds after writing the record
 // The record goes to the file named by the environment variable
 // VX_STAGE2_RECORD (the bootstrapper passes its environment on).
 #include <windows.h>
@@ -82,6 +83,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fclose(record);
         }
     }
+
+    const std::string pause = ReadConfig("sleep");
+    if (!pause.empty()) Sleep(static_cast<DWORD>(std::atoi(pause.c_str())));
 
     const std::string marker = ReadConfig("marker");
     if (marker == "1") {

@@ -24,6 +24,9 @@ struct PackageEntry {
     std::optional<std::uint32_t> checksumOverride;       // stored instead of the real Adler-32
     std::optional<std::int32_t> compressedSizeOverride;  // stored instead of the stream's length
     std::optional<std::uint8_t> nameLengthOverride;      // stored instead of name.size()
+    // The bytes stored in the data file instead of zlibStream(content): a
+    // stream damaged or shaped on purpose (its length is the CompressedSize).
+    std::optional<std::string> streamOverride;
 };
 
 // How one of the three files appears in the source folder.
