@@ -15,7 +15,7 @@ namespace {
 const wchar_t* const kPlantedNames[] = {L"uxtheme.dll", L"dwmapi.dll", L"msimg32.dll"};
 constexpr wchar_t kOverrides[] = L"uxtheme,dwmapi,msimg32=n,b";
 
-class CodeLoading : public ReliabilityCase {
+class CodeLoading : public SetupCase {
 protected:
     void plantIn(const std::wstring& relative) {
         for (const wchar_t* name : kPlantedNames) folder->copyProgram(VX_PLANTED_DLL, relative + L"\\" + name);
@@ -31,7 +31,12 @@ protected:
 };
 
 TEST_F(CodeLoading, PlantedDllsAreNotLoadedByAWholeRun) {
-    ScopedEnvironmentVariable overrides(L"WINEDLLOVERRIDES", kOverrides);
+    // Wine reads the overrides from the POSIX environment a process starts
+    // with, which the programs it starts inherit: the build sets them for
+    // this test program.
+    wchar_t overrides[128] = {};
+    GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 128);
+    ASSERT_EQ(std::wstring(overrides), kOverrides) << "run the case through ctest, which sets WINEDLLOVERRIDES";
 
     // The control: the same windows without the defence pick the planted
     // uxtheme.dll up, so the overrides and the planted DLL do work here.

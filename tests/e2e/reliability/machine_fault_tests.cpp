@@ -4,6 +4,7 @@
 // ends as the program says it ends.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -119,11 +120,13 @@ protected:
 
     // Lays the medium out through its writable side.
     void layOut(const PackageSpec& spec, const std::string& presentReadme) {
-        CaseFolder& f = *folder;
         const auto write = [&](const std::wstring& name, const std::string& bytes) {
-            const auto at = f.writeFile(L"staging\\" + name, bytes);
-            ASSERT_TRUE(CopyFileW(at.c_str(), (writer->path() / name).c_str(), FALSE));
-            SetFileAttributesW((writer->path() / name).c_str(), FILE_ATTRIBUTE_READONLY);
+            const auto at = writer->path() / name;
+            std::ofstream out(at, std::ios::binary);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            ASSERT_TRUE(out.good()) << toUtf8(at.wstring());
+            SetFileAttributesW(at.c_str(), FILE_ATTRIBUTE_READONLY);
         };
         const PackageBytes bytes = buildPackage(spec);
         write(L"Setup.exe", programBytes(VX_SETUP_EXE));
@@ -131,7 +134,6 @@ protected:
         write(L"_SETUP.LST", bytes.list);
         write(L"_SETUP.z", bytes.data);
         write(L"readme.txt", presentReadme);
-        removeTree(f.path(L"staging"));
 
         // The case is only worth something if writing there really fails.
         const auto probe = medium / L"probe.tmp";
