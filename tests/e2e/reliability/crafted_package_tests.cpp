@@ -215,12 +215,14 @@ protected:
             expectEndWithoutBox(run);
         }
 
+        // Without a working folder left (a run that went on to its end
+        // and purged it), every change counts as one outside it.
         std::wstring workDir = L"src";
         if (!c.silent) {
             const auto made = workingFoldersIn(tempDir);
-            ASSERT_EQ(made.size(), 1u) << "one working folder, kept after the failure:\n"
+            EXPECT_EQ(made.size(), 1u) << "one working folder, kept after the failure:\n"
                                        << describe(folder->snapshot(L"tmp"));
-            workDir = L"tmp\\" + made[0].filename().wstring();
+            workDir = made.size() == 1 ? L"tmp\\" + made[0].filename().wstring() : L"tmp\\(no working folder)";
         }
 
         const FolderSnapshot after = folder->snapshot();
