@@ -243,7 +243,9 @@ TEST_F(MachineFault, SecondRunAtTheSameTimeGetsItsOwnWorkingFolder) {
     for (int number = 0; number < 999; ++number) {
         if (!freeNumbers.count(number)) folder->makeDirectory(L"tmp\\~vx" + std::to_wstring(number) + L".dir");
     }
-    writePackage(*folder, L"src", secondStagePackage("sleep=3000\n"));
+    // The first run's second stage outlasts the second run's start and its
+    // drawing of a name by several seconds.
+    writePackage(*folder, L"src", secondStagePackage("sleep=6000\n"));
     const FolderSnapshot package = packageFilesOf(folder->path(L"src"));
 
     const auto firstRecord = folder->path(L"first.txt");
