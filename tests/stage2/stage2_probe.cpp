@@ -4,6 +4,7 @@
 //   exit=N       end with exit code N
 //   marker=1     leave the restart marker in its own directory
 //   marker=dir   leave a directory of the marker's name instead
+//   sleep=MS     wait MS milliseconds after writing the record
 // The record goes to the file named by the environment variable
 // VX_STAGE2_RECORD (the bootstrapper passes its environment on). When
 // VX_STAGE2_COPY names a folder, every plain file of the current
@@ -110,6 +111,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fclose(record);
         }
     }
+
+    const std::string pause = ReadConfig("sleep");
+    if (!pause.empty()) Sleep(static_cast<DWORD>(std::atoi(pause.c_str())));
 
     const std::string marker = ReadConfig("marker");
     if (marker == "1") {

@@ -60,7 +60,7 @@ PackageBytes buildPackage(const PackageSpec& spec) {
     out.library = libraryBytes(spec.title, spec.libraryLength);
     for (const PackageEntry& entry : spec.entries) {
         if (entry.name.size() > kNameSize) throw std::invalid_argument("entry name longer than 80 bytes");
-        const std::string stream = zlibStream(entry.content);
+        const std::string stream = entry.streamOverride ? *entry.streamOverride : zlibStream(entry.content);
         std::string record;
         record.push_back(static_cast<char>(entry.nameLengthOverride.value_or(static_cast<std::uint8_t>(entry.name.size()))));
         record += entry.name;

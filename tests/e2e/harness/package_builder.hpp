@@ -27,6 +27,9 @@ struct PackageEntry {
     // The data file holds no stream for this entry (with a compressed
     // size of 0 the list then describes the data file exactly).
     bool streamOmitted = false;
+    // The bytes stored in the data file instead of zlibStream(content): a
+    // stream damaged or shaped on purpose (its length is the CompressedSize).
+    std::optional<std::string> streamOverride;
 };
 
 // How one of the three files appears in the source folder.

@@ -1,0 +1,285 @@
+// Faults of the machine around a run: a disk that fills up, a medium that
+// cannot be written, files that cannot be deleted, a second run at the
+// same time. Nothing that was there before may be lost, and every run
+// ends as the program says it ends.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "crafted_streams.hpp"
+#include "harness/folder_watch.hpp"
+#include "reliability_case.hpp"
+
+namespace vx::e2e {
+namespace {
+
+// A value of the second stage's record ("key=value" lines).
+std::string recordValue(const std::string& record, const std::string& key) {
+    const std::string prefix = key + "=";
+    for (std::size_t at = 0; at < record.size();) {
+        std::size_t end = record.find('\n', at);
+        if (end == std::string::npos) end = record.size();
+        const std::string line = record.substr(at, end - at);
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+        at = end + 1;
+    }
+    return {};
+}
+
+// Waits until a file exists (the second stage writes its record when it
+// starts).
+bool waitForFile(const std::filesystem::path& file, Milliseconds timeout) {
+    const std::uint64_t until = GetTickCount64() + timeout;
+    while (GetTickCount64() < until) {
+        if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+// A package whose second stage is the probe, configured by stage2.cfg.
+PackageSpec secondStagePackage(const std::string& config) {
+    PackageSpec spec;
+    spec.title = "可靠性检查";
+    spec.entries = {{"readme.txt", textBytes(2000)}, {"stage2.cfg", config}, {"setup.exe", programBytes(VX_STAGE2_EXE)}};
+    return spec;
+}
+
+// A folder on one of the host's mounts, made afresh for the case and
+// removed after it.
+class MountedFolder {
+public:
+    explicit MountedFolder(std::filesystem::path path) : path_(std::move(path)) {
+        removeTree(path_);
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~MountedFolder() {
+        try {
+            removeTree(path_);
+        } catch (const std::exception& failure) {
+            std::printf("left behind: %s\n", failure.what());
+        }
+    }
+    MountedFolder(const MountedFolder&) = delete;
+    MountedFolder& operator=(const MountedFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::wstring caseName() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return fromAscii(std::string(info->test_suite_name()) + "_" + info->name());
+}
+
+using MachineFault = ReliabilityCase;
+
+// The temporary folder on a 300 KiB disk: the second file fills it.
+TEST_F(MachineFault, DiskFullWhileWritingEndsInTheBoxAndKeepsWhatWasWritten) {
+    const auto smallDisk = requiredHostFolder(VX_SMALL_DISK_DIR, "the 300 KiB disk");
+    MountedFolder temp(smallDisk / caseName());
+
+    const std::string firstContent = incompressibleBytes(60 * 1024, 11);
+    const std::string bigContent = incompressibleBytes(400 * 1024, 12);
+    PackageSpec spec;
+    spec.title = "磁盘已满";
+    spec.entries = {{"first.bin", firstContent}, {"big.bin", bigContent}, {"third.txt", "never written"}};
+    writePackage(*folder, L"src", spec);
+    const FolderSnapshot package = packageFilesOf(folder->path(L"src"));
+
+    RunOptions options = setupRun(L"");
+    options.tempDir = temp.path();
+    ProcessRun run(options);
+    expectErrorBoxThenExit(run, kExtractionBox);
+
+    const auto made = workingFoldersIn(temp.path());
+    ASSERT_EQ(made.size(), 1u) << describe(snapshotOf(temp.path()));
+    const auto workDir = made[0];
+    EXPECT_EQ(namesIn(workDir), (std::vector<std::wstring>{L"big.bin", L"first.bin"}));
+    EXPECT_TRUE(fileBytes(workDir / L"first.bin") == firstContent) << "the first file must stay whole";
+    const std::string partial = fileBytes(workDir / L"big.bin");
+    EXPECT_LT(partial.size(), bigContent.size()) << "the disk cannot hold it";
+    EXPECT_TRUE(bigContent.compare(0, partial.size(), partial) == 0) << "what was written is the file's start";
+    EXPECT_EQ(packageFilesOf(folder->path(L"src")), package);
+}
+
+// Setup.exe and its package on a medium that refuses every write (a
+// read-only bind mount), the files marked read-only as well.
+class ReadOnlyMedium : public ReliabilityCase {
+protected:
+    void SetUp() override {
+        ReliabilityCase::SetUp();
+        const auto writable = requiredHostFolder(VX_MEDIUM_DIR, "the medium's writable side");
+        const auto readOnly = requiredHostFolder(VX_READ_ONLY_MEDIUM_DIR, "the read-only medium");
+        writer = std::make_unique<MountedFolder>(writable / caseName());
+        medium = readOnly / caseName();
+    }
+
+    // Lays the medium out through its writable side.
+    void layOut(const PackageSpec& spec, const std::string& presentReadme) {
+        const auto write = [&](const std::wstring& name, const std::string& bytes) {
+            const auto at = writer->path() / name;
+            std::ofstream out(at, std::ios::binary);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            ASSERT_TRUE(out.good()) << toUtf8(at.wstring());
+            SetFileAttributesW(at.c_str(), FILE_ATTRIBUTE_READONLY);
+        };
+        const PackageBytes bytes = buildPackage(spec);
+        write(L"Setup.exe", programBytes(VX_SETUP_EXE));
+        write(L"_SETUP.LIB", bytes.library);
+        write(L"_SETUP.LST", bytes.list);
+        write(L"_SETUP.z", bytes.data);
+        write(L"readme.txt", presentReadme);
+
+        // The case is only worth something if writing there really fails.
+        const auto probe = medium / L"probe.tmp";
+        const HANDLE created = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        const DWORD error = GetLastError();
+        if (created != INVALID_HANDLE_VALUE) CloseHandle(created);
+        ASSERT_EQ(created, INVALID_HANDLE_VALUE) << "the medium took a new file";
+        std::printf("creating a file on the medium fails with error %lu\n", static_cast<unsigned long>(error));
+        const HANDLE opened = CreateFileW((medium / L"readme.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+        ASSERT_EQ(opened, INVALID_HANDLE_VALUE) << "a file on the medium opened for writing";
+    }
+
+    RunOptions mediumRun(std::wstring arguments) const {
+        RunOptions options = setupRun(std::move(arguments));
+        options.program = medium / L"Setup.exe";
+        return options;
+    }
+
+    std::unique_ptr<MountedFolder> writer;
+    std::filesystem::path medium;
+};
+
+// The program never writes beside itself in an install run.
+TEST_F(ReadOnlyMedium, InstallRunExtractsIntoTheTemporaryFolderAndStartsTheSecondStage) {
+    layOut(secondStagePackage("exit=0\n"), "already on the medium");
+    const FolderSnapshot before = snapshotOf(medium);
+    const auto record = folder->path(L"stage2.txt");
+    ScopedEnvironmentVariable recordTo(L"VX_STAGE2_RECORD", record.wstring());
+
+    ProcessRun run(mediumRun(L""));
+    expectEndWithoutBox(run);
+
+    ASSERT_TRUE(folder->isFile(L"stage2.txt")) << "the second stage did not run\n" << run.describeEvents();
+    const std::string directory = recordValue(folder->readFile(L"stage2.txt"), "directory");
+    EXPECT_NE(directory.find("~vx"), std::string::npos) << directory;
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << "the working folder is purged:\n" << describe(folder->snapshot(L"tmp"));
+    EXPECT_EQ(snapshotOf(medium), before);
+}
+
+// /S writes beside the program: on this medium the first file cannot be
+// made, and the file of the same name already there is not cut.
+TEST_F(ReadOnlyMedium, SilentRunEndsInTheBoxAndLosesNothing) {
+    layOut(secondStagePackage("exit=0\n"), "already on the medium");
+    const FolderSnapshot before = snapshotOf(medium);
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(mediumRun(L"/S"));
+    expectErrorBoxThenExit(run, kExtractionBox);
+
+    EXPECT_EQ(snapshotOf(medium), before) << describe(snapshotOf(medium));
+    EXPECT_TRUE(temp.changes().empty()) << "a silent run has no temporary folder";
+}
+
+// A folder the purge cannot empty: a read-only file, a sub-folder with
+// content, and a file this process holds open without delete sharing.
+TEST_F(MachineFault, PurgeCommandLeavesWhatCannotBeDeletedAndSaysNothing) {
+    folder->makeDirectory(L"victim");
+    folder->writeFile(L"victim\\a.txt", "a");
+    folder->writeFile(L"victim\\b.dat", "b");
+    folder->writeFile(L"victim\\locked.txt", "read-only");
+    folder->setAttributes(L"victim\\locked.txt", FILE_ATTRIBUTE_READONLY);
+    folder->makeDirectory(L"victim\\sub");
+    folder->writeFile(L"victim\\sub\\inner.txt", "inner");
+    folder->writeFile(L"victim\\held.txt", "held open");
+    const KernelHandle held(CreateFileW(folder->path(L"victim\\held.txt").c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+
+    ProcessRun run(setupRun(L"D " + folder->path(L"victim").wstring()));
+    expectSilentExit(run);
+
+    EXPECT_EQ(folder->list(L"victim"), (std::vector<std::wstring>{L"held.txt", L"locked.txt", L"sub"}))
+        << describe(folder->snapshot(L"victim"));
+    EXPECT_EQ(folder->readFile(L"victim\\held.txt"), "held open");
+    EXPECT_EQ(folder->readFile(L"victim\\locked.txt"), "read-only");
+    EXPECT_EQ(folder->readFile(L"victim\\sub\\inner.txt"), "inner");
+}
+
+// The purge after the second stage, with a file of the working folder
+// held open meanwhile: the run still ends normally and quietly, the held
+// file and its folder stay, everything else goes.
+TEST_F(MachineFault, PurgeAfterTheSecondStageLeavesAHeldFileAndTheRunEndsNormally) {
+    writePackage(*folder, L"src", secondStagePackage("sleep=1500\n"));
+    const FolderSnapshot package = packageFilesOf(folder->path(L"src"));
+    const auto record = folder->path(L"stage2.txt");
+    ScopedEnvironmentVariable recordTo(L"VX_STAGE2_RECORD", record.wstring());
+
+    ProcessRun run(setupRun(L""));
+    ASSERT_TRUE(waitForFile(record, kRunTimeout)) << run.describeEvents();
+    const auto made = workingFoldersIn(tempDir);
+    ASSERT_EQ(made.size(), 1u);
+    const KernelHandle held(CreateFileW((made[0] / L"readme.txt").c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+
+    expectEndWithoutBox(run);
+    EXPECT_EQ(namesIn(made[0]), std::vector<std::wstring>{L"readme.txt"}) << describe(snapshotOf(made[0]));
+    EXPECT_EQ(packageFilesOf(folder->path(L"src")), package);
+}
+
+// Two runs with the same temporary folder, the second started while the
+// first's second stage runs. All but two working-folder names are taken,
+// so the second run must test its drawn names and find the other one.
+TEST_F(MachineFault, SecondRunAtTheSameTimeGetsItsOwnWorkingFolder) {
+    const std::set<int> freeNumbers = {17, 640};
+    for (int number = 0; number < 999; ++number) {
+        if (!freeNumbers.count(number)) folder->makeDirectory(L"tmp\\~vx" + std::to_wstring(number) + L".dir");
+    }
+    // The first run's second stage outlasts the second run's start and its
+    // drawing of a name by several seconds.
+    writePackage(*folder, L"src", secondStagePackage("sleep=6000\n"));
+    const FolderSnapshot package = packageFilesOf(folder->path(L"src"));
+
+    const auto firstRecord = folder->path(L"first.txt");
+    const auto secondRecord = folder->path(L"second.txt");
+    std::unique_ptr<ProcessRun> firstRun;
+    {
+        ScopedEnvironmentVariable recordTo(L"VX_STAGE2_RECORD", firstRecord.wstring());
+        firstRun = std::make_unique<ProcessRun>(setupRun(L""));
+    }
+    ASSERT_TRUE(waitForFile(firstRecord, kRunTimeout)) << firstRun->describeEvents();
+    std::unique_ptr<ProcessRun> secondRun;
+    {
+        ScopedEnvironmentVariable recordTo(L"VX_STAGE2_RECORD", secondRecord.wstring());
+        secondRun = std::make_unique<ProcessRun>(setupRun(L""));
+    }
+    const ExitResult firstEnd = firstRun->waitForExit(kRunTimeout);
+    expectEndWithoutBox(*secondRun);
+    ASSERT_TRUE(firstEnd.exited);
+    EXPECT_EQ(firstEnd.code, 0u);
+
+    ASSERT_TRUE(folder->isFile(L"first.txt") && folder->isFile(L"second.txt"));
+    const std::string firstDirectory = recordValue(folder->readFile(L"first.txt"), "directory");
+    const std::string secondDirectory = recordValue(folder->readFile(L"second.txt"), "directory");
+    EXPECT_NE(firstDirectory, secondDirectory);
+    for (const std::string& directory : {firstDirectory, secondDirectory}) {
+        const bool isAFreeName = directory.find("~vx17.dir") != std::string::npos ||
+                                 directory.find("~vx640.dir") != std::string::npos;
+        EXPECT_TRUE(isAFreeName) << directory;
+    }
+    EXPECT_EQ(workingFoldersIn(tempDir).size(), 997u) << "both working folders purged, the others left";
+    EXPECT_FALSE(folder->exists(L"tmp\\~vx17.dir"));
+    EXPECT_FALSE(folder->exists(L"tmp\\~vx640.dir"));
+    EXPECT_EQ(packageFilesOf(folder->path(L"src")), package);
+}
+
+}  // namespace
+}  // namespace vx::e2e

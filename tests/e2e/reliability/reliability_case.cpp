@@ -1,0 +1,93 @@
+#include "reliability_case.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "harness/win_handles.hpp"
+
+namespace vx::e2e {
+
+std::vector<std::wstring> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    FindHandle find(FindFirstFileW((folder / L"*").c_str(), &found));
+    if (find.get() == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(find.get(), &found));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::filesystem::path> workingFoldersIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const std::wstring& name : namesIn(folder)) {
+        const bool shaped = name.size() > 7 && name.compare(0, 3, L"~vx") == 0 &&
+                            name.compare(name.size() - 4, 4, L".dir") == 0;
+        if (shaped && (GetFileAttributesW((folder / name).c_str()) & FILE_ATTRIBUTE_DIRECTORY))
+            found.push_back(folder / name);
+    }
+    return found;
+}
+
+FolderSnapshot packageFilesOf(const std::filesystem::path& sourceFolder) {
+    FolderSnapshot all = snapshotOf(sourceFolder);
+    FolderSnapshot package;
+    for (const wchar_t* name : {L"_SETUP.LIB", L"_SETUP.LST", L"_SETUP.z", L"Setup.exe"}) {
+        if (auto found = all.find(name); found != all.end()) package.insert(*found);
+    }
+    return package;
+}
+
+void expectEndWithoutBox(ProcessRun& run) {
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << "did not end by itself\n" << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    for (const RunEvent& event : run.events()) {
+        EXPECT_NE(event.kind, EventKind::MessageBoxShown)
+            << "unexpected box: " << toUtf8(event.window.caption) << "\n" << run.describeEvents();
+    }
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(std::wstring name, const std::wstring& value)
+    : name_(std::move(name)) {
+    const DWORD needed = GetEnvironmentVariableW(name_.c_str(), nullptr, 0);
+    if (needed > 0) {
+        std::wstring old(needed, L'\0');
+        old.resize(GetEnvironmentVariableW(name_.c_str(), old.data(), needed));
+        previous_ = old;
+    }
+    SetEnvironmentVariableW(name_.c_str(), value.c_str());
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+    SetEnvironmentVariableW(name_.c_str(), previous_ ? previous_->c_str() : nullptr);
+}
+
+void ReliabilityCase::SetUp() {
+    SetupCase::SetUp();
+    ASSERT_EQ(GetACP(), 936u) << "the ANSI code page must be 936: run the case through ctest, whose fixture builds "
+                                 "the locale at " VX_LOCALE_DIR;
+}
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + toUtf8(file.wstring()));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string programBytes(const char* hostPath) { return fileBytes(toWindowsPath(hostPath)); }
+
+std::filesystem::path requiredHostFolder(const char* hostPath, const char* whatFor) {
+    const std::filesystem::path path = toWindowsPath(hostPath);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ADD_FAILURE() << whatFor << " is missing at " << hostPath
+                      << " (the ctest fixture mounts it; run the case through ctest)";
+    }
+    return path;
+}
+
+}  // namespace vx::e2e
