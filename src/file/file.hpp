@@ -51,6 +51,9 @@ private:
     using Handle = std::intptr_t;
     static constexpr Handle kNoHandle = -1;
     explicit File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+    // Closes without reporting: for destruction and replacement. Each back
+    // end provides it.
+    static void closeQuietly(Handle handle) noexcept;
     Handle handle_ = kNoHandle;
     std::string path_;  // for messages only
 };

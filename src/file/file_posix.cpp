@@ -54,25 +54,7 @@ File File::CreateNew(const std::string& path) {
     return File(fd, path);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != kNoHandle) ::close(descriptor(handle_));
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (handle_ != kNoHandle) ::close(descriptor(handle_));
-}
-
-bool File::isOpen() const noexcept { return handle_ != kNoHandle; }
+void File::closeQuietly(Handle handle) noexcept { ::close(descriptor(handle)); }
 
 std::uint64_t File::size() const {
     struct stat info {};

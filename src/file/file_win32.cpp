@@ -57,25 +57,7 @@ File File::CreateNew(const std::string& path) {
     return File(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, "cannot create"), path);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != kNoHandle) ::CloseHandle(native(handle_));
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (handle_ != kNoHandle) ::CloseHandle(native(handle_));
-}
-
-bool File::isOpen() const noexcept { return handle_ != kNoHandle; }
+void File::closeQuietly(Handle handle) noexcept { ::CloseHandle(native(handle)); }
 
 std::uint64_t File::size() const {
     LARGE_INTEGER value{};

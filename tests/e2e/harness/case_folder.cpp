@@ -180,10 +180,12 @@ bool CaseFolder::exists(std::wstring_view relative) const {
     return GetFileAttributesW(path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::vector<std::wstring> CaseFolder::list(std::wstring_view relative) const {
+std::vector<std::wstring> CaseFolder::list(std::wstring_view relative) const { return namesIn(path(relative)); }
+
+std::vector<std::wstring> namesIn(const std::filesystem::path& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
-    FindHandle find(FindFirstFileW((path(relative) / L"*").c_str(), &found));
+    FindHandle find(FindFirstFileW((folder / L"*").c_str(), &found));
     if (find.get() == INVALID_HANDLE_VALUE) return names;
     do {
         const std::wstring name = found.cFileName;

@@ -66,6 +66,8 @@ private:
     std::filesystem::path root_;
 };
 
+// Names in any folder (no "." or ".."), sorted; empty when it is missing.
+std::vector<std::wstring> namesIn(const std::filesystem::path& folder);
 // Removes a tree even when it holds read-only, hidden or system files.
 void removeTree(const std::filesystem::path& path);
 // A folder snapshot, given any path.

@@ -8,19 +8,6 @@
 
 namespace vx::e2e {
 
-std::vector<std::wstring> namesIn(const std::filesystem::path& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found{};
-    FindHandle find(FindFirstFileW((folder / L"*").c_str(), &found));
-    if (find.get() == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find.get(), &found));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::filesystem::path> workingFoldersIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> found;
     for (const std::wstring& name : namesIn(folder)) {

@@ -20,8 +20,6 @@ inline constexpr char kExtractionBox[] = "Vardenix 发现以下错误:\r\n  解�
 // The working folders ("~vx" + number + ".dir") directly in a folder.
 std::vector<std::filesystem::path> workingFoldersIn(const std::filesystem::path& folder);
 
-// Names directly in any folder (no "." or ".."), sorted.
-std::vector<std::wstring> namesIn(const std::filesystem::path& folder);
 
 // Only the three package files and Setup.exe of a source folder.
 FolderSnapshot packageFilesOf(const std::filesystem::path& sourceFolder);
