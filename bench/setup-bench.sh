@@ -56,6 +56,9 @@ step=$(awk '/tick_step_ms/ {print $2}' <<<"$probe")
 delay50=$(awk '/busy_delay_50_ms/ {print $2}' <<<"$probe")
 delay2000=$(awk '/busy_delay_2000_ms/ {print $2}' <<<"$probe")
 
+# The window work of one chunk without the wait: messages, gauge, update.
+chunk_work=$(wine "$root/build/win64/bench/chunk_cost.exe" | tr -d '\r' | awk '{print $(NF-1)}')
+
 # Wine's own cost of starting a program, measured with the stand-in stage.
 wine "$root/build/win64/tests/stage2/stage2_probe.exe" || true
 start=$(now_ms)
@@ -63,8 +66,8 @@ for _ in 1 2 3; do wine "$root/build/win64/tests/stage2/stage2_probe.exe" || tru
 startup=$(( ($(now_ms) - start) / 3 ))
 
 echo "== Setup.exe whole runs under Wine"
-echo "tick counter step ${step} ms: BusyDelay(50) lasts ${delay50} ms, BusyDelay(2000) ${delay2000} ms;"
-echo "start-up of a Wine program alone: ${startup} ms"
+echo "on this tick counter (median step ${step} ms) BusyDelay(50) lasts ${delay50} ms, BusyDelay(2000) ${delay2000} ms;"
+echo "start-up of a Wine program alone: ${startup} ms; window work per chunk without the wait: ${chunk_work} ms"
 printf '%-8s %9s %9s %8s %12s %8s\n' package floor_ms wall_ms ratio tick_floor_ms ratio_tick
 for mib in 1 10; do
   make_package "p$mib" "$mib"
@@ -81,7 +84,7 @@ floor, wall, startup, calls = $floor, $wall, $startup, $calls
 tick_floor = $delay2000 + calls * $delay50 + 2 * startup
 print(f'{\"${mib} MiB\":<8} {floor:>9} {wall:>9} {wall/floor:>8.3f} {tick_floor:>12.0f} {wall/tick_floor:>8.3f}')"
 done
-echo "goal: at most 1.05 (the nominal ratio cannot reach it while the tick counter moves in ${step} ms steps)"
+echo "goal: at most 1.05 (the nominal ratio cannot reach it while BusyDelay(50) itself lasts ${delay50} ms)"
 echo
 echo "== Setup.exe sizes"
 for tree in win32 win64; do
