@@ -2,6 +2,10 @@
 
 #include "file/file.hpp"
 
+#include <string>
+
+#include "file/os_error.hpp"
+
 namespace vx {
 
 File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
@@ -23,5 +27,19 @@ File::~File() {
 }
 
 bool File::isOpen() const noexcept { return handle_ != kNoHandle; }
+
+// Reads until the count is met; the end of the file before that is a
+// failure of its own.
+void File::readExact(void* buffer, std::size_t count) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = readSome(bytes + done, count - done);
+        if (got == 0)
+            throw ShortTransferError("read " + std::to_string(done) + " of " + std::to_string(count) +
+                                     " bytes from '" + path_ + "'");
+        done += got;
+    }
+}
 
 }  // namespace vx

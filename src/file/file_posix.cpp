@@ -91,18 +91,6 @@ std::size_t File::readSome(void* buffer, std::size_t count) {
     }
 }
 
-void File::readExact(void* buffer, std::size_t count) {
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t got = readSome(bytes + done, count - done);
-        if (got == 0)
-            throw ShortTransferError("read " + std::to_string(done) + " of " + std::to_string(count) +
-                                     " bytes from '" + path_ + "'");
-        done += got;
-    }
-}
-
 void File::writeExact(const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
