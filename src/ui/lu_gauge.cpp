@@ -105,12 +105,9 @@ void TLuGauge::Paint(window::Canvas& canvas) {
     // Two full-size pictures of the interior, one per colour scheme; the
     // bar is the left part of the first next to the right part of the
     // second, so the text changes colour exactly at the boundary.
-    window::Bitmap done;
-    done.setHeight(h);
-    done.setWidth(w);
-    window::Bitmap remaining;
-    remaining.setHeight(h);
-    remaining.setWidth(w);
+    preparePictures(w, h);
+    window::Bitmap& done = *done_;
+    window::Bitmap& remaining = *remaining_;
     const std::string text = GaugeText(minValue_, maxValue_, progress_);
     const auto compose = [&](window::Bitmap& bitmap, window::Color fill, window::Color ink) {
         window::Canvas& picture = bitmap.canvas();
@@ -129,6 +126,15 @@ void TLuGauge::Paint(window::Canvas& canvas) {
     const int split = GaugeSplit(w, minValue_, maxValue_, progress_);
     canvas.copyRect({2, 2, split + 2, outerHeight - 2}, done.canvas(), {0, 0, split, h});
     canvas.copyRect({split + 2, 2, outerWidth - 2, outerHeight - 2}, remaining.canvas(), {split, 0, w, h});
+}
+
+void TLuGauge::preparePictures(int width, int height) {
+    for (std::optional<window::Bitmap>* picture : {&done_, &remaining_}) {
+        if (!*picture) picture->emplace();
+        // A resize to the same size keeps the bitmap as it is.
+        (*picture)->setHeight(height);
+        (*picture)->setWidth(width);
+    }
 }
 
 bool TLuGauge::applyProperty(const window::FormProperty& property) {

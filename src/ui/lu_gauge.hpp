@@ -4,8 +4,10 @@
 // the bar's boundary.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "window/bitmap.hpp"
 #include "window/color.hpp"
 #include "window/graphic_control.hpp"
 
@@ -46,6 +48,13 @@ public:
     bool applyProperty(const window::FormProperty& property) override;
 
 private:
+    // The two off-screen pictures of the interior. A paint runs for every
+    // chunk the extraction reads, so they are made once for the gauge's
+    // size and made again only when that size changes.
+    void preparePictures(int width, int height);
+
+    std::optional<window::Bitmap> done_;
+    std::optional<window::Bitmap> remaining_;
     std::int32_t minValue_ = 0;
     std::int32_t maxValue_ = 100;
     std::int32_t progress_ = 25;

@@ -164,6 +164,45 @@ TEST_F(GaugePaint, QuarterIsNavyFromTwoToFiftyNineAndWhiteFromSixty) {
     }
 }
 
+// The gauge keeps its off-screen pictures from one paint to the next: a
+// gauge that has already painted other states and other sizes must paint
+// exactly what a gauge painting for the first time does.
+TEST_F(GaugePaint, RepaintsAfterStateAndSizeChangesMatchAFirstPaint) {
+    struct Step {
+        const char* what;
+        int width, height;
+        std::int32_t progress;
+        bool showText;
+    };
+    const Step steps[] = {
+        {"first paint", 239, 23, 25, true},
+        {"progress moved", 239, 23, 77, true},
+        {"text hidden", 239, 23, 77, false},
+        {"text back", 239, 23, 100, true},
+        {"narrower and lower", 120, 17, 40, true},
+        {"wider and taller again", 300, 30, 60, true},
+        {"no interior", 4, 4, 60, true},
+        {"back to the window's size", 239, 23, 3, true},
+    };
+    auto reused = mainWindowGauge();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto fresh = mainWindowGauge(step.width, step.height);
+        for (TLuGauge* gauge : {reused.get(), fresh.get()}) {
+            gauge->setWidth(step.width);
+            gauge->setHeight(step.height);
+            gauge->setProgress(step.progress);
+            gauge->setShowText(step.showText);
+        }
+        const PixelGrid expected = paintAlone(*fresh);
+        const PixelGrid pixels = paintAlone(*reused);
+        int wrong = 0;
+        for (int y = 0; y < step.height; ++y)
+            for (int x = 0; x < step.width; ++x) wrong += pixels.at(x, y) != expected.at(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 struct EdgeStyle {
     std::uint8_t style;
     std::uint32_t edge;
