@@ -123,13 +123,13 @@ bool Bootstrap::makeWorkingDirectory() {
     auto nameFor = [&](std::int32_t number) {
         return parent + "~vx" + std::to_string(number) + ".dir";
     };
-    // The creation itself tests the name, so a name taken between a test
-    // and the creation cannot fail the run: two runs started within one
-    // clock tick draw the same names, and the slower one simply draws on.
-    // A plain file of the drawn name is taken like a directory. Random
-    // draws first, as many as there are names; should those all hit taken
-    // names, a sweep finds any free one left. Only when all 999 are taken
-    // does the step fail, like any other failed creation.
+    // The creation is the test of a name: no other run can take it between
+    // a test and the creation. Two runs started within one clock tick draw
+    // the same names, and the slower one simply draws on; a plain file of
+    // the drawn name is a taken name like a directory. Random draws first,
+    // as many as there are names; should those all hit taken names, a
+    // sweep finds any free one left. Only when all 999 are taken does the
+    // step fail, like any other failed creation.
     for (std::int32_t draw = 0; draw < kWorkDirNames; ++draw) {
         workDir_ = nameFor(seams_.random.next(kWorkDirNames));
         if (seams_.files.claimDirectory(workDir_)) return true;
