@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <ostream>
 
 #include "bootstrap/bootstrap.hpp"
@@ -245,16 +246,18 @@ TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericB
         if (files.isPlainFile(path)) plainFilesBefore.push_back(path);
     }
     Run();
-    const auto attempts = static_cast<std::size_t>(
-        std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("mkdir ", 0) == 0; }));
-    EXPECT_EQ(attempts, c.attempts);
+    std::vector<std::string> attempts;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(attempts),
+                 [](const std::string& e) { return e.rfind("mkdir ", 0) == 0; });
+    EXPECT_EQ(attempts.size(), c.attempts);
     if (c.made.empty()) {
         EXPECT_EQ(FinalBox(), texts::kGenericError);
         EXPECT_FALSE(Contains(log, "show main centred"));
         EXPECT_FALSE(Contains(log, "message"));
     } else {
         EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
-        EXPECT_EQ(log[static_cast<std::size_t>(IndexOf(log, "mkdir " + c.made))], "mkdir " + c.made);
+        ASSERT_FALSE(attempts.empty());
+        EXPECT_EQ(attempts.back(), "mkdir " + c.made) << "the last creation is the one that made it";
         EXPECT_TRUE(Contains(log, "extract into " + c.made)) << "the run goes on in the name it made";
         EXPECT_TRUE(Contains(log, "rmdir " + c.made + "\\")) << "and purges it at the end";
     }
