@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui/placement.hpp"
 #include "window/form.hpp"
+
+namespace vx::window {
+// Places read as coordinates in failure messages.
+void PrintTo(const Point& point, std::ostream* out) { *out << "(" << point.x << ", " << point.y << ")"; }
+}  // namespace vx::window
 
 namespace {
 
 using vx::window::Point;
-using vx::window::Size;
-
-using vx::window::Rect;
 using vx::window::Screen;
+using vx::window::Size;
 
 // A 1024 by 768 screen with no taskbar: the work area is the screen.
 constexpr Screen kBare{{1024, 768}, {0, 0, 1024, 768}};
