@@ -123,21 +123,22 @@ bool Bootstrap::makeWorkingDirectory() {
     auto nameFor = [&](std::int32_t number) {
         return parent + "~vx" + std::to_string(number) + ".dir";
     };
-    // Random draws first, as many as there are names; should those all hit
-    // taken names, a sweep finds any free one left. Only when all 999 are
-    // taken does the step fail, like any failed creation.
-    bool found = false;
-    for (std::int32_t draw = 0; draw < kWorkDirNames && !found; ++draw) {
+    // The creation is the test of a name: no other run can take it between
+    // a test and the creation. Two runs started within one clock tick draw
+    // the same names, and the slower one simply draws on; a plain file of
+    // the drawn name is a taken name like a directory. Random draws first,
+    // as many as there are names; should those all hit taken names, a
+    // sweep finds any free one left. Only when all 999 are taken does the
+    // step fail, like any other failed creation.
+    for (std::int32_t draw = 0; draw < kWorkDirNames; ++draw) {
         workDir_ = nameFor(seams_.random.next(kWorkDirNames));
-        found = !seams_.files.isDirectory(workDir_);
+        if (seams_.files.claimDirectory(workDir_)) return true;
     }
-    for (std::int32_t number = 0; number < kWorkDirNames && !found; ++number) {
+    for (std::int32_t number = 0; number < kWorkDirNames; ++number) {
         workDir_ = nameFor(number);
-        found = !seams_.files.isDirectory(workDir_);
+        if (seams_.files.claimDirectory(workDir_)) return true;
     }
-    if (!found) throw StepFailed("every working-directory name is taken");
-    seams_.files.createDirectory(workDir_);
-    return true;
+    throw StepFailed("every working-directory name is taken");
 }
 
 std::optional<std::string> Bootstrap::readTitle() {
@@ -168,7 +169,7 @@ void Bootstrap::launchSecondStage() {
         seams_.files.deleteFile(marker);
         PurgeDirectory(seams_.files, workDir_);
         seams_.launcher.enableShutdownPrivilege();
-        seams_.launcher.requestRestart();
+        seams_.launcher.requestRestart(kInstallationRestartReason);
     } else {
         PurgeDirectory(seams_.files, workDir_);
     }

@@ -33,9 +33,10 @@ public:
     virtual std::uint32_t tempPath(char* buffer, std::uint32_t size) = 0;
     // True for an existing entry that is not a directory.
     virtual bool isPlainFile(const std::string& path) = 0;
-    // True only for an existing directory (a plain file counts as absent).
-    virtual bool isDirectory(const std::string& path) = 0;
-    virtual void createDirectory(const std::string& path) = 0;  // raises on failure
+    // Creates the directory; the creation is the test. True when it was
+    // made, false when the name is taken by a directory or a file
+    // (ERROR_ALREADY_EXISTS); raises on any other failure.
+    virtual bool claimDirectory(const std::string& path) = 0;
     virtual void removeDirectory(const std::string& path) = 0;  // raises on failure
     virtual bool deleteFile(const std::string& path) = 0;       // result only
     // Every entry matching pattern (hidden, system, directories, "." and
@@ -98,9 +99,19 @@ public:
     // Enables the shutdown privilege of the process token, without which
     // Windows NT refuses the restart. Best effort: the result is not used.
     virtual void enableShutdownPrivilege() = 0;
-    // ExitWindowsEx(EWX_REBOOT); the result is not looked at.
-    virtual void requestRestart() = 0;
+    // ExitWindowsEx(EWX_REBOOT, reason); the result is not looked at.
+    virtual void requestRestart(std::uint32_t reason) = 0;
 };
+
+// The reason a restart is recorded with in the system's event log: a
+// planned restart that an application's installation asked for
+// (SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION |
+// SHTDN_REASON_FLAG_PLANNED), rather than an unplanned one with no reason.
+inline constexpr std::uint32_t kRestartReasonMajorApplication = 0x00040000;
+inline constexpr std::uint32_t kRestartReasonMinorInstallation = 0x00000002;
+inline constexpr std::uint32_t kRestartReasonFlagPlanned = 0x80000000;
+inline constexpr std::uint32_t kInstallationRestartReason =
+    kRestartReasonMajorApplication | kRestartReasonMinorInstallation | kRestartReasonFlagPlanned;
 
 struct BootstrapSeams {
     FileSystem& files;

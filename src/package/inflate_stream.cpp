@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "base/callback_boundary.hpp"
+
 namespace vx {
 namespace {
 
@@ -19,12 +21,19 @@ public:
 };
 
 // zlib's hooks: its memory comes from the same allocator as the buffers.
-voidpf allocateHook(voidpf opaque, uInt items, uInt size) {
-    if (size != 0 && items > std::numeric_limits<std::size_t>::max() / size) return Z_NULL;
-    return static_cast<BlockAllocator*>(opaque)->allocate(static_cast<std::size_t>(items) * size);
+// zlib is C: a failure is a null block, never an exception through it.
+voidpf allocateHook(voidpf opaque, uInt items, uInt size) noexcept {
+    return CallbackBoundary(
+        [&]() -> voidpf {
+            if (size != 0 && items > std::numeric_limits<std::size_t>::max() / size) return Z_NULL;
+            return static_cast<BlockAllocator*>(opaque)->allocate(static_cast<std::size_t>(items) * size);
+        },
+        []() -> voidpf { return Z_NULL; });
 }
 
-void releaseHook(voidpf opaque, voidpf block) { static_cast<BlockAllocator*>(opaque)->release(block); }
+void releaseHook(voidpf opaque, voidpf block) noexcept {
+    CallbackBoundary([&] { static_cast<BlockAllocator*>(opaque)->release(block); }, [] {});
+}
 
 struct BufferRelease {
     BlockAllocator* allocator;

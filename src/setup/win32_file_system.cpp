@@ -46,13 +46,11 @@ bool Win32FileSystem::isPlainFile(const std::string& path) {
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool Win32FileSystem::isDirectory(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-void Win32FileSystem::createDirectory(const std::string& path) {
-    if (!CreateDirectoryA(path.c_str(), nullptr)) throw OsError("cannot create " + path, GetLastError());
+bool Win32FileSystem::claimDirectory(const std::string& path) {
+    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return false;
+    throw OsError("cannot create " + path, error);
 }
 
 void Win32FileSystem::removeDirectory(const std::string& path) {

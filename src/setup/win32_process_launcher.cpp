@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <reason.h>
 
 #include <vector>
 
@@ -15,6 +16,29 @@ namespace {
 // failed start.
 constexpr std::size_t kMaxCommandLine = 32766;
 constexpr std::size_t kMaxDirectory = MAX_PATH - 2;
+
+// Waits until the process has ended, without limit, while answering the
+// messages that other programs send to this thread meanwhile. Our hidden
+// application window is still a top-level window: a second stage that
+// broadcasts WM_SETTINGCHANGE or WM_DDE_INITIATE with SendMessage would
+// otherwise wait for our answer while we wait for its end, for ever.
+// Posted messages stay queued; only sent ones are handled here.
+void WaitAnsweringSentMessages(HANDLE process) {
+    for (;;) {
+        const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (woken == WAIT_OBJECT_0) return;
+        if (woken != WAIT_OBJECT_0 + 1) {
+            // The wait itself failed: fall back on the plain wait rather
+            // than leave before the second stage has ended.
+            WaitForSingleObject(process, INFINITE);
+            return;
+        }
+        // Peeking delivers every message sent to this thread that is
+        // pending; PM_QS_SENDMESSAGE leaves the posted ones in the queue.
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
 
 }  // namespace
 
@@ -36,7 +60,7 @@ std::int32_t Win32ProcessLauncher::ExecuteAndWait(const std::string& program, co
     }
     const ScopedHandle process(info.hProcess);
     const ScopedHandle thread(info.hThread);
-    WaitForSingleObject(process.get(), INFINITE);
+    WaitAnsweringSentMessages(process.get());
     DWORD exitCode = 0;
     GetExitCodeProcess(process.get(), &exitCode);
     return static_cast<std::int32_t>(exitCode);
@@ -52,6 +76,10 @@ void Win32ProcessLauncher::enableShutdownPrivilege() {
     AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
 }
 
-void Win32ProcessLauncher::requestRestart() { ExitWindowsEx(EWX_REBOOT, 0); }
+static_assert(kInstallationRestartReason ==
+                  (SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION | SHTDN_REASON_FLAG_PLANNED),
+              "the restart reason is the system's own planned installation reason");
+
+void Win32ProcessLauncher::requestRestart(std::uint32_t reason) { ExitWindowsEx(EWX_REBOOT, reason); }
 
 }  // namespace vx

@@ -12,8 +12,7 @@ public:
     std::string executablePath() override;
     std::uint32_t tempPath(char* buffer, std::uint32_t size) override;
     bool isPlainFile(const std::string& path) override;
-    bool isDirectory(const std::string& path) override;
-    void createDirectory(const std::string& path) override;
+    bool claimDirectory(const std::string& path) override;
     void removeDirectory(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
     void enumerate(const std::string& pattern,
@@ -42,7 +41,7 @@ public:
     std::int32_t ExecuteAndWait(const std::string& program, const std::string& commandLine,
                                 std::uint16_t showState, const std::string& directory) override;
     void enableShutdownPrivilege() override;
-    void requestRestart() override;
+    void requestRestart(std::uint32_t reason) override;
 };
 
 }  // namespace vx

@@ -44,8 +44,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::placeAndShow(bool splashFound) {
-    const window::Point place =
-        mainWindowPlace({window::screenWidth(), window::screenHeight()}, {Width(), Height()}, splashFound);
+    const window::Point place = mainWindowPlace(window::primaryScreen(), {Width(), Height()}, splashFound);
     setLeft(place.x);
     setTop(place.y);
     Show();

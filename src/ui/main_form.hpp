@@ -24,7 +24,8 @@ public:
 
     // Removes Close from the system menu and shows the application's icon.
     void FormCreate();
-    // Places the window by mainWindowPlace on the primary screen and shows it.
+    // Places the window by mainWindowPlace on the primary screen and its
+    // work area, and shows it.
     void placeAndShow(bool splashFound);
 
 private:

@@ -2,9 +2,9 @@
 
 namespace vx::ui {
 
-window::Point mainWindowPlace(window::Size screen, window::Size window, bool splashFound) {
-    if (splashFound) return {screen.width - window.width - 20, screen.height - window.height - 20};
-    return {(screen.width - window.width) / 2, (screen.height - window.height) / 2};
+window::Point mainWindowPlace(const window::Screen& screen, window::Size window, bool splashFound) {
+    if (splashFound) return {screen.workArea.right - window.width - 20, screen.workArea.bottom - window.height - 20};
+    return {(screen.size.width - window.width) / 2, (screen.size.height - window.height) / 2};
 }
 
 }  // namespace vx::ui

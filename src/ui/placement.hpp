@@ -5,9 +5,11 @@
 
 namespace vx::ui {
 
-// With a splash: the bottom right corner, 20 pixels from the screen's
-// edges. Without: the middle, by signed division truncating toward zero.
+// With a splash: the bottom right corner of the work area, 20 pixels
+// inside its right and bottom edges, so that a taskbar (always on top)
+// covers no part of the window whatever its size or side. Without: the
+// middle of the whole screen, by signed division truncating toward zero.
 // Neither is limited to the screen; both coordinates may be negative.
-window::Point mainWindowPlace(window::Size screen, window::Size window, bool splashFound);
+window::Point mainWindowPlace(const window::Screen& screen, window::Size window, bool splashFound);
 
 }  // namespace vx::ui

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/callback_boundary.hpp"
 #include "window/errors.hpp"
 #include "window/form.hpp"
 #include "window/text_encoding.hpp"
@@ -11,12 +12,9 @@ namespace {
 
 constexpr wchar_t kApplicationWindowClass[] = L"VxApplication";
 
-LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        return DefWindowProcW(window, message, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
+LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return CallbackBoundary([&] { return DefWindowProcW(window, message, wParam, lParam); },
+                            [] { return LRESULT{0}; });
 }
 
 std::string executableTitle() {
@@ -58,13 +56,20 @@ public:
     }
 
 private:
-    static BOOL CALLBACK visit(HWND window, LPARAM self) {
-        auto* list = reinterpret_cast<DisabledThreadWindows*>(self);
-        if (window != list->except_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
-            list->disabled_.push_back(window);
-            EnableWindow(window, FALSE);
-        }
-        return TRUE;
+    // A window is recorded before it is disabled, so every window disabled
+    // is enabled again. Should the record fail (no memory), the enumeration
+    // stops there: the windows not yet reached stay enabled under the box.
+    static BOOL CALLBACK visit(HWND window, LPARAM self) noexcept {
+        return CallbackBoundary(
+            [&] {
+                auto* list = reinterpret_cast<DisabledThreadWindows*>(self);
+                if (window != list->except_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
+                    list->disabled_.push_back(window);
+                    EnableWindow(window, FALSE);
+                }
+                return TRUE;
+            },
+            [] { return FALSE; });
     }
     HWND except_;
     std::vector<HWND> disabled_;
@@ -109,5 +114,12 @@ int Application::messageBox(const std::string& text, const std::string& caption,
 
 int screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+Screen primaryScreen() {
+    const Size size{screenWidth(), screenHeight()};
+    RECT area{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return {size, {0, 0, size.width, size.height}};
+    return {size, {area.left, area.top, area.right, area.bottom}};
+}
 
 }  // namespace vx::window

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "window/geometry.hpp"
 #include "window/handles.hpp"
 
 namespace vx::window {
@@ -53,5 +54,7 @@ inline constexpr wchar_t kFormWindowClass[] = L"VxForm";
 // The primary display's size in pixels (SM_CXSCREEN, SM_CYSCREEN).
 int screenWidth();
 int screenHeight();
+// Its size and its work area (SPI_GETWORKAREA), as the placement takes them.
+Screen primaryScreen();
 
 }  // namespace vx::window

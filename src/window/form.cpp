@@ -1,5 +1,6 @@
 #include "window/form.hpp"
 
+#include "base/callback_boundary.hpp"
 #include "window/application.hpp"
 #include "window/handles.hpp"
 #include "window/image.hpp"
@@ -301,28 +302,29 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Form::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // No failure may leave a window procedure: the caller is the system.
-    try {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            auto* form = static_cast<Form*>(create->lpCreateParams);
-            form->window_ = window;
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-        }
-        auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-        if (message == WM_NCDESTROY) {
-            // Also when the owner's destruction takes this window with it.
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            form->window_ = nullptr;
-            return DefWindowProcW(window, message, wParam, lParam);
-        }
-        return form->handleMessage(message, wParam, lParam);
-    } catch (...) {
-        if (message == WM_PAINT) ValidateRect(window, nullptr);  // or it comes back at once
-        return 0;
-    }
+LRESULT CALLBACK Form::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (message == WM_NCCREATE) {
+                auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+                auto* form = static_cast<Form*>(create->lpCreateParams);
+                form->window_ = window;
+                SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+            }
+            auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+            if (message == WM_NCDESTROY) {
+                // Also when the owner's destruction takes this window with it.
+                SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+                form->window_ = nullptr;
+                return DefWindowProcW(window, message, wParam, lParam);
+            }
+            return form->handleMessage(message, wParam, lParam);
+        },
+        [&] {
+            if (message == WM_PAINT) ValidateRect(window, nullptr);  // or it comes back at once
+            return LRESULT{0};
+        });
 }
 
 }  // namespace vx::window

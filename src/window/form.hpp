@@ -52,7 +52,7 @@ public:
     Form& operator=(const Form&) = delete;
     virtual ~Form();
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     Application& application() const noexcept { return application_; }
     HWND handle() const noexcept { return window_; }

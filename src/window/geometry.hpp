@@ -26,4 +26,12 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The primary display: its whole size, and the work area that the taskbar
+// and other docked bars leave to windows (the whole screen when there are
+// none).
+struct Screen {
+    Size size;
+    Rect workArea;
+};
+
 }  // namespace vx::window

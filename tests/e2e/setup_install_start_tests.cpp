@@ -2,6 +2,7 @@
 // title read that ends a run silently, and where the package is looked for.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include "harness/folder_watch.hpp"
@@ -160,6 +161,44 @@ TEST_F(SetupCase, MissingTemporaryFolderGivesTheGenericBoxUnlessSilent) {
     ProcessRun silent(options);
     expectEndWithoutBox(silent);
     EXPECT_FALSE(folder->exists(L"no-such-folder"));
+}
+
+// Plain files under the working folders' names: "~vx0.dir" to
+// "~vx998.dir", all but one when free is given.
+void fillNamesWithPlainFiles(CaseFolder& folder, std::optional<int> free) {
+    for (int number = 0; number < 999; ++number) {
+        if (number != free) folder.writeFile(L"tmp\\~vx" + std::to_wstring(number) + L".dir", "a plain file");
+    }
+}
+
+// The creation of the working folder is the test of its name: a plain
+// file of the drawn name is a taken name like a folder, and the run draws
+// on until it has made a folder of its own. With all but one name taken
+// by files, whatever the draws hit, the run works in the free one.
+TEST_F(SetupCase, PlainFilesOfTheDrawnNamesAreDrawnOver) {
+    writePackage(*folder, L"src", packageWithShortLibrary());
+    fillNamesWithPlainFiles(*folder, 417);
+    const FolderSnapshot before = folder->snapshot(L"tmp");
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(setupRun(L""));
+    expectEndWithoutBox(run);
+
+    const auto changes = temp.changes();
+    EXPECT_EQ(addedNames(changes), std::vector<std::wstring>{L"~vx417.dir"}) << describe(changes);
+    EXPECT_EQ(folder->snapshot(L"tmp"), before) << "the files stay as they were, the working folder is gone";
+}
+
+// When every name is taken, by plain files here, the run ends in the
+// generic box, as when the folder cannot be made, and changes nothing.
+TEST_F(SetupCase, AllNamesTakenByPlainFilesGiveTheGenericBox) {
+    writePackage(*folder, L"src", packageWithShortLibrary());
+    fillNamesWithPlainFiles(*folder, std::nullopt);
+    const FolderSnapshot before = folder->snapshot(L"tmp");
+
+    ProcessRun run(setupRun(L""));
+    expectErrorBoxThenExit(run, kGeneric);
+    EXPECT_EQ(folder->snapshot(L"tmp"), before);
 }
 
 // The package is looked for beside the executable, never in the folder

@@ -5,12 +5,19 @@
 //   marker=1     leave the restart marker in its own directory
 //   marker=dir   leave a directory of the marker's name instead
 //   sleep=MS     wait MS milliseconds after writing the record
+//   broadcast=settingchange   before writing the record, broadcast
+//   broadcast=ddeinitiate     WM_SETTINGCHANGE ("Environment"), or start a
+//                             DDE conversation with Program Manager, by
+//                             plain SendMessageW to every top-level window,
+//                             as installers do; the record then says
+//                             broadcast=returned
 // The record goes to the file named by the environment variable
 // VX_STAGE2_RECORD (the bootstrapper passes its environment on). When
 // VX_STAGE2_COPY names a folder, every plain file of the current
 // directory is copied there first, so a test can compare what the second
 // stage found with what was packed, after the working directory is gone.
 #include <windows.h>
+#include <dde.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -84,6 +91,30 @@ DWORD ParentProcessId() {
     return parent;
 }
 
+// Sends one message to every top-level window and waits for each answer,
+// the bootstrapper's included: it returns only when all have answered.
+// A DDE conversation needs a client window to name in wParam; a
+// message-only one receives no broadcast itself.
+bool Broadcast(const std::string& kind) {
+    if (kind == "settingchange") {
+        SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+        return true;
+    }
+    if (kind == "ddeinitiate") {
+        HWND client = CreateWindowExW(0, L"STATIC", L"stage2 dde client", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+        const ATOM application = GlobalAddAtomW(L"Progman");
+        const ATOM topic = GlobalAddAtomW(L"Progman");
+        SendMessageW(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client),
+                     MAKELPARAM(application, topic));
+        GlobalDeleteAtom(topic);
+        GlobalDeleteAtom(application);
+        if (client != nullptr) DestroyWindow(client);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -98,6 +129,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     if (const char* copyFolder = std::getenv("VX_STAGE2_COPY")) CopyPlainFilesTo(copyFolder);
 
+    const bool broadcast = Broadcast(ReadConfig("broadcast"));
+
     if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
         if (FILE* record = std::fopen(recordPath, "ab")) {
             std::fprintf(record, "commandline=%s\n", GetCommandLineA());
@@ -106,6 +139,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fprintf(record, "show=%u\n", static_cast<unsigned>(startup.wShowWindow));
             std::fprintf(record, "parent=%lu\n", static_cast<unsigned long>(search.parent));
             std::fprintf(record, "bootstrap_windows=%d\n", search.visible);
+            if (broadcast) std::fprintf(record, "broadcast=returned\n");
             std::fputs(search.described.c_str(), record);
             std::fprintf(record, "end\n");
             std::fclose(record);

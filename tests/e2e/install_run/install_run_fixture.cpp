@@ -60,6 +60,7 @@ std::vector<SecondStageStart> InstallRunCase::secondStageStarts() const {
         else if (key == "parent") current.parentProcessId = std::stoul(value);
         else if (key == "bootstrap_windows") current.visibleParentWindows = std::stoi(value);
         else if (key == "parent_window") current.parentWindows.push_back(value);
+        else if (key == "broadcast") current.broadcast = value;
     }
     return starts;
 }

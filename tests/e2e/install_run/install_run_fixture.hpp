@@ -23,6 +23,8 @@ struct SecondStageStart {
     int visibleParentWindows = -1;
     // Class and visibility of every top-level window of the parent.
     std::vector<std::string> parentWindows;
+    // "returned" once a broadcast the configuration asked for came back.
+    std::string broadcast;
 };
 
 // The extraction failure heading with its context, as the box shows it.

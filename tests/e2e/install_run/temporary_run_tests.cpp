@@ -244,6 +244,49 @@ TEST_P(LaunchOutcome, PurgesWithoutBoxOrRestart) {
 INSTANTIATE_TEST_SUITE_P(Launch, LaunchOutcome, testing::ValuesIn(kLaunchOutcomes),
                          [](const auto& param) { return std::string(param.param.name); });
 
+struct BroadcastCase {
+    const char* name;
+    const char* configuration;
+};
+
+void PrintTo(const BroadcastCase& c, std::ostream* out) { *out << c.name; }
+
+const BroadcastCase kBroadcasts[] = {
+    {"SettingChange", "broadcast=settingchange\n"},
+    {"DdeInitiate", "broadcast=ddeinitiate\n"},
+};
+
+class SecondStageBroadcast : public InstallRunCase, public testing::WithParamInterface<BroadcastCase> {};
+
+// A second stage that sends a message to every top-level window, as
+// installers do after changing the environment or to reach Program
+// Manager, waits for every answer, the bootstrapper's hidden window's
+// included. The bootstrapper answers while it waits: the broadcast
+// returns, the second stage ends, and the run purges and ends as usual.
+TEST_P(SecondStageBroadcast, IsAnsweredWhileTheBootstrapperWaits) {
+    PackageSpec spec;
+    spec.title = "broadcast";
+    spec.entries = secondStageEntries(GetParam().configuration);
+    writePackage(*folder, L"src", spec);
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << "the run never ended: the broadcast waits for an answer\n" << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    std::printf("run ended after %llu ms\n", static_cast<unsigned long long>(result.at));
+
+    const auto starts = secondStageStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].broadcast, "returned");
+    ASSERT_EQ(workingFoldersAdded(temp).size(), 1u);
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << "the working folder is purged:\n" << describe(folder->snapshot(L"tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Launch, SecondStageBroadcast, testing::ValuesIn(kBroadcasts),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // A temporary path so long that the working folder, with its backslash,
 // exceeds what a process may be given as its current directory (258
 // characters). The launch then counts as a failed start: nothing is

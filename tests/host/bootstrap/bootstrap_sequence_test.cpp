@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <ostream>
 
 #include "bootstrap/bootstrap.hpp"
 #include "bootstrap/texts.hpp"
@@ -163,43 +166,107 @@ TEST_F(BootstrapSequence, TemporaryPathGetsExactlyOneBackslash) {
     EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx998.dir"));
 }
 
-TEST_F(BootstrapSequence, TakenNamesAreDrawnAgainInTheSameParent) {
-    files.addDirectory("C:\\TEMP\\~vx1.dir");
-    files.addDirectory("C:\\TEMP\\~vx2.dir");
-    random.script = {1, 2, 1, 3};
-    Run();
-    EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx3.dir"));
-    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx1.dir"));
+// The creation is the test of a name: a name taken by a directory or a
+// file is drawn over, within 999 draws and then a sweep of all names; any
+// other failure of a creation, and all 999 names taken, end the run in
+// the generic box before the main window is shown.
+struct ClaimCase {
+    const char* name;
+    std::function<void(FakeFileSystem&, FakeRandom&)> arrange;
+    std::string made;  // the directory made, or empty for the generic box
+    std::size_t attempts;
+};
+
+void PrintTo(const ClaimCase& c, std::ostream* out) { *out << c.name; }
+
+void Taken(FakeFileSystem& files, int number, bool asFile) {
+    const std::string path = "C:\\TEMP\\~vx" + std::to_string(number) + ".dir";
+    if (asFile) files.addFile(path, "not a directory");
+    else files.addDirectory(path);
 }
 
-TEST_F(BootstrapSequence, TheLastFreeNameIsFoundWhenDrawsKeepMissingIt) {
+const ClaimCase kClaimCases[] = {
+    {"FirstDrawFree", [](FakeFileSystem&, FakeRandom& random) { random.script = {5}; }, "C:\\TEMP\\~vx5.dir", 1},
+    {"TakenDirectoriesAreDrawnOverInTheSameParent",
+     [](FakeFileSystem& files, FakeRandom& random) {
+         Taken(files, 1, false);
+         Taken(files, 2, false);
+         random.script = {1, 2, 1, 3};
+     },
+     "C:\\TEMP\\~vx3.dir", 4},
+    {"PlainFileOfTheDrawnNameIsATakenName",
+     [](FakeFileSystem& files, FakeRandom& random) {
+         Taken(files, 417, true);
+         random.script = {417, 9};
+     },
+     "C:\\TEMP\\~vx9.dir", 2},
+    {"SweepFindsTheLastFreeNameWhenDrawsKeepMissingIt",
+     [](FakeFileSystem& files, FakeRandom&) {
+         // The random source keeps answering 417, which is taken.
+         for (int n = 0; n < 999; ++n)
+             if (n != 640) Taken(files, n, n % 2 == 0);
+     },
+     "C:\\TEMP\\~vx640.dir", 999 + 641},
+    {"AllNamesTakenByDirectoriesAndFiles",
+     [](FakeFileSystem& files, FakeRandom&) {
+         for (int n = 0; n < 999; ++n) Taken(files, n, n % 3 == 0);
+     },
+     "", 2 * 999},
+    {"CreationRefusedForAnotherReason",
+     [](FakeFileSystem& files, FakeRandom& random) {
+         files.refusedNames = {"C:\\TEMP\\~vx5.dir"};
+         random.script = {5, 6};
+     },
+     "", 1},
+    {"RefusalAfterTakenNames",
+     [](FakeFileSystem& files, FakeRandom& random) {
+         Taken(files, 1, true);
+         Taken(files, 2, false);
+         files.refusedNames = {"C:\\TEMP\\~vx3.dir"};
+         random.script = {1, 2, 3, 4};
+     },
+     "", 3},
+    {"TemporaryFolderDoesNotExist",
+     [](FakeFileSystem& files, FakeRandom& random) {
+         files.temp = std::string("E:\\GONE\\");
+         random.script = {5, 6};
+     },
+     "", 1},
+};
+
+class WorkingDirectoryClaim : public BootstrapSequence, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericBox) {
+    const ClaimCase& c = GetParam();
+    c.arrange(files, random);
+    const auto directoriesBefore = files.directoriesUnder("C:\\TEMP");
+    std::vector<std::string> plainFilesBefore;
     for (int n = 0; n < 999; ++n) {
-        if (n != 640) files.addDirectory("C:\\TEMP\\~vx" + std::to_string(n) + ".dir");
+        const std::string path = "C:\\TEMP\\~vx" + std::to_string(n) + ".dir";
+        if (files.isPlainFile(path)) plainFilesBefore.push_back(path);
     }
-    Run();  // the random source keeps answering 417, which is taken
-    EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx640.dir"));
-    EXPECT_TRUE(windows.boxes.empty());
+    Run();
+    std::vector<std::string> attempts;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(attempts),
+                 [](const std::string& e) { return e.rfind("mkdir ", 0) == 0; });
+    EXPECT_EQ(attempts.size(), c.attempts);
+    if (c.made.empty()) {
+        EXPECT_EQ(FinalBox(), texts::kGenericError);
+        EXPECT_FALSE(Contains(log, "show main centred"));
+        EXPECT_FALSE(Contains(log, "message"));
+    } else {
+        EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
+        ASSERT_FALSE(attempts.empty());
+        EXPECT_EQ(attempts.back(), "mkdir " + c.made) << "the last creation is the one that made it";
+        EXPECT_TRUE(Contains(log, "extract into " + c.made)) << "the run goes on in the name it made";
+        EXPECT_TRUE(Contains(log, "rmdir " + c.made + "\\")) << "and purges it at the end";
+    }
+    EXPECT_EQ(files.directoriesUnder("C:\\TEMP"), directoriesBefore) << "the taken names stay as they were";
+    for (const std::string& path : plainFilesBefore) EXPECT_TRUE(files.isPlainFile(path)) << path;
 }
 
-TEST_F(BootstrapSequence, FailuresToMakeTheWorkingDirectoryShowTheGenericBox) {
-    // Every name taken.
-    for (int n = 0; n < 999; ++n) files.addDirectory("C:\\TEMP\\~vx" + std::to_string(n) + ".dir");
-    Run();
-    EXPECT_EQ(FinalBox(), texts::kGenericError);
-    EXPECT_FALSE(Contains(log, "show main centred"));
-
-    // A plain file of the drawn name is not seen by the test; creation fails.
-    SetUp();
-    log.clear();
-    windows.boxes.clear();
-    files.temp = std::string("E:\\OTHER\\");
-    files.addDirectory("E:");
-    files.addDirectory("E:\\OTHER");
-    files.addFile("E:\\OTHER\\~vx417.dir");
-    Run();
-    EXPECT_EQ(FinalBox(), texts::kGenericError);
-    EXPECT_FALSE(Contains(log, "show main centred"));
-}
+INSTANTIATE_TEST_SUITE_P(Claims, WorkingDirectoryClaim, ::testing::ValuesIn(kClaimCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BootstrapSequence, TitleFieldForms) {
     struct Case {
@@ -290,6 +357,11 @@ TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) 
     EXPECT_LT(marker, purge);
     EXPECT_LT(purge, privilege);
     EXPECT_LT(privilege, restart);
+    // Recorded as a planned restart that an application's installation
+    // asked for, not as an unplanned one with no reason.
+    EXPECT_EQ(launcher.restartReason & 0x00FF0000u, 0x00040000u) << "major reason: application";
+    EXPECT_EQ(launcher.restartReason & 0x0000FFFFu, 0x00000002u) << "minor reason: installation";
+    EXPECT_NE(launcher.restartReason & 0x80000000u, 0u) << "planned";
     EXPECT_FALSE(files.exists("C:\\TEMP\\~vx30.dir"));
 }
 

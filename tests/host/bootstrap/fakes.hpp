@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,14 +64,21 @@ public:
         auto it = nodes_.find(key(path));
         return it != nodes_.end() && !it->second.directory;
     }
-    bool isDirectory(const std::string& path) override {
+    bool isDirectory(const std::string& path) const {
         auto it = nodes_.find(key(path));
         return it != nodes_.end() && it->second.directory;
     }
-    void createDirectory(const std::string& path) override {
+    // CreateDirectoryA: a name taken by a directory or a file reports
+    // ERROR_ALREADY_EXISTS (false here); a missing parent and a refused
+    // name are other failures, raised with their codes.
+    std::set<std::string> refusedNames;  // ERROR_ACCESS_DENIED
+    bool claimDirectory(const std::string& path) override {
         log_.push_back("mkdir " + path);
-        if (exists(path) || !isDirectory(parentOf(key(path)))) throw OsError("mkdir", 183);
+        if (exists(path)) return false;
+        if (!isDirectory(parentOf(key(path)))) throw OsError("mkdir", 3);
+        if (refusedNames.count(path) != 0) throw OsError("mkdir", 5);
         addDirectory(path);
+        return true;
     }
     void removeDirectory(const std::string& path) override {
         log_.push_back("rmdir " + path);
@@ -250,7 +258,11 @@ public:
         return exitCode;
     }
     void enableShutdownPrivilege() override { log_.push_back("privilege"); }
-    void requestRestart() override { log_.push_back("restart"); }
+    std::uint32_t restartReason = 0;
+    void requestRestart(std::uint32_t reason) override {
+        log_.push_back("restart");
+        restartReason = reason;
+    }
 
 private:
     EventLog& log_;

@@ -81,14 +81,69 @@ TEST(MainForm, PlacedByTheSplashRuleAndShown) {
     for (bool splashFound : {false, true}) {
         TMainForm form(vx::test::testApplication());
         form.placeAndShow(splashFound);
-        const vx::window::Point expected = vx::ui::mainWindowPlace(
-            {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, {form.Width(), form.Height()},
-            splashFound);
+        const vx::window::Point expected =
+            vx::ui::mainWindowPlace(vx::window::primaryScreen(), {form.Width(), form.Height()}, splashFound);
         RECT rect{};
         GetWindowRect(form.handle(), &rect);
         EXPECT_EQ(rect.left, expected.x) << splashFound;
         EXPECT_EQ(rect.top, expected.y) << splashFound;
         EXPECT_TRUE(IsWindowVisible(form.handle()));
+    }
+}
+
+// The work area as this process sees it, set for the time of a case and
+// put back afterwards. (Wine keeps a work area set with SPI_SETWORKAREA
+// for the process that sets it, which is all a case in this process needs.)
+class WorkArea {
+public:
+    explicit WorkArea(const RECT& area) {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &saved_, 0);
+        RECT wanted = area;
+        set_ = SystemParametersInfoW(SPI_SETWORKAREA, 0, &wanted, 0) != FALSE;
+    }
+    WorkArea(const WorkArea&) = delete;
+    WorkArea& operator=(const WorkArea&) = delete;
+    ~WorkArea() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved_, 0); }
+    bool set() const { return set_; }
+
+private:
+    RECT saved_{};
+    bool set_ = false;
+};
+
+// With a splash, the window keeps clear of a taskbar: 20 pixels inside the
+// work area's right and bottom edges, as the system reports them. The
+// centred window stays centred on the whole screen.
+TEST(MainForm, SplashPlacementKeepsClearOfTheTaskbar) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        const char* taskbar;
+        RECT workArea;
+    };
+    const Case cases[] = {
+        {"bottom", {0, 0, width, height - 48}},
+        {"right", {0, 0, width - 62, height}},
+        {"top", {0, 40, width, height}},
+    };
+    for (const Case& c : cases) {
+        WorkArea area(c.workArea);
+        ASSERT_TRUE(area.set()) << c.taskbar;
+        RECT reported{};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &reported, 0));
+        ASSERT_EQ(reported.bottom, c.workArea.bottom) << c.taskbar << ": the work area was not taken";
+
+        TMainForm withSplash(vx::test::testApplication());
+        withSplash.placeAndShow(true);
+        RECT rect{};
+        GetWindowRect(withSplash.handle(), &rect);
+        EXPECT_EQ(rect.right, c.workArea.right - 20) << c.taskbar;
+        EXPECT_EQ(rect.bottom, c.workArea.bottom - 20) << c.taskbar;
+
+        TMainForm centred(vx::test::testApplication());
+        centred.placeAndShow(false);
+        GetWindowRect(centred.handle(), &rect);
+        EXPECT_EQ(rect.left, (width - centred.Width()) / 2) << c.taskbar;
+        EXPECT_EQ(rect.top, (height - centred.Height()) / 2) << c.taskbar;
     }
 }
 
