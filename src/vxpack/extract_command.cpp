@@ -122,6 +122,16 @@ int RunExtract(const std::vector<std::string>& args) {
     const PackagePaths paths = LocatePackage(job.sourceDir);
     if (!std::filesystem::is_regular_file(paths.list, status))
         throw ToolIoError("not a package folder: no _SETUP.LST in '" + parsed.positional[0] + "'");
+    // Setup.exe refuses to start without the title; a medium that lacks it
+    // is damaged even though the files themselves could be expanded.
+    {
+        std::uint64_t librarySize = 0;
+        if (!std::filesystem::is_regular_file(paths.library, status) ||
+            (librarySize = std::filesystem::file_size(paths.library)) < kLibraryFileSize)
+            throw PackageError(std::filesystem::exists(paths.library, status)
+                                   ? "_SETUP.LIB is " + std::to_string(librarySize) + " bytes, shorter than the 556 bytes that hold the title"
+                                   : "_SETUP.LIB is missing: the bootstrapper refuses to start without it");
+    }
     const std::vector<std::string> names = checkBeforeWriting(paths, job);
     fs::create_directories(job.workDir);
 
