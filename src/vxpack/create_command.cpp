@@ -243,7 +243,7 @@ int RunCreate(const std::vector<std::string>& args) {
     if (parsed.positional.size() != 2) throw UsageError("create needs DIR and OUT");
     const std::string* titleText = parsed.value("--title");
     if (titleText == nullptr) throw UsageError("create needs --title TEXT");
-    const unsigned jobs = jobsFrom(parsed);
+    const unsigned jobs = EffectiveJobs(jobsFrom(parsed));
     const bool quiet = parsed.has("--quiet");
     const fs::path inputDir = parsed.positional[0];
     const fs::path outputDir = parsed.positional[1];

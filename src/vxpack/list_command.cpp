@@ -120,8 +120,13 @@ void printJson(const AuditReport& report, bool tested, int code) {
         std::printf("}");
         separator = ",";
     }
-    std::printf("%s],\n \"damage\": %s, \"warnings\": %s, \"exit\": %d}\n", report.entries.empty() ? "" : "\n",
+    std::printf("%s],\n \"damage\": %s, \"warnings\": %s, \"exit\": %d", report.entries.empty() ? "" : "\n",
                 jsonStrings(report.damage).c_str(), jsonStrings(report.warnings).c_str(), code);
+    // The same error member as a failure that allows no listing at all.
+    if (code != kSuccess)
+        std::printf(",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
+                    report.damage.size() + (code == kDamaged && report.damage.empty() ? report.warnings.size() : 0), code);
+    std::printf("}\n");
 }
 
 std::string packageIn(const Arguments& parsed) {

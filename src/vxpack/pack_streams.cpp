@@ -282,6 +282,15 @@ unsigned DefaultJobs() {
 #endif
 }
 
+unsigned EffectiveJobs(unsigned requested) {
+#ifdef VX_PACK_THREADS
+    return requested;
+#else
+    (void)requested;
+    return 1;
+#endif
+}
+
 std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, const PackOptions& options, File& data) {
     Writer writer(data, options);
     std::vector<PackedStream> packed;

@@ -41,6 +41,8 @@ inline constexpr std::uint64_t kStreamedAbove = std::uint64_t{64} << 20;
 
 // The machine's cores (at least 1).
 unsigned DefaultJobs();
+// The jobs that will really run for a request: 1 in builds without threads.
+unsigned EffectiveJobs(unsigned requested);
 
 // Raises InputError when the data file would reach 2 GiB, Interrupted on
 // a signal, and the file layer's failures.

@@ -376,7 +376,7 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
         for (const std::string& message : c.messages) EXPECT_TRUE(Has(tested.err, message)) << c.name << ": " << message << "\n" << tested.err;
         const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
         EXPECT_EQ(listed.code, 2) << c.name;
-        EXPECT_TRUE(Has(listed.out, "\"exit\": 2}")) << c.name << ": " << listed.out;
+        EXPECT_TRUE(Has(listed.out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: ")) << c.name << ": " << listed.out;
     }
 }
 
