@@ -94,9 +94,9 @@ echo "create time / gzip -9:        $create_ratio  (create on $jobs cores, gzip 
 
 # Jobs: the same tree with 1 and 2 jobs, one after the other; the packages
 # must be the same byte for byte.
-start=$(seconds); "$vxpack" create "$files" "$corpus/pkg-j1" --title "Benchmark" -q -j 1; end=$(seconds)
+start=$(seconds); "$vxpack" create "$files" "$corpus/pkg-j1" --title "Benchmark" -q -j 1 2>/dev/null; end=$(seconds)
 j1_time=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
-start=$(seconds); "$vxpack" create "$files" "$corpus/pkg-j2" --title "Benchmark" -q -j 2; end=$(seconds)
+start=$(seconds); "$vxpack" create "$files" "$corpus/pkg-j2" --title "Benchmark" -q -j 2 2>/dev/null; end=$(seconds)
 j2_time=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
 same=identical
 for f in _SETUP.LST _SETUP.z _SETUP.LIB; do cmp -s "$corpus/pkg-j1/$f" "$corpus/pkg-j2/$f" || same=DIFFERENT; done
