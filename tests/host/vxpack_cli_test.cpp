@@ -505,19 +505,27 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
     WriteBytes(in.path() / "setup.exe", testing::Text(24 << 20));
     TempDir pkgDir;
     testing::WritePackage(pkgDir.path(), FixturePackage{{{"small", testing::Text(100)}, {"zeros", Bytes(256 << 20, 0)}}});
+    // SIGINT into a new folder, SIGTERM over an earlier package.
     for (const int signal : {SIGINT, SIGTERM}) {
         TempDir work;
         const fs::path dist = work.path() / "dist";
+        if (signal == SIGTERM) {
+            fs::create_directory(dist);
+            testing::WritePackage(dist, FixturePackage{{{"old.txt", testing::Text(10)}}});
+        }
+        const auto before = Snapshot(dist);
         Running create({"create", in.path().string(), dist.string(), "--title", "T", "-q"});
-        WaitForFile([&] { return fs::exists(dist) && !fs::is_empty(dist); });
+        const auto temporary = [&] { return Snapshot(dist).size() > before.size(); };
+        WaitForFile(temporary);
         kill(create.pid(), SIGSTOP);
-        EXPECT_FALSE(fs::is_empty(dist));  // its temporary data file
+        EXPECT_TRUE(temporary()) << signal;  // its temporary data file
         kill(create.pid(), signal);
         kill(create.pid(), SIGCONT);
         const Outcome created = create.finish();
         EXPECT_EQ(created.code, 130) << signal << ": " << created.err;
         EXPECT_TRUE(Has(created.err, "interrupted")) << created.err;
-        EXPECT_FALSE(fs::exists(dist)) << signal;  // the folder it made is gone too
+        EXPECT_EQ(Snapshot(dist), before) << signal;
+        EXPECT_EQ(fs::exists(dist), signal == SIGTERM);  // a folder it made is gone too
 
         const fs::path out = work.path() / "out";
         Running extract({"extract", pkgDir.path().string(), "-d", out.string()});
