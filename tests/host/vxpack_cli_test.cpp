@@ -227,10 +227,11 @@ TEST(VxpackCli, UsageErrorsExitWithOne) {
 TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
     TempDir inputs;
     TempDir work;
-    const struct {
+    struct Case {
         std::function<void(const fs::path& dir)> make;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {[](const fs::path& d) { WriteBytes(d / std::string(81, 'n'), {}); }, "more than 80"},
         {[](const fs::path& d) { WriteBytes(d / (std::string(56, 'a') + Utf8(u8"中文中文中文中文中文中文中")), {}); },
          "82 bytes in code page 936, more than 80"},
@@ -246,15 +247,17 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
         {[](const fs::path&) {}, "'Read.me' and 'read.me' differ"},
         {[](const fs::path& d) { fs::create_directory(d / "plugins"); }, "'plugins': a sub-folder"},
         {[](const fs::path& d) { fs::create_symlink("gone", d / "link"); }, "'link': a symbolic link to 'gone', which does not exist"},
-        {[](const fs::path& d) {
-             WriteBytes(d / "secret", {1});
-             fs::permissions(d / "secret", fs::perms::none);
-         },
-         geteuid() == 0 ? "" : "'secret': cannot be read: permission denied"},  // root reads everything
         {[](const fs::path&) {}, "--setup-exe '/nonexistent/Setup.exe': no such file or directory"},
         {[](const fs::path&) {}, "--splash16 '" + (work.path() / "splash.png").string() + "': a PNG picture"},
         {[](const fs::path&) {}, "the title is 300 bytes in code page 936, more than 260"},
     };
+    if (geteuid() != 0) {  // root reads every file
+        cases.push_back({[](const fs::path& d) {
+                             WriteBytes(d / "secret", {1});
+                             fs::permissions(d / "secret", fs::perms::none);
+                         },
+                         "'secret': cannot be read: permission denied"});
+    }
     Bytes png(64, 0);
     png[0] = 0x89, png[1] = 'P', png[2] = 'N', png[3] = 'G';
     WriteBytes(work.path() / "splash.png", png);
