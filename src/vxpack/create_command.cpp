@@ -211,9 +211,8 @@ unsigned jobsFrom(const Arguments& parsed) {
     return jobs;
 }
 
-void copyInto(const std::string& source, const std::string& target) {
+void copyInto(const std::string& source, File out) {
     File in = File::OpenForReading(source);
-    File out = File::CreateNew(target);
     std::vector<std::uint8_t> buffer(1 << 16);
     for (;;) {
         ThrowIfInterrupted();
@@ -224,8 +223,17 @@ void copyInto(const std::string& source, const std::string& target) {
     out.close();
 }
 
-void writeInto(const std::string& target, const void* data, std::size_t size) {
-    File file = File::CreateNew(target);
+// A file of the medium under its temporary name. The temporary name means
+// nothing to the user: a refusal names the output folder.
+File createStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
+    try {
+        return File::CreateNew(staged.temporaryFor(finalName));
+    } catch (const OsError& error) {
+        throw ToolIoError("cannot write " + finalName + " into '" + outputDir.string() + "': " + ReasonOf(error));
+    }
+}
+
+void writeInto(File file, const void* data, std::size_t size) {
     file.writeExact(data, size);
     file.close();
 }
@@ -299,7 +307,7 @@ int RunCreate(const std::vector<std::string>& args) {
     options.progress = &progress;
     if (parsed.has("--verbose")) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
 
-    File data = File::CreateNew(staged.temporaryFor("_SETUP.z"));
+    File data = createStaged(staged, "_SETUP.z", outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
     data.close();
     std::vector<std::uint8_t> list;
@@ -311,10 +319,10 @@ int RunCreate(const std::vector<std::string>& args) {
     }
     const auto count = static_cast<std::uint32_t>(inputs.size());
     for (int i = 0; i < 4; ++i) list.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
-    writeInto(staged.temporaryFor("_SETUP.LST"), list.data(), list.size());
+    writeInto(createStaged(staged, "_SETUP.LST", outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(*title);
-    writeInto(staged.temporaryFor("_SETUP.LIB"), library.data(), library.size());
-    for (const ExtraFile& extra : extras) copyInto(extra.source, staged.temporaryFor(extra.finalName));
+    writeInto(createStaged(staged, "_SETUP.LIB", outputDir), library.data(), library.size());
+    for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
     ThrowIfInterrupted();
     staged.commit();
     progress.finish();

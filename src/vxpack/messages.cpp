@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -38,6 +39,9 @@ std::string MessageOf(const std::exception& error) {
     if (dynamic_cast<const ShortTransferError*>(&error)) return std::string("a file ended early: ") + error.what();
     if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
         std::string text = files->code().message();
+        if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+            !std::isupper(static_cast<unsigned char>(text[1])))
+            text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
         if (!files->path1().empty()) text = "'" + files->path1().string() + "': " + text;
         if (!files->path2().empty()) text += " ('" + files->path2().string() + "')";
         return text;

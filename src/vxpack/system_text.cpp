@@ -66,7 +66,11 @@ std::string Describe(const OsError& error) {
     const std::string suffix = " (system error " + std::to_string(error.code()) + ")";
     if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
         text.resize(text.size() - suffix.size());
-    text += ": " + SystemErrorText(error.code());
+    return text + ": " + ReasonOf(error);
+}
+
+std::string ReasonOf(const OsError& error) {
+    std::string text = SystemErrorText(error.code());
     if (const std::string hint = hintFor(error.code()); !hint.empty()) text += " (" + hint + ")";
     return text;
 }

@@ -17,5 +17,8 @@ std::string SystemErrorText(std::uint32_t code);
 // do about it where the code tells: "cannot open 'a.dll': permission
 // denied (check the file's permissions)".
 std::string Describe(const OsError& error);
+// Only the reason of that text: "permission denied (check the file's
+// permissions)".
+std::string ReasonOf(const OsError& error);
 
 }  // namespace vx::tool

@@ -491,6 +491,30 @@ TEST(VxpackCli, NotAPackageFolderIsAnIoErrorWithItsFix) {
     EXPECT_TRUE(Has(listed.out, "\"exit\": 3}}")) << listed.out;
 }
 
+// The system's refusals in words, with the path, never a bare number.
+TEST(VxpackCli, SystemErrorsAreWordsWithThePath) {
+    Inputs inputs;
+    TempDir work;
+    WriteBytes(work.path() / "file", {1});
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"create", inputs.dir.path().string(), (work.path() / "file").string(), "--title", "T"},
+         "cannot write _SETUP.z into '" + (work.path() / "file").string() + "': not a directory"},
+        {{"create", inputs.dir.path().string(), (work.path() / "file" / "out").string(), "--title", "T"},
+         "'" + (work.path() / "file" / "out").string() + "': not a directory"},
+        {{"extract", inputs.dir.path().string(), "-d", (work.path() / "x").string()},
+         "not a package folder: no _SETUP.LST in '" + inputs.dir.path().string() + "'"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Vxpack(c.args);
+        EXPECT_EQ(outcome.code, 3) << c.message;
+        EXPECT_TRUE(Has(outcome.err, c.message)) << c.message << "\n" << outcome.err;
+        EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;
+    }
+}
+
 void WaitForFile(const std::function<bool()>& ready) {
     for (int i = 0; i < 20000 && !ready(); ++i) {
         const timespec pause{0, 1000000};
