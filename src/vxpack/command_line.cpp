@@ -28,7 +28,8 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::set<st
             arg = arg.substr(0, 2);
             hasInlineValue = true;
         }
-        if (const auto equals = arg.find('='); !hasInlineValue && arg.starts_with("--") && equals != std::string::npos) {
+        if (const auto equals = arg.find('=');
+            !hasInlineValue && arg.starts_with("--") && equals != std::string::npos) {
             inlineValue = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
             hasInlineValue = true;

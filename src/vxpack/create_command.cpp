@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "file/file.hpp"
@@ -102,7 +102,8 @@ public:
         std::vector<PackInput> inputs;
         std::vector<fs::directory_entry> items;
         for (const fs::directory_entry& item : fs::directory_iterator(dir)) items.push_back(item);
-        std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return shown(a.path()) < shown(b.path()); });
+        std::sort(items.begin(), items.end(),
+                  [](const auto& a, const auto& b) { return shown(a.path()) < shown(b.path()); });
         for (const fs::directory_entry& item : items) {
             if (auto input = check(item)) inputs.push_back(std::move(*input));
         }
@@ -135,8 +136,9 @@ private:
                               "', which does not exist");
             usable = false;
         } else if (fs::is_directory(target)) {
-            refuse(local, "a sub-folder: a package holds one flat folder, and the bootstrapper creates no folders; "
-                          "move its files up or have the second stage unpack them");
+            refuse(local,
+                   "a sub-folder: a package holds one flat folder, and the bootstrapper creates no folders; "
+                   "move its files up or have the second stage unpack them");
             usable = false;
         } else if (!fs::is_regular_file(target)) {
             refuse(local, "not a plain file");
@@ -155,7 +157,8 @@ private:
         if (upper == "_SETUP.LST" || upper == "_SETUP.Z" || upper == "_SETUP.LIB")
             refuse(local, "the name of one of the package's own files");
         if (upper == "SETUP.BMP" || upper == "SETUP16.BMP")
-            warnings.push_back("'" + local + "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
+            warnings.push_back("'" + local +
+                               "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
         PackInput input{item.path().string(), *name, local, 0};
@@ -195,7 +198,8 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
     }
     const Findings found = inspect(bytes);
     if (!found.problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.problem);
-    for (const std::string& warning : found.warnings) checker.warnings.push_back(option + " '" + path + "': " + warning);
+    for (const std::string& warning : found.warnings)
+        checker.warnings.push_back(option + " '" + path + "': " + warning);
 }
 
 unsigned jobsFrom(const Arguments& parsed) {
@@ -204,7 +208,8 @@ unsigned jobsFrom(const Arguments& parsed) {
     if (text == nullptr) return DefaultJobs();
     unsigned jobs = 0;
     for (char c : *text) {
-        if (c < '0' || c > '9' || jobs > 1000) throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
+        if (c < '0' || c > '9' || jobs > 1000)
+            throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
         jobs = jobs * 10 + static_cast<unsigned>(c - '0');
     }
     if (jobs < 1 || jobs > 1024) throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
@@ -241,9 +246,8 @@ void writeInto(File file, const void* data, std::size_t size) {
 }  // namespace
 
 int RunCreate(const std::vector<std::string>& args) {
-    const Arguments parsed =
-        ParseArguments(args, {"--title", "--setup-exe", "--splash", "--splash16", "-j", "--jobs"},
-                       {"--fast", "--quiet", "--verbose", "--help"});
+    const Arguments parsed = ParseArguments(args, {"--title", "--setup-exe", "--splash", "--splash16", "-j", "--jobs"},
+                                            {"--fast", "--quiet", "--verbose", "--help"});
     if (parsed.has("--help")) {
         std::fputs(kCreateHelp, stdout);
         return kSuccess;
@@ -260,18 +264,20 @@ int RunCreate(const std::vector<std::string>& args) {
     InputChecker checker;
     const auto title = ToPackageText(*titleText);
     if (!title)
-        checker.problems.push_back("the title cannot be written in code page 936: it holds " + offendingCharacter(*titleText));
+        checker.problems.push_back("the title cannot be written in code page 936: it holds " +
+                                   offendingCharacter(*titleText));
     else if (title->size() > kTitleFieldSize)
-        checker.problems.push_back("the title is " + std::to_string(title->size()) + " bytes in code page 936, more than 260");
+        checker.problems.push_back("the title is " + std::to_string(title->size()) +
+                                   " bytes in code page 936, more than 260");
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
         throw InputError("'" + inputDir.string() + "' is not a folder" +
                          (fs::exists(inputDir, status) ? "" : ": it does not exist"));
     if (isInside(outputDir, inputDir))
-        checker.problems.push_back("the output folder '" + outputDir.string() + "' is " +
-                                   (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
-                                   ": a second run would pack the package into itself; choose a folder outside '" +
-                                   inputDir.string() + "'");
+        checker.problems.push_back(
+            "the output folder '" + outputDir.string() + "' is " +
+            (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
+            ": a second run would pack the package into itself; choose a folder outside '" + inputDir.string() + "'");
     const std::vector<PackInput> inputs = checker.collect(inputDir);
     std::vector<ExtraFile> extras;
     if (const std::string* setupExe = parsed.value("--setup-exe")) {
@@ -288,11 +294,11 @@ int RunCreate(const std::vector<std::string>& args) {
             extras.push_back({*picture, lowColour ? "Setup16.bmp" : "Setup.bmp"});
         }
     }
-    const bool hasSecondStage = std::any_of(inputs.begin(), inputs.end(), [](const PackInput& input) {
-        return AsciiUpper(input.name) == "SETUP.EXE";
-    });
+    const bool hasSecondStage = std::any_of(
+        inputs.begin(), inputs.end(), [](const PackInput& input) { return AsciiUpper(input.name) == "SETUP.EXE"; });
     if (!hasSecondStage)
-        checker.warnings.push_back("'" + inputDir.string() + "' holds no setup.exe: the bootstrapper will have nothing to start");
+        checker.warnings.push_back("'" + inputDir.string() +
+                                   "' holds no setup.exe: the bootstrapper will have nothing to start");
     for (const std::string& warning : checker.warnings) Warn(warning);
     if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
 

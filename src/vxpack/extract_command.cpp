@@ -129,7 +129,8 @@ int RunExtract(const std::vector<std::string>& args) {
         if (!std::filesystem::is_regular_file(paths.library, status) ||
             (librarySize = std::filesystem::file_size(paths.library)) < kLibraryFileSize)
             throw PackageError(std::filesystem::exists(paths.library, status)
-                                   ? "_SETUP.LIB is " + std::to_string(librarySize) + " bytes, shorter than the 556 bytes that hold the title"
+                                   ? "_SETUP.LIB is " + std::to_string(librarySize) +
+                                         " bytes, shorter than the 556 bytes that hold the title"
                                    : "_SETUP.LIB is missing: the bootstrapper refuses to start without it");
     }
     const std::vector<std::string> names = checkBeforeWriting(paths, job);

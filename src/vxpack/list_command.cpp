@@ -104,7 +104,8 @@ void printText(const AuditReport& report, bool tested) {
 }
 
 void printJson(const AuditReport& report, bool tested, int code) {
-    std::printf("{\"title\": %s, \"entries\": [", report.title ? jsonString(Displayable(*report.title)).c_str() : "null");
+    std::printf("{\"title\": %s, \"entries\": [",
+                report.title ? jsonString(Displayable(*report.title)).c_str() : "null");
     const char* separator = "";
     for (const AuditedEntry& row : report.entries) {
         std::printf("%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
@@ -125,7 +126,8 @@ void printJson(const AuditReport& report, bool tested, int code) {
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
         std::printf(",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
-                    report.damage.size() + (code == kDamaged && report.damage.empty() ? report.warnings.size() : 0), code);
+                    report.damage.size() + (code == kDamaged && report.damage.empty() ? report.warnings.size() : 0),
+                    code);
     std::printf("}\n");
 }
 
@@ -155,7 +157,8 @@ int conclude(const AuditReport& report, bool strict, bool quiet) {
 int RunList(const std::vector<std::string>& args) {
     const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
     try {
-        const Arguments parsed = ParseArguments(args, {}, {"--test", "--json", "--strict", "--quiet", "--verbose", "--help"});
+        const Arguments parsed =
+            ParseArguments(args, {}, {"--test", "--json", "--strict", "--quiet", "--verbose", "--help"});
         if (parsed.has("--help")) {
             std::fputs(kListHelp, stdout);
             return kSuccess;

@@ -97,27 +97,42 @@ Findings CheckSplashBitmap(const std::vector<std::uint8_t>& b, bool lowColour, B
         return refuse("its bitmap header has an unknown size (" + std::to_string(headerSize) + " bytes)");
     }
     if (planes != 1) return refuse("its header gives " + std::to_string(planes) + " planes; bitmaps have 1");
-    if (width <= 0 || height == 0) return refuse("it has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    if (width <= 0 || height == 0)
+        return refuse("it has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
     const bool topDown = height < 0;
     if (topDown) height = -height;
     switch (bits) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return refuse(std::to_string(bits) + " bits per pixel; bitmaps have 1, 4, 8, 16, 24 or 32");
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return refuse(std::to_string(bits) + " bits per pixel; bitmaps have 1, 4, 8, 16, 24 or 32");
     }
     switch (compression) {
-        case 0: break;  // uncompressed
+        case 0:
+            break;  // uncompressed
         case 1:
-            if (bits != 8 || topDown) return refuse("run-length compression (RLE8) with " + std::to_string(bits) + " bits per pixel");
+            if (bits != 8 || topDown)
+                return refuse("run-length compression (RLE8) with " + std::to_string(bits) + " bits per pixel");
             break;
         case 2:
-            if (bits != 4 || topDown) return refuse("run-length compression (RLE4) with " + std::to_string(bits) + " bits per pixel");
+            if (bits != 4 || topDown)
+                return refuse("run-length compression (RLE4) with " + std::to_string(bits) + " bits per pixel");
             break;
         case 3:
-            if (bits != 16 && bits != 32) return refuse("bit-field colours with " + std::to_string(bits) + " bits per pixel");
+            if (bits != 16 && bits != 32)
+                return refuse("bit-field colours with " + std::to_string(bits) + " bits per pixel");
             break;
-        case 4: return refuse("a JPEG inside a bitmap file, which the splash cannot show: save it as a plain BMP");
-        case 5: return refuse("a PNG inside a bitmap file, which the splash cannot show: save it as a plain BMP");
-        default: return refuse("an unknown compression (" + std::to_string(compression) + ")");
+        case 4:
+            return refuse("a JPEG inside a bitmap file, which the splash cannot show: save it as a plain BMP");
+        case 5:
+            return refuse("a PNG inside a bitmap file, which the splash cannot show: save it as a plain BMP");
+        default:
+            return refuse("an unknown compression (" + std::to_string(compression) + ")");
     }
     if (pixelsAt > b.size()) return refuse("its pixel data would start after the end of the file");
     if (compression == 0 || compression == 3) {
@@ -131,9 +146,13 @@ Findings CheckSplashBitmap(const std::vector<std::uint8_t>& b, bool lowColour, B
     shape = BitmapShape{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), static_cast<int>(bits)};
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     if (width > kReferenceScreenWidth || height > kReferenceScreenHeight)
-        found.warnings.push_back(size + " pixels, larger than a 1024x768 screen: it is drawn from the screen's top left corner and cut off at its edges");
+        found.warnings.push_back(size +
+                                 " pixels, larger than a 1024x768 screen: it is drawn from the screen's top left "
+                                 "corner and cut off at its edges");
     if (lowColour && bits > 8)
-        found.warnings.push_back(std::to_string(bits) + " bits per pixel: this picture is shown on displays of fewer than 16 bits per pixel, which reduce its colours; an 8-bit (256-colour) bitmap shows as made");
+        found.warnings.push_back(std::to_string(bits) +
+                                 " bits per pixel: this picture is shown on displays of fewer than 16 bits per pixel, "
+                                 "which reduce its colours; an 8-bit (256-colour) bitmap shows as made");
     return found;
 }
 

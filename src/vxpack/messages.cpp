@@ -30,7 +30,8 @@ std::string MessageOf(const std::exception& error) {
     }
     if (const auto* damaged = dynamic_cast<const PackageError*>(&error)) {
         std::string where;
-        if (damaged->entryIndex() != PackageError::kNoEntry) where += "entry " + std::to_string(damaged->entryIndex() + 1);
+        if (damaged->entryIndex() != PackageError::kNoEntry)
+            where += "entry " + std::to_string(damaged->entryIndex() + 1);
         if (!damaged->entryName().empty())
             where += (where.empty() ? "'" : " '") + Displayable(damaged->entryName()) + "'";
         return "damaged package: " + (where.empty() ? "" : where + ": ") + damaged->reason();

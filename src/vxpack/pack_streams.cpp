@@ -43,8 +43,9 @@ constexpr std::chrono::milliseconds kInterruptPoll{50};
 constexpr std::uint64_t kMaxData = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 
 [[noreturn]] void tooLarge() {
-    throw InputError("the data file would be 2 GiB or larger: the bootstrapper's gauge takes at most 2 GiB - 1; "
-                     "split the application or leave large optional files off the medium");
+    throw InputError(
+        "the data file would be 2 GiB or larger: the bootstrapper's gauge takes at most 2 GiB - 1; "
+        "split the application or leave large optional files off the medium");
 }
 
 // A file's bytes for one whole-buffer compression: a read-only mapping on
@@ -197,7 +198,8 @@ private:
                     std::size_t index;
                     {
                         std::unique_lock lock(mutex);
-                        changed.wait(lock, [&] { return stop || failure || next >= inputs.size() || next < writing + window; });
+                        changed.wait(
+                            lock, [&] { return stop || failure || next >= inputs.size() || next < writing + window; });
                         if (stop || failure || next >= inputs.size()) return;
                         index = next++;
                     }

@@ -48,8 +48,7 @@ public:
         std::error_code status;
         if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir + "' is not a folder");
         paths_ = LocatePackage(sourceDir_);
-        if (!plainFileExists(paths_.list))
-            throw ToolIoError("not a package folder: no _SETUP.LST in '" + dir + "'");
+        if (!plainFileExists(paths_.list)) throw ToolIoError("not a package folder: no _SETUP.LST in '" + dir + "'");
         listName_ = fileName(paths_.list);
     }
 
@@ -145,7 +144,8 @@ private:
             }
             const std::string upper = AsciiUpper(name);
             if (upper == "_SETUP.LST" || upper == "_SETUP.Z" || upper == "_SETUP.LIB")
-                audited.problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " + name);
+                audited.problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
+                                           name);
             byUpper[upper].push_back(audited.index);
         }
         for (const auto& [upper, indices] : byUpper) {
@@ -158,10 +158,12 @@ private:
                 }
             }
         }
-        const bool hasSecondStage = std::any_of(report_.entries.begin(), report_.entries.end(), [](const AuditedEntry& e) {
-            return AsciiUpper(e.entry.Name) == "SETUP.EXE";
-        });
-        if (!hasSecondStage) report_.warnings.push_back(listName_ + ": no entry is named setup.exe: the bootstrapper has no second stage to start");
+        const bool hasSecondStage =
+            std::any_of(report_.entries.begin(), report_.entries.end(),
+                        [](const AuditedEntry& e) { return AsciiUpper(e.entry.Name) == "SETUP.EXE"; });
+        if (!hasSecondStage)
+            report_.warnings.push_back(listName_ +
+                                       ": no entry is named setup.exe: the bootstrapper has no second stage to start");
     }
 
     void checkStreams() {
@@ -192,17 +194,19 @@ private:
             if (options_.entryDone) options_.entryDone(audited);
         }
         if (!sizesUsable_) {
-            damageAfterEntries(listName_ + ": a negative compressed size hides where the streams after it start; they were not checked");
+            damageAfterEntries(
+                listName_ +
+                ": a negative compressed size hides where the streams after it start; they were not checked");
             return;
         }
         report_.streamBytes = offset;
         if (offset < report_.dataSize)
             damageAfterEntries(dataName + ": " + std::to_string(report_.dataSize - offset) +
-                   " bytes after the last entry's stream (the compressed sizes add up to " + std::to_string(offset) +
-                   ", the file holds " + std::to_string(report_.dataSize) + ")");
+                               " bytes after the last entry's stream (the compressed sizes add up to " +
+                               std::to_string(offset) + ", the file holds " + std::to_string(report_.dataSize) + ")");
         else if (offset > report_.dataSize)
-            damageAfterEntries(dataName + ": the compressed sizes add up to " + std::to_string(offset) + " bytes, more than the " +
-                   std::to_string(report_.dataSize) + " bytes the file holds");
+            damageAfterEntries(dataName + ": the compressed sizes add up to " + std::to_string(offset) +
+                               " bytes, more than the " + std::to_string(report_.dataSize) + " bytes the file holds");
     }
 
     void checkStream(File& data, std::uint64_t offset, AuditedEntry& audited) {
@@ -229,8 +233,7 @@ private:
             if (options_.progress) options_.progress->advance(static_cast<std::uint64_t>(n));
             return n;
         };
-        const auto write = [&](const std::uint8_t* buffer, std::int32_t count) {
-            (void)buffer;
+        const auto write = [&](const std::uint8_t*, std::int32_t count) {
             expanded += static_cast<std::uint64_t>(count);
         };
         std::uint32_t checksum = 0;
@@ -269,12 +272,14 @@ private:
     void checkMedium() {
         const std::string setupExe = FindIgnoringCase(sourceDir_, "Setup.exe");
         if (!plainFileExists(setupExe)) {
-            report_.warnings.push_back("Setup.exe is missing beside the package: the medium has nothing for the user to start");
+            report_.warnings.push_back(
+                "Setup.exe is missing beside the package: the medium has nothing for the user to start");
         } else {
             try {
                 const Findings found = CheckBootstrapper(ReadFileStart(setupExe, 1 << 16));
                 if (!found.problem.empty()) report_.warnings.push_back(fileName(setupExe) + ": " + found.problem);
-                for (const std::string& warning : found.warnings) report_.warnings.push_back(fileName(setupExe) + ": " + warning);
+                for (const std::string& warning : found.warnings)
+                    report_.warnings.push_back(fileName(setupExe) + ": " + warning);
             } catch (const OsError& error) {
                 report_.warnings.push_back(Describe(error));
             }
@@ -287,7 +292,8 @@ private:
                 const Findings found = CheckSplashBitmap(readAll(path), lowColour, shape);
                 if (!found.problem.empty())
                     report_.warnings.push_back(fileName(path) + ": the splash cannot show it: " + found.problem);
-                for (const std::string& warning : found.warnings) report_.warnings.push_back(fileName(path) + ": " + warning);
+                for (const std::string& warning : found.warnings)
+                    report_.warnings.push_back(fileName(path) + ": " + warning);
             } catch (const OsError& error) {
                 report_.warnings.push_back(Describe(error));
             }

@@ -33,8 +33,8 @@ struct AuditReport {
 };
 
 struct AuditOptions {
-    bool inflate = true;     // false: only the list, names and sizes
-    bool checkMedium = true; // Setup.exe and the splash pictures beside the package
+    bool inflate = true;      // false: only the list, names and sizes
+    bool checkMedium = true;  // Setup.exe and the splash pictures beside the package
     ProgressBar* progress = nullptr;
     std::function<void(const AuditedEntry&)> entryDone;  // after each entry
 };

@@ -17,22 +17,31 @@ namespace {
 std::string hintFor(std::uint32_t code) {
 #ifdef _WIN32
     switch (code) {
-        case ERROR_ACCESS_DENIED: return "check the file's permissions, or whether another program holds it";
+        case ERROR_ACCESS_DENIED:
+            return "check the file's permissions, or whether another program holds it";
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return "free some space on the disk";
-        case ERROR_WRITE_PROTECT: return "the medium is read-only";
-        default: return {};
+        case ERROR_HANDLE_DISK_FULL:
+            return "free some space on the disk";
+        case ERROR_WRITE_PROTECT:
+            return "the medium is read-only";
+        default:
+            return {};
     }
 #else
     switch (code) {
         case EACCES:
-        case EPERM: return "check the file's permissions";
+        case EPERM:
+            return "check the file's permissions";
         case ENOSPC:
-        case EDQUOT: return "free some space on the disk";
-        case EROFS: return "the file system is read-only";
+        case EDQUOT:
+            return "free some space on the disk";
+        case EROFS:
+            return "the file system is read-only";
         case EMFILE:
-        case ENFILE: return "too many open files; raise the limit (ulimit -n)";
-        default: return {};
+        case ENFILE:
+            return "too many open files; raise the limit (ulimit -n)";
+        default:
+            return {};
     }
 #endif
 }

@@ -11,9 +11,9 @@ namespace vx::tool {
 
 enum ExitCode : int {
     kSuccess = 0,
-    kUsage = 1,        // a wrong command line, or input that create refuses
-    kDamaged = 2,      // a damaged or unsafe package or medium
-    kIoError = 3,      // the system refused a file operation
+    kUsage = 1,    // a wrong command line, or input that create refuses
+    kDamaged = 2,  // a damaged or unsafe package or medium
+    kIoError = 3,  // the system refused a file operation
     kInterrupted = 130,
 };
 

@@ -167,14 +167,15 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
 // enough to compress whole or one large enough to stream.
 TEST(VxpackCli, OneAndTwoJobsGiveByteIdenticalPackages) {
     Inputs inputs;
-    for (int i = 0; i < 12; ++i) WriteBytes(inputs.dir.path() / ("text" + std::to_string(i)), testing::Text(40000 + 777 * i, i));
+    for (int i = 0; i < 12; ++i)
+        WriteBytes(inputs.dir.path() / ("text" + std::to_string(i)), testing::Text(40000 + 777 * i, i));
     Bytes large = testing::Noise(static_cast<std::size_t>(tool::kStreamedAbove) + 5000);
     std::fill(large.begin() + 100000, large.begin() + 2000000, 'z');  // something to compress
     WriteBytes(inputs.dir.path() / "large", large);
     TempDir work;
     for (const char* jobs : {"1", "2"}) {
-        const Outcome created = Vxpack({"create", inputs.dir.path().string(), (work.path() / jobs).string(), "--title",
-                                        "T", "-q", "-j", jobs});
+        const Outcome created = Vxpack(
+            {"create", inputs.dir.path().string(), (work.path() / jobs).string(), "--title", "T", "-q", "-j", jobs});
         ASSERT_EQ(created.code, 0) << created.err;
     }
     for (const char* file : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
@@ -238,7 +239,8 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
         {[](const fs::path& d) { WriteBytes(d / Utf8(u8"emoji-😀.txt"), {}); }, Utf8(u8"it holds '😀' (U+1F600)")},
         {[](const fs::path& d) { WriteBytes(d / "con.txt", {}); }, "'con.txt': the name is a device name"},
         {[](const fs::path& d) { WriteBytes(d / "ends.", {}); }, "'ends.': the name ends with a dot"},
-        {[](const fs::path& d) { WriteBytes(d / "_setup.lst", {}); }, "'_setup.lst': the name of one of the package's own"},
+        {[](const fs::path& d) { WriteBytes(d / "_setup.lst", {}); },
+         "'_setup.lst': the name of one of the package's own"},
         {[](const fs::path& d) {
              for (const char* name : {"Read.me", "READ.ME", "read.me"}) WriteBytes(d / name, {});
          },
@@ -246,7 +248,8 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
         {[](const fs::path&) {}, "'READ.ME' and 'read.me' differ"},
         {[](const fs::path&) {}, "'Read.me' and 'read.me' differ"},
         {[](const fs::path& d) { fs::create_directory(d / "plugins"); }, "'plugins': a sub-folder"},
-        {[](const fs::path& d) { fs::create_symlink("gone", d / "link"); }, "'link': a symbolic link to 'gone', which does not exist"},
+        {[](const fs::path& d) { fs::create_symlink("gone", d / "link"); },
+         "'link': a symbolic link to 'gone', which does not exist"},
         {[](const fs::path&) {}, "--setup-exe '/nonexistent/Setup.exe': no such file or directory"},
         {[](const fs::path&) {}, "--splash16 '" + (work.path() / "splash.png").string() + "': a PNG picture"},
         {[](const fs::path&) {}, "the title is 300 bytes in code page 936, more than 260"},
@@ -268,9 +271,9 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
     testing::WritePackage(out, FixturePackage{{{"old.txt", testing::Text(10)}}});
     const auto before = Snapshot(out);
 
-    const Outcome created = Vxpack({"create", inputs.path().string(), out.string(), "--title", std::string(300, 't'),
-                                    "--setup-exe", "/nonexistent/Setup.exe", "--splash16",
-                                    (work.path() / "splash.png").string()});
+    const Outcome created =
+        Vxpack({"create", inputs.path().string(), out.string(), "--title", std::string(300, 't'), "--setup-exe",
+                "/nonexistent/Setup.exe", "--splash16", (work.path() / "splash.png").string()});
     EXPECT_EQ(created.code, 1);
     for (const auto& c : cases) EXPECT_TRUE(Has(created.err, c.message)) << c.message << "\n" << created.err;
     EXPECT_FALSE(Has(created.err, "system error")) << created.err;
@@ -336,39 +339,62 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
         std::function<void(const Medium&)> damage;
         std::vector<std::string> messages;
     } cases[] = {
-        {"list cut to 3000 bytes", sound(), [](const Medium& m) { Truncate(m / "_SETUP.LST", 3000); },
+        {"list cut to 3000 bytes",
+         sound(),
+         [](const Medium& m) { Truncate(m / "_SETUP.LST", 3000); },
          {"_SETUP.LST: 3000 bytes, but a list of 0 entries is 4 + 93x0 = 4 bytes",
           "bytes after the last entry's stream (the compressed sizes add up to 0, "}},
-        {"count above the entries", FixturePackage{{{"setup.exe", contents}}, 3u}, {},
+        {"count above the entries",
+         FixturePackage{{{"setup.exe", contents}}, 3u},
+         {},
          {"_SETUP.LST: 97 bytes, but a list of 3 entries is 4 + 93x3 = 283 bytes"}},
         {"library missing", sound(), [](const Medium& m) { fs::remove(m / "_SETUP.LIB"); }, {"_SETUP.LIB is missing"}},
-        {"library short", sound(), [](const Medium& m) { Truncate(m / "_SETUP.LIB", 400); },
+        {"library short",
+         sound(),
+         [](const Medium& m) { Truncate(m / "_SETUP.LIB", 400); },
          {"_SETUP.LIB: 400 bytes, shorter than the 556 bytes"}},
-        {"bytes after the last stream", sound(), [](const Medium& m) { Append(m / "_SETUP.z", {1, 2, 3}); },
+        {"bytes after the last stream",
+         sound(),
+         [](const Medium& m) {
+             Append(m / "_SETUP.z", {1, 2, 3});
+         },
          {"_SETUP.z: 3 bytes after the last entry's stream"}},
-        {"data file short", sound(), [](const Medium& m) { Truncate(m / "_SETUP.z", fs::file_size(m / "_SETUP.z") - 5); },
+        {"data file short",
+         sound(),
+         [](const Medium& m) { Truncate(m / "_SETUP.z", fs::file_size(m / "_SETUP.z") - 5); },
          {"entry 41 'setup.exe': its stream at bytes", "runs past the end of the data file",
           "the compressed sizes add up to"}},
         {"data file missing", sound(), [](const Medium& m) { fs::remove(m / "_SETUP.z"); }, {"_SETUP.z is missing"}},
-        {"two checksums", FixturePackage{{{"a", contents}, FixtureEntry{"b", contents}.withChecksum(7),
-                                          FixtureEntry{"setup.exe", contents}.withChecksum(8)}},
+        {"two checksums",
+         FixturePackage{{{"a", contents},
+                         FixtureEntry{"b", contents}.withChecksum(7),
+                         FixtureEntry{"setup.exe", contents}.withChecksum(8)}},
          {},
          {"_SETUP.LST: entry 2 'b': the checksum does not match (list 00000007",
           "_SETUP.LST: entry 3 'setup.exe': the checksum does not match (list 00000008"}},
-        {"damaged stream", FixturePackage{{FixtureEntry{"setup.exe", contents}.withStream({0x78, 0x9c, 0x07, 0x00})}}, {},
+        {"damaged stream",
+         FixturePackage{{FixtureEntry{"setup.exe", contents}.withStream({0x78, 0x9c, 0x07, 0x00})}},
+         {},
          {"entry 1 'setup.exe': the compressed stream is damaged"}},
-        {"stream cut inside its trailer", FixturePackage{{FixtureEntry{"setup.exe", contents}.withStream(cutStream)}}, {},
+        {"stream cut inside its trailer",
+         FixturePackage{{FixtureEntry{"setup.exe", contents}.withStream(cutStream)}},
+         {},
          {"entry 1 'setup.exe': its stream is cut short"}},
         {"names Setup.exe refuses",
-         FixturePackage{{{"setup.exe", contents}, {"../evil", contents}, {"_SETUP.LIB", contents},
+         FixturePackage{{{"setup.exe", contents},
+                         {"../evil", contents},
+                         {"_SETUP.LIB", contents},
                          FixtureEntry{std::string(90, 'x'), contents}.withNameLength(90)}},
          {},
          {"entry 2 '../evil': Setup.exe refuses this name: the name holds a path separator",
-          "entry 3 '_SETUP.LIB': Setup.exe /S refuses this name", "entry 4 '" + std::string(80, 'x') + "': the name length 90 is above 80"}},
-        {"names equal ignoring case", FixturePackage{{{"setup.exe", contents}, {"A.txt", contents}, {"a.TXT", contents}, {"a.txt", contents}}},
+          "entry 3 '_SETUP.LIB': Setup.exe /S refuses this name",
+          "entry 4 '" + std::string(80, 'x') + "': the name length 90 is above 80"}},
+        {"names equal ignoring case",
+         FixturePackage{{{"setup.exe", contents}, {"A.txt", contents}, {"a.TXT", contents}, {"a.txt", contents}}},
          {},
          {"entry 3 'a.TXT': its name equals that of entry 2 'A.txt' ignoring letter case",
-          "entry 4 'a.txt': its name equals that of entry 2 'A.txt'", "entry 4 'a.txt': its name equals that of entry 3 'a.TXT'"}},
+          "entry 4 'a.txt': its name equals that of entry 2 'A.txt'",
+          "entry 4 'a.txt': its name equals that of entry 3 'a.TXT'"}},
     };
     std::vector<std::string> all;
     for (const auto& c : cases) {
@@ -376,10 +402,12 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
         if (c.damage) c.damage(medium);
         const Outcome tested = Vxpack({"test", medium.dir.path().string()});
         EXPECT_EQ(tested.code, 2) << c.name << ": " << tested.err;
-        for (const std::string& message : c.messages) EXPECT_TRUE(Has(tested.err, message)) << c.name << ": " << message << "\n" << tested.err;
+        for (const std::string& message : c.messages)
+            EXPECT_TRUE(Has(tested.err, message)) << c.name << ": " << message << "\n" << tested.err;
         const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
         EXPECT_EQ(listed.code, 2) << c.name;
-        EXPECT_TRUE(Has(listed.out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: ")) << c.name << ": " << listed.out;
+        EXPECT_TRUE(Has(listed.out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: "))
+            << c.name << ": " << listed.out;
     }
 }
 
@@ -387,15 +415,20 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
 // and the listing gives each entry's status.
 TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
     const Bytes contents = testing::Text(40000);
-    Medium medium(FixturePackage{{{"setup.exe", contents}, FixtureEntry{"b", contents}.withChecksum(7), {"B", contents},
-                                  FixtureEntry{"c", contents}.withStream({0x78, 0x9c, 0x07, 0x00}), {"d", contents}},
-                                 {}, Bytes{9, 9}});
+    Medium medium(FixturePackage{{{"setup.exe", contents},
+                                  FixtureEntry{"b", contents}.withChecksum(7),
+                                  {"B", contents},
+                                  FixtureEntry{"c", contents}.withStream({0x78, 0x9c, 0x07, 0x00}),
+                                  {"d", contents}},
+                                 {},
+                                 Bytes{9, 9}});
     fs::remove(medium / "_SETUP.LIB");
     const Outcome tested = Vxpack({"test", medium.dir.path().string(), "-q"});
     EXPECT_EQ(tested.code, 2);
-    for (const char* message : {"_SETUP.LIB is missing", "entry 2 'b': the checksum does not match",
-                                "entry 3 'B': its name equals that of entry 2 'b'", "entry 4 'c': the compressed stream is damaged",
-                                "_SETUP.z: 2 bytes after the last entry's stream", "5 problems found"})
+    for (const char* message :
+         {"_SETUP.LIB is missing", "entry 2 'b': the checksum does not match",
+          "entry 3 'B': its name equals that of entry 2 'b'", "entry 4 'c': the compressed stream is damaged",
+          "_SETUP.z: 2 bytes after the last entry's stream", "5 problems found"})
         EXPECT_TRUE(Has(tested.err, message)) << message << "\n" << tested.err;
 
     const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
@@ -415,7 +448,8 @@ TEST(VxpackCli, TestWarnsAboutTheMediumAndStrictMakesItDamage) {
         std::function<void(const Medium&)> change;
         const char* message;
     } cases[] = {
-        {"no Setup.exe", [](const Medium& m) { fs::remove(m / "Setup.exe"); }, "Setup.exe is missing beside the package"},
+        {"no Setup.exe", [](const Medium& m) { fs::remove(m / "Setup.exe"); },
+         "Setup.exe is missing beside the package"},
         {"Setup.exe no program", [](const Medium& m) { WriteBytes(m / "Setup.exe", testing::Text(600)); },
          "Setup.exe: not a Windows program"},
         {"console bootstrapper", [](const Medium& m) { WriteBytes(m / "Setup.exe", testing::PeProgram(3)); },
@@ -447,13 +481,15 @@ TEST(VxpackCli, ExtractOfDamagedPackagesExitsWithTwo) {
         FixturePackage package;
         std::string message;
     } cases[] = {
-        {"checksum", FixturePackage{{FixtureEntry{"ok.txt", contents}, FixtureEntry{"bad.txt", contents}.withChecksum(1)}},
+        {"checksum",
+         FixturePackage{{FixtureEntry{"ok.txt", contents}, FixtureEntry{"bad.txt", contents}.withChecksum(1)}},
          "entry 2 'bad.txt': the checksum does not match"},
         {"stream", FixturePackage{{FixtureEntry{"bad.bin", contents}.withStream({0x78, 0x9c, 0x07, 0x00})}},
          "entry 1 'bad.bin': the compressed stream is damaged"},
         {"short data", FixturePackage{{FixtureEntry{"cut.txt", contents}.withCompressedSize(1 << 20)}},
          "entry 1 'cut.txt': the data file ends inside"},
-        {"unsafe name", FixturePackage{{FixtureEntry{"../evil", contents}}}, "entry 1 '../evil': the name holds a path separator"},
+        {"unsafe name", FixturePackage{{FixtureEntry{"../evil", contents}}},
+         "entry 1 '../evil': the name holds a path separator"},
         {"count", FixturePackage{{FixtureEntry{"a", contents}}, 3u}, "entry 2: the list file ends"},
     };
     for (const auto& c : cases) {
@@ -531,7 +567,8 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
     // a large file.
     WriteBytes(in.path() / "setup.exe", testing::Text(24 << 20));
     TempDir pkgDir;
-    testing::WritePackage(pkgDir.path(), FixturePackage{{{"small", testing::Text(100)}, {"zeros", Bytes(256 << 20, 0)}}});
+    testing::WritePackage(pkgDir.path(),
+                          FixturePackage{{{"small", testing::Text(100)}, {"zeros", Bytes(256 << 20, 0)}}});
     // SIGINT into a new folder, SIGTERM over an earlier package.
     for (const int signal : {SIGINT, SIGTERM}) {
         TempDir work;

@@ -43,7 +43,8 @@ inline MediumBytes Bitmap(std::int32_t width, std::int32_t height, std::uint32_t
     const std::uint32_t palette = bits <= 8 ? (1u << bits) * 4 : 0;
     const std::uint32_t offset = 14 + 40 + palette;
     const std::uint64_t stride = (static_cast<std::uint64_t>(width > 0 ? width : 0) * bits + 31) / 32 * 4;
-    const std::uint64_t pixels = compression == 0 || compression == 3 ? stride * static_cast<std::uint64_t>(height < 0 ? -height : height) : 16;
+    const std::uint64_t pixels =
+        compression == 0 || compression == 3 ? stride * static_cast<std::uint64_t>(height < 0 ? -height : height) : 16;
     MediumBytes b(offset + pixels, 0);
     b[0] = 'B';
     b[1] = 'M';
