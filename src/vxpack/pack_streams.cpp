@@ -39,6 +39,7 @@ namespace {
 
 #ifdef VX_PACK_THREADS
 constexpr std::chrono::milliseconds kInterruptPoll{50};
+constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
 #endif
 constexpr std::uint64_t kMaxData = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 
@@ -127,14 +128,16 @@ bool isStreamed(const PackInput& input) { return input.size > kStreamedAbove; }
 
 #ifdef VX_PACK_THREADS
 
-// Workers compress the whole-buffer files ahead of the writer, at most a
-// window of files beyond the one being written, so that memory holds only
-// the files in flight. The state is shared with the threads, which are
-// left to end by themselves when a signal ends the run.
+// Workers compress the whole-buffer files ahead of the writer. They may run
+// ahead by a few files whatever their size, so that one large file does not
+// leave the other cores idle, and further while the files taken but not yet
+// written stay within a budget of bytes: memory holds only the files in
+// flight. The state is shared with the threads, which are left to end by
+// themselves when a signal ends the run.
 class Workers {
 public:
     Workers(const std::vector<PackInput>& inputs, unsigned jobs, bool fast)
-        : state_(std::make_shared<State>(inputs, jobs * 2)) {
+        : state_(std::make_shared<State>(inputs, std::size_t{jobs} * 2, kBudgetPerJob * jobs)) {
         for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([state = state_, fast] { state->work(fast); });
     }
     ~Workers() {
@@ -162,6 +165,8 @@ public:
             if (const auto found = state_->ready.find(index); found != state_->ready.end()) {
                 WholeStream stream = std::move(found->second);
                 state_->ready.erase(found);
+                state_->inFlight -= state_->inputs[index].size;
+                state_->changed.notify_all();
                 return stream;
             }
             if (InterruptRequested()) throw Interrupted();
@@ -169,7 +174,7 @@ public:
             state_->changed.wait_for(lock, kInterruptPoll);
         }
     }
-    // Input index is being written: the window moves on.
+    // Input index is being written: the files ahead may move on.
     void writing(std::size_t index) {
         {
             const std::lock_guard lock(state_->mutex);
@@ -180,9 +185,12 @@ public:
 
 private:
     struct State {
-        State(const std::vector<PackInput>& all, std::size_t size) : inputs(all), window(size) {}
+        State(const std::vector<PackInput>& all, std::size_t ahead, std::uint64_t bytes)
+            : inputs(all), alwaysAhead(ahead), budget(bytes) {}
         std::vector<PackInput> inputs;  // a copy: the threads may outlive the caller's
-        std::size_t window;
+        std::size_t alwaysAhead;
+        std::uint64_t budget;
+        std::uint64_t inFlight = 0;  // bytes of the files taken and not yet handed to the writer
         std::mutex mutex;
         std::condition_variable changed;
         std::size_t next = 0;
@@ -191,6 +199,11 @@ private:
         std::exception_ptr failure;
         bool stop = false;
 
+        bool mayTakeNext() const {
+            return next < writing + alwaysAhead || isStreamed(inputs[next]) ||
+                   inFlight + inputs[next].size <= budget;
+        }
+
         void work(bool fast) {
             try {
                 Compressor compressor(DefaultCodec(), fast);
@@ -198,12 +211,12 @@ private:
                     std::size_t index;
                     {
                         std::unique_lock lock(mutex);
-                        changed.wait(
-                            lock, [&] { return stop || failure || next >= inputs.size() || next < writing + window; });
+                        changed.wait(lock, [&] { return stop || failure || next >= inputs.size() || mayTakeNext(); });
                         if (stop || failure || next >= inputs.size()) return;
                         index = next++;
+                        if (isStreamed(inputs[index])) continue;  // the writer streams it itself
+                        inFlight += inputs[index].size;
                     }
-                    if (isStreamed(inputs[index])) continue;  // the writer streams it itself
                     if (InterruptRequested()) return;
                     WholeStream stream = compressWhole(compressor, inputs[index]);
                     {
