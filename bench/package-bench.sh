@@ -94,14 +94,18 @@ echo "create time / gzip -9:        $create_ratio  (create on $jobs cores, gzip 
 
 # Jobs: the same tree with 1 and 2 jobs, one after the other; the packages
 # must be the same byte for byte.
-start=$(seconds); "$vxpack" create "$files" "$corpus/pkg-j1" --title "Benchmark" -q -j 1 2>/dev/null; end=$(seconds)
-j1_time=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
-start=$(seconds); "$vxpack" create "$files" "$corpus/pkg-j2" --title "Benchmark" -q -j 2 2>/dev/null; end=$(seconds)
-j2_time=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
+# Each run's processor time beside its wall time tells how much of the
+# machine it really had.
+timed_create() {
+  /usr/bin/time -f '%e %U %S' "$vxpack" create "$files" "$1" --title "Benchmark" -q -j "$2" 2>&1 >/dev/null |
+    tail -1 | awk '{ printf "%.2f %.2f", $1, $2 + $3 }'
+}
+read -r j1_time j1_cpu < <(timed_create "$corpus/pkg-j1" 1)
+read -r j2_time j2_cpu < <(timed_create "$corpus/pkg-j2" 2)
 same=identical
 for f in _SETUP.LST _SETUP.z _SETUP.LIB; do cmp -s "$corpus/pkg-j1/$f" "$corpus/pkg-j2/$f" || same=DIFFERENT; done
-printf '%-28s %8s s\n' "vxpack create -j1" "$j1_time"
-printf '%-28s %8s s\n' "vxpack create -j2" "$j2_time"
+printf '%-28s %8s s  (processor time %s s)\n' "vxpack create -j1" "$j1_time" "$j1_cpu"
+printf '%-28s %8s s  (processor time %s s)\n' "vxpack create -j2" "$j2_time" "$j2_cpu"
 jobs_ratio=$(awk -v a="$j1_time" -v b="$j2_time" 'BEGIN { printf "%.2f", a / b }')
 echo "create -j1 / -j2 time:        $jobs_ratio  (goal >= 1.8: $(verdict "$jobs_ratio" 1.8 ">=")); packages $same"
 echo "load average after create:    $(load)"
