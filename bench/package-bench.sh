@@ -98,7 +98,7 @@ echo "create time / gzip -9:        $create_ratio  (create on $jobs cores, gzip 
 # machine it really had.
 timed_create() {
   /usr/bin/time -f '%e %U %S' "$vxpack" create "$files" "$1" --title "Benchmark" -q -j "$2" 2>&1 >/dev/null |
-    tail -1 | awk '{ printf "%.2f %.2f", $1, $2 + $3 }'
+    tail -1 | awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }'
 }
 read -r j1_time j1_cpu < <(timed_create "$corpus/pkg-j1" 1)
 read -r j2_time j2_cpu < <(timed_create "$corpus/pkg-j2" 2)

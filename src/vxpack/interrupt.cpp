@@ -12,7 +12,7 @@ namespace {
 std::atomic<bool> gInterrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void onInterrupt(int) { gInterrupted.store(true, std::memory_order_relaxed); }
+extern "C" void onInterrupt(int) noexcept { gInterrupted.store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
