@@ -19,10 +19,17 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::set<st
             continue;
         }
         if (arg == "-q") arg = "--quiet";
+        if (arg == "-v") arg = "--verbose";
         if (arg == "-h") arg = "--help";
         std::string inlineValue;
         bool hasInlineValue = false;
-        if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+        if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-' && valueOptions.count(arg.substr(0, 2)) != 0) {
+            inlineValue = arg.substr(2);  // -j4
+            arg = arg.substr(0, 2);
+            hasInlineValue = true;
+        }
+        if (const auto equals = arg.find('=');
+            !hasInlineValue && arg.starts_with("--") && equals != std::string::npos) {
             inlineValue = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
             hasInlineValue = true;

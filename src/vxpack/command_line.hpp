@@ -21,7 +21,9 @@ struct Arguments {
     }
 };
 
-// "-q" counts as "--quiet" and "-h" as "--help"; "--" ends the options.
+// "-q" counts as "--quiet", "-v" as "--verbose" and "-h" as "--help"; a
+// one-letter option takes its value joined too ("-j4"); "--" ends the
+// options.
 // Raises UsageError for an unknown option or a missing value.
 Arguments ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                          const std::set<std::string>& switchOptions);

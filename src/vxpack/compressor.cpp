@@ -43,7 +43,7 @@ private:
 
 class Compressor::LibdeflateEngine final : public Engine {
 public:
-    explicit LibdeflateEngine(bool fast) : level_(fast ? 6 : 12), compressor_(libdeflate_alloc_compressor(level_)) {
+    explicit LibdeflateEngine(bool fast) : level_(fast ? 6 : 10), compressor_(libdeflate_alloc_compressor(level_)) {
         if (!compressor_) throw std::bad_alloc();
     }
     std::vector<std::uint8_t> compress(const std::uint8_t* data, std::size_t size) override {
@@ -54,7 +54,7 @@ public:
         return out;
     }
     const char* description() const noexcept override {
-        return level_ == 12 ? "libdeflate level 12" : "libdeflate level 6";
+        return level_ == 10 ? "libdeflate level 10" : "libdeflate level 6";
     }
 
 private:
@@ -67,7 +67,9 @@ private:
 
 bool LibdeflateAvailable() noexcept { return true; }
 
-std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size) { return libdeflate_adler32(1, data, size); }
+std::uint32_t Adler32Update(std::uint32_t sum, const std::uint8_t* data, std::size_t size) {
+    return libdeflate_adler32(sum, data, size);
+}
 
 #else
 
@@ -75,8 +77,8 @@ class Compressor::LibdeflateEngine {};
 
 bool LibdeflateAvailable() noexcept { return false; }
 
-std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size) {
-    uLong sum = adler32(0, nullptr, 0);
+std::uint32_t Adler32Update(std::uint32_t running, const std::uint8_t* data, std::size_t size) {
+    uLong sum = running;
     while (size > 0) {  // adler32 takes a uInt count
         const auto piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
         sum = adler32(sum, data, piece);
@@ -87,6 +89,47 @@ std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size) {
 }
 
 #endif
+
+std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size) { return Adler32Update(1, data, size); }
+
+struct StreamingDeflate::State {
+    z_stream stream{};
+    std::vector<std::uint8_t> out = std::vector<std::uint8_t>(1 << 20);
+};
+
+StreamingDeflate::StreamingDeflate(bool fast, Sink sink) : state_(std::make_unique<State>()), sink_(std::move(sink)) {
+    const int result = deflateInit(&state_->stream, fast ? 6 : 9);
+    if (result == Z_MEM_ERROR) throw std::bad_alloc();
+    if (result != Z_OK) throw std::runtime_error("compression failed to start");
+}
+
+StreamingDeflate::~StreamingDeflate() { deflateEnd(&state_->stream); }
+
+void StreamingDeflate::feed(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {  // avail_in is a uInt
+        const auto piece = std::min<std::size_t>(size, 1u << 30);
+        run(data, piece, false);
+        data += piece;
+        size -= piece;
+    }
+}
+
+void StreamingDeflate::finish() { run(nullptr, 0, true); }
+
+void StreamingDeflate::run(const std::uint8_t* data, std::size_t size, bool last) {
+    z_stream& stream = state_->stream;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    for (;;) {
+        stream.next_out = state_->out.data();
+        stream.avail_out = static_cast<uInt>(state_->out.size());
+        const int result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR) throw std::runtime_error("compression failed");
+        const std::size_t produced = state_->out.size() - stream.avail_out;
+        if (produced > 0) sink_(state_->out.data(), produced);
+        if (last ? result == Z_STREAM_END : (stream.avail_in == 0 && stream.avail_out != 0)) return;
+    }
+}
 
 Codec DefaultCodec() noexcept { return LibdeflateAvailable() ? Codec::Libdeflate : Codec::Zlib; }
 

@@ -3,6 +3,7 @@
 // libdeflate where it is built in, zlib elsewhere.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,8 @@ Codec DefaultCodec() noexcept;
 class Compressor {
 public:
     // fast: a quicker level (libdeflate 6, zlib 6) instead of the best
-    // (libdeflate 12, zlib 9). Raises std::invalid_argument for a codec
+    // (libdeflate 10, zlib 9). libdeflate 11 and 12 gain about 0.1 % in size
+    // for half as much time again. Raises std::invalid_argument for a codec
     // this build lacks.
     Compressor(Codec codec, bool fast);
     ~Compressor();
@@ -39,5 +41,29 @@ private:
 
 // The Adler-32 of the bytes, starting from 1.
 std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size);
+// The running Adler-32 sum carried on over more bytes.
+std::uint32_t Adler32Update(std::uint32_t sum, const std::uint8_t* data, std::size_t size);
+
+// One zlib stream made piece by piece (zlib, level 9 or 6 when fast), for
+// files too large to hold: input and output pass through in pieces, the
+// output through sink as it comes.
+class StreamingDeflate {
+public:
+    using Sink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+    StreamingDeflate(bool fast, Sink sink);
+    ~StreamingDeflate();
+    StreamingDeflate(const StreamingDeflate&) = delete;
+    StreamingDeflate& operator=(const StreamingDeflate&) = delete;
+
+    void feed(const std::uint8_t* data, std::size_t size);
+    // Ends the stream (trailer included); nothing may be fed afterwards.
+    void finish();
+
+private:
+    struct State;
+    void run(const std::uint8_t* data, std::size_t size, bool last);
+    std::unique_ptr<State> state_;
+    Sink sink_;
+};
 
 }  // namespace vx::tool

@@ -1,20 +1,29 @@
-// vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--fast] [-q]
+// vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]
+//               [--splash16 FILE] [-j N] [--fast] [-q] [-v]
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "file/file.hpp"
+#include "file/os_error.hpp"
 #include "package/ascii.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/compressor.hpp"
+#include "vxpack/interrupt.hpp"
+#include "vxpack/medium_check.hpp"
+#include "vxpack/pack_streams.hpp"
 #include "vxpack/progress_bar.hpp"
+#include "vxpack/staged_output.hpp"
+#include "vxpack/system_text.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
@@ -24,82 +33,212 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCreateHelp =
-    "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--fast] [-q]\n"
+    "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]\n"
+    "                     [--splash16 FILE] [-j N] [--fast] [-q] [-v]\n"
     "\n"
-    "Packs every plain file of DIR (sorted by name) into the three package\n"
-    "files _SETUP.LST, _SETUP.z and _SETUP.LIB in OUT, which is created when\n"
-    "missing. Names and title are stored in code page 936.\n"
+    "Packs every file of the flat folder DIR (sorted by name) into the three\n"
+    "package files _SETUP.LST, _SETUP.z and _SETUP.LIB in OUT, which is\n"
+    "created when missing. Names and title are stored in code page 936.\n"
+    "Every input is checked before anything is compressed, and every problem\n"
+    "is reported; the files are written under temporary names and take their\n"
+    "names only when all are complete, so a refused, failed or interrupted run\n"
+    "leaves OUT as it was.\n"
     "\n"
     "  --title TEXT       the package title shown by the bootstrapper (at most\n"
     "                     260 bytes in code page 936)\n"
-    "  --setup-exe PATH   also copy the bootstrapper into OUT as Setup.exe\n"
+    "  --setup-exe PATH   also copy the bootstrapper (a Windows program) into\n"
+    "                     OUT as Setup.exe\n"
+    "  --splash FILE      the splash picture for displays of 16 bits per pixel\n"
+    "                     or more, copied into OUT as Setup.bmp\n"
+    "  --splash16 FILE    the one for fewer bits per pixel, as Setup16.bmp\n"
+    "  -j, --jobs N       compress on N cores (default: all); the package is\n"
+    "                     the same byte for byte whatever N is\n"
     "  --fast             compress faster, a little larger\n"
-    "  -q, --quiet        no progress bar\n";
+    "  -q, --quiet        no progress bar and no summary\n"
+    "  -v, --verbose      name each file as it is packed\n"
+    "\n"
+    "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
+    "3 system or I/O error, 130 interrupted.\n";
 
-struct InputFile {
-    fs::path path;
-    std::string name;  // code page 936
-    std::uint64_t size = 0;
-};
+std::string shown(const fs::path& path) { return path.filename().string(); }
 
-std::vector<InputFile> collectInputs(const fs::path& dir) {
+// The first character of a UTF-8 name that code page 936 cannot hold.
+std::string offendingCharacter(const std::string& local) {
+    for (std::size_t at = 0; at < local.size();) {
+        const auto lead = static_cast<unsigned char>(local[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string character = local.substr(at, length);
+        if (!ToPackageText(character)) {
+            std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+            for (std::size_t i = 1; i < length && at + i < local.size(); ++i)
+                code = code << 6 | (static_cast<unsigned char>(local[at + i]) & 0x3F);
+            char text[16];
+            std::snprintf(text, sizeof text, "U+%04X", code);
+            return "'" + character + "' (" + text + ")";
+        }
+        at += length;
+    }
+    return "a byte that is not UTF-8 text";
+}
+
+bool isInside(const fs::path& inner, const fs::path& outer) {
     std::error_code status;
-    if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir.string() + "' is not a directory");
-    std::vector<InputFile> inputs;
-    for (const fs::directory_entry& item : fs::directory_iterator(dir)) {
-        const std::string local = item.path().filename().string();
-        if (!item.is_regular_file()) {
-            Warn("skipping '" + local + "': not a plain file");
-            continue;
+    const fs::path a = fs::weakly_canonical(fs::absolute(inner), status);
+    const fs::path b = fs::weakly_canonical(fs::absolute(outer), status);
+    auto ai = a.begin();
+    for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+        if (bi->empty()) continue;  // a trailing separator
+        if (ai == a.end() || *ai != *bi) return false;
+    }
+    return true;
+}
+
+class InputChecker {
+public:
+    std::vector<std::string> problems;
+    std::vector<std::string> warnings;
+
+    std::vector<PackInput> collect(const fs::path& dir) {
+        std::vector<PackInput> inputs;
+        std::vector<fs::directory_entry> items;
+        for (const fs::directory_entry& item : fs::directory_iterator(dir)) items.push_back(item);
+        std::sort(items.begin(), items.end(),
+                  [](const auto& a, const auto& b) { return shown(a.path()) < shown(b.path()); });
+        for (const fs::directory_entry& item : items) {
+            if (auto input = check(item)) inputs.push_back(std::move(*input));
+        }
+        // Windows keeps only one of names that differ in letter case.
+        std::map<std::string, std::vector<std::string>> byUpper;
+        for (const PackInput& input : inputs) byUpper[AsciiUpper(input.name)].push_back(input.shown);
+        for (const auto& [upper, names] : byUpper) {
+            for (std::size_t a = 0; a < names.size(); ++a) {
+                for (std::size_t b = a + 1; b < names.size(); ++b)
+                    problems.push_back("'" + names[a] + "' and '" + names[b] +
+                                       "' differ only in letter case: on Windows one would replace the other");
+            }
+        }
+        return inputs;
+    }
+
+private:
+    void refuse(const std::string& name, const std::string& why) { problems.push_back("'" + name + "': " + why); }
+
+    std::optional<PackInput> check(const fs::directory_entry& item) {
+        const std::string local = shown(item.path());
+        std::error_code status;
+        const fs::file_status linkStatus = item.symlink_status(status);
+        const bool isLink = fs::is_symlink(linkStatus);
+        const fs::file_status target = item.status(status);
+        bool usable = true;
+        if (isLink && !fs::exists(target)) {
+            std::error_code ignored;
+            refuse(local, "a symbolic link to '" + fs::read_symlink(item.path(), ignored).string() +
+                              "', which does not exist");
+            usable = false;
+        } else if (fs::is_directory(target)) {
+            refuse(local,
+                   "a sub-folder: a package holds one flat folder, and the bootstrapper creates no folders; "
+                   "move its files up or have the second stage unpack them");
+            usable = false;
+        } else if (!fs::is_regular_file(target)) {
+            refuse(local, "not a plain file");
+            usable = false;
         }
         const auto name = ToPackageText(local);
-        if (!name) throw InputError("'" + local + "': the name cannot be written in code page 936");
-        if (name->size() > kMaxNameLength)
-            throw InputError("'" + local + "': the name is " + std::to_string(name->size()) +
-                             " bytes in code page 936, more than 80");
-        if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
-            throw InputError("'" + local + "': " + reason);
-        inputs.push_back(InputFile{item.path(), *name, item.file_size()});
-    }
-    std::sort(inputs.begin(), inputs.end(), [](const InputFile& a, const InputFile& b) {
-        return a.path.filename().string() < b.path.filename().string();
-    });
-    // Windows would keep only one of names that differ in letter case.
-    std::map<std::string, std::string> seen;
-    for (const InputFile& input : inputs) {
-        const auto [at, added] = seen.emplace(AsciiUpper(input.name), input.path.filename().string());
-        if (!added)
-            throw InputError("'" + at->second + "' and '" + input.path.filename().string() +
-                             "' differ only in letter case");
-    }
-    return inputs;
-}
-
-std::vector<std::uint8_t> readWhole(const InputFile& input) {
-    File file = File::OpenForReading(input.path.string());
-    const std::uint64_t size = file.size();
-    if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        throw InputError("'" + input.path.filename().string() + "' is 2 GiB or larger");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.readExact(bytes.data(), bytes.size());
-    file.close();
-    return bytes;
-}
-
-// A package left in OUT under other letter cases would be found instead
-// of the new one on a file system that tells case apart.
-void removeOtherSpellings(const fs::path& dir) {
-    static const char* const kNames[] = {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"};
-    for (const fs::directory_entry& item : fs::directory_iterator(dir)) {
-        const std::string name = item.path().filename().string();
-        for (const char* wanted : kNames) {
-            if (name != wanted && AsciiUpper(name) == AsciiUpper(wanted)) fs::remove(item.path());
+        if (!name) {
+            refuse(local, "the name cannot be written in code page 936: it holds " + offendingCharacter(local));
+            return std::nullopt;
         }
+        if (name->size() > kMaxNameLength)
+            refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than 80");
+        else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
+            refuse(local, reason);
+        const std::string upper = AsciiUpper(*name);
+        if (upper == "_SETUP.LST" || upper == "_SETUP.Z" || upper == "_SETUP.LIB")
+            refuse(local, "the name of one of the package's own files");
+        if (upper == "SETUP.BMP" || upper == "SETUP16.BMP")
+            warnings.push_back("'" + local +
+                               "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
+                               "medium, not in the package; use --splash or --splash16 to place it there");
+        if (!usable) return std::nullopt;
+        PackInput input{item.path().string(), *name, local, 0};
+        try {
+            File file = File::OpenForReading(input.path);
+            input.size = file.size();
+            file.close();
+        } catch (const OsError& error) {
+            refuse(local, "cannot be read: " + SystemErrorText(error.code()));
+            return std::nullopt;
+        }
+        if (input.size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
+        return input;
+    }
+};
+
+// A file to place beside the package: the bootstrapper or a splash picture.
+struct ExtraFile {
+    std::string source;
+    std::string finalName;
+};
+
+void checkExtra(const std::string& option, const std::string& path, InputChecker& checker,
+                const std::function<Findings(const std::vector<std::uint8_t>&)>& inspect) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        std::error_code status;
+        if (fs::is_directory(path, status)) {
+            checker.problems.push_back(option + " '" + path + "': a folder, not a file");
+            return;
+        }
+        bytes = ReadFileStart(path, std::size_t{64} << 20);
+    } catch (const OsError& error) {
+        checker.problems.push_back(option + " '" + path + "': " + SystemErrorText(error.code()));
+        return;
+    }
+    const Findings found = inspect(bytes);
+    if (!found.problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.problem);
+    for (const std::string& warning : found.warnings)
+        checker.warnings.push_back(option + " '" + path + "': " + warning);
+}
+
+unsigned jobsFrom(const Arguments& parsed) {
+    const std::string* text = parsed.value("--jobs");
+    if (text == nullptr) text = parsed.value("-j");
+    if (text == nullptr) return DefaultJobs();
+    unsigned jobs = 0;
+    for (char c : *text) {
+        if (c < '0' || c > '9' || jobs > 1000)
+            throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
+        jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (jobs < 1 || jobs > 1024) throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
+    return jobs;
+}
+
+void copyInto(const std::string& source, File out) {
+    File in = File::OpenForReading(source);
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (;;) {
+        ThrowIfInterrupted();
+        const std::size_t n = in.readSome(buffer.data(), buffer.size());
+        if (n == 0) break;
+        out.writeExact(buffer.data(), n);
+    }
+    out.close();
+}
+
+// A file of the medium under its temporary name. The temporary name means
+// nothing to the user: a refusal names the output folder.
+File createStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
+    try {
+        return File::CreateNew(staged.temporaryFor(finalName));
+    } catch (const OsError& error) {
+        throw ToolIoError("cannot write " + finalName + " into '" + outputDir.string() + "': " + ReasonOf(error));
     }
 }
 
-void writeWhole(const fs::path& path, const void* data, std::size_t size) {
-    File file = File::CreateForWriting(path.string());
+void writeInto(File file, const void* data, std::size_t size) {
     file.writeExact(data, size);
     file.close();
 }
@@ -107,7 +246,8 @@ void writeWhole(const fs::path& path, const void* data, std::size_t size) {
 }  // namespace
 
 int RunCreate(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {"--title", "--setup-exe"}, {"--fast", "--quiet", "--help"});
+    const Arguments parsed = ParseArguments(args, {"--title", "--setup-exe", "--splash", "--splash16", "-j", "--jobs"},
+                                            {"--fast", "--quiet", "--verbose", "--help"});
     if (parsed.has("--help")) {
         std::fputs(kCreateHelp, stdout);
         return kSuccess;
@@ -115,60 +255,87 @@ int RunCreate(const std::vector<std::string>& args) {
     if (parsed.positional.size() != 2) throw UsageError("create needs DIR and OUT");
     const std::string* titleText = parsed.value("--title");
     if (titleText == nullptr) throw UsageError("create needs --title TEXT");
-    const auto title = ToPackageText(*titleText);
-    if (!title) throw UsageError("the title cannot be written in code page 936");
-    if (title->size() > kTitleFieldSize)
-        throw UsageError("the title is " + std::to_string(title->size()) + " bytes in code page 936, more than 260");
+    const unsigned jobs = EffectiveJobs(jobsFrom(parsed));
+    const bool quiet = parsed.has("--quiet");
     const fs::path inputDir = parsed.positional[0];
     const fs::path outputDir = parsed.positional[1];
 
-    const std::vector<InputFile> inputs = collectInputs(inputDir);
-    const bool hasSecondStage = std::any_of(inputs.begin(), inputs.end(), [](const InputFile& input) {
-        return AsciiUpper(input.name) == "SETUP.EXE";
-    });
-    if (!hasSecondStage) Warn("'" + inputDir.string() + "' holds no setup.exe: the bootstrapper will have nothing to start");
+    // Everything is looked at before the first byte is compressed.
+    InputChecker checker;
+    const auto title = ToPackageText(*titleText);
+    if (!title)
+        checker.problems.push_back("the title cannot be written in code page 936: it holds " +
+                                   offendingCharacter(*titleText));
+    else if (title->size() > kTitleFieldSize)
+        checker.problems.push_back("the title is " + std::to_string(title->size()) +
+                                   " bytes in code page 936, more than 260");
+    std::error_code status;
+    if (!fs::is_directory(inputDir, status))
+        throw InputError("'" + inputDir.string() + "' is not a folder" +
+                         (fs::exists(inputDir, status) ? "" : ": it does not exist"));
+    if (isInside(outputDir, inputDir))
+        checker.problems.push_back(
+            "the output folder '" + outputDir.string() + "' is " +
+            (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
+            ": a second run would pack the package into itself; choose a folder outside '" + inputDir.string() + "'");
+    const std::vector<PackInput> inputs = checker.collect(inputDir);
+    std::vector<ExtraFile> extras;
+    if (const std::string* setupExe = parsed.value("--setup-exe")) {
+        checkExtra("--setup-exe", *setupExe, checker, CheckBootstrapper);
+        extras.push_back({*setupExe, "Setup.exe"});
+    }
+    for (const bool lowColour : {false, true}) {
+        const std::string option = lowColour ? "--splash16" : "--splash";
+        if (const std::string* picture = parsed.value(option)) {
+            checkExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
+                BitmapShape shape;
+                return CheckSplashBitmap(bytes, lowColour, shape);
+            });
+            extras.push_back({*picture, lowColour ? "Setup16.bmp" : "Setup.bmp"});
+        }
+    }
+    const bool hasSecondStage = std::any_of(
+        inputs.begin(), inputs.end(), [](const PackInput& input) { return AsciiUpper(input.name) == "SETUP.EXE"; });
+    if (!hasSecondStage)
+        checker.warnings.push_back("'" + inputDir.string() +
+                                   "' holds no setup.exe: the bootstrapper will have nothing to start");
+    for (const std::string& warning : checker.warnings) Warn(warning);
+    if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
 
-    fs::create_directories(outputDir);
-    removeOtherSpellings(outputDir);
+    StagedOutput staged(outputDir);
     std::uint64_t totalInput = 0;
-    for (const InputFile& input : inputs) totalInput += input.size;
-    ProgressBar progress(!parsed.has("--quiet") && ErrorStreamIsTerminal(), "packing");
+    for (const PackInput& input : inputs) totalInput += input.size;
+    ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "packing");
     progress.setTotal(totalInput);
+    PackOptions options;
+    options.jobs = jobs;
+    options.fast = parsed.has("--fast");
+    options.progress = &progress;
+    if (parsed.has("--verbose")) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
 
-    Compressor compressor(DefaultCodec(), parsed.has("--fast"));
-    File data = File::CreateForWriting((outputDir / "_SETUP.z").string());
+    File data = createStaged(staged, "_SETUP.z", outputDir);
+    const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
+    data.close();
     std::vector<std::uint8_t> list;
     std::uint64_t dataSize = 0;
-    for (const InputFile& input : inputs) {
-        const std::vector<std::uint8_t> contents = readWhole(input);
-        const std::vector<std::uint8_t> stream = compressor.compress(contents.data(), contents.size());
-        dataSize += stream.size();
-        // The bootstrapper's gauge takes the data file's size as a signed 32-bit number.
-        if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-            throw InputError("the data file would be 2 GiB or larger");
-        data.writeExact(stream.data(), stream.size());
-        ListEntry entry;
-        entry.Name = input.name;
-        entry.CompressedSize = static_cast<std::int32_t>(stream.size());
-        entry.Checksum = Adler32Of(contents.data(), contents.size());
-        const auto record = EncodeListEntry(entry);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const auto record = EncodeListEntry(ListEntry{inputs[i].name, packed[i].compressedSize, packed[i].checksum});
         list.insert(list.end(), record.begin(), record.end());
-        progress.advance(contents.size());
+        dataSize += static_cast<std::uint64_t>(packed[i].compressedSize);
     }
-    data.close();
     const auto count = static_cast<std::uint32_t>(inputs.size());
     for (int i = 0; i < 4; ++i) list.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
-    writeWhole(outputDir / "_SETUP.LST", list.data(), list.size());
+    writeInto(createStaged(staged, "_SETUP.LST", outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(*title);
-    writeWhole(outputDir / "_SETUP.LIB", library.data(), library.size());
-    if (const std::string* setupExe = parsed.value("--setup-exe")) {
-        fs::copy_file(*setupExe, outputDir / "Setup.exe", fs::copy_options::overwrite_existing);
-    }
+    writeInto(createStaged(staged, "_SETUP.LIB", outputDir), library.data(), library.size());
+    for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
+    ThrowIfInterrupted();
+    staged.commit();
     progress.finish();
-    if (!parsed.has("--quiet")) {
-        std::fprintf(stderr, "packed %u files, %llu bytes into %llu bytes (%s)\n", count,
+    if (!quiet) {
+        std::fprintf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
-                     compressor.description());
+                     Compressor(DefaultCodec(), options.fast).description(), jobs);
     }
     return kSuccess;
 }

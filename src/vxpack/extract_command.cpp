@@ -1,8 +1,9 @@
-// vxpack extract PKG -d DIR [--overwrite] [-q]
+// vxpack extract PKG -d DIR [--overwrite] [-q] [-v]
 
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "package/ascii.hpp"
 #include "package/extraction.hpp"
@@ -11,6 +12,7 @@
 #include "package/safe_name.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/interrupt.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/text_encoding.hpp"
@@ -22,28 +24,49 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kExtractHelp =
-    "usage: vxpack extract PKG -d DIR [--overwrite] [-q]\n"
+    "usage: vxpack extract PKG -d DIR [--overwrite] [-q] [-v]\n"
     "\n"
     "Expands every entry of the package in the folder PKG into DIR (created\n"
     "when missing), verifying each file against its checksum. Names are\n"
     "converted from code page 936. Existing files are never replaced unless\n"
-    "--overwrite is given; a file that fails its check is removed.\n"
+    "--overwrite is given; a file that fails its check, or that was being\n"
+    "written when the run was interrupted, is removed.\n"
     "\n"
-    "  -d DIR        where the files go\n"
-    "  --overwrite   replace files that already exist\n"
-    "  -q, --quiet   no progress bar and no summary\n";
+    "  -d DIR         where the files go\n"
+    "  --overwrite    replace files that already exist\n"
+    "  -q, --quiet    no progress bar and no summary\n"
+    "  -v, --verbose  name each file as it is extracted\n"
+    "\n"
+    "Exit codes: 0 extracted, 1 usage, 2 damaged package, 3 system or I/O\n"
+    "error, 130 interrupted.\n";
 
 // The gauge of the bootstrapper becomes a progress bar; there are no
-// window messages and no pacing.
+// window messages and no pacing. Each entry's reading ends with a read of
+// 0 bytes, which tells the entries apart; an interruption is raised while
+// an entry's stream is read, so that the file being written is known.
 class ProgressHost final : public ExtractionHost {
 public:
-    explicit ProgressHost(ProgressBar& bar) : bar_(bar) {}
+    ProgressHost(ProgressBar& bar, const std::vector<std::string>& names, bool verbose)
+        : bar_(bar), names_(names), verbose_(verbose) {
+        if (!names_.empty()) bar_.setCurrent(Displayable(names_[0]));
+    }
     void DispatchMessages() override {}
     void SetProgressMaximum(std::int32_t total) override { bar_.setTotal(static_cast<std::uint64_t>(total)); }
-    void ChunkRead(std::int32_t n) override { bar_.advance(static_cast<std::uint64_t>(n)); }
+    void ChunkRead(std::int32_t n) override {
+        if (InterruptRequested()) throw Interrupted();
+        bar_.advance(static_cast<std::uint64_t>(n));
+        if (n != 0) return;
+        if (verbose_) bar_.note(Displayable(names_[current_]));
+        if (++current_ < names_.size()) bar_.setCurrent(Displayable(names_[current_]));
+    }
+    // The entry whose stream is being read.
+    std::size_t current() const noexcept { return current_; }
 
 private:
     ProgressBar& bar_;
+    const std::vector<std::string>& names_;
+    bool verbose_;
+    std::size_t current_ = 0;
 };
 
 std::string localNameOf(const std::string& name) {
@@ -54,8 +77,9 @@ std::string localNameOf(const std::string& name) {
 
 // Every entry is checked before anything is written: names the
 // bootstrapper would refuse, and files that are in the way.
-void checkBeforeWriting(const PackagePaths& paths, const ExtractionJob& job) {
+std::vector<std::string> checkBeforeWriting(const PackagePaths& paths, const ExtractionJob& job) {
     PackageList list(paths.list);
+    std::vector<std::string> names;
     std::set<std::string> seen;
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         const std::size_t index = list.nextIndex();
@@ -70,13 +94,15 @@ void checkBeforeWriting(const PackagePaths& paths, const ExtractionJob& job) {
         std::error_code status;
         if (!job.replaceExisting && fs::exists(path, status))
             throw ToolIoError("'" + path + "' already exists (use --overwrite to replace it)");
+        names.push_back(entry.Name);
     }
+    return names;
 }
 
 }  // namespace
 
 int RunExtract(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {"-d"}, {"--overwrite", "--quiet", "--help"});
+    const Arguments parsed = ParseArguments(args, {"-d"}, {"--overwrite", "--quiet", "--verbose", "--help"});
     if (parsed.has("--help")) {
         std::fputs(kExtractHelp, stdout);
         return kSuccess;
@@ -90,15 +116,35 @@ int RunExtract(const std::vector<std::string>& args) {
     job.workDir = *target;
     job.localName = localNameOf;
     job.replaceExisting = parsed.has("--overwrite");
+    std::error_code status;
+    if (!std::filesystem::is_directory(parsed.positional[0], status))
+        throw ToolIoError("'" + parsed.positional[0] + "' is not a folder");
     const PackagePaths paths = LocatePackage(job.sourceDir);
-    checkBeforeWriting(paths, job);
+    if (!std::filesystem::is_regular_file(paths.list, status))
+        throw ToolIoError("not a package folder: no _SETUP.LST in '" + parsed.positional[0] + "'");
+    // Setup.exe refuses to start without the title; a medium that lacks it
+    // is damaged even though the files themselves could be expanded.
+    {
+        std::uint64_t librarySize = 0;
+        if (!std::filesystem::is_regular_file(paths.library, status) ||
+            (librarySize = std::filesystem::file_size(paths.library)) < kLibraryFileSize)
+            throw PackageError(std::filesystem::exists(paths.library, status)
+                                   ? "_SETUP.LIB is " + std::to_string(librarySize) +
+                                         " bytes, shorter than the 556 bytes that hold the title"
+                                   : "_SETUP.LIB is missing: the bootstrapper refuses to start without it");
+    }
+    const std::vector<std::string> names = checkBeforeWriting(paths, job);
     fs::create_directories(job.workDir);
 
     const bool quiet = parsed.has("--quiet");
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
-    ProgressHost host(progress);
+    ProgressHost host(progress, names, parsed.has("--verbose"));
     try {
         ExtractPackage(job, host);
+    } catch (const Interrupted&) {
+        std::error_code ignored;
+        if (host.current() < names.size()) fs::remove(OutputPathOf(job, names[host.current()]), ignored);
+        throw;
     } catch (const PackageError& error) {
         // Names were all checked before: a failure of a named entry comes
         // from its stream, after its file was created.

@@ -1,5 +1,6 @@
-// vxpack list PKG [--test] [--json]   and   vxpack test PKG [-q]
+// vxpack list PKG [--test] [--json] [--strict]   and   vxpack test PKG [--strict]
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
@@ -18,26 +19,43 @@ namespace vx::tool {
 namespace {
 
 constexpr const char* kListHelp =
-    "usage: vxpack list PKG [--test] [--json]\n"
+    "usage: vxpack list PKG [--test] [--json] [--strict] [-q] [-v]\n"
     "\n"
     "Shows the title of the package in the folder PKG, then each entry's\n"
-    "name, compressed size and checksum.\n"
+    "compressed size, Adler-32 checksum and name. The list itself is checked\n"
+    "strictly (its length, names, letter-case clashes).\n"
     "\n"
-    "  --test   also inflate every stream, verify it and show its expanded size\n"
-    "  --json   one JSON object on standard output, for scripts\n";
+    "  --test       also audit the whole medium as 'vxpack test' does and show\n"
+    "               each entry's expanded size and status\n"
+    "  --json       one JSON object on standard output, for scripts; on a\n"
+    "               failure a JSON object with an \"error\" member\n"
+    "  --strict     with --test, warnings about the medium count as damage\n"
+    "  -q, --quiet  no progress bar and no warnings\n"
+    "  -v           accepted for symmetry; the listing names every entry\n"
+    "\n"
+    "Exit codes: 0 ok, 1 usage, 2 damaged package, 3 system or I/O error,\n"
+    "130 interrupted.\n";
 
 constexpr const char* kTestHelp =
-    "usage: vxpack test PKG [-q]\n"
+    "usage: vxpack test PKG [--strict] [-q] [-v]\n"
     "\n"
-    "Inflates every stream of the package in the folder PKG and verifies it\n"
-    "against its checksum; writes nothing.\n"
+    "Audits the medium in the folder PKG before release, writing nothing, and\n"
+    "reports every problem found in one run:\n"
+    "  - _SETUP.LST: its length is 4 + 93 x its count; names Setup.exe accepts,\n"
+    "    no two equal ignoring letter case;\n"
+    "  - _SETUP.LIB: present and long enough to hold the title;\n"
+    "  - _SETUP.z: every stream inflates completely and matches its checksum,\n"
+    "    and the compressed sizes add up to the file's size exactly;\n"
+    "  - beside them (warnings): Setup.exe present and a Windows GUI program;\n"
+    "    Setup.bmp and Setup16.bmp, when present, bitmaps the splash can load,\n"
+    "    and their size against a 1024x768 screen.\n"
     "\n"
-    "  -q, --quiet   no progress bar and no summary\n";
-
-struct Row {
-    ListEntry entry;
-    std::optional<std::uint64_t> expanded;
-};
+    "  --strict      warnings count as damage (exit 2)\n"
+    "  -q, --quiet   no progress bar, no summary and no warnings\n"
+    "  -v, --verbose name each entry as it is tested\n"
+    "\n"
+    "Exit codes: 0 sound, 1 usage, 2 damaged package (or warnings with\n"
+    "--strict), 3 system or I/O error, 130 interrupted.\n";
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
@@ -57,84 +75,140 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-void printText(const std::string& title, const std::vector<Row>& rows, bool tested) {
-    std::printf("title: %s\n", Displayable(title).c_str());
-    for (const Row& row : rows) {
+std::string jsonStrings(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + jsonString(texts[i]);
+    return out + "]";
+}
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08" PRIx32, value);
+    return text;
+}
+
+void printText(const AuditReport& report, bool tested) {
+    std::printf("title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
+    std::printf("%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
+    for (const AuditedEntry& row : report.entries) {
         std::printf("%12" PRId32, row.entry.CompressedSize);
-        if (tested) std::printf(" %12" PRIu64, *row.expanded);
-        std::printf("  %08" PRIx32 "  %s\n", row.entry.Checksum, Displayable(row.entry.Name).c_str());
+        if (tested) {
+            if (row.expandedSize)
+                std::printf(" %12" PRIu64, *row.expandedSize);
+            else
+                std::printf(" %12s", "-");
+        }
+        std::printf("  %s  %s%s\n", hex(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
+                    tested && !row.problems.empty() ? "  [damaged]" : "");
     }
 }
 
-void printJson(const std::string& title, const std::vector<Row>& rows) {
-    std::printf("{\"title\": %s, \"entries\": [", jsonString(Displayable(title)).c_str());
+void printJson(const AuditReport& report, bool tested, int code) {
+    std::printf("{\"title\": %s, \"entries\": [",
+                report.title ? jsonString(Displayable(*report.title)).c_str() : "null");
     const char* separator = "";
-    for (const Row& row : rows) {
+    for (const AuditedEntry& row : report.entries) {
         std::printf("%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
                     jsonString(Displayable(row.entry.Name)).c_str(), row.entry.CompressedSize);
-        if (row.expanded) {
-            std::printf("%" PRIu64, *row.expanded);
-        } else {
+        if (row.expandedSize)
+            std::printf("%" PRIu64, *row.expandedSize);
+        else
             std::printf("null");
-        }
-        std::printf(", \"checksum\": %" PRIu32 "}", row.entry.Checksum);
+        std::printf(", \"adler32\": \"%s\"", hex(row.entry.Checksum).c_str());
+        if (tested || !row.problems.empty())
+            std::printf(", \"status\": \"%s\", \"problems\": %s", row.problems.empty() ? "ok" : "damaged",
+                        jsonStrings(row.problems).c_str());
+        std::printf("}");
         separator = ",";
     }
-    std::printf("%s]}\n", rows.empty() ? "" : "\n");
+    std::printf("%s],\n \"damage\": %s, \"warnings\": %s, \"exit\": %d", report.entries.empty() ? "" : "\n",
+                jsonStrings(report.damage).c_str(), jsonStrings(report.warnings).c_str(), code);
+    // The same error member as a failure that allows no listing at all.
+    if (code != kSuccess)
+        std::printf(",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
+                    report.damage.size() + (code == kDamaged && report.damage.empty() ? report.warnings.size() : 0),
+                    code);
+    std::printf("}\n");
 }
 
-PackagePaths packageIn(const Arguments& parsed) {
+std::string packageIn(const Arguments& parsed) {
     if (parsed.positional.size() != 1) throw UsageError("expected one package folder PKG");
-    return LocatePackage(AsSourceDir(parsed.positional[0]));
+    return parsed.positional[0];
+}
+
+// The exit code of an audit; its damage and warnings go to the error stream.
+int conclude(const AuditReport& report, bool strict, bool quiet) {
+    for (const std::string& problem : report.damage) std::fprintf(stderr, "vxpack: damaged: %s\n", problem.c_str());
+    for (const std::string& warning : report.warnings) {
+        if (strict)
+            std::fprintf(stderr, "vxpack: damaged (--strict): %s\n", warning.c_str());
+        else if (!quiet)
+            Warn(warning);
+    }
+    const bool damaged = !report.damage.empty() || (strict && !report.warnings.empty());
+    if (damaged)
+        std::fprintf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
+                     report.damage.size() + (strict ? report.warnings.size() : 0));
+    return damaged ? kDamaged : kSuccess;
 }
 
 }  // namespace
 
 int RunList(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {}, {"--test", "--json", "--help"});
-    if (parsed.has("--help")) {
-        std::fputs(kListHelp, stdout);
-        return kSuccess;
+    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+    try {
+        const Arguments parsed =
+            ParseArguments(args, {}, {"--test", "--json", "--strict", "--quiet", "--verbose", "--help"});
+        if (parsed.has("--help")) {
+            std::fputs(kListHelp, stdout);
+            return kSuccess;
+        }
+        const bool tested = parsed.has("--test");
+        const bool quiet = parsed.has("--quiet");
+        ProgressBar progress(tested && !quiet && !json && ErrorStreamIsTerminal(), "testing");
+        AuditOptions options;
+        options.inflate = tested;
+        options.checkMedium = tested;
+        options.progress = &progress;
+        const AuditReport report = AuditMedium(packageIn(parsed), options);
+        progress.finish();
+        const int code = conclude(report, tested && parsed.has("--strict"), quiet);
+        if (json)
+            printJson(report, tested, code);
+        else
+            printText(report, tested);
+        return code;
+    } catch (const std::exception& error) {
+        // Scripts get an object on standard output too; main writes the text.
+        if (json) {
+            const int code = ExitCodeOf(error);
+            std::printf("{\"error\": {\"message\": %s, \"exit\": %d}}\n", jsonString(MessageOf(error)).c_str(), code);
+        }
+        throw;
     }
-    const PackagePaths paths = packageIn(parsed);
-    const std::string title = ReadTitle(paths.library);
-    const bool tested = parsed.has("--test");
-    std::vector<Row> rows;
-    if (tested) {
-        ProgressBar silent(false, "");
-        CheckPackage(paths, [&](const CheckedEntry& checked) { rows.push_back(Row{checked.entry, checked.expandedSize}); },
-                     silent);
-    } else {
-        PackageList list(paths.list);
-        for (std::uint32_t i = 0; i < list.count(); ++i) rows.push_back(Row{list.next(), std::nullopt});
-    }
-    if (parsed.has("--json")) {
-        printJson(title, rows);
-    } else {
-        printText(title, rows, tested);
-    }
-    return kSuccess;
 }
 
 int RunTest(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {}, {"--quiet", "--help"});
+    const Arguments parsed = ParseArguments(args, {}, {"--strict", "--quiet", "--verbose", "--help"});
     if (parsed.has("--help")) {
         std::fputs(kTestHelp, stdout);
         return kSuccess;
     }
-    const PackagePaths paths = packageIn(parsed);
     const bool quiet = parsed.has("--quiet");
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
-    std::uint32_t entries = 0;
-    const CheckSummary summary = CheckPackage(paths, [&](const CheckedEntry&) { ++entries; }, progress);
+    AuditOptions options;
+    options.progress = &progress;
+    if (parsed.has("--verbose"))
+        options.entryDone = [&](const AuditedEntry& audited) {
+            progress.note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
+        };
+    const AuditReport report = AuditMedium(packageIn(parsed), options);
     progress.finish();
-    if (summary.dataSize > summary.streamBytes)
-        Warn(std::to_string(summary.dataSize - summary.streamBytes) +
-             " bytes follow the last stream in the data file; they are never read");
-    if (!quiet)
-        std::fprintf(stderr, "ok: %u entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", entries,
-                     summary.expandedBytes, summary.streamBytes);
-    return kSuccess;
+    const int code = conclude(report, parsed.has("--strict"), quiet);
+    if (code == kSuccess && !quiet)
+        std::fprintf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
+                     report.expandedBytes, report.streamBytes);
+    return code;
 }
 
 }  // namespace vx::tool

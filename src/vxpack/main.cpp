@@ -1,16 +1,17 @@
 // vxpack: creates, lists, tests and extracts the bootstrapper's packages.
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "file/os_error.hpp"
-#include "package/package_error.hpp"
 #include "vxpack/commands.hpp"
-#include "vxpack/text_encoding.hpp"
+#include "vxpack/interrupt.hpp"
 #include "vxpack/tool_error.hpp"
+
+#ifndef VXPACK_VERSION
+#define VXPACK_VERSION "0"
+#endif
 
 namespace vx::tool {
 namespace {
@@ -19,23 +20,22 @@ constexpr const char* kHelp =
     "usage: vxpack COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
-    "  create DIR OUT --title TEXT [--setup-exe PATH] [--fast]   pack DIR into OUT\n"
-    "  list PKG [--test] [--json]                                show the entries\n"
-    "  test PKG                                                  verify every stream\n"
-    "  extract PKG -d DIR [--overwrite]                          expand into DIR\n"
+    "  create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]\n"
+    "         [--splash16 FILE] [-j N] [--fast]         pack DIR into OUT\n"
+    "  list PKG [--test] [--json] [--strict]            show the entries\n"
+    "  test PKG [--strict]                              audit the whole medium\n"
+    "  extract PKG -d DIR [--overwrite]                 expand into DIR\n"
     "\n"
     "PKG is a folder holding _SETUP.LST, _SETUP.z and _SETUP.LIB (any case).\n"
-    "Each command takes --help; -q silences progress.\n"
-    "Exit codes: 0 success, 1 usage, 2 damaged or unsafe package, 3 I/O error.\n";
-
-void Error(const std::string& message) { std::fprintf(stderr, "vxpack: error: %s\n", message.c_str()); }
-
-std::string Describe(const PackageError& error) {
-    std::string text;
-    if (error.entryIndex() != PackageError::kNoEntry) text += "entry " + std::to_string(error.entryIndex() + 1);
-    if (!error.entryName().empty()) text += (text.empty() ? "'" : " '") + Displayable(error.entryName()) + "'";
-    return "damaged package: " + (text.empty() ? "" : text + ": ") + error.reason();
-}
+    "Each command takes --help, -q (no progress, no summary) and -v (name each\n"
+    "file). vxpack --version prints the version.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0    success\n"
+    "  1    usage error, or input that create refuses (nothing is written)\n"
+    "  2    damaged package or medium (test, list, extract)\n"
+    "  3    system or I/O error (the message names the file)\n"
+    "  130  interrupted (SIGINT or SIGTERM); no half-written file is left\n";
 
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) {
@@ -48,6 +48,10 @@ int Run(const std::vector<std::string>& args) {
         std::fputs(kHelp, stdout);
         return kSuccess;
     }
+    if (command == "--version" || command == "-V") {
+        std::printf("vxpack %s\n", VXPACK_VERSION);
+        return kSuccess;
+    }
     if (command == "create") return RunCreate(rest);
     if (command == "list") return RunList(rest);
     if (command == "test") return RunTest(rest);
@@ -56,37 +60,22 @@ int Run(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-
 }  // namespace vx::tool
 
 int main(int argc, char** argv) {
     using namespace vx::tool;
+    InstallInterruptHandlers();
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& error) {
-        Error(error.what());
-        std::fputs("run 'vxpack --help' for the commands\n", stderr);
-        return kUsage;
-    } catch (const vx::PackageError& error) {
-        Error(Describe(error));
-        return kDamaged;
-    } catch (const InputError& error) {
-        Error(error.what());
-        return kDamaged;
-    } catch (const vx::OsError& error) {
-        Error(error.what());
-        return kIoError;
-    } catch (const vx::ShortTransferError& error) {
-        Error(std::string("a file ended early: ") + error.what());
-        return kIoError;
-    } catch (const ToolIoError& error) {
-        Error(error.what());
-        return kIoError;
-    } catch (const std::filesystem::filesystem_error& error) {
-        Error(error.what());
-        return kIoError;
-    } catch (const std::bad_alloc&) {
-        Error("out of memory");
-        return kIoError;
+    } catch (const std::exception& error) {
+        const std::string text = MessageOf(error);
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            std::fprintf(stderr, "vxpack: error: %s\n", text.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+        if (dynamic_cast<const UsageError*>(&error)) std::fputs("run 'vxpack --help' for the commands\n", stderr);
+        return ExitCodeOf(error);
     }
 }

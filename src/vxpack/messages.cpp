@@ -1,9 +1,55 @@
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <new>
 
+#include "file/os_error.hpp"
+#include "package/package_error.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/system_text.hpp"
+#include "vxpack/text_encoding.hpp"
+#include "vxpack/tool_error.hpp"
 
 namespace vx::tool {
 
 void Warn(const std::string& message) { std::fprintf(stderr, "vxpack: warning: %s\n", message.c_str()); }
+
+int ExitCodeOf(const std::exception& error) {
+    if (dynamic_cast<const UsageError*>(&error) || dynamic_cast<const InputError*>(&error)) return kUsage;
+    if (const auto* problems = dynamic_cast<const ProblemsFound*>(&error)) return problems->code();
+    if (dynamic_cast<const PackageError*>(&error)) return kDamaged;
+    if (dynamic_cast<const Interrupted*>(&error)) return kInterrupted;
+    return kIoError;  // the file layer, the file system, memory
+}
+
+std::string MessageOf(const std::exception& error) {
+    if (const auto* problems = dynamic_cast<const ProblemsFound*>(&error)) {
+        std::string text;
+        for (const std::string& problem : problems->problems()) text += (text.empty() ? "" : "\n") + problem;
+        return text;
+    }
+    if (const auto* damaged = dynamic_cast<const PackageError*>(&error)) {
+        std::string where;
+        if (damaged->entryIndex() != PackageError::kNoEntry)
+            where += "entry " + std::to_string(damaged->entryIndex() + 1);
+        if (!damaged->entryName().empty())
+            where += (where.empty() ? "'" : " '") + Displayable(damaged->entryName()) + "'";
+        return "damaged package: " + (where.empty() ? "" : where + ": ") + damaged->reason();
+    }
+    if (const auto* system = dynamic_cast<const OsError*>(&error)) return Describe(*system);
+    if (dynamic_cast<const ShortTransferError*>(&error)) return std::string("a file ended early: ") + error.what();
+    if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        std::string text = files->code().message();
+        if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+            !std::isupper(static_cast<unsigned char>(text[1])))
+            text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        if (!files->path1().empty()) text = "'" + files->path1().string() + "': " + text;
+        if (!files->path2().empty()) text += " ('" + files->path2().string() + "')";
+        return text;
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "out of memory";
+    if (dynamic_cast<const Interrupted*>(&error)) return "interrupted; nothing half-written was left behind";
+    return error.what();
+}
 
 }  // namespace vx::tool

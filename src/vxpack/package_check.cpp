@@ -1,16 +1,315 @@
 #include "vxpack/package_check.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <map>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
+#include "package/ascii.hpp"
 #include "package/inflate_stream.hpp"
-#include "package/package_error.hpp"
 #include "package/safe_name.hpp"
+#include "vxpack/interrupt.hpp"
+#include "vxpack/medium_check.hpp"
 #include "vxpack/progress_bar.hpp"
+#include "vxpack/system_text.hpp"
+#include "vxpack/text_encoding.hpp"
+#include "vxpack/tool_error.hpp"
 
 namespace vx::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t le32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+bool plainFileExists(const std::string& path) {
+    std::error_code status;
+    return fs::is_regular_file(path, status);
+}
+
+std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string entryLabel(const AuditedEntry& audited) {
+    return "entry " + std::to_string(audited.index + 1) + " '" + Displayable(audited.entry.Name) + "'";
+}
+
+std::vector<std::uint8_t> readAll(const std::string& path) {
+    return ReadFileStart(path, std::numeric_limits<std::size_t>::max());
+}
+
+class Auditor {
+public:
+    Auditor(const std::string& dir, const AuditOptions& options) : options_(options), sourceDir_(AsSourceDir(dir)) {
+        std::error_code status;
+        if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir + "' is not a folder");
+        paths_ = LocatePackage(sourceDir_);
+        if (!plainFileExists(paths_.list)) throw ToolIoError("not a package folder: no _SETUP.LST in '" + dir + "'");
+        listName_ = fileName(paths_.list);
+    }
+
+    AuditReport run() {
+        readTitle();
+        readList();
+        checkNames();
+        if (options_.inflate) checkStreams();
+        for (AuditedEntry& audited : report_.entries) {
+            for (const std::string& problem : audited.problems)
+                report_.damage.push_back(listName_ + ": " + entryLabel(audited) + ": " + problem);
+        }
+        report_.damage.insert(report_.damage.end(), trailing_.begin(), trailing_.end());
+        if (options_.checkMedium) checkMedium();
+        return std::move(report_);
+    }
+
+private:
+    // Faults of whole files: those found before the entries are read come
+    // first, those of the data file as a whole after the entries' own.
+    void damage(std::string text) { report_.damage.push_back(std::move(text)); }
+    void damageAfterEntries(std::string text) { trailing_.push_back(std::move(text)); }
+
+    void readTitle() {
+        if (!plainFileExists(paths_.library)) {
+            damage("_SETUP.LIB is missing: the bootstrapper refuses to start without it");
+            return;
+        }
+        try {
+            File library = File::OpenForReading(paths_.library);
+            const std::uint64_t size = library.size();
+            library.close();
+            if (size < kLibraryFileSize) {
+                damage(fileName(paths_.library) + ": " + std::to_string(size) +
+                       " bytes, shorter than the 556 bytes that hold the title");
+                return;
+            }
+            report_.title = ReadTitle(paths_.library);
+        } catch (const OsError& error) {
+            damage(Describe(error));
+        }
+    }
+
+    void readList() {
+        std::vector<std::uint8_t> list;
+        try {
+            list = readAll(paths_.list);
+        } catch (const OsError& error) {
+            damage(Describe(error));
+            return;
+        }
+        if (list.size() < 4) {
+            damage(listName_ + ": " + std::to_string(list.size()) + " bytes, too short to hold the count of entries");
+            return;
+        }
+        const std::uint32_t count = le32(list.data() + list.size() - 4);
+        const std::uint64_t expected = 4 + std::uint64_t{kListEntryStride} * count;
+        const std::uint64_t present = (list.size() - 4) / kListEntryStride;
+        if (list.size() != expected)
+            damage(listName_ + ": " + std::to_string(list.size()) + " bytes, but a list of " + std::to_string(count) +
+                   " entries is 4 + 93x" + std::to_string(count) + " = " + std::to_string(expected) +
+                   " bytes (it has room for " + std::to_string(present) + " entries)");
+        const std::uint64_t usable = std::min<std::uint64_t>(count, present);
+        for (std::size_t i = 0; i < usable; ++i) {
+            const std::uint8_t* record = list.data() + i * kListEntryStride;
+            AuditedEntry audited;
+            audited.index = i;
+            const std::size_t nameLength = record[0];
+            audited.entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(nameLength, kMaxNameLength));
+            const std::uint32_t size = le32(record + 81);
+            audited.entry.CompressedSize = static_cast<std::int32_t>(size);
+            audited.entry.Checksum = le32(record + 85);
+            if (nameLength > kMaxNameLength)
+                audited.problems.push_back("the name length " + std::to_string(nameLength) + " is above 80");
+            if (audited.entry.CompressedSize < 0) {
+                audited.problems.push_back("the compressed size " + std::to_string(size) +
+                                           " is negative as a signed 32-bit number");
+                sizesUsable_ = false;
+            }
+            report_.entries.push_back(std::move(audited));
+        }
+    }
+
+    // The names Setup.exe refuses, and names that would overwrite each
+    // other on Windows.
+    void checkNames() {
+        std::map<std::string, std::vector<std::size_t>> byUpper;
+        for (AuditedEntry& audited : report_.entries) {
+            const std::string& name = audited.entry.Name;
+            if (const std::string reason = UnsafeNameReason(name); !reason.empty()) {
+                audited.problems.push_back("Setup.exe refuses this name: " + reason);
+                continue;
+            }
+            const std::string upper = AsciiUpper(name);
+            if (upper == "_SETUP.LST" || upper == "_SETUP.Z" || upper == "_SETUP.LIB")
+                audited.problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
+                                           name);
+            byUpper[upper].push_back(audited.index);
+        }
+        for (const auto& [upper, indices] : byUpper) {
+            for (std::size_t a = 0; a < indices.size(); ++a) {
+                for (std::size_t b = a + 1; b < indices.size(); ++b) {
+                    const AuditedEntry& first = report_.entries[indices[a]];
+                    AuditedEntry& second = report_.entries[indices[b]];
+                    second.problems.push_back("its name equals that of " + entryLabel(first) +
+                                              " ignoring letter case: on Windows it replaces that file");
+                }
+            }
+        }
+        const bool hasSecondStage =
+            std::any_of(report_.entries.begin(), report_.entries.end(),
+                        [](const AuditedEntry& e) { return AsciiUpper(e.entry.Name) == "SETUP.EXE"; });
+        if (!hasSecondStage)
+            report_.warnings.push_back(listName_ +
+                                       ": no entry is named setup.exe: the bootstrapper has no second stage to start");
+    }
+
+    void checkStreams() {
+        if (!plainFileExists(paths_.data)) {
+            damage("_SETUP.z is missing: no entry can be extracted");
+            return;
+        }
+        const std::string dataName = fileName(paths_.data);
+        File data;
+        try {
+            data = File::OpenForReading(paths_.data);
+            report_.dataSize = data.size();
+        } catch (const OsError& error) {
+            damage(Describe(error));
+            return;
+        }
+        if (report_.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            damage(dataName + ": " + std::to_string(report_.dataSize) +
+                   " bytes; the bootstrapper's gauge takes at most 2 GiB - 1");
+        if (options_.progress) options_.progress->setTotal(report_.dataSize);
+        std::uint64_t offset = 0;
+        for (AuditedEntry& audited : report_.entries) {
+            ThrowIfInterrupted();
+            if (!sizesUsable_) break;
+            if (options_.progress) options_.progress->setCurrent(Displayable(audited.entry.Name));
+            checkStream(data, offset, audited);
+            offset += static_cast<std::uint64_t>(audited.entry.CompressedSize);
+            if (options_.entryDone) options_.entryDone(audited);
+        }
+        if (!sizesUsable_) {
+            damageAfterEntries(
+                listName_ +
+                ": a negative compressed size hides where the streams after it start; they were not checked");
+            return;
+        }
+        report_.streamBytes = offset;
+        if (offset < report_.dataSize)
+            damageAfterEntries(dataName + ": " + std::to_string(report_.dataSize - offset) +
+                               " bytes after the last entry's stream (the compressed sizes add up to " +
+                               std::to_string(offset) + ", the file holds " + std::to_string(report_.dataSize) + ")");
+        else if (offset > report_.dataSize)
+            damageAfterEntries(dataName + ": the compressed sizes add up to " + std::to_string(offset) +
+                               " bytes, more than the " + std::to_string(report_.dataSize) + " bytes the file holds");
+    }
+
+    void checkStream(File& data, std::uint64_t offset, AuditedEntry& audited) {
+        const ListEntry& entry = audited.entry;
+        const auto size = static_cast<std::uint64_t>(entry.CompressedSize);
+        if (offset + size > report_.dataSize) {
+            audited.problems.push_back("its stream at bytes " + std::to_string(offset) + " to " +
+                                       std::to_string(offset + size) + " runs past the end of the data file (" +
+                                       std::to_string(report_.dataSize) + " bytes)");
+            return;
+        }
+        // Each stream is checked from where the list puts it, whatever the
+        // one before it did.
+        data.seek(static_cast<std::int64_t>(offset));
+        std::int32_t remaining = entry.CompressedSize;
+        std::uint8_t tail[4] = {};  // the last four bytes read: the stream's trailer
+        std::uint64_t tailFill = 0;
+        std::uint64_t expanded = 0;
+        const auto read = [&](std::uint8_t* buffer, std::int32_t capacity) {
+            const std::int32_t n = std::min(capacity, remaining);
+            if (n != 0) data.readExact(buffer, static_cast<std::size_t>(n));
+            for (std::int32_t i = std::max(0, n - 4); i < n; ++i) tail[tailFill++ % 4] = buffer[i];
+            remaining -= n;
+            if (options_.progress) options_.progress->advance(static_cast<std::uint64_t>(n));
+            return n;
+        };
+        const auto write = [&](const std::uint8_t*, std::int32_t count) {
+            expanded += static_cast<std::uint64_t>(count);
+        };
+        std::uint32_t checksum = 0;
+        bool inflated = false;
+        try {
+            inflated = InflateStream(read, write, checksum);
+        } catch (const ShortTransferError&) {
+            audited.problems.push_back("the data file ended while its stream was read");
+            return;
+        }
+        if (!inflated) {
+            audited.problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
+            return;
+        }
+        // The bootstrapper accepts a stream cut inside its trailer; a sound
+        // medium has the whole trailer as the stream's last four bytes.
+        std::uint32_t trailer = 0;
+        for (std::uint64_t i = 0; i < 4; ++i) trailer = trailer << 8 | tail[(tailFill + i) % 4];
+        audited.expandedSize = expanded;
+        report_.expandedBytes += expanded;
+        if (checksum != entry.Checksum) {
+            audited.problems.push_back("the checksum does not match (list " + hex(entry.Checksum) + ", data " +
+                                       hex(checksum) + ")");
+        } else if (tailFill < 4 || trailer != checksum) {
+            audited.problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
+        }
+    }
+
+    static std::string hex(std::uint32_t value) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string text;
+        for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+        return text;
+    }
+
+    void checkMedium() {
+        const std::string setupExe = FindIgnoringCase(sourceDir_, "Setup.exe");
+        if (!plainFileExists(setupExe)) {
+            report_.warnings.push_back(
+                "Setup.exe is missing beside the package: the medium has nothing for the user to start");
+        } else {
+            try {
+                const Findings found = CheckBootstrapper(ReadFileStart(setupExe, 1 << 16));
+                if (!found.problem.empty()) report_.warnings.push_back(fileName(setupExe) + ": " + found.problem);
+                for (const std::string& warning : found.warnings)
+                    report_.warnings.push_back(fileName(setupExe) + ": " + warning);
+            } catch (const OsError& error) {
+                report_.warnings.push_back(Describe(error));
+            }
+        }
+        for (const bool lowColour : {false, true}) {
+            const std::string path = FindIgnoringCase(sourceDir_, lowColour ? "Setup16.bmp" : "Setup.bmp");
+            if (!plainFileExists(path)) continue;
+            try {
+                BitmapShape shape;
+                const Findings found = CheckSplashBitmap(readAll(path), lowColour, shape);
+                if (!found.problem.empty())
+                    report_.warnings.push_back(fileName(path) + ": the splash cannot show it: " + found.problem);
+                for (const std::string& warning : found.warnings)
+                    report_.warnings.push_back(fileName(path) + ": " + warning);
+            } catch (const OsError& error) {
+                report_.warnings.push_back(Describe(error));
+            }
+        }
+    }
+
+    const AuditOptions& options_;
+    std::string sourceDir_;
+    PackagePaths paths_;
+    std::string listName_;
+    AuditReport report_;
+    std::vector<std::string> trailing_;
+    bool sizesUsable_ = true;
+};
+
+}  // namespace
 
 std::string AsSourceDir(std::string dir) {
 #ifdef _WIN32
@@ -20,48 +319,6 @@ std::string AsSourceDir(std::string dir) {
 #endif
 }
 
-CheckSummary CheckPackage(const PackagePaths& paths, const std::function<void(const CheckedEntry&)>& visit,
-                          ProgressBar& progress) {
-    PackageList list(paths.list);
-    File data = File::OpenForReading(paths.data);
-    CheckSummary summary;
-    summary.dataSize = data.size();
-    if (summary.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        throw PackageError("the data file is 2 GiB or larger");
-    progress.setTotal(summary.dataSize);
-
-    for (std::uint32_t done = 0; done < list.count(); ++done) {
-        const std::size_t index = list.nextIndex();
-        CheckedEntry checked{list.next(), 0};
-        const ListEntry& entry = checked.entry;
-        if (const std::string reason = UnsafeNameReason(entry.Name); !reason.empty())
-            throw PackageError(reason, index, entry.Name);
-        std::int32_t remaining = entry.CompressedSize;
-        const auto read = [&](std::uint8_t* buffer, std::int32_t capacity) {
-            const std::int32_t n = std::min(capacity, remaining);
-            if (n != 0) {
-                try {
-                    data.readExact(buffer, static_cast<std::size_t>(n));
-                } catch (const ShortTransferError&) {
-                    throw PackageError("the data file ends inside this entry's stream", index, entry.Name);
-                }
-            }
-            remaining -= n;
-            progress.advance(static_cast<std::uint64_t>(n));
-            return n;
-        };
-        const auto write = [&](const std::uint8_t*, std::int32_t count) {
-            checked.expandedSize += static_cast<std::uint64_t>(count);
-        };
-        std::uint32_t checksum = 0;
-        if (!InflateStream(read, write, checksum))
-            throw PackageError("the compressed stream is damaged, or its listed size runs past its end", index, entry.Name);
-        if (checksum != entry.Checksum) throw PackageError("the checksum does not match", index, entry.Name);
-        summary.streamBytes += static_cast<std::uint64_t>(entry.CompressedSize);
-        summary.expandedBytes += checked.expandedSize;
-        visit(checked);
-    }
-    return summary;
-}
+AuditReport AuditMedium(const std::string& dir, const AuditOptions& options) { return Auditor(dir, options).run(); }
 
 }  // namespace vx::tool

@@ -1,10 +1,13 @@
 #pragma once
-// Verifies a package without writing anything: every entry's name is one
-// the bootstrapper may write, every stream inflates, every checksum holds.
+// The audit of a medium before release: the package read strictly (more
+// strictly than the bootstrapper reads it) and the files beside it. Every
+// problem is collected; nothing stops at the first.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "package/package_files.hpp"
 
@@ -12,21 +15,34 @@ namespace vx::tool {
 
 class ProgressBar;
 
-struct CheckedEntry {
+struct AuditedEntry {
+    std::size_t index = 0;  // 0 first
     ListEntry entry;
-    std::uint64_t expandedSize = 0;
+    std::optional<std::uint64_t> expandedSize;  // when its stream was inflated
+    std::vector<std::string> problems;          // empty: the entry is sound
 };
 
-struct CheckSummary {
+struct AuditReport {
+    std::optional<std::string> title;  // when the library file holds one
+    std::vector<AuditedEntry> entries;
+    std::vector<std::string> damage;    // every fault, entries' included, in order
+    std::vector<std::string> warnings;  // about the medium; damage under --strict
     std::uint64_t dataSize = 0;
-    std::uint64_t streamBytes = 0;   // the sum of the compressed sizes
+    std::uint64_t streamBytes = 0;  // the sum of the compressed sizes
     std::uint64_t expandedBytes = 0;
 };
 
-// Raises a PackageError at the first fault and the file layer's failures
-// for files that cannot be read.
-CheckSummary CheckPackage(const PackagePaths& paths, const std::function<void(const CheckedEntry&)>& visit,
-                          ProgressBar& progress);
+struct AuditOptions {
+    bool inflate = true;      // false: only the list, names and sizes
+    bool checkMedium = true;  // Setup.exe and the splash pictures beside the package
+    ProgressBar* progress = nullptr;
+    std::function<void(const AuditedEntry&)> entryDone;  // after each entry
+};
+
+// Raises ToolIoError when dir is no folder or holds no list file (it is
+// not a package folder at all) and Interrupted on a signal; every other
+// fault is in the report.
+AuditReport AuditMedium(const std::string& dir, const AuditOptions& options);
 
 // The directory as a source directory (ending with a separator), for
 // LocatePackage.

@@ -5,7 +5,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -20,43 +22,110 @@ bool ErrorStreamIsTerminal() {
 }
 
 namespace {
-constexpr int kWidth = 40;
+constexpr int kWidth = 24;
+constexpr std::size_t kNameWidth = 28;
+constexpr double kRedrawEvery = 0.1;  // seconds
+}  // namespace
+
+double MonotonicSeconds() {
+#ifdef _WIN32
+    return static_cast<double>(GetTickCount64()) / 1000.0;
+#else
+    timespec at{};
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    return static_cast<double>(at.tv_sec) + static_cast<double>(at.tv_nsec) / 1e9;
+#endif
 }
 
-ProgressBar::ProgressBar(bool shown, std::string label) : shown_(shown), label_(std::move(label)) {}
+std::string FormatRate(double bytesPerSecond) {
+    char text[32];
+    if (bytesPerSecond >= 1e6)
+        std::snprintf(text, sizeof text, "%.1f MB/s", bytesPerSecond / 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.0f kB/s", bytesPerSecond / 1e3);
+    return text;
+}
+
+std::string FormatDuration(double seconds) {
+    const auto whole = static_cast<long long>(seconds + 0.5);
+    char text[32];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+    return text;
+}
+
+ProgressBar::ProgressBar(bool shown, std::string label)
+    : shown_(shown), label_(std::move(label)), started_(MonotonicSeconds()) {}
 
 ProgressBar::~ProgressBar() { finish(); }
 
 void ProgressBar::setTotal(std::uint64_t total) {
     total_ = total;
-    draw();
+    draw(false);
+}
+
+void ProgressBar::setCurrent(std::string name) {
+    current_ = std::move(name);
+    draw(false);
 }
 
 void ProgressBar::advance(std::uint64_t amount) {
     done_ += amount;
-    draw();
+    draw(false);
 }
 
-void ProgressBar::draw() {
-    if (!shown_) return;
-    // Permille steps: redraws stay rare however small the chunks.
-    const int permille = total_ == 0 ? 1000 : static_cast<int>(std::min<std::uint64_t>(done_, total_) * 1000 / total_);
-    if (permille == lastDrawn_) return;
-    lastDrawn_ = permille;
-    const int filled = permille * kWidth / 1000;
-    char bar[kWidth + 1];
-    for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '-';
-    bar[kWidth] = '\0';
-    std::fprintf(stderr, "\r%s [%s] %3d%%", label_.c_str(), bar, permille / 10);
+void ProgressBar::note(const std::string& line) {
+    clear();
     std::fflush(stderr);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    draw(true);
+}
+
+void ProgressBar::draw(bool force) {
+    if (!shown_) return;
+    const double now = MonotonicSeconds();
+    // Time-based: redraws stay rare however small the pieces.
+    if (!force && lastDrawnAt_ >= 0 && now - lastDrawnAt_ < kRedrawEvery) return;
+    lastDrawnAt_ = now;
+    const std::uint64_t done = std::min(done_, total_);
+    const int permille = total_ == 0 ? 0 : static_cast<int>(done * 1000 / total_);
+    const int filled = permille * kWidth / 1000;
+    std::string bar(kWidth, '-');
+    std::fill(bar.begin(), bar.begin() + filled, '#');
+    const double elapsed = now - started_;
+    std::string rate = "--";
+    std::string left = "--:--";
+    if (elapsed > 0.2 && done > 0) {
+        const double perSecond = static_cast<double>(done) / elapsed;
+        rate = FormatRate(perSecond);
+        left = FormatDuration(static_cast<double>(total_ - done) / perSecond);
+    }
+    std::string name = current_;
+    if (name.size() > kNameWidth) name = "..." + name.substr(name.size() - (kNameWidth - 3));
+    char line[256];
+    const int length = std::snprintf(line, sizeof line, "\r%s [%s] %3d%% %10s %7s left  %s", label_.c_str(),
+                                     bar.c_str(), permille / 10, rate.c_str(), left.c_str(), name.c_str());
+    const auto width = static_cast<std::size_t>(std::max(length, 1) - 1);
+    std::fputs(line, stderr);
+    // Blank out what a longer line before left behind.
+    if (width < lastWidth_) std::fprintf(stderr, "%*s", static_cast<int>(lastWidth_ - width), "");
+    lastWidth_ = width;
+    std::fflush(stderr);
+}
+
+void ProgressBar::clear() {
+    if (!shown_ || lastWidth_ == 0) return;
+    std::fprintf(stderr, "\r%*s\r", static_cast<int>(lastWidth_), "");
+    lastWidth_ = 0;
 }
 
 void ProgressBar::finish() {
     if (!shown_) return;
-    if (lastDrawn_ >= 0) {
-        std::fprintf(stderr, "\r%*s\r", static_cast<int>(label_.size()) + kWidth + 8, "");
-        std::fflush(stderr);
-    }
+    clear();
+    std::fflush(stderr);
     shown_ = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A one-line progress bar on the terminal's error stream, drawn only when
-// that stream is a terminal and the user did not ask for quiet.
+// that stream is a terminal and the user did not ask for quiet: the bar,
+// the share done, the rate, the time left and the current file.
 
 #include <cstdint>
 #include <string>
@@ -17,17 +18,31 @@ public:
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     void setTotal(std::uint64_t total);
+    void setCurrent(std::string name);
     void advance(std::uint64_t amount);
+    // Prints line on standard output without breaking the bar.
+    void note(const std::string& line);
     // Clears the line; nothing is drawn afterwards.
     void finish();
 
 private:
-    void draw();
+    void draw(bool force);
+    void clear();
     bool shown_;
     std::string label_;
+    std::string current_;
     std::uint64_t total_ = 0;
     std::uint64_t done_ = 0;
-    int lastDrawn_ = -1;
+    double started_;  // seconds on the monotonic clock
+    double lastDrawnAt_ = -1;
+    std::size_t lastWidth_ = 0;
 };
+
+// "12.3 MB/s", "1:05" and such, for the bar and the summaries.
+std::string FormatRate(double bytesPerSecond);
+std::string FormatDuration(double seconds);
+// Seconds on a clock that never goes back. (<chrono> cannot be used: its
+// texts do not fit the program's code page.)
+double MonotonicSeconds();
 
 }  // namespace vx::tool

@@ -3,14 +3,18 @@
 // with its exit code.
 
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vx::tool {
 
 enum ExitCode : int {
     kSuccess = 0,
-    kUsage = 1,
-    kDamaged = 2,  // a damaged or unsafe package, or input that cannot form one
-    kIoError = 3,
+    kUsage = 1,    // a wrong command line, or input that create refuses
+    kDamaged = 2,  // a damaged or unsafe package or medium
+    kIoError = 3,  // the system refused a file operation
+    kInterrupted = 130,
 };
 
 // The command line is wrong.
@@ -25,10 +29,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A file system refusal found by the tool itself (a file it would replace).
+// Everything found wrong in one run, each a line of its own: the
+// refusals of create (exit 1) or the damage of an audit (exit 2).
+class ProblemsFound : public std::runtime_error {
+public:
+    ProblemsFound(std::vector<std::string> problems, ExitCode code)
+        : std::runtime_error(std::to_string(problems.size()) + " problems"),
+          problems_(std::move(problems)),
+          code_(code) {}
+    const std::vector<std::string>& problems() const noexcept { return problems_; }
+    ExitCode code() const noexcept { return code_; }
+
+private:
+    std::vector<std::string> problems_;
+    ExitCode code_;
+};
+
+// A file system refusal found by the tool itself (a file it would replace,
+// a folder that is not there).
 class ToolIoError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// SIGINT or SIGTERM arrived; raised at the next point where the work can
+// stop cleanly.
+class Interrupted : public std::runtime_error {
+public:
+    Interrupted() : std::runtime_error("interrupted") {}
 };
 
 }  // namespace vx::tool

@@ -1,0 +1,343 @@
+#include "vxpack/pack_streams.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "file/os_error.hpp"
+#include "vxpack/compressor.hpp"
+#include "vxpack/interrupt.hpp"
+#include "vxpack/progress_bar.hpp"
+#include "vxpack/tool_error.hpp"
+
+// The mingw builds with the win32 thread model have no std::thread; there
+// the files are compressed one after the other.
+#if defined(_GLIBCXX_HAS_GTHREADS) || !defined(__GLIBCXX__)
+#define VX_PACK_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace vx::tool {
+namespace {
+
+#ifdef VX_PACK_THREADS
+constexpr std::chrono::milliseconds kInterruptPoll{50};
+constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
+#endif
+constexpr std::uint64_t kMaxData = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+
+[[noreturn]] void tooLarge() {
+    throw InputError(
+        "the data file would be 2 GiB or larger: the bootstrapper's gauge takes at most 2 GiB - 1; "
+        "split the application or leave large optional files off the medium");
+}
+
+// A file's bytes for one whole-buffer compression: a read-only mapping on
+// POSIX, so that the bytes are not copied onto the heap.
+class InputBytes {
+public:
+    explicit InputBytes(const std::string& path) {
+#ifdef _WIN32
+        File file = File::OpenForReading(path);
+        copy_.resize(static_cast<std::size_t>(file.size()));
+        file.readExact(copy_.data(), copy_.size());
+        file.close();
+        data_ = copy_.data();
+        size_ = copy_.size();
+#else
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) raise("cannot open", path);
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            const int code = errno;
+            ::close(fd);
+            errno = code;
+            raise("cannot size", path);
+        }
+        size_ = static_cast<std::size_t>(info.st_size);
+        if (size_ > 0) {
+            void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+            const int code = errno;
+            ::close(fd);
+            errno = code;
+            if (mapped == MAP_FAILED) raise("cannot map", path);
+            ::madvise(mapped, size_, MADV_SEQUENTIAL);
+            data_ = static_cast<const std::uint8_t*>(mapped);
+        } else {
+            ::close(fd);
+        }
+#endif
+    }
+    ~InputBytes() {
+#ifndef _WIN32
+        if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+#endif
+    }
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+
+    const std::uint8_t* data() const noexcept { return data_; }
+    std::size_t size() const noexcept { return size_; }
+
+private:
+#ifndef _WIN32
+    [[noreturn]] static void raise(const std::string& what, const std::string& path) {
+        throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(errno));
+    }
+#endif
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+#ifdef _WIN32
+    std::vector<std::uint8_t> copy_;
+#endif
+};
+
+struct WholeStream {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t checksum = 0;
+    std::uint64_t inputSize = 0;
+};
+
+WholeStream compressWhole(Compressor& compressor, const PackInput& input) {
+    const InputBytes in(input.path);
+    if (in.size() > kMaxData) tooLarge();
+    return WholeStream{compressor.compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
+}
+
+bool isStreamed(const PackInput& input) { return input.size > kStreamedAbove; }
+
+#ifdef VX_PACK_THREADS
+
+// Workers compress the whole-buffer files ahead of the writer. They may run
+// ahead by a few files whatever their size, so that one large file does not
+// leave the other cores idle, and further while the files taken but not yet
+// written stay within a budget of bytes: memory holds only the files in
+// flight. The state is shared with the threads, which are left to end by
+// themselves when a signal ends the run.
+class Workers {
+public:
+    Workers(const std::vector<PackInput>& inputs, unsigned jobs, bool fast)
+        : state_(std::make_shared<State>(inputs, std::size_t{jobs} * 2, kBudgetPerJob * jobs)) {
+        for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([state = state_, fast] { state->work(fast); });
+    }
+    ~Workers() {
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->stop = true;
+        }
+        state_->changed.notify_all();
+        for (std::thread& thread : threads_) {
+            if (InterruptRequested())
+                thread.detach();  // a file of 64 MiB takes seconds to compress: do not wait for it
+            else
+                thread.join();
+        }
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // The stream of input index, once a worker has made it; raises the
+    // worker's failure or Interrupted.
+    WholeStream take(std::size_t index) {
+        std::unique_lock lock(state_->mutex);
+        for (;;) {
+            if (state_->failure) std::rethrow_exception(state_->failure);
+            if (const auto found = state_->ready.find(index); found != state_->ready.end()) {
+                WholeStream stream = std::move(found->second);
+                state_->ready.erase(found);
+                state_->inFlight -= state_->inputs[index].size;
+                state_->changed.notify_all();
+                return stream;
+            }
+            if (InterruptRequested()) throw Interrupted();
+            // A signal does not wake the wait: look at the flag now and then.
+            state_->changed.wait_for(lock, kInterruptPoll);
+        }
+    }
+    // Input index is being written: the files ahead may move on.
+    void writing(std::size_t index) {
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->writing = index;
+        }
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        State(const std::vector<PackInput>& all, std::size_t ahead, std::uint64_t bytes)
+            : inputs(all), alwaysAhead(ahead), budget(bytes) {}
+        std::vector<PackInput> inputs;  // a copy: the threads may outlive the caller's
+        std::size_t alwaysAhead;
+        std::uint64_t budget;
+        std::uint64_t inFlight = 0;  // bytes of the files taken and not yet handed to the writer
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::size_t next = 0;
+        std::size_t writing = 0;
+        std::map<std::size_t, WholeStream> ready;
+        std::exception_ptr failure;
+        bool stop = false;
+
+        bool mayTakeNext() const {
+            return next < writing + alwaysAhead || isStreamed(inputs[next]) ||
+                   inFlight + inputs[next].size <= budget;
+        }
+
+        void work(bool fast) {
+            try {
+                Compressor compressor(DefaultCodec(), fast);
+                for (;;) {
+                    std::size_t index;
+                    {
+                        std::unique_lock lock(mutex);
+                        changed.wait(lock, [&] { return stop || failure || next >= inputs.size() || mayTakeNext(); });
+                        if (stop || failure || next >= inputs.size()) return;
+                        index = next++;
+                        if (isStreamed(inputs[index])) continue;  // the writer streams it itself
+                        inFlight += inputs[index].size;
+                    }
+                    if (InterruptRequested()) return;
+                    WholeStream stream = compressWhole(compressor, inputs[index]);
+                    {
+                        const std::lock_guard lock(mutex);
+                        ready.emplace(index, std::move(stream));
+                    }
+                    changed.notify_all();
+                }
+            } catch (...) {
+                {
+                    const std::lock_guard lock(mutex);
+                    if (!failure) failure = std::current_exception();
+                }
+                changed.notify_all();
+            }
+        }
+    };
+    std::shared_ptr<State> state_;
+    std::vector<std::thread> threads_;
+};
+
+#endif
+
+class Writer {
+public:
+    Writer(File& data, const PackOptions& options) : data_(data), options_(options) {}
+
+    PackedStream writeWhole(const WholeStream& stream) {
+        add(stream.bytes.data(), stream.bytes.size());
+        advance(stream.inputSize);
+        return PackedStream{static_cast<std::int32_t>(stream.bytes.size()), stream.checksum};
+    }
+
+    PackedStream writeStreamed(const PackInput& input) {
+        File in = File::OpenForReading(input.path);
+        std::uint64_t written = 0;
+        StreamingDeflate deflater(options_.fast, [&](const std::uint8_t* bytes, std::size_t size) {
+            add(bytes, size);
+            written += size;
+        });
+        std::vector<std::uint8_t> buffer(1 << 20);
+        std::uint32_t checksum = 1;
+        for (;;) {
+            ThrowIfInterrupted();
+            const std::size_t n = in.readSome(buffer.data(), buffer.size());
+            if (n == 0) break;
+            checksum = Adler32Update(checksum, buffer.data(), n);
+            deflater.feed(buffer.data(), n);
+            advance(n);
+        }
+        deflater.finish();
+        in.close();
+        return PackedStream{static_cast<std::int32_t>(written), checksum};
+    }
+
+private:
+    void add(const std::uint8_t* bytes, std::size_t size) {
+        total_ += size;
+        // The bootstrapper's gauge takes the data file's size as a signed 32-bit number.
+        if (total_ > kMaxData) tooLarge();
+        data_.writeExact(bytes, size);
+    }
+    void advance(std::uint64_t amount) {
+        if (options_.progress) options_.progress->advance(amount);
+    }
+    File& data_;
+    const PackOptions& options_;
+    std::uint64_t total_ = 0;
+};
+
+}  // namespace
+
+unsigned DefaultJobs() {
+#ifdef VX_PACK_THREADS
+    return std::max(1u, std::thread::hardware_concurrency());
+#else
+    return 1;
+#endif
+}
+
+unsigned EffectiveJobs(unsigned requested) {
+#ifdef VX_PACK_THREADS
+    return requested;
+#else
+    (void)requested;
+    return 1;
+#endif
+}
+
+std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, const PackOptions& options, File& data) {
+    Writer writer(data, options);
+    std::vector<PackedStream> packed;
+    packed.reserve(inputs.size());
+    std::optional<Compressor> own;
+#ifdef VX_PACK_THREADS
+    std::optional<Workers> workers;
+    if (options.jobs > 1) workers.emplace(inputs, options.jobs, options.fast);
+#endif
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        ThrowIfInterrupted();
+        const PackInput& input = inputs[i];
+        if (options.progress) options.progress->setCurrent(input.shown);
+#ifdef VX_PACK_THREADS
+        if (workers) workers->writing(i);
+#endif
+        if (isStreamed(input)) {
+            packed.push_back(writer.writeStreamed(input));
+        } else {
+#ifdef VX_PACK_THREADS
+            if (workers) {
+                packed.push_back(writer.writeWhole(workers->take(i)));
+                if (options.packed) options.packed(input);
+                continue;
+            }
+#endif
+            if (!own) own.emplace(DefaultCodec(), options.fast);
+            packed.push_back(writer.writeWhole(compressWhole(*own, input)));
+        }
+        if (options.packed) options.packed(input);
+    }
+    return packed;
+}
+
+}  // namespace vx::tool

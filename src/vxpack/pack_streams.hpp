@@ -1,0 +1,51 @@
+#pragma once
+// The compression of create: every file becomes one zlib stream, written
+// to the data file in list order. Files up to a size are compressed whole
+// from a mapping of the file on all cores at once; larger ones stream
+// through zlib straight into the data file. The bytes written depend only
+// on the files and the level, never on the number of jobs.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "file/file.hpp"
+
+namespace vx::tool {
+
+class ProgressBar;
+
+struct PackInput {
+    std::string path;   // local file name to read
+    std::string name;   // code page 936, as listed
+    std::string shown;  // for messages
+    std::uint64_t size = 0;
+};
+
+struct PackedStream {
+    std::int32_t compressedSize = 0;
+    std::uint32_t checksum = 0;
+};
+
+struct PackOptions {
+    unsigned jobs = 1;
+    bool fast = false;
+    ProgressBar* progress = nullptr;
+    std::function<void(const PackInput&)> packed;  // after each file is written
+};
+
+// Files above this size stream through zlib level 9 instead of being
+// compressed whole.
+inline constexpr std::uint64_t kStreamedAbove = std::uint64_t{64} << 20;
+
+// The machine's cores (at least 1).
+unsigned DefaultJobs();
+// The jobs that will really run for a request: 1 in builds without threads.
+unsigned EffectiveJobs(unsigned requested);
+
+// Raises InputError when the data file would reach 2 GiB, Interrupted on
+// a signal, and the file layer's failures.
+std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, const PackOptions& options, File& data);
+
+}  // namespace vx::tool
