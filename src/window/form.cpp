@@ -48,14 +48,21 @@ ControlClasses::ControlClasses() {
 }
 
 void ControlClasses::add(const std::string& className, Factory factory) {
-    factories_[className] = std::move(factory);
+    for (auto& [name, known] : factories_) {
+        if (name == className) {
+            known = std::move(factory);
+            return;
+        }
+    }
+    factories_.emplace_back(className, std::move(factory));
 }
 
 std::unique_ptr<GraphicControl> ControlClasses::create(const std::string& className, Form& parent,
                                                        const std::string& name) const {
-    const auto found = factories_.find(className);
-    if (found == factories_.end()) throw FormResourceError("unknown control class " + className);
-    return found->second(parent, name);
+    for (const auto& [known, factory] : factories_) {
+        if (known == className) return factory(parent, name);
+    }
+    throw FormResourceError("unknown control class " + className);
 }
 
 Form::Form(Application& application, const std::string& resourceName, const std::string& className,

@@ -7,9 +7,9 @@
 #include <windows.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/errors.hpp"
@@ -36,7 +36,8 @@ public:
                                            const std::string& name) const;
 
 private:
-    std::map<std::string, Factory> factories_;
+    // A handful of classes: a list searched in order beats a tree.
+    std::vector<std::pair<std::string, Factory>> factories_;
 };
 
 class Form {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <map>
+#include <string_view>
 
 #include "window/errors.hpp"
 #include "window/form.hpp"
@@ -110,14 +110,18 @@ bool GraphicControl::applyProperty(const FormProperty& property) {
 Color formColor(const FormProperty& property) {
     if (const auto* number = std::get_if<std::int32_t>(&property.value))
         return static_cast<Color>(*number);
-    static const std::map<std::string, Color> kNames = {
+    struct NamedColor {
+        std::string_view name;
+        Color color;
+    };
+    static constexpr NamedColor kNames[] = {
         {"clBlack", clBlack}, {"clNavy", clNavy}, {"clWhite", clWhite},
         {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace}};
-    const auto found = kNames.find(formWord(property));
-    if (found == kNames.end())
-        throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                ": unknown colour " + formWord(property));
-    return found->second;
+    for (const NamedColor& named : kNames) {
+        if (named.name == formWord(property)) return named.color;
+    }
+    throw FormResourceError("form resource line " + std::to_string(property.line) +
+                            ": unknown colour " + formWord(property));
 }
 
 bool applyFontProperty(FontSpec& font, const FormProperty& property) {
