@@ -1,6 +1,7 @@
 #include "window/form.hpp"
 
 #include "window/application.hpp"
+#include "window/form_binary.hpp"
 #include "window/handles.hpp"
 #include "window/image.hpp"
 #include "window/label.hpp"
@@ -68,7 +69,7 @@ std::unique_ptr<GraphicControl> ControlClasses::create(const std::string& classN
 Form::Form(Application& application, const std::string& resourceName, const std::string& className,
            HWND owner, const ControlClasses& classes)
     : application_(application) {
-    const FormObject description = parseFormText(resourceText(application.instance(), resourceName));
+    const FormObject description = readCompiledForm(resourceText(application.instance(), resourceName));
     if (description.className != className)
         throw FormResourceError("the form resource " + resourceName + " describes a " +
                                 description.className + ", not a " + className);

@@ -42,9 +42,9 @@ private:
 
 class Form {
 public:
-    // Reads the RCDATA resource resourceName of the executable, whose root
-    // object must be of class className, and creates the window hidden,
-    // owned by owner. Raises FormResourceError when the resource is missing
+    // Reads the RCDATA resource resourceName of the executable, a compiled
+    // form (window/form_binary.hpp) whose root object must be of class
+    // className, and creates the window hidden, owned by owner. Raises FormResourceError when the resource is missing
     // or does not describe such a form, WindowError when the window cannot
     // be created.
     Form(Application& application, const std::string& resourceName, const std::string& className,
