@@ -4,6 +4,7 @@
 # compiler.
 set(vx_formc_sources
   "${CMAKE_SOURCE_DIR}/src/window/form_compiler.cpp"
+  "${CMAKE_SOURCE_DIR}/src/window/errors.cpp"
   "${CMAKE_SOURCE_DIR}/src/window/form_binary_writer.cpp"
   "${CMAKE_SOURCE_DIR}/src/window/form_text.cpp"
   "${CMAKE_SOURCE_DIR}/src/window/form_value.cpp")

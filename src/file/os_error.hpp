@@ -13,8 +13,8 @@ namespace vx {
 // (GetLastError on Windows, errno on POSIX).
 class OsError : public Failure {
 public:
-    OsError(const std::string& what, std::uint32_t code)
-        : Failure(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+    // Out of line: the message is put together once, not at every raise.
+    OsError(const std::string& what, std::uint32_t code);
     std::uint32_t code() const noexcept { return code_; }
 
 private:

@@ -13,11 +13,7 @@ namespace vx::window {
 // the lowest and highest value the operation would have accepted.
 class EInvalidOperation : public vx::Failure {
 public:
-    EInvalidOperation(const std::string& what, std::int32_t lowest, std::int32_t highest)
-        : vx::Failure(what + " (allowed " + std::to_string(lowest) + " to " +
-                             std::to_string(highest) + ")"),
-          lowest_(lowest),
-          highest_(highest) {}
+    EInvalidOperation(const char* what, std::int32_t lowest, std::int32_t highest);
     std::int32_t lowest() const noexcept { return lowest_; }
     std::int32_t highest() const noexcept { return highest_; }
 
@@ -30,8 +26,10 @@ private:
 // made or loaded; carries GetLastError when the system gave one.
 class WindowError : public vx::Failure {
 public:
-    WindowError(const std::string& what, std::uint32_t code)
-        : vx::Failure(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+    // Out of line, as the others here: the message is put together once,
+    // not at every raise.
+    WindowError(const char* what, std::uint32_t code);
+    WindowError(const std::string& what, std::uint32_t code);
     std::uint32_t code() const noexcept { return code_; }
 
 private:
@@ -43,5 +41,8 @@ class FormResourceError : public vx::Failure {
 public:
     using vx::Failure::Failure;
 };
+
+// Raises FormResourceError for what is wrong at that line of the form text.
+[[noreturn]] void failAtLine(int line, const std::string& what);
 
 }  // namespace vx::window

@@ -11,7 +11,7 @@ namespace vx::window {
 namespace {
 
 [[noreturn]] void failAt(const FormProperty& property, const std::string& what) {
-    throw FormResourceError("form resource line " + std::to_string(property.line) + ": " + what);
+    failAtLine(property.line, what);
 }
 
 std::string_view resourceText(HINSTANCE instance, const std::string& resourceName) {

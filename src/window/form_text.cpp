@@ -8,9 +8,7 @@
 namespace vx::window {
 namespace {
 
-[[noreturn]] void fail(int line, const std::string& what) {
-    throw FormResourceError("form resource line " + std::to_string(line) + ": " + what);
-}
+[[noreturn]] void fail(int line, const std::string& what) { failAtLine(line, what); }
 
 bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

@@ -7,8 +7,7 @@ namespace vx::window {
 namespace {
 
 [[noreturn]] void wrongKind(const FormProperty& property, const char* wanted) {
-    throw FormResourceError("form resource line " + std::to_string(property.line) + ": " + property.name +
-                            " needs " + wanted);
+    failAtLine(property.line, property.name + " needs " + wanted);
 }
 
 }  // namespace

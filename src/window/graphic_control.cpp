@@ -94,8 +94,7 @@ bool GraphicControl::applyProperty(const FormProperty& property) {
         } else if (word == "alClient") {
             setAlign(Align::Client);
         } else {
-            throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                    ": unknown alignment " + word);
+            failAtLine(property.line, "unknown alignment " + word);
         }
     } else if (name.starts_with("Font.")) {
         FontSpec font = this->font();
@@ -120,8 +119,7 @@ Color formColor(const FormProperty& property) {
     for (const NamedColor& named : kNames) {
         if (named.name == formWord(property)) return named.color;
     }
-    throw FormResourceError("form resource line " + std::to_string(property.line) +
-                            ": unknown colour " + formWord(property));
+    failAtLine(property.line, "unknown colour " + formWord(property));
 }
 
 bool applyFontProperty(FontSpec& font, const FormProperty& property) {
@@ -140,8 +138,7 @@ bool applyFontProperty(FontSpec& font, const FormProperty& property) {
         } else if (formWord(property) == "GB2312_CHARSET") {
             font.charset = GB2312_CHARSET;
         } else {
-            throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                    ": unknown character set " + formWord(property));
+            failAtLine(property.line, "unknown character set " + formWord(property));
         }
     } else if (name == "Font.Style") {
         FontStyle style;
@@ -155,8 +152,7 @@ bool applyFontProperty(FontSpec& font, const FormProperty& property) {
             } else if (word == "strikeOut") {
                 style.strikeOut = true;
             } else {
-                throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                        ": unknown font style " + word);
+                failAtLine(property.line, "unknown font style " + word);
             }
         }
         font.style = style;
