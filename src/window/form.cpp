@@ -44,18 +44,22 @@ WindowStyle styleFor(BorderStyle border) {
 }  // namespace
 
 ControlClasses::ControlClasses() {
-    add("TImage", [](Form& parent, const std::string& name) { return std::make_unique<Image>(parent, name); });
-    add("TLabel", [](Form& parent, const std::string& name) { return std::make_unique<Label>(parent, name); });
+    add("TImage", [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
+        return std::make_unique<Image>(parent, name);
+    });
+    add("TLabel", [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
+        return std::make_unique<Label>(parent, name);
+    });
 }
 
 void ControlClasses::add(const std::string& className, Factory factory) {
     for (auto& [name, known] : factories_) {
         if (name == className) {
-            known = std::move(factory);
+            known = factory;
             return;
         }
     }
-    factories_.emplace_back(className, std::move(factory));
+    factories_.emplace_back(className, factory);
 }
 
 std::unique_ptr<GraphicControl> ControlClasses::create(const std::string& className, Form& parent,

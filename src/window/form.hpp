@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,7 +27,8 @@ enum class FormPosition { Designed, Default, ScreenCenter };
 // and TLabel are always known; callers add their own.
 class ControlClasses {
 public:
-    using Factory = std::function<std::unique_ptr<GraphicControl>(Form& parent, const std::string& name)>;
+    // A plain function: the factories capture nothing.
+    using Factory = std::unique_ptr<GraphicControl> (*)(Form& parent, const std::string& name);
     ControlClasses();
     void add(const std::string& className, Factory factory);
     // Raises FormResourceError for an unknown class.
