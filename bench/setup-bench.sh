@@ -2,7 +2,7 @@
 # Whole install runs of Setup.exe (win64, under Wine) on packages of 1 MiB
 # and 10 MiB of compressed data, timed against the prescribed waits: two
 # seconds at the end and 50 ms per chunk read (each entry's final empty
-# read included). Also the sizes of both builds of Setup.exe.
+# read included). The sizes of Setup.exe are size-bench.sh's.
 # Usage: setup-bench.sh REPO_ROOT   (DISPLAY set; run by ./run bench)
 set -euo pipefail
 root=$1
@@ -85,9 +85,3 @@ tick_floor = $delay2000 + calls * $delay50 + 2 * startup
 print(f'{\"${mib} MiB\":<8} {floor:>9} {wall:>9} {wall/floor:>8.3f} {tick_floor:>12.0f} {wall/tick_floor:>8.3f}')"
 done
 echo "goal: at most 1.05 (the nominal ratio cannot reach it while BusyDelay(50) itself lasts ${delay50} ms)"
-echo
-echo "== Setup.exe sizes"
-for tree in win32 win64; do
-  printf '%-6s %8d bytes\n' "$tree" "$(stat -c %s "$root/build/$tree/Setup.exe")"
-done
-echo "goal: win32 at most 131072 bytes"

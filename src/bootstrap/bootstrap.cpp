@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstring>
-#include <stdexcept>
 
 #include "bootstrap/busy_delay.hpp"
 #include "bootstrap/purge_directory.hpp"
 #include "bootstrap/texts.hpp"
+#include "file/failure.hpp"
 #include "package/ascii.hpp"
 #include "package/extraction.hpp"
 
@@ -15,9 +15,9 @@ namespace {
 
 // Raised where a step stops the run; the main scope shows ErrorContext
 // (or the generic text), never this failure's own text.
-class StepFailed : public std::runtime_error {
+class StepFailed : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 constexpr std::uint16_t kShowNormal = 5;  // SW_SHOW

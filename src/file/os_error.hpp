@@ -3,17 +3,18 @@
 // raises one of these; handlers above never look at which.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "file/failure.hpp"
 
 namespace vx {
 
 // An operating-system call failed; carries the system's own error code
 // (GetLastError on Windows, errno on POSIX).
-class OsError : public std::runtime_error {
+class OsError : public Failure {
 public:
-    OsError(const std::string& what, std::uint32_t code)
-        : std::runtime_error(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+    // Out of line: the message is put together once, not at every raise.
+    OsError(const std::string& what, std::uint32_t code);
     std::uint32_t code() const noexcept { return code_; }
 
 private:
@@ -23,9 +24,9 @@ private:
 // A block read or write moved fewer bytes than were asked for: the file
 // ended early or the disk filled up. A failure of its own, distinct from
 // an operating-system error.
-class ShortTransferError : public std::runtime_error {
+class ShortTransferError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 }  // namespace vx

@@ -5,18 +5,19 @@
 
 #include <cstddef>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "file/failure.hpp"
+
 namespace vx {
 
-class PackageError : public std::runtime_error {
+class PackageError : public Failure {
 public:
     static constexpr std::size_t kNoEntry = std::numeric_limits<std::size_t>::max();
 
     explicit PackageError(std::string reason, std::size_t entryIndex = kNoEntry, std::string entryName = {})
-        : std::runtime_error("意外错误,按任意键退出..."),
+        : Failure("意外错误,按任意键退出..."),
           reason_(std::move(reason)),
           entryIndex_(entryIndex),
           entryName_(std::move(entryName)) {}

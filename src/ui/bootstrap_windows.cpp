@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 #include "bootstrap/busy_delay.hpp"
+#include "file/failure.hpp"
 #include "ui/splash.hpp"
 
 namespace vx::ui {
@@ -19,7 +19,7 @@ Win32BootstrapWindows::Win32BootstrapWindows(window::Application& application, C
 Win32BootstrapWindows::~Win32BootstrapWindows() = default;
 
 TMainForm& Win32BootstrapWindows::main() {
-    if (!mainForm_) throw std::logic_error("the progress window is already gone");
+    if (!mainForm_) throw Failure("the progress window is already gone");
     return *mainForm_;
 }
 

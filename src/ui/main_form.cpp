@@ -11,9 +11,10 @@ namespace vx::ui {
 const window::ControlClasses& formControlClasses() {
     static const window::ControlClasses classes = [] {
         window::ControlClasses all;
-        all.add("TLuGauge", [](window::Form& parent, const std::string& name) {
-            return std::make_unique<TLuGauge>(parent, name);
-        });
+        all.add("TLuGauge",
+                [](window::Form& parent, const std::string& name) -> std::unique_ptr<window::GraphicControl> {
+                    return std::make_unique<TLuGauge>(parent, name);
+                });
         return all;
     }();
     return classes;

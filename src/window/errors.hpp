@@ -2,21 +2,18 @@
 // Failures raised by the window layer.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "file/failure.hpp"
 
 namespace vx::window {
 
 // A control was asked for something its rules forbid, such as a range
 // whose lower end lies above its upper end. The message is formatted from
 // the lowest and highest value the operation would have accepted.
-class EInvalidOperation : public std::runtime_error {
+class EInvalidOperation : public vx::Failure {
 public:
-    EInvalidOperation(const std::string& what, std::int32_t lowest, std::int32_t highest)
-        : std::runtime_error(what + " (allowed " + std::to_string(lowest) + " to " +
-                             std::to_string(highest) + ")"),
-          lowest_(lowest),
-          highest_(highest) {}
+    EInvalidOperation(const char* what, std::int32_t lowest, std::int32_t highest);
     std::int32_t lowest() const noexcept { return lowest_; }
     std::int32_t highest() const noexcept { return highest_; }
 
@@ -27,10 +24,12 @@ private:
 
 // A window, device context, bitmap or other system object could not be
 // made or loaded; carries GetLastError when the system gave one.
-class WindowError : public std::runtime_error {
+class WindowError : public vx::Failure {
 public:
-    WindowError(const std::string& what, std::uint32_t code)
-        : std::runtime_error(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+    // Out of line, as the others here: the message is put together once,
+    // not at every raise.
+    WindowError(const char* what, std::uint32_t code);
+    WindowError(const std::string& what, std::uint32_t code);
     std::uint32_t code() const noexcept { return code_; }
 
 private:
@@ -38,9 +37,12 @@ private:
 };
 
 // A form resource is missing or does not follow the form text format.
-class FormResourceError : public std::runtime_error {
+class FormResourceError : public vx::Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using vx::Failure::Failure;
 };
+
+// Raises FormResourceError for what is wrong at that line of the form text.
+[[noreturn]] void failAtLine(int line, const std::string& what);
 
 }  // namespace vx::window

@@ -2,6 +2,7 @@
 
 #include "base/callback_boundary.hpp"
 #include "window/application.hpp"
+#include "window/form_binary.hpp"
 #include "window/handles.hpp"
 #include "window/image.hpp"
 #include "window/label.hpp"
@@ -11,7 +12,7 @@ namespace vx::window {
 namespace {
 
 [[noreturn]] void failAt(const FormProperty& property, const std::string& what) {
-    throw FormResourceError("form resource line " + std::to_string(property.line) + ": " + what);
+    failAtLine(property.line, what);
 }
 
 std::string_view resourceText(HINSTANCE instance, const std::string& resourceName) {
@@ -44,25 +45,36 @@ WindowStyle styleFor(BorderStyle border) {
 }  // namespace
 
 ControlClasses::ControlClasses() {
-    add("TImage", [](Form& parent, const std::string& name) { return std::make_unique<Image>(parent, name); });
-    add("TLabel", [](Form& parent, const std::string& name) { return std::make_unique<Label>(parent, name); });
+    add("TImage", [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
+        return std::make_unique<Image>(parent, name);
+    });
+    add("TLabel", [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
+        return std::make_unique<Label>(parent, name);
+    });
 }
 
 void ControlClasses::add(const std::string& className, Factory factory) {
-    factories_[className] = std::move(factory);
+    for (auto& [name, known] : factories_) {
+        if (name == className) {
+            known = factory;
+            return;
+        }
+    }
+    factories_.emplace_back(className, factory);
 }
 
 std::unique_ptr<GraphicControl> ControlClasses::create(const std::string& className, Form& parent,
                                                        const std::string& name) const {
-    const auto found = factories_.find(className);
-    if (found == factories_.end()) throw FormResourceError("unknown control class " + className);
-    return found->second(parent, name);
+    for (const auto& [known, factory] : factories_) {
+        if (known == className) return factory(parent, name);
+    }
+    throw FormResourceError("unknown control class " + className);
 }
 
 Form::Form(Application& application, const std::string& resourceName, const std::string& className,
            HWND owner, const ControlClasses& classes)
     : application_(application) {
-    const FormObject description = parseFormText(resourceText(application.instance(), resourceName));
+    const FormObject description = readCompiledForm(resourceText(application.instance(), resourceName));
     if (description.className != className)
         throw FormResourceError("the form resource " + resourceName + " describes a " +
                                 description.className + ", not a " + className);

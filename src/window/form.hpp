@@ -6,10 +6,9 @@
 
 #include <windows.h>
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/errors.hpp"
@@ -28,7 +27,8 @@ enum class FormPosition { Designed, Default, ScreenCenter };
 // and TLabel are always known; callers add their own.
 class ControlClasses {
 public:
-    using Factory = std::function<std::unique_ptr<GraphicControl>(Form& parent, const std::string& name)>;
+    // A plain function: the factories capture nothing.
+    using Factory = std::unique_ptr<GraphicControl> (*)(Form& parent, const std::string& name);
     ControlClasses();
     void add(const std::string& className, Factory factory);
     // Raises FormResourceError for an unknown class.
@@ -36,14 +36,15 @@ public:
                                            const std::string& name) const;
 
 private:
-    std::map<std::string, Factory> factories_;
+    // A handful of classes: a list searched in order beats a tree.
+    std::vector<std::pair<std::string, Factory>> factories_;
 };
 
 class Form {
 public:
-    // Reads the RCDATA resource resourceName of the executable, whose root
-    // object must be of class className, and creates the window hidden,
-    // owned by owner. Raises FormResourceError when the resource is missing
+    // Reads the RCDATA resource resourceName of the executable, a compiled
+    // form (window/form_binary.hpp) whose root object must be of class
+    // className, and creates the window hidden, owned by owner. Raises FormResourceError when the resource is missing
     // or does not describe such a form, WindowError when the window cannot
     // be created.
     Form(Application& application, const std::string& resourceName, const std::string& className,

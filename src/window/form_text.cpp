@@ -8,9 +8,7 @@
 namespace vx::window {
 namespace {
 
-[[noreturn]] void fail(int line, const std::string& what) {
-    throw FormResourceError("form resource line " + std::to_string(line) + ": " + what);
-}
+[[noreturn]] void fail(int line, const std::string& what) { failAtLine(line, what); }
 
 bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -154,41 +152,6 @@ FormObject parseFormText(std::string_view text) {
     }
     if (!rootDone) fail(number, open.empty() ? "no form" : "a block without its 'end'");
     return root;
-}
-
-namespace {
-
-[[noreturn]] void wrongKind(const FormProperty& property, const char* wanted) {
-    fail(property.line, property.name + " needs " + wanted);
-}
-
-}  // namespace
-
-std::int32_t formInteger(const FormProperty& property) {
-    if (const auto* number = std::get_if<std::int32_t>(&property.value)) return *number;
-    wrongKind(property, "a whole number");
-}
-
-const std::string& formWord(const FormProperty& property) {
-    if (const auto* word = std::get_if<FormWord>(&property.value)) return word->word;
-    wrongKind(property, "a word");
-}
-
-const std::string& formTextValue(const FormProperty& property) {
-    if (const auto* text = std::get_if<FormText>(&property.value)) return text->text;
-    wrongKind(property, "a quoted text");
-}
-
-const std::vector<std::string>& formSet(const FormProperty& property) {
-    if (const auto* set = std::get_if<FormSet>(&property.value)) return set->words;
-    wrongKind(property, "a set");
-}
-
-bool formBoolean(const FormProperty& property) {
-    const std::string& word = formWord(property);
-    if (word == "true") return true;
-    if (word == "false") return false;
-    wrongKind(property, "true or false");
 }
 
 }  // namespace vx::window

@@ -44,6 +44,7 @@ struct FormProperty {
     std::string name;
     FormValue value;
     int line = 0;
+    friend bool operator==(const FormProperty&, const FormProperty&) = default;
 };
 
 struct FormObject {
@@ -51,6 +52,7 @@ struct FormObject {
     std::string className;
     std::vector<FormProperty> properties;
     std::vector<FormObject> components;
+    friend bool operator==(const FormObject&, const FormObject&) = default;
 };
 
 // Raises FormResourceError, naming the line, on anything that does not

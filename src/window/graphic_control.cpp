@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <map>
+#include <string_view>
 
 #include "window/errors.hpp"
 #include "window/form.hpp"
@@ -94,8 +94,7 @@ bool GraphicControl::applyProperty(const FormProperty& property) {
         } else if (word == "alClient") {
             setAlign(Align::Client);
         } else {
-            throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                    ": unknown alignment " + word);
+            failAtLine(property.line, "unknown alignment " + word);
         }
     } else if (name.starts_with("Font.")) {
         FontSpec font = this->font();
@@ -110,14 +109,17 @@ bool GraphicControl::applyProperty(const FormProperty& property) {
 Color formColor(const FormProperty& property) {
     if (const auto* number = std::get_if<std::int32_t>(&property.value))
         return static_cast<Color>(*number);
-    static const std::map<std::string, Color> kNames = {
+    struct NamedColor {
+        std::string_view name;
+        Color color;
+    };
+    static constexpr NamedColor kNames[] = {
         {"clBlack", clBlack}, {"clNavy", clNavy}, {"clWhite", clWhite},
         {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace}};
-    const auto found = kNames.find(formWord(property));
-    if (found == kNames.end())
-        throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                ": unknown colour " + formWord(property));
-    return found->second;
+    for (const NamedColor& named : kNames) {
+        if (named.name == formWord(property)) return named.color;
+    }
+    failAtLine(property.line, "unknown colour " + formWord(property));
 }
 
 bool applyFontProperty(FontSpec& font, const FormProperty& property) {
@@ -136,8 +138,7 @@ bool applyFontProperty(FontSpec& font, const FormProperty& property) {
         } else if (formWord(property) == "GB2312_CHARSET") {
             font.charset = GB2312_CHARSET;
         } else {
-            throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                    ": unknown character set " + formWord(property));
+            failAtLine(property.line, "unknown character set " + formWord(property));
         }
     } else if (name == "Font.Style") {
         FontStyle style;
@@ -151,8 +152,7 @@ bool applyFontProperty(FontSpec& font, const FormProperty& property) {
             } else if (word == "strikeOut") {
                 style.strikeOut = true;
             } else {
-                throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                        ": unknown font style " + word);
+                failAtLine(property.line, "unknown font style " + word);
             }
         }
         font.style = style;

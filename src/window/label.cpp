@@ -48,8 +48,7 @@ bool Label::applyProperty(const FormProperty& property) {
     } else if (name == "AutoSize") {
         // Our labels always keep the size they are given.
         if (formBoolean(property))
-            throw FormResourceError("form resource line " + std::to_string(property.line) +
-                                    ": a label cannot size itself to its text");
+            failAtLine(property.line, "a label cannot size itself to its text");
     } else {
         return GraphicControl::applyProperty(property);
     }

@@ -1,0 +1,19 @@
+#include "window/errors.hpp"
+
+namespace vx::window {
+
+EInvalidOperation::EInvalidOperation(const char* what, std::int32_t lowest, std::int32_t highest)
+    : vx::Failure(what + (" (allowed " + std::to_string(lowest) + " to " + std::to_string(highest) + ")")),
+      lowest_(lowest),
+      highest_(highest) {}
+
+WindowError::WindowError(const char* what, std::uint32_t code) : WindowError(std::string(what), code) {}
+
+WindowError::WindowError(const std::string& what, std::uint32_t code)
+    : vx::Failure(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+
+void failAtLine(int line, const std::string& what) {
+    throw FormResourceError("form resource line " + std::to_string(line) + ": " + what);
+}
+
+}  // namespace vx::window
