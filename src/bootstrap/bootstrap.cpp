@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "bootstrap/busy_delay.hpp"
 #include "bootstrap/purge_directory.hpp"
@@ -9,18 +10,39 @@
 #include "file/failure.hpp"
 #include "package/ascii.hpp"
 #include "package/extraction.hpp"
+#include "package/package_files.hpp"
 
 namespace vx {
 namespace {
 
-// Raised where a step stops the run; the main scope shows ErrorContext
-// (or the generic text), never this failure's own text.
+// Raised where a step stops the run. It carries what failed in the user's
+// words (ErrorContext), or nothing for the generic text; the failure's own
+// text is never shown.
 class StepFailed : public Failure {
 public:
-    using Failure::Failure;
+    explicit StepFailed(std::string context = {})
+        : Failure("a step of the install run failed"), context_(std::move(context)) {}
+    const std::string& context() const noexcept { return context_; }
+
+private:
+    std::string context_;
 };
 
-constexpr std::uint16_t kShowNormal = 5;  // SW_SHOW
+// A stage whose every failure the user is told of by the stage's name,
+// whatever the failure was.
+template <class Stage>
+void RunStage(const char* context, Stage&& stage) {
+    try {
+        stage();
+    } catch (...) {
+        throw StepFailed(context);
+    }
+}
+
+// SW_SHOW: the second stage's window is shown and activated at the size
+// and place it is created with, not put in its normal state
+// (SW_SHOWNORMAL, 1).
+constexpr std::uint16_t kShowAsCreated = 5;
 constexpr char kRestartMarker[] = "~~~~~~~~.~~~";
 
 std::string WithTrailingBackslash(std::string path) {
@@ -45,59 +67,54 @@ void Bootstrap::RunBootstrap() {
     splashFound_ = seams_.windows.showSplash(sourceDir_);
 
     try {
-        silentMode_ = AsciiUpper(argument1_) == "/S";
-        checkPackage();
-        if (!makeWorkingDirectory()) return;
-        seams_.windows.placeAndShowMain(splashFound_);
-
-        const std::optional<std::string> title = readTitle();
-        if (!title) {
-            // A damaged title ends the run silently; only a temporary
-            // directory is ours to remove.
-            if (!silentMode_) PurgeDirectory(seams_.files, workDir_);
-            return;
-        }
-        seams_.windows.showMessage(*title + texts::kStartingMessage);
-
-        try {
-            ExtractionJob job;
-            job.sourceDir = sourceDir_;
-            job.workDir = workDir_;
-            job.silentMode = silentMode_;
-            seams_.extractor.extract(job, seams_.windows.extractionHost());
-        } catch (...) {
-            errorContext_ = texts::kExtractionFailed;
-            throw;
-        }
-
-        // The full gauge stays on screen for two seconds.
-        BusyDelay(seams_.clock, 2000);
-        seams_.windows.destroyWindows();
-
-        try {
-            launchSecondStage();
-        } catch (...) {
-            errorContext_ = texts::kLaunchFailed;
-            throw;
-        }
+        runMainScope();
+    } catch (const StepFailed& failure) {
+        showFinalError(failure.context());
     } catch (...) {
-        seams_.windows.errorBox(errorContext_.empty()
-                                    ? std::string(texts::kGenericError)
-                                    : texts::kDetailedHeading + errorContext_);
+        showFinalError({});
     }
 }
 
+void Bootstrap::runMainScope() {
+    silentMode_ = AsciiUpper(argument1_) == "/S";
+    checkPackage();
+    if (!makeWorkingDirectory()) {
+        endWithoutTemporaryPath();
+        return;
+    }
+    seams_.windows.placeAndShowMain(splashFound_);
+
+    const std::optional<std::string> title = readTitle();
+    if (!title) {
+        endWithUnreadableTitle();
+        return;
+    }
+    seams_.windows.showMessage(*title + texts::kStartingMessage);
+
+    RunStage(texts::kExtractionFailed, [&] {
+        ExtractionJob job;
+        job.sourceDir = sourceDir_;
+        job.workDir = workDir_;
+        job.silentMode = silentMode_;
+        seams_.extractor.extract(job, seams_.windows.extractionHost());
+    });
+
+    // Without the pause a small package's window is gone before the user
+    // has read it or seen the gauge full.
+    BusyDelay(seams_.clock, 2000);
+    seams_.windows.destroyWindows();
+
+    RunStage(texts::kLaunchFailed, [&] { launchSecondStage(); });
+}
+
 void Bootstrap::checkPackage() {
-    static constexpr std::array<std::pair<const char*, const char*>, 3> kRequired{{
-        {"_SETUP.LST", texts::kListFileMissing},
-        {"_SETUP.z", texts::kDataFileMissing},
-        {"_SETUP.LIB", texts::kLibraryFileMissing},
-    }};
-    for (const auto& [name, message] : kRequired) {
-        if (!seams_.files.isPlainFile(sourceDir_ + name)) {
-            errorContext_ = message;
-            throw StepFailed("package file missing");
-        }
+    const std::pair<const PackageFileName&, const char*> required[] = {
+        {kListFileName, texts::kListFileMissing},
+        {kDataFileName, texts::kDataFileMissing},
+        {kLibraryFileName, texts::kLibraryFileMissing},
+    };
+    for (const auto& [name, message] : required) {
+        if (!seams_.files.isPlainFile(sourceDir_ + name.checked)) throw StepFailed(message);
     }
 }
 
@@ -113,10 +130,7 @@ bool Bootstrap::makeWorkingDirectory() {
     constexpr std::uint32_t kBufferSize = 260;
     std::array<char, kBufferSize> buffer{};
     const std::uint32_t length = seams_.files.tempPath(buffer.data(), kBufferSize);
-    if (length == 0 || length >= kBufferSize) {
-        seams_.windows.errorBox(texts::kNoTempPath);
-        return false;
-    }
+    if (length == 0 || length >= kBufferSize) return false;
     const std::string parent =
         WithTrailingBackslash(std::string(buffer.data(), strnlen(buffer.data(), kBufferSize)));
 
@@ -138,22 +152,22 @@ bool Bootstrap::makeWorkingDirectory() {
         workDir_ = nameFor(number);
         if (seams_.files.claimDirectory(workDir_)) return true;
     }
-    throw StepFailed("every working-directory name is taken");
+    throw StepFailed();  // no context: the generic box
 }
 
 std::optional<std::string> Bootstrap::readTitle() {
     // Opening, positioning and closing are failures of the main scope; only
-    // the read itself decides the silent end.
-    std::unique_ptr<ReadOnlyFile> file = seams_.files.openForReading(sourceDir_ + "_setup.lib");
-    file->seek(kTitleOffset);
-    std::array<char, kTitleSize> field{};
+    // the read itself decides the quiet ending.
+    std::unique_ptr<ReadOnlyFile> file = seams_.files.openForReading(sourceDir_ + kLibraryFileName.opened);
+    SeekToTitleField(*file);
+    std::string title;
     try {
-        file->readExact(field.data(), field.size());
+        title = ReadTitleField(*file);
     } catch (...) {
         return std::nullopt;
     }
     file->close();
-    return std::string(field.data(), strnlen(field.data(), field.size()));
+    return title;
 }
 
 void Bootstrap::launchSecondStage() {
@@ -162,7 +176,7 @@ void Bootstrap::launchSecondStage() {
 
     // A failed start and every exit code lead on alike.
     seams_.launcher.ExecuteAndWait(workDir_ + "setup.exe", SecondStageCommandLine(workDir_, sourceDir_),
-                                   kShowNormal, workDir_);
+                                   kShowAsCreated, workDir_);
 
     const std::string marker = workDir_ + kRestartMarker;
     if (seams_.files.isPlainFile(marker)) {
@@ -173,6 +187,24 @@ void Bootstrap::launchSecondStage() {
     } else {
         PurgeDirectory(seams_.files, workDir_);
     }
+}
+
+void Bootstrap::endWithoutTemporaryPath() {
+    // The user is told why no directory could be made; the run has
+    // nothing to clean up, as nothing was made.
+    seams_.windows.errorBox(texts::kNoTempPath);
+}
+
+void Bootstrap::endWithUnreadableTitle() {
+    // A damaged title ends the run without a word; only a temporary
+    // directory is ours to remove.
+    if (!silentMode_) PurgeDirectory(seams_.files, workDir_);
+}
+
+void Bootstrap::showFinalError(std::string context) {
+    errorContext_ = std::move(context);
+    seams_.windows.errorBox(errorContext_.empty() ? std::string(texts::kGenericError)
+                                                  : texts::kDetailedHeading + errorContext_);
 }
 
 }  // namespace vx

@@ -15,8 +15,10 @@ public:
     Bootstrap(BootstrapSeams seams, std::string argument1)
         : seams_(seams), argument1_(std::move(argument1)) {}
 
-    // Runs every step in order; reports failures in the application's
-    // error box and returns. Only the splash step's out-of-memory failure
+    // Runs every step in order. A step that fails stops the run, and its
+    // failure is shown once, in the final error box. Two endings stop the
+    // run quietly, without that box: no temporary path, and a title field
+    // that cannot be read. Only the splash step's out-of-memory failure
     // leaves it.
     void RunBootstrap();
 
@@ -29,14 +31,24 @@ public:
 
     // The temporary mode's directory names: "~vx" + 0..998 + ".dir".
     static constexpr std::int32_t kWorkDirNames = 999;
-    static constexpr std::int64_t kTitleOffset = 296;
-    static constexpr std::size_t kTitleSize = 260;
 
 private:
+    // Everything between the splash and the end, under the one handler
+    // that shows the final error box.
+    void runMainScope();
     void checkPackage();
+    // False when the user's temporary path cannot be had.
     bool makeWorkingDirectory();
+    // Empty when the title field cannot be read in full.
     std::optional<std::string> readTitle();
     void launchSecondStage();
+
+    // The quiet endings.
+    void endWithoutTemporaryPath();
+    void endWithUnreadableTitle();
+    // The final error box: context names what failed, or is empty for the
+    // generic text.
+    void showFinalError(std::string context);
 
     BootstrapSeams seams_;
     std::string argument1_;

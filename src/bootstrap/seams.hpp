@@ -76,7 +76,8 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // Destroys the splash (if any), then the main window.
     virtual void destroyWindows() = 0;
-    // The application's modal error box: caption "错误", MB_ICONERROR, OK.
+    // The application's modal error box: caption texts::kErrorCaption,
+    // MB_ICONERROR, OK.
     virtual void errorBox(const std::string& text) = 0;
     // The gauge and pacing that the extraction loop drives.
     virtual ExtractionHost& extractionHost() = 0;

@@ -63,4 +63,11 @@ private:
 // when either names nothing that can be opened.
 bool NameTheSameFile(const std::string& first, const std::string& second);
 
+#ifdef _WIN32
+// The running executable's full path in the ANSI code page, however long:
+// a path cut short would name another folder or another program. Raises
+// an OsError when the system cannot tell it.
+std::string ExecutablePath();
+#endif
+
 }  // namespace vx

@@ -121,4 +121,20 @@ bool NameTheSameFile(const std::string& first, const std::string& second) {
            a.nFileIndexLow == b.nFileIndexLow;
 }
 
+std::string ExecutablePath() {
+    // GetModuleFileNameA fills the buffer and cuts what does not fit; a
+    // result that fills it may have been cut, so the buffer grows until
+    // the path and its NUL fit with room to spare.
+    std::string buffer(MAX_PATH, '\0');
+    while (true) {
+        const DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) throw OsError("GetModuleFileNameA", ::GetLastError());
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 }  // namespace vx

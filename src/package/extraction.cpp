@@ -20,39 +20,48 @@ constexpr char kSeparator = '\\';
 constexpr char kSeparator = '/';
 #endif
 
-// One run of the loop. The two callbacks reach the current entry through
-// the members, as InflateStream hands them nothing but a buffer and a count.
-class PackageExtractor {
-public:
-    PackageExtractor(const ExtractionJob& job, ExtractionHost& host) : job_(job), host_(host) {}
+std::string HexText(std::uint32_t value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+    return text;
+}
 
-    void run() {
-        paths_ = LocatePackage(job_.sourceDir);
-        PackageList list(paths_.list);
+// One run of the loop over a package. The two callbacks reach the current
+// entry through the members, as InflateStream hands them nothing but a
+// buffer and a count. One naming style throughout, that of the loop's
+// state and callbacks (RemainingCompressed, DataFile, ReadCompressedChunk).
+class ExtractionRun {
+public:
+    ExtractionRun(const ExtractionJob& job, ExtractionHost& host) : Job(job), Host(host) {}
+
+    void Run() {
+        Paths = LocatePackage(Job.sourceDir);
+        PackageList list(Paths.list);
         std::uint32_t entriesToDo = list.count();
-        DataFile = File::OpenForReading(paths_.data);
+        DataFile = File::OpenForReading(Paths.data);
         const std::uint64_t dataSize = DataFile.size();
         // The gauge takes the size as a signed 32-bit maximum.
         if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
             throw PackageError("the data file is 2 GiB or larger");
-        host_.SetProgressMaximum(static_cast<std::int32_t>(dataSize));
+        Host.SetProgressMaximum(static_cast<std::int32_t>(dataSize));
 
         while (entriesToDo != 0) {
-            entryIndex_ = list.nextIndex();
+            EntryIndex = list.nextIndex();
             const ListEntry entry = list.next();
-            entryName_ = entry.Name;
+            EntryName = entry.Name;
             RemainingCompressed = entry.CompressedSize;
-            OutputFile = createOutput(entry.Name);
+            OutputFile = CreateOutput(entry.Name);
             std::uint32_t checksum = 0;
             const bool inflated = InflateStream(
                 [this](std::uint8_t* buffer, std::int32_t capacity) { return ReadCompressedChunk(buffer, capacity); },
                 [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); },
                 checksum);
-            if (!inflated) throw PackageError("the compressed stream is damaged", entryIndex_, entryName_);
+            if (!inflated) throw PackageError("the compressed stream is damaged", EntryIndex, EntryName);
             if (checksum != entry.Checksum)
-                throw PackageError("the checksum does not match (list " + hex(entry.Checksum) + ", data " +
-                                       hex(checksum) + ")",
-                                   entryIndex_, entryName_);
+                throw PackageError("the checksum does not match (list " + HexText(entry.Checksum) + ", data " +
+                                       HexText(checksum) + ")",
+                                   EntryIndex, EntryName);
             OutputFile.close();
             --entriesToDo;
         }
@@ -62,55 +71,48 @@ public:
 
 private:
     std::int32_t ReadCompressedChunk(std::uint8_t* buffer, std::int32_t capacity) {
-        host_.DispatchMessages();
+        Host.DispatchMessages();
         const std::int32_t n = capacity < RemainingCompressed ? capacity : RemainingCompressed;
         if (n != 0) {
             try {
                 DataFile.readExact(buffer, static_cast<std::size_t>(n));
             } catch (const ShortTransferError&) {
-                throw PackageError("the data file ends inside this entry's stream", entryIndex_, entryName_);
+                throw PackageError("the data file ends inside this entry's stream", EntryIndex, EntryName);
             }
         }
         RemainingCompressed -= n;
-        host_.ChunkRead(n);
+        Host.ChunkRead(n);
         return n;
     }
 
     void WriteExpandedChunk(const std::uint8_t* buffer, std::int32_t count) {
-        host_.DispatchMessages();
+        Host.DispatchMessages();
         OutputFile.writeExact(buffer, static_cast<std::size_t>(count));
     }
 
-    File createOutput(const std::string& name) const {
+    File CreateOutput(const std::string& name) const {
         if (const std::string reason = UnsafeNameReason(name); !reason.empty())
-            throw PackageError(reason, entryIndex_, name);
-        const std::string path = OutputPathOf(job_, name);
+            throw PackageError(reason, EntryIndex, name);
+        const std::string path = OutputPathOf(Job, name);
         // Extracting into the package's own folder (silent mode) must not
         // replace the package: the files being read would be cut short and
         // the medium left broken. The refusal names no file, as none was
         // made for the entry.
-        for (const std::string* own : {&paths_.list, &paths_.data, &paths_.library}) {
+        for (const std::string* own : {&Paths.list, &Paths.data, &Paths.library}) {
             if (NameTheSameFile(path, *own))
-                throw PackageError("the entry would replace one of the package's own files", entryIndex_);
+                throw PackageError("the entry would replace one of the package's own files", EntryIndex);
         }
-        return job_.replaceExisting ? File::CreateForWriting(path) : File::CreateNew(path);
+        return Job.replaceExisting ? File::CreateForWriting(path) : File::CreateNew(path);
     }
 
-    static std::string hex(std::uint32_t value) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string text = "0x";
-        for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
-        return text;
-    }
-
-    const ExtractionJob& job_;
-    ExtractionHost& host_;
-    PackagePaths paths_;
+    const ExtractionJob& Job;
+    ExtractionHost& Host;
+    PackagePaths Paths;
     std::int32_t RemainingCompressed = 0;
     File DataFile;
     File OutputFile;
-    std::size_t entryIndex_ = 0;
-    std::string entryName_;
+    std::size_t EntryIndex = 0;
+    std::string EntryName;
 };
 
 }  // namespace
@@ -123,8 +125,7 @@ std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
 }
 
 void ExtractPackage(const ExtractionJob& job, ExtractionHost& host) {
-    PackageExtractor extractor(job, host);
-    extractor.run();
+    ExtractionRun(job, host).Run();
 }
 
 }  // namespace vx

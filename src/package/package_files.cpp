@@ -36,7 +36,7 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {
-    return {sourceDir + "_Setup.Lst", sourceDir + "_Setup.z", sourceDir + "_setup.lib"};
+    return {sourceDir + kListFileName.opened, sourceDir + kDataFileName.opened, sourceDir + kLibraryFileName.opened};
 }
 
 #else
@@ -55,24 +55,18 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {
-    return {FindIgnoringCase(sourceDir, "_Setup.Lst"), FindIgnoringCase(sourceDir, "_Setup.z"),
-            FindIgnoringCase(sourceDir, "_setup.lib")};
+    return {FindIgnoringCase(sourceDir, kListFileName.opened), FindIgnoringCase(sourceDir, kDataFileName.opened),
+            FindIgnoringCase(sourceDir, kLibraryFileName.opened)};
 }
 
 #endif
 
-std::string TitleFromField(const std::array<char, kTitleFieldSize>& field) {
-    const auto end = std::find(field.begin(), field.end(), '\0');
-    return std::string(field.begin(), end);
-}
-
 std::string ReadTitle(const std::string& libraryPath) {
     File file = File::OpenForReading(libraryPath);
-    file.seek(static_cast<std::int64_t>(kTitleOffset));
-    std::array<char, kTitleFieldSize> field{};
-    file.readExact(field.data(), field.size());
+    SeekToTitleField(file);
+    std::string title = ReadTitleField(file);
     file.close();
-    return TitleFromField(field);
+    return title;
 }
 
 ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index) {

@@ -3,6 +3,7 @@
 // of the library file, the entries of the list file and where the data
 // file lies. All integers are little-endian on every platform.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +21,30 @@ inline constexpr std::size_t kListEntrySize = 89;   // the record read in one pi
 inline constexpr std::size_t kListEntryStride = 93; // 4 unused bytes follow each record
 inline constexpr std::size_t kMaxNameLength = 80;
 
+// The names of a package's three files. The bootstrapper tests for one
+// spelling and opens another; where letter case is ignored, as on Windows,
+// both name the same file, and a writer may use either.
+struct PackageFileName {
+    const char* checked;  // the spelling whose presence is tested
+    const char* opened;   // the spelling that is opened
+};
+inline constexpr std::array<PackageFileName, 3> kPackageFileNames{{
+    {"_SETUP.LST", "_Setup.Lst"},
+    {"_SETUP.z", "_Setup.z"},
+    {"_SETUP.LIB", "_setup.lib"},
+}};
+inline constexpr const PackageFileName& kListFileName = kPackageFileNames[0];
+inline constexpr const PackageFileName& kDataFileName = kPackageFileNames[1];
+inline constexpr const PackageFileName& kLibraryFileName = kPackageFileNames[2];
+
 // Where the three files of the package in sourceDir lie. On Windows the
 // names as the bootstrapper opens them (the file system ignores case); on
 // POSIX the directory is searched for each name ignoring ASCII case, and a
-// name not found keeps this spelling so that opening it fails.
+// name not found keeps the opened spelling so that opening it fails.
 struct PackagePaths {
-    std::string list;     // _Setup.Lst
-    std::string data;     // _Setup.z
-    std::string library;  // _setup.lib
+    std::string list;
+    std::string data;
+    std::string library;
 };
 PackagePaths LocatePackage(const std::string& sourceDir);
 
@@ -36,11 +53,25 @@ PackagePaths LocatePackage(const std::string& sourceDir);
 // simply the joined path.
 std::string FindIgnoringCase(const std::string& dir, std::string_view name);
 
-// The title field: its bytes up to the first NUL, or all 260 of them.
-// Raises the file layer's failures (a file shorter than 556 bytes fails
-// the read).
+// The title is the title field's bytes up to the first NUL, or all 260 of
+// them. It is read in two steps, so that a caller can tell a file it
+// could not position from a field it could not read (the bootstrapper
+// treats the two differently). Both take an open library file: the file
+// layer's File, or anything with the same seek and readExact, such as the
+// bootstrapper's seam. Failures pass out as the file raises them; a file
+// shorter than 556 bytes fails the read.
+template <class OpenFile>
+void SeekToTitleField(OpenFile& file) {
+    file.seek(static_cast<std::int64_t>(kTitleOffset));
+}
+template <class OpenFile>
+std::string ReadTitleField(OpenFile& file) {
+    std::array<char, kTitleFieldSize> field{};
+    file.readExact(field.data(), field.size());
+    return std::string(field.begin(), std::find(field.begin(), field.end(), '\0'));
+}
+// Opens the library file at libraryPath, reads its title and closes it.
 std::string ReadTitle(const std::string& libraryPath);
-std::string TitleFromField(const std::array<char, kTitleFieldSize>& field);
 
 struct ListEntry {
     std::string Name;                // at most 80 bytes once validated

@@ -18,7 +18,8 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
     vx::window::Application application;
     vx::TickClock clock;
     vx::TimeSeededRandom random;
-    // Creates the progress window, hidden.
+    // The progress window is made hidden: the splash, when there is one,
+    // is the first window on screen.
     vx::ui::Win32BootstrapWindows windows(application, clock);
     vx::PackageExtractor extractor;
     vx::Win32ProcessLauncher launcher;

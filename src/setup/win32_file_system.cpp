@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <vector>
-
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "setup/scoped_handle.hpp"
@@ -25,17 +23,7 @@ constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
 }  // namespace
 
-std::string Win32FileSystem::executablePath() {
-    // Grow the buffer until the whole path fits; a cut path would put the
-    // source directory somewhere else.
-    std::vector<char> buffer(MAX_PATH);
-    while (true) {
-        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) throw OsError("GetModuleFileNameA", GetLastError());
-        if (length < buffer.size()) return std::string(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
+std::string Win32FileSystem::executablePath() { return ExecutablePath(); }
 
 std::uint32_t Win32FileSystem::tempPath(char* buffer, std::uint32_t size) {
     return GetTempPathA(size, buffer);

@@ -7,6 +7,7 @@
 
 #include "bootstrap/busy_delay.hpp"
 #include "file/failure.hpp"
+#include "bootstrap/texts.hpp"
 #include "ui/splash.hpp"
 
 namespace vx::ui {
@@ -40,7 +41,7 @@ void Win32BootstrapWindows::destroyWindows() {
 }
 
 void Win32BootstrapWindows::errorBox(const std::string& text) {
-    application_.messageBox(text, "错误", MB_OK | MB_ICONERROR);
+    application_.messageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 TLuGauge& Win32BootstrapWindows::GaugeHost::gauge() { return windows_.main().ProgressBar(); }

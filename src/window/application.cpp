@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/callback_boundary.hpp"
+#include "file/file.hpp"
 #include "window/errors.hpp"
 #include "window/form.hpp"
 #include "window/text_encoding.hpp"
@@ -18,9 +19,7 @@ LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam,
 }
 
 std::string executableTitle() {
-    char path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name(path, length);
+    std::string name = ExecutablePath();
     const std::size_t slash = name.find_last_of("\\/");
     if (slash != std::string::npos) name.erase(0, slash + 1);
     const std::size_t dot = name.rfind('.');

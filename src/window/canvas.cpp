@@ -8,7 +8,8 @@
 namespace vx::window {
 
 Canvas::~Canvas() {
-    // Put the context's own objects back before ours are deleted.
+    // An object still selected into a context is not deleted: the context's
+    // own objects go back first, so that ours can be.
     if (originalPen_ != nullptr) SelectObject(dc_, originalPen_);
     if (originalBrush_ != nullptr) SelectObject(dc_, originalBrush_);
     if (originalFont_ != nullptr) SelectObject(dc_, originalFont_);
