@@ -28,6 +28,16 @@ std::string recordValue(const std::string& record, const std::string& key) {
     return {};
 }
 
+// Why the fixture could not mount the small disk and the read-only medium,
+// when it could not (a user without the right to mount, outside ./run's
+// namespace); empty when the mounts are there.
+std::string mountsUnavailable() {
+    std::ifstream in(toWindowsPath(VX_MOUNTS_UNAVAILABLE_FILE));
+    if (!in) return {};
+    std::string why((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return why.empty() ? std::string("no reason given") : why;
+}
+
 // Waits until a file exists (the second stage writes its record when it
 // starts).
 bool waitForFile(const std::filesystem::path& file, Milliseconds timeout) {
@@ -79,6 +89,7 @@ using MachineFault = ReliabilityCase;
 
 // The temporary folder on a 300 KiB disk: the second file fills it.
 TEST_F(MachineFault, DiskFullWhileWritingEndsInTheBoxAndKeepsWhatWasWritten) {
+    if (const auto why = mountsUnavailable(); !why.empty()) GTEST_SKIP() << why;
     const auto smallDisk = requiredHostFolder(VX_SMALL_DISK_DIR, "the 300 KiB disk");
     MountedFolder temp(smallDisk / caseName());
 
@@ -112,6 +123,7 @@ class ReadOnlyMedium : public ReliabilityCase {
 protected:
     void SetUp() override {
         ReliabilityCase::SetUp();
+        if (const auto why = mountsUnavailable(); !why.empty()) GTEST_SKIP() << why;
         const auto writable = requiredHostFolder(VX_MEDIUM_DIR, "the medium's writable side");
         const auto readOnly = requiredHostFolder(VX_READ_ONLY_MEDIUM_DIR, "the read-only medium");
         writer = std::make_unique<MountedFolder>(writable / caseName());

@@ -55,8 +55,8 @@ ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
 
 void ReliabilityCase::SetUp() {
     SetupCase::SetUp();
-    ASSERT_EQ(GetACP(), 936u) << "the ANSI code page must be 936: run the case through ctest, whose fixture builds "
-                                 "the locale at " VX_LOCALE_DIR;
+    ASSERT_EQ(GetACP(), 936u) << "the ANSI code page must be 936: run the case through ctest, whose emulator "
+                                 "(tools/wine-run) runs it in zh_CN.UTF-8";
 }
 
 std::string fileBytes(const std::filesystem::path& file) {

@@ -17,7 +17,6 @@ constexpr char kStarting[] = "安装程序正在启动Vardenix(TM)安装程序�
 // The message label and the gauge in the progress window's client area.
 constexpr RECT kLabel{58, 10, 58 + 239, 10 + 53};
 constexpr RECT kGauge{58, 70, 58 + 239, 70 + 23};
-constexpr std::uint32_t kNavy = 0x000080;   // 0x00RRGGBB as the captures hold it
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // Forty empty entries before a small file: the run spends four seconds on
@@ -129,9 +128,15 @@ TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
     // (far from done) with the percentage drawn in navy on the white part.
     const Picture gauge = cut(shown, offset, kGauge);
     for (int y = 2; y < gauge.height - 2; ++y) EXPECT_EQ(gauge.at(gauge.width - 3, y), kWhite) << "row " << y;
+    // The face the gauge asks for is drawn smoothed in some locales: its
+    // ink is navy blended into white, grey with a blue excess, and counts.
+    const auto navyInk = [](std::uint32_t pixel) {
+        const int red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+        return red == green && blue - red >= 32;
+    };
     int navyOnWhite = 0;
     for (int x = gauge.width / 2 - 20; x < gauge.width / 2 + 20; ++x) {
-        for (int y = 2; y < gauge.height - 2; ++y) navyOnWhite += gauge.at(x, y) == kNavy;
+        for (int y = 2; y < gauge.height - 2; ++y) navyOnWhite += navyInk(gauge.at(x, y));
     }
     EXPECT_GT(navyOnWhite, 10) << "the percentage text";
 

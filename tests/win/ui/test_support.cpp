@@ -127,17 +127,22 @@ std::unique_ptr<ui::TPicForm> makeHostForm(int width, int height) {
     return form;
 }
 
+namespace {
+
+// A named CALLBACK function, not a lambda: on i686 a lambda converts only
+// to a cdecl pointer, and the enumeration calls stdcall.
+BOOL CALLBACK countFormWindow(HWND window, LPARAM counter) {
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (std::wstring(name) == window::kFormWindowClass) ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
+}  // namespace
+
 int liveFormWindows() {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM counter) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (std::wstring(name) == window::kFormWindowClass) ++*reinterpret_cast<int*>(counter);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), countFormWindow, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 
