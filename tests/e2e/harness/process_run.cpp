@@ -222,6 +222,12 @@ void ProcessRun::poll() {
             ++it;
         }
     }
+    // The enumeration lists the newest windows first. When one poll finds
+    // a window and the message box raised over it both shown (a loaded
+    // machine can deliver the first hook event that late), the box is
+    // recorded after every window of that poll: a box comes up over its
+    // program's windows, never before them.
+    std::vector<WindowInfo> boxesShown;
     for (HWND window : now) {
         auto it = std::find_if(known_.begin(), known_.end(), [&](const Known& k) { return k.handle == window; });
         const WindowInfo info = describeWindow(window);
@@ -234,10 +240,11 @@ void ProcessRun::poll() {
         if (!info.visible && it->visible) record(EventKind::WindowHidden, info);
         it->visible = info.visible;
         if (info.visible && !it->boxReported && info.className == L"#32770") {
-            record(EventKind::MessageBoxShown, info);
+            boxesShown.push_back(info);
             it->boxReported = true;
         }
     }
+    for (const WindowInfo& box : boxesShown) record(EventKind::MessageBoxShown, box);
     if (!exit_ && WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) {
         ExitResult result;
         result.exited = true;
