@@ -6,7 +6,7 @@
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
-#include "package/inflate_stream.hpp"
+#include "package/entry_stream.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -27,11 +27,11 @@ std::string HexText(std::uint32_t value) {
     return text;
 }
 
-// One run of the loop over a package. The two callbacks reach the current
-// entry through the members, as InflateStream hands them nothing but a
-// buffer and a count. One naming style throughout, that of the loop's
-// state and callbacks (RemainingCompressed, DataFile, ReadCompressedChunk).
-class ExtractionRun {
+// One run of the loop over a package. The write callback reaches the
+// current entry through the members, as InflateStream hands it nothing but
+// a buffer and a count. One naming style throughout, that of the loop's
+// state and callbacks (DataFile, OutputFile, WriteExpandedChunk).
+class ExtractionRun : private EntryStreamHooks {
 public:
     ExtractionRun(const ExtractionJob& job, ExtractionHost& host) : Job(job), Host(host) {}
 
@@ -50,17 +50,18 @@ public:
             EntryIndex = list.nextIndex();
             const ListEntry entry = list.next();
             EntryName = entry.Name;
-            RemainingCompressed = entry.CompressedSize;
             OutputFile = CreateOutput(entry.Name);
-            std::uint32_t checksum = 0;
-            const bool inflated = InflateStream(
-                [this](std::uint8_t* buffer, std::int32_t capacity) { return ReadCompressedChunk(buffer, capacity); },
-                [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); },
-                checksum);
-            if (!inflated) throw PackageError("the compressed stream is damaged", EntryIndex, EntryName);
-            if (checksum != entry.Checksum)
+            const EntryStreamResult stream = ReadEntryStream(
+                DataFile, entry.CompressedSize, entry.Checksum,
+                [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); }, *this);
+            if (stream.outcome == EntryStreamOutcome::DataEnded)
+                throw PackageError("the data file ends inside this entry's stream", EntryIndex, EntryName);
+            if (stream.outcome == EntryStreamOutcome::Damaged)
+                throw PackageError("the compressed stream is damaged", EntryIndex, EntryName);
+            // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
+            if (!stream.checksumMatches)
                 throw PackageError("the checksum does not match (list " + HexText(entry.Checksum) + ", data " +
-                                       HexText(checksum) + ")",
+                                       HexText(stream.checksum) + ")",
                                    EntryIndex, EntryName);
             OutputFile.close();
             --entriesToDo;
@@ -70,20 +71,10 @@ public:
     }
 
 private:
-    std::int32_t ReadCompressedChunk(std::uint8_t* buffer, std::int32_t capacity) {
-        Host.DispatchMessages();
-        const std::int32_t n = capacity < RemainingCompressed ? capacity : RemainingCompressed;
-        if (n != 0) {
-            try {
-                DataFile.readExact(buffer, static_cast<std::size_t>(n));
-            } catch (const ShortTransferError&) {
-                throw PackageError("the data file ends inside this entry's stream", EntryIndex, EntryName);
-            }
-        }
-        RemainingCompressed -= n;
-        Host.ChunkRead(n);
-        return n;
-    }
+    // The reads of the entry's stream: messages are handled before each,
+    // and the host advances the gauge and paces after it.
+    void BeforeRead() override { Host.DispatchMessages(); }
+    void AfterRead(std::int32_t n) override { Host.ChunkRead(n); }
 
     void WriteExpandedChunk(const std::uint8_t* buffer, std::int32_t count) {
         Host.DispatchMessages();
@@ -108,7 +99,6 @@ private:
     const ExtractionJob& Job;
     ExtractionHost& Host;
     PackagePaths Paths;
-    std::int32_t RemainingCompressed = 0;
     File DataFile;
     File OutputFile;
     std::size_t EntryIndex = 0;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "file/file.hpp"
+#include "package/ascii.hpp"
 
 namespace vx {
 
@@ -36,6 +37,12 @@ inline constexpr std::array<PackageFileName, 3> kPackageFileNames{{
 inline constexpr const PackageFileName& kListFileName = kPackageFileNames[0];
 inline constexpr const PackageFileName& kDataFileName = kPackageFileNames[1];
 inline constexpr const PackageFileName& kLibraryFileName = kPackageFileNames[2];
+
+// Whether name is one of the three, ASCII case aside.
+inline bool IsPackageFileName(std::string_view name) {
+    return std::any_of(kPackageFileNames.begin(), kPackageFileNames.end(),
+                       [name](const PackageFileName& own) { return EqualIgnoringAsciiCase(name, own.checked); });
+}
 
 // Where the three files of the package in sourceDir lie. On Windows the
 // names as the bootstrapper opens them (the file system ignores case); on

@@ -154,7 +154,7 @@ private:
         else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
             refuse(local, reason);
         const std::string upper = AsciiUpper(*name);
-        if (upper == "_SETUP.LST" || upper == "_SETUP.Z" || upper == "_SETUP.LIB")
+        if (IsPackageFileName(*name))
             refuse(local, "the name of one of the package's own files");
         if (upper == "SETUP.BMP" || upper == "SETUP16.BMP")
             warnings.push_back("'" + local +
@@ -313,7 +313,7 @@ int RunCreate(const std::vector<std::string>& args) {
     options.progress = &progress;
     if (parsed.has("--verbose")) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
 
-    File data = createStaged(staged, "_SETUP.z", outputDir);
+    File data = createStaged(staged, kDataFileName.checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
     data.close();
     std::vector<std::uint8_t> list;
@@ -325,9 +325,9 @@ int RunCreate(const std::vector<std::string>& args) {
     }
     const auto count = static_cast<std::uint32_t>(inputs.size());
     for (int i = 0; i < 4; ++i) list.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
-    writeInto(createStaged(staged, "_SETUP.LST", outputDir), list.data(), list.size());
+    writeInto(createStaged(staged, kListFileName.checked, outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(*title);
-    writeInto(createStaged(staged, "_SETUP.LIB", outputDir), library.data(), library.size());
+    writeInto(createStaged(staged, kLibraryFileName.checked, outputDir), library.data(), library.size());
     for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
     ThrowIfInterrupted();
     staged.commit();

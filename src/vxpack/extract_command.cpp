@@ -121,7 +121,8 @@ int RunExtract(const std::vector<std::string>& args) {
         throw ToolIoError("'" + parsed.positional[0] + "' is not a folder");
     const PackagePaths paths = LocatePackage(job.sourceDir);
     if (!std::filesystem::is_regular_file(paths.list, status))
-        throw ToolIoError("not a package folder: no _SETUP.LST in '" + parsed.positional[0] + "'");
+        throw ToolIoError(std::string("not a package folder: no ") + kListFileName.checked + " in '" +
+                          parsed.positional[0] + "'");
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
     {
@@ -129,9 +130,10 @@ int RunExtract(const std::vector<std::string>& args) {
         if (!std::filesystem::is_regular_file(paths.library, status) ||
             (librarySize = std::filesystem::file_size(paths.library)) < kLibraryFileSize)
             throw PackageError(std::filesystem::exists(paths.library, status)
-                                   ? "_SETUP.LIB is " + std::to_string(librarySize) +
+                                   ? std::string(kLibraryFileName.checked) + " is " + std::to_string(librarySize) +
                                          " bytes, shorter than the 556 bytes that hold the title"
-                                   : "_SETUP.LIB is missing: the bootstrapper refuses to start without it");
+                                   : std::string(kLibraryFileName.checked) +
+                                         " is missing: the bootstrapper refuses to start without it");
     }
     const std::vector<std::string> names = checkBeforeWriting(paths, job);
     fs::create_directories(job.workDir);

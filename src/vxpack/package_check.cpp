@@ -8,7 +8,7 @@
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
-#include "package/inflate_stream.hpp"
+#include "package/entry_stream.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
@@ -42,13 +42,25 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
     return ReadFileStart(path, std::numeric_limits<std::size_t>::max());
 }
 
+// Advances the progress bar, where there is one, by each read's bytes.
+class ProgressHooks : public EntryStreamHooks {
+public:
+    explicit ProgressHooks(ProgressBar* progress) : progress_(progress) {}
+    void AfterRead(std::int32_t n) override {
+        if (progress_) progress_->advance(static_cast<std::uint64_t>(n));
+    }
+
+private:
+    ProgressBar* progress_;
+};
+
 class Auditor {
 public:
     Auditor(const std::string& dir, const AuditOptions& options) : options_(options), sourceDir_(AsSourceDir(dir)) {
         std::error_code status;
         if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir + "' is not a folder");
         paths_ = LocatePackage(sourceDir_);
-        if (!plainFileExists(paths_.list)) throw ToolIoError("not a package folder: no _SETUP.LST in '" + dir + "'");
+        if (!plainFileExists(paths_.list)) throw ToolIoError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
         listName_ = fileName(paths_.list);
     }
 
@@ -74,7 +86,7 @@ private:
 
     void readTitle() {
         if (!plainFileExists(paths_.library)) {
-            damage("_SETUP.LIB is missing: the bootstrapper refuses to start without it");
+            damage(std::string(kLibraryFileName.checked) + " is missing: the bootstrapper refuses to start without it");
             return;
         }
         try {
@@ -143,7 +155,7 @@ private:
                 continue;
             }
             const std::string upper = AsciiUpper(name);
-            if (upper == "_SETUP.LST" || upper == "_SETUP.Z" || upper == "_SETUP.LIB")
+            if (IsPackageFileName(name))
                 audited.problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
                                            name);
             byUpper[upper].push_back(audited.index);
@@ -168,7 +180,7 @@ private:
 
     void checkStreams() {
         if (!plainFileExists(paths_.data)) {
-            damage("_SETUP.z is missing: no entry can be extracted");
+            damage(std::string(kDataFileName.checked) + " is missing: no entry can be extracted");
             return;
         }
         const std::string dataName = fileName(paths_.data);
@@ -221,43 +233,28 @@ private:
         // Each stream is checked from where the list puts it, whatever the
         // one before it did.
         data.seek(static_cast<std::int64_t>(offset));
-        std::int32_t remaining = entry.CompressedSize;
-        std::uint8_t tail[4] = {};  // the last four bytes read: the stream's trailer
-        std::uint64_t tailFill = 0;
         std::uint64_t expanded = 0;
-        const auto read = [&](std::uint8_t* buffer, std::int32_t capacity) {
-            const std::int32_t n = std::min(capacity, remaining);
-            if (n != 0) data.readExact(buffer, static_cast<std::size_t>(n));
-            for (std::int32_t i = std::max(0, n - 4); i < n; ++i) tail[tailFill++ % 4] = buffer[i];
-            remaining -= n;
-            if (options_.progress) options_.progress->advance(static_cast<std::uint64_t>(n));
-            return n;
-        };
         const auto write = [&](const std::uint8_t*, std::int32_t count) {
             expanded += static_cast<std::uint64_t>(count);
         };
-        std::uint32_t checksum = 0;
-        bool inflated = false;
-        try {
-            inflated = InflateStream(read, write, checksum);
-        } catch (const ShortTransferError&) {
+        ProgressHooks hooks(options_.progress);
+        const EntryStreamResult stream = ReadEntryStream(data, entry.CompressedSize, entry.Checksum, write, hooks);
+        if (stream.outcome == EntryStreamOutcome::DataEnded) {
             audited.problems.push_back("the data file ended while its stream was read");
             return;
         }
-        if (!inflated) {
+        if (stream.outcome == EntryStreamOutcome::Damaged) {
             audited.problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
             return;
         }
-        // The bootstrapper accepts a stream cut inside its trailer; a sound
-        // medium has the whole trailer as the stream's last four bytes.
-        std::uint32_t trailer = 0;
-        for (std::uint64_t i = 0; i < 4; ++i) trailer = trailer << 8 | tail[(tailFill + i) % 4];
         audited.expandedSize = expanded;
         report_.expandedBytes += expanded;
-        if (checksum != entry.Checksum) {
+        // The bootstrapper accepts a stream cut inside its trailer; a sound
+        // medium has the whole trailer as the stream's last four bytes.
+        if (!stream.checksumMatches) {
             audited.problems.push_back("the checksum does not match (list " + hex(entry.Checksum) + ", data " +
-                                       hex(checksum) + ")");
-        } else if (tailFill < 4 || trailer != checksum) {
+                                       hex(stream.checksum) + ")");
+        } else if (!stream.endsWithTrailer) {
             audited.problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
         }
     }

@@ -1,0 +1,49 @@
+#pragma once
+// Reads one entry's zlib stream out of the data file: exactly the entry's
+// compressed size from where the file stands, through InflateStream, in
+// reads of at most 16 KiB. Setup.exe's extraction loop and vxpack's
+// checker both read the package this way; what each does around a read
+// goes through the hooks, and what each makes of the outcome stays its own.
+
+#include <cstdint>
+
+#include "file/file.hpp"
+#include "package/inflate_stream.hpp"
+
+namespace vx {
+
+class EntryStreamHooks {
+public:
+    virtual ~EntryStreamHooks() = default;
+    // First thing in each read, the entry's final read of 0 bytes too.
+    virtual void BeforeRead() {}
+    // n bytes (0 on the final read) were read and counted off the entry.
+    virtual void AfterRead(std::int32_t n) { static_cast<void>(n); }
+};
+
+enum class EntryStreamOutcome {
+    Expanded,   // the stream ended cleanly with its input
+    Damaged,    // zlib refused it, or input was left after its end
+    DataEnded,  // the data file ended before the entry's compressed size was read
+};
+
+struct EntryStreamResult {
+    EntryStreamOutcome outcome = EntryStreamOutcome::Damaged;
+    // When Expanded: the Adler-32 of the expanded bytes.
+    std::uint32_t checksum = 0;
+    bool checksumMatches = false;
+    // When Expanded: the stream's last four bytes are its whole Adler-32
+    // trailer. zlib ends a stream cut inside its trailer without complaint,
+    // and the bootstrapper accepts one; only the checker reports it.
+    bool endsWithTrailer = false;
+};
+
+// Reads compressedSize bytes of data (from its current position) as one
+// stream, handing the expanded bytes to write, and compares the checksum
+// with listedChecksum. A data file that ends early is an outcome, not a
+// failure; every other failure (of the file, the hooks, write, or memory)
+// passes out unchanged.
+EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::uint32_t listedChecksum,
+                                  const InflateWriter& write, EntryStreamHooks& hooks);
+
+}  // namespace vx
