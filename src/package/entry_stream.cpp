@@ -14,12 +14,12 @@ struct DataFileEnded {};
 
 EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::uint32_t listedChecksum,
                                   const InflateWriter& write, EntryStreamHooks& hooks) {
-    std::int32_t remaining = compressedSize;
+    std::int32_t RemainingCompressed = compressedSize;
     std::uint8_t tail[4] = {};  // the last four bytes read, oldest at tailFill % 4
     std::uint64_t tailFill = 0;
-    const auto read = [&](std::uint8_t* buffer, std::int32_t capacity) {
+    const auto ReadCompressedChunk = [&](std::uint8_t* buffer, std::int32_t capacity) {
         hooks.BeforeRead();
-        const std::int32_t n = capacity < remaining ? capacity : remaining;
+        const std::int32_t n = capacity < RemainingCompressed ? capacity : RemainingCompressed;
         if (n != 0) {
             try {
                 data.readExact(buffer, static_cast<std::size_t>(n));
@@ -28,7 +28,7 @@ EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::
             }
         }
         for (std::int32_t i = n > 4 ? n - 4 : 0; i < n; ++i) tail[tailFill++ % 4] = buffer[i];
-        remaining -= n;
+        RemainingCompressed -= n;
         hooks.AfterRead(n);
         return n;
     };
@@ -36,7 +36,7 @@ EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::
     EntryStreamResult result;
     std::uint32_t checksum = 0;
     try {
-        if (!InflateStream(read, write, checksum)) return result;
+        if (!InflateStream(ReadCompressedChunk, write, checksum)) return result;
     } catch (const DataFileEnded&) {
         result.outcome = EntryStreamOutcome::DataEnded;
         return result;
