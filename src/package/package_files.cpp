@@ -69,19 +69,25 @@ std::string ReadTitle(const std::string& libraryPath) {
     return title;
 }
 
+ListRecord ReadListRecord(const unsigned char* record) {
+    ListRecord fields;
+    fields.nameLength = record[0];
+    fields.entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(fields.nameLength, kMaxNameLength));
+    fields.entry.CompressedSize = static_cast<std::int32_t>(readLittleEndian32(record + 81));
+    fields.entry.Checksum = readLittleEndian32(record + 85);
+    return fields;
+}
+
 ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index) {
-    const std::size_t nameLength = record[0];
-    if (nameLength > kMaxNameLength)
-        throw PackageError("the name length " + std::to_string(nameLength) + " is above 80", index);
-    ListEntry entry;
-    entry.Name.assign(reinterpret_cast<const char*>(record.data() + 1), nameLength);
-    entry.CompressedSize = static_cast<std::int32_t>(readLittleEndian32(record.data() + 81));
-    entry.Checksum = readLittleEndian32(record.data() + 85);
-    if (entry.CompressedSize < 0)
-        throw PackageError("the compressed size " + std::to_string(readLittleEndian32(record.data() + 81)) +
+    ListRecord fields = ReadListRecord(record.data());
+    if (fields.nameLength > kMaxNameLength)
+        throw PackageError("the name length " + std::to_string(fields.nameLength) + " is above 80", index);
+    if (fields.entry.CompressedSize < 0)
+        throw PackageError("the compressed size " +
+                               std::to_string(static_cast<std::uint32_t>(fields.entry.CompressedSize)) +
                                " is negative as a signed 32-bit number",
-                           index, entry.Name);
-    return entry;
+                           index, fields.entry.Name);
+    return std::move(fields.entry);
 }
 
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry) {

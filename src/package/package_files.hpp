@@ -86,6 +86,15 @@ struct ListEntry {
     std::uint32_t Checksum = 0;      // Adler-32 of the expanded file
 };
 
+// The fields of one 89-byte record as they stand, unchecked: the name
+// length byte, the name cut to 80 bytes when that byte says more, the
+// compressed size and the checksum. vxpack's audit, which reports every
+// fault rather than stop at the first, reads records this way.
+struct ListRecord {
+    std::size_t nameLength = 0;
+    ListEntry entry;
+};
+ListRecord ReadListRecord(const unsigned char* record);
 // The 89-byte record: the name length byte, 80 name bytes, the compressed
 // size and the checksum. A name length above 80 or a negative size raise a
 // PackageError naming the entry at index.

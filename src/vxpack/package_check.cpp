@@ -125,18 +125,15 @@ private:
                    " bytes (it has room for " + std::to_string(present) + " entries)");
         const std::uint64_t usable = std::min<std::uint64_t>(count, present);
         for (std::size_t i = 0; i < usable; ++i) {
-            const std::uint8_t* record = list.data() + i * kListEntryStride;
+            const ListRecord record = ReadListRecord(list.data() + i * kListEntryStride);
             AuditedEntry audited;
             audited.index = i;
-            const std::size_t nameLength = record[0];
-            audited.entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(nameLength, kMaxNameLength));
-            const std::uint32_t size = le32(record + 81);
-            audited.entry.CompressedSize = static_cast<std::int32_t>(size);
-            audited.entry.Checksum = le32(record + 85);
-            if (nameLength > kMaxNameLength)
-                audited.problems.push_back("the name length " + std::to_string(nameLength) + " is above 80");
+            audited.entry = record.entry;
+            if (record.nameLength > kMaxNameLength)
+                audited.problems.push_back("the name length " + std::to_string(record.nameLength) + " is above 80");
             if (audited.entry.CompressedSize < 0) {
-                audited.problems.push_back("the compressed size " + std::to_string(size) +
+                audited.problems.push_back("the compressed size " +
+                                           std::to_string(static_cast<std::uint32_t>(audited.entry.CompressedSize)) +
                                            " is negative as a signed 32-bit number");
                 sizesUsable_ = false;
             }
