@@ -29,7 +29,10 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+// The program is compiled as one translation unit in which everything else
+// is private to it (src/setup/CMakeLists.txt); the entry point is what the
+// startup code calls from outside.
+[[gnu::externally_visible]] int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vx::RestrictDllSearchToSystem();
     const std::vector<std::string> words = vx::SplitCommandLine(GetCommandLineA());
     const vx::ModeChoice choice = vx::ChooseMode(words);

@@ -24,7 +24,9 @@ int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int
 
 class TLuGauge : public window::GraphicControl {
 public:
+    static constexpr std::string_view kClassName = "TLuGauge";
     TLuGauge(window::Form& parent, std::string name);
+    std::string_view className() const noexcept override { return kClassName; }
 
     std::int32_t MinValue() const noexcept { return minValue_; }
     std::int32_t MaxValue() const noexcept { return maxValue_; }

@@ -45,22 +45,22 @@ WindowStyle styleFor(BorderStyle border) {
 }  // namespace
 
 ControlClasses::ControlClasses() {
-    add("TImage", [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
+    add(Image::kClassName, [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
         return std::make_unique<Image>(parent, name);
     });
-    add("TLabel", [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
+    add(Label::kClassName, [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
         return std::make_unique<Label>(parent, name);
     });
 }
 
-void ControlClasses::add(const std::string& className, Factory factory) {
+void ControlClasses::add(std::string_view className, Factory factory) {
     for (auto& [name, known] : factories_) {
         if (name == className) {
             known = factory;
             return;
         }
     }
-    factories_.emplace_back(className, factory);
+    factories_.emplace_back(std::string(className), factory);
 }
 
 std::unique_ptr<GraphicControl> ControlClasses::create(const std::string& className, Form& parent,
@@ -233,6 +233,10 @@ void Form::Update() { UpdateWindow(window_); }
 void Form::Repaint() {
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
+}
+
+void Form::failNoComponent(const std::string& name) const {
+    throw FormResourceError("form " + name_ + " has no suitable component " + name);
 }
 
 GraphicControl* Form::findComponent(const std::string& name) const {

@@ -30,7 +30,7 @@ public:
     // A plain function: the factories capture nothing.
     using Factory = std::unique_ptr<GraphicControl> (*)(Form& parent, const std::string& name);
     ControlClasses();
-    void add(const std::string& className, Factory factory);
+    void add(std::string_view className, Factory factory);
     // Raises FormResourceError for an unknown class.
     std::unique_ptr<GraphicControl> create(const std::string& className, Form& parent,
                                            const std::string& name) const;
@@ -94,9 +94,9 @@ public:
     // resource did not provide one.
     template <class Control>
     Control& component(const std::string& name) const {
-        auto* control = dynamic_cast<Control*>(findComponent(name));
-        if (control == nullptr) throw FormResourceError("form " + name_ + " has no suitable component " + name);
-        return *control;
+        GraphicControl* control = findComponent(name);
+        if (control == nullptr || control->className() != Control::kClassName) failNoComponent(name);
+        return static_cast<Control&>(*control);
     }
     void addControl(std::unique_ptr<GraphicControl> control);
 
@@ -104,6 +104,7 @@ public:
     void paintControl(GraphicControl& control, HDC dc);
 
 private:
+    [[noreturn]] void failNoComponent(const std::string& name) const;
     void applyProperty(const FormProperty& property);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();

@@ -3,6 +3,7 @@
 // of its own, drawn on the parent's surface.
 
 #include <string>
+#include <string_view>
 
 #include "window/canvas.hpp"
 #include "window/font_spec.hpp"
@@ -23,6 +24,10 @@ public:
     virtual ~GraphicControl() = default;
 
     const std::string& name() const noexcept { return name_; }
+    // The class name form resources know the control by (TImage, TLabel);
+    // each control class also names it as kClassName, which is how a form
+    // hands out its components by class without run-time type information.
+    virtual std::string_view className() const noexcept = 0;
     Form& parent() const noexcept { return parent_; }
 
     int Left() const noexcept { return bounds_.left; }

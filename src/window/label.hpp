@@ -12,7 +12,9 @@ namespace vx::window {
 
 class Label : public GraphicControl {
 public:
+    static constexpr std::string_view kClassName = "TLabel";
     Label(Form& parent, std::string name);
+    std::string_view className() const noexcept override { return kClassName; }
 
     const std::string& caption() const noexcept { return caption_; }
     // Code page 936 bytes; the label is redrawn with the parent's next

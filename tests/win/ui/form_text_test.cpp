@@ -6,10 +6,13 @@
 #include <string>
 
 #include "test_support.hpp"
+#include "ui/lu_gauge.hpp"
 #include "ui/main_form.hpp"
 #include "window/errors.hpp"
 #include "window/form.hpp"
 #include "window/form_text.hpp"
+#include "window/image.hpp"
+#include "window/label.hpp"
 
 namespace {
 
@@ -121,6 +124,18 @@ TEST(FormResource, GaugeRangeFailureWhileReadingFailsTheForm) {
                                   vx::ui::formControlClasses()),
                  vx::window::EInvalidOperation);
     EXPECT_EQ(vx::test::liveFormWindows(), before);
+}
+
+// A form hands out a component only as the class its resource made it:
+// here PicImage is a label.
+TEST(FormResource, ComponentIsHandedOutOnlyAsItsOwnClass) {
+    auto& application = vx::test::testApplication();
+    const vx::window::Form form(application, "TWRONGCOMPONENTCLASS", "TPicForm", application.handle(),
+                                vx::ui::formControlClasses());
+    EXPECT_EQ(form.component<vx::window::Label>("PicImage").name(), "PicImage");
+    EXPECT_THROW(form.component<vx::window::Image>("PicImage"), FormResourceError);
+    EXPECT_THROW(form.component<vx::ui::TLuGauge>("PicImage"), FormResourceError);
+    EXPECT_THROW(form.component<vx::window::Label>("NoSuchComponent"), FormResourceError);
 }
 
 }  // namespace

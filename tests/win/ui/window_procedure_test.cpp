@@ -12,6 +12,7 @@ namespace {
 class FailingControl final : public vx::window::GraphicControl {
 public:
     using GraphicControl::GraphicControl;
+    std::string_view className() const noexcept override { return "TFailing"; }
     void Paint(vx::window::Canvas&) override {
         ++paints;
         throw std::runtime_error("paint failed");
