@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The size of Setup.exe in both Windows trees, against the limit and the
-# goal for the 32-bit build, with the largest contributors from each link
-# map (build/<tree>/Setup.map, written by every link). Fails when the
-# 32-bit build is over the limit, so that a regression shows.
+# goal for the 32-bit build, with the largest contributors and functions
+# from each link map (build/<tree>/Setup.map, written by every link; the
+# program's own code is the one object unity_0_cxx.cxx.obj, as it is
+# compiled as one translation unit). Fails when the 32-bit build is over
+# the limit, so that a regression shows.
 # Usage: size-bench.sh REPO_ROOT   (run by ./run bench)
 set -euo pipefail
 root=$1
