@@ -53,7 +53,7 @@ std::string WithTrailingBackslash(std::string path) {
 }  // namespace
 
 std::string SecondStageCommandLine(const std::string& workDir, const std::string& sourceDir) {
-    return workDir + "setup.exe " + '"' + sourceDir + "\" " + "/sourcepath \"" + sourceDir + '"';
+    return workDir + kSecondStageName + " \"" + sourceDir + "\" " + "/sourcepath \"" + sourceDir + '"';
 }
 
 void Bootstrap::RunBootstrap() {
@@ -175,7 +175,7 @@ void Bootstrap::launchSecondStage() {
     if (silentMode_) return;
 
     // A failed start and every exit code lead on alike.
-    seams_.launcher.ExecuteAndWait(workDir_ + "setup.exe", SecondStageCommandLine(workDir_, sourceDir_),
+    seams_.launcher.ExecuteAndWait(workDir_ + kSecondStageName, SecondStageCommandLine(workDir_, sourceDir_),
                                    kShowAsCreated, workDir_);
 
     const std::string marker = workDir_ + kRestartMarker;

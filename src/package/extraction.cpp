@@ -20,13 +20,6 @@ constexpr char kSeparator = '\\';
 constexpr char kSeparator = '/';
 #endif
 
-std::string HexText(std::uint32_t value) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
-    return text;
-}
-
 // One run of the loop over a package. The write callback reaches the
 // current entry through the members, as InflateStream hands it nothing but
 // a buffer and a count. One naming style throughout, that of the loop's
@@ -60,8 +53,8 @@ public:
                 throw PackageError("the compressed stream is damaged", EntryIndex, EntryName);
             // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
             if (!stream.checksumMatches)
-                throw PackageError("the checksum does not match (list " + HexText(entry.Checksum) + ", data " +
-                                       HexText(stream.checksum) + ")",
+                throw PackageError("the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
+                                       ChecksumText(stream.checksum) + ")",
                                    EntryIndex, EntryName);
             OutputFile.close();
             --entriesToDo;

@@ -100,6 +100,21 @@ std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& ent
     return bytes;
 }
 
+std::string ChecksumText(std::uint32_t checksum) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(checksum >> shift) & 0xF];
+    return text;
+}
+
+std::uint32_t ReadListCount(const unsigned char* countField) { return readLittleEndian32(countField); }
+
+std::array<unsigned char, 4> EncodeListCount(std::uint32_t count) {
+    std::array<unsigned char, 4> bytes{};
+    writeLittleEndian32(bytes.data(), count);
+    return bytes;
+}
+
 std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view title) {
     std::array<unsigned char, kLibraryFileSize> bytes{};
     std::memcpy(bytes.data() + kTitleOffset, title.data(), std::min(title.size(), kTitleFieldSize));
@@ -114,7 +129,7 @@ PackageList::PackageList(const std::string& listPath) {
         counter.seek(static_cast<std::int64_t>(size - 4));
         unsigned char bytes[4];
         counter.readExact(bytes, sizeof bytes);
-        count_ = readLittleEndian32(bytes);
+        count_ = ReadListCount(bytes);
         counter.close();
     }
     // Afresh, so that reading starts again at offset 0.

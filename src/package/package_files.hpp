@@ -44,6 +44,11 @@ inline bool IsPackageFileName(std::string_view name) {
                        [name](const PackageFileName& own) { return EqualIgnoringAsciiCase(name, own.checked); });
 }
 
+// The second stage: the entry that the bootstrapper starts from its
+// working directory once every entry is expanded.
+inline constexpr char kSecondStageName[] = "setup.exe";
+inline bool IsSecondStageName(std::string_view name) { return EqualIgnoringAsciiCase(name, kSecondStageName); }
+
 // Where the three files of the package in sourceDir lie. On Windows the
 // names as the bootstrapper opens them (the file system ignores case); on
 // POSIX the directory is searched for each name ignoring ASCII case, and a
@@ -80,6 +85,10 @@ std::string ReadTitleField(OpenFile& file) {
 // Opens the library file at libraryPath, reads its title and closes it.
 std::string ReadTitle(const std::string& libraryPath);
 
+// An Adler-32 as eight lowercase hexadecimal digits, the way listings and
+// messages show a checksum.
+std::string ChecksumText(std::uint32_t checksum);
+
 struct ListEntry {
     std::string Name;                // at most 80 bytes once validated
     std::int32_t CompressedSize = 0; // bytes of the entry's zlib stream
@@ -102,6 +111,9 @@ ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& recor
 // The 93 bytes of one entry as a package writer lays them out (name
 // bytes beyond the name and the 4 unused bytes are zero).
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry);
+// The list's last four bytes: the number of entries it declares.
+std::uint32_t ReadListCount(const unsigned char* countField);
+std::array<unsigned char, 4> EncodeListCount(std::uint32_t count);
 // A library file of 556 bytes holding the title (at most 260 bytes).
 std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view title);
 

@@ -1,6 +1,7 @@
 #include "package/safe_name.hpp"
 
 #include <array>
+#include <map>
 
 #include "package/ascii.hpp"
 #include "package/cp936_text.hpp"
@@ -48,6 +49,18 @@ std::string UnsafeNameReason(std::string_view name) {
     if (name.back() == '.' || name.back() == ' ') return "the name ends with a dot or a blank";
     if (isDeviceName(name)) return "the name is a device name";
     return {};
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> CaseClashes(const std::vector<std::string>& names) {
+    std::map<std::string, std::vector<std::size_t>> byUpper;
+    for (std::size_t i = 0; i < names.size(); ++i) byUpper[AsciiUpper(names[i])].push_back(i);
+    std::vector<std::pair<std::size_t, std::size_t>> clashes;
+    for (const auto& [upper, indices] : byUpper) {
+        for (std::size_t a = 0; a < indices.size(); ++a) {
+            for (std::size_t b = a + 1; b < indices.size(); ++b) clashes.emplace_back(indices[a], indices[b]);
+        }
+    }
+    return clashes;
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name, char separator) {

@@ -4,8 +4,11 @@
 // write outside it, replace the directory's own entries or write into a
 // device where nothing is kept.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vx {
 
@@ -13,6 +16,11 @@ namespace vx {
 // the directory it is joined to on Windows and POSIX alike; otherwise the
 // reason in plain English.
 std::string UnsafeNameReason(std::string_view name);
+
+// The pairs of names that Windows takes for one file, as indexes into
+// names (the earlier first): names equal once ASCII letter case is set
+// aside. Grouped by that common spelling, then in the order given.
+std::vector<std::pair<std::size_t, std::size_t>> CaseClashes(const std::vector<std::string>& names);
 
 // dir + separator + name, with exactly one separator between them: when
 // dir already ends with the separator none is added. A backslash is looked

@@ -11,10 +11,7 @@ namespace vx::ui {
 const window::ControlClasses& formControlClasses() {
     static const window::ControlClasses classes = [] {
         window::ControlClasses all;
-        all.add(TLuGauge::kClassName,
-                [](window::Form& parent, const std::string& name) -> std::unique_ptr<window::GraphicControl> {
-                    return std::make_unique<TLuGauge>(parent, name);
-                });
+        all.add<TLuGauge>();
         return all;
     }();
     return classes;

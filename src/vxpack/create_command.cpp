@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -108,15 +107,11 @@ public:
             if (auto input = check(item)) inputs.push_back(std::move(*input));
         }
         // Windows keeps only one of names that differ in letter case.
-        std::map<std::string, std::vector<std::string>> byUpper;
-        for (const PackInput& input : inputs) byUpper[AsciiUpper(input.name)].push_back(input.shown);
-        for (const auto& [upper, names] : byUpper) {
-            for (std::size_t a = 0; a < names.size(); ++a) {
-                for (std::size_t b = a + 1; b < names.size(); ++b)
-                    problems.push_back("'" + names[a] + "' and '" + names[b] +
-                                       "' differ only in letter case: on Windows one would replace the other");
-            }
-        }
+        std::vector<std::string> names;
+        for (const PackInput& input : inputs) names.push_back(input.name);
+        for (const auto& [first, second] : CaseClashes(names))
+            problems.push_back("'" + inputs[first].shown + "' and '" + inputs[second].shown +
+                               "' differ only in letter case: on Windows one would replace the other");
         return inputs;
     }
 
@@ -295,7 +290,7 @@ int RunCreate(const std::vector<std::string>& args) {
         }
     }
     const bool hasSecondStage = std::any_of(
-        inputs.begin(), inputs.end(), [](const PackInput& input) { return AsciiUpper(input.name) == "SETUP.EXE"; });
+        inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.name); });
     if (!hasSecondStage)
         checker.warnings.push_back("'" + inputDir.string() +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
@@ -324,7 +319,8 @@ int RunCreate(const std::vector<std::string>& args) {
         dataSize += static_cast<std::uint64_t>(packed[i].compressedSize);
     }
     const auto count = static_cast<std::uint32_t>(inputs.size());
-    for (int i = 0; i < 4; ++i) list.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    const auto countField = EncodeListCount(count);
+    list.insert(list.end(), countField.begin(), countField.end());
     writeInto(createStaged(staged, kListFileName.checked, outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(*title);
     writeInto(createStaged(staged, kLibraryFileName.checked, outputDir), library.data(), library.size());

@@ -116,25 +116,10 @@ int RunExtract(const std::vector<std::string>& args) {
     job.workDir = *target;
     job.localName = localNameOf;
     job.replaceExisting = parsed.has("--overwrite");
-    std::error_code status;
-    if (!std::filesystem::is_directory(parsed.positional[0], status))
-        throw ToolIoError("'" + parsed.positional[0] + "' is not a folder");
-    const PackagePaths paths = LocatePackage(job.sourceDir);
-    if (!std::filesystem::is_regular_file(paths.list, status))
-        throw ToolIoError(std::string("not a package folder: no ") + kListFileName.checked + " in '" +
-                          parsed.positional[0] + "'");
+    const PackagePaths paths = LocatePackageIn(parsed.positional[0]);
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
-    {
-        std::uint64_t librarySize = 0;
-        if (!std::filesystem::is_regular_file(paths.library, status) ||
-            (librarySize = std::filesystem::file_size(paths.library)) < kLibraryFileSize)
-            throw PackageError(std::filesystem::exists(paths.library, status)
-                                   ? std::string(kLibraryFileName.checked) + " is " + std::to_string(librarySize) +
-                                         " bytes, shorter than the 556 bytes that hold the title"
-                                   : std::string(kLibraryFileName.checked) +
-                                         " is missing: the bootstrapper refuses to start without it");
-    }
+    if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
     const std::vector<std::string> names = checkBeforeWriting(paths, job);
     fs::create_directories(job.workDir);
 

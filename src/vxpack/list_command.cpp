@@ -81,12 +81,6 @@ std::string jsonStrings(const std::vector<std::string>& texts) {
     return out + "]";
 }
 
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08" PRIx32, value);
-    return text;
-}
-
 void printText(const AuditReport& report, bool tested) {
     std::printf("title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
     std::printf("%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
@@ -98,7 +92,7 @@ void printText(const AuditReport& report, bool tested) {
             else
                 std::printf(" %12s", "-");
         }
-        std::printf("  %s  %s%s\n", hex(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
+        std::printf("  %s  %s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
                     tested && !row.problems.empty() ? "  [damaged]" : "");
     }
 }
@@ -114,7 +108,7 @@ void printJson(const AuditReport& report, bool tested, int code) {
             std::printf("%" PRIu64, *row.expandedSize);
         else
             std::printf("null");
-        std::printf(", \"adler32\": \"%s\"", hex(row.entry.Checksum).c_str());
+        std::printf(", \"adler32\": \"%s\"", ChecksumText(row.entry.Checksum).c_str());
         if (tested || !row.problems.empty())
             std::printf(", \"status\": \"%s\", \"problems\": %s", row.problems.empty() ? "ok" : "damaged",
                         jsonStrings(row.problems).c_str());

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -39,10 +38,7 @@ std::string MessageOf(const std::exception& error) {
     if (const auto* system = dynamic_cast<const OsError*>(&error)) return Describe(*system);
     if (dynamic_cast<const ShortTransferError*>(&error)) return std::string("a file ended early: ") + error.what();
     if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-        std::string text = files->code().message();
-        if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
-            !std::isupper(static_cast<unsigned char>(text[1])))
-            text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        std::string text = AsClause(files->code().message());
         if (!files->path1().empty()) text = "'" + files->path1().string() + "': " + text;
         if (!files->path2().empty()) text += " ('" + files->path2().string() + "')";
         return text;

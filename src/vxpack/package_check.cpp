@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
-#include <map>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
@@ -21,11 +20,6 @@ namespace vx::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint32_t le32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 bool plainFileExists(const std::string& path) {
     std::error_code status;
@@ -56,13 +50,11 @@ private:
 
 class Auditor {
 public:
-    Auditor(const std::string& dir, const AuditOptions& options) : options_(options), sourceDir_(AsSourceDir(dir)) {
-        std::error_code status;
-        if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir + "' is not a folder");
-        paths_ = LocatePackage(sourceDir_);
-        if (!plainFileExists(paths_.list)) throw ToolIoError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
-        listName_ = fileName(paths_.list);
-    }
+    Auditor(const std::string& dir, const AuditOptions& options)
+        : options_(options),
+          sourceDir_(AsSourceDir(dir)),
+          paths_(LocatePackageIn(dir)),
+          listName_(fileName(paths_.list)) {}
 
     AuditReport run() {
         readTitle();
@@ -85,17 +77,9 @@ private:
     void damageAfterEntries(std::string text) { trailing_.push_back(std::move(text)); }
 
     void readTitle() {
-        if (!plainFileExists(paths_.library)) {
-            damage(std::string(kLibraryFileName.checked) + " is missing: the bootstrapper refuses to start without it");
-            return;
-        }
         try {
-            File library = File::OpenForReading(paths_.library);
-            const std::uint64_t size = library.size();
-            library.close();
-            if (size < kLibraryFileSize) {
-                damage(fileName(paths_.library) + ": " + std::to_string(size) +
-                       " bytes, shorter than the 556 bytes that hold the title");
+            if (std::string fault = LibraryFileFault(paths_); !fault.empty()) {
+                damage(std::move(fault));
                 return;
             }
             report_.title = ReadTitle(paths_.library);
@@ -116,7 +100,7 @@ private:
             damage(listName_ + ": " + std::to_string(list.size()) + " bytes, too short to hold the count of entries");
             return;
         }
-        const std::uint32_t count = le32(list.data() + list.size() - 4);
+        const std::uint32_t count = ReadListCount(list.data() + list.size() - 4);
         const std::uint64_t expected = 4 + std::uint64_t{kListEntryStride} * count;
         const std::uint64_t present = (list.size() - 4) / kListEntryStride;
         if (list.size() != expected)
@@ -144,32 +128,28 @@ private:
     // The names Setup.exe refuses, and names that would overwrite each
     // other on Windows.
     void checkNames() {
-        std::map<std::string, std::vector<std::size_t>> byUpper;
+        std::vector<std::string> acceptedNames;  // and the entries they belong to
+        std::vector<std::size_t> acceptedEntries;
         for (AuditedEntry& audited : report_.entries) {
             const std::string& name = audited.entry.Name;
             if (const std::string reason = UnsafeNameReason(name); !reason.empty()) {
                 audited.problems.push_back("Setup.exe refuses this name: " + reason);
                 continue;
             }
-            const std::string upper = AsciiUpper(name);
             if (IsPackageFileName(name))
                 audited.problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
                                            name);
-            byUpper[upper].push_back(audited.index);
+            acceptedNames.push_back(name);
+            acceptedEntries.push_back(audited.index);
         }
-        for (const auto& [upper, indices] : byUpper) {
-            for (std::size_t a = 0; a < indices.size(); ++a) {
-                for (std::size_t b = a + 1; b < indices.size(); ++b) {
-                    const AuditedEntry& first = report_.entries[indices[a]];
-                    AuditedEntry& second = report_.entries[indices[b]];
-                    second.problems.push_back("its name equals that of " + entryLabel(first) +
-                                              " ignoring letter case: on Windows it replaces that file");
-                }
-            }
+        for (const auto& [first, second] : CaseClashes(acceptedNames)) {
+            report_.entries[acceptedEntries[second]].problems.push_back(
+                "its name equals that of " + entryLabel(report_.entries[acceptedEntries[first]]) +
+                " ignoring letter case: on Windows it replaces that file");
         }
         const bool hasSecondStage =
             std::any_of(report_.entries.begin(), report_.entries.end(),
-                        [](const AuditedEntry& e) { return AsciiUpper(e.entry.Name) == "SETUP.EXE"; });
+                        [](const AuditedEntry& e) { return IsSecondStageName(e.entry.Name); });
         if (!hasSecondStage)
             report_.warnings.push_back(listName_ +
                                        ": no entry is named setup.exe: the bootstrapper has no second stage to start");
@@ -249,18 +229,11 @@ private:
         // The bootstrapper accepts a stream cut inside its trailer; a sound
         // medium has the whole trailer as the stream's last four bytes.
         if (!stream.checksumMatches) {
-            audited.problems.push_back("the checksum does not match (list " + hex(entry.Checksum) + ", data " +
-                                       hex(stream.checksum) + ")");
+            audited.problems.push_back("the checksum does not match (list " + ChecksumText(entry.Checksum) +
+                                       ", data " + ChecksumText(stream.checksum) + ")");
         } else if (!stream.endsWithTrailer) {
             audited.problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
         }
-    }
-
-    static std::string hex(std::uint32_t value) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string text;
-        for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
-        return text;
     }
 
     void checkMedium() {
@@ -311,6 +284,27 @@ std::string AsSourceDir(std::string dir) {
 #else
     return JoinPath(dir, "", '/');
 #endif
+}
+
+PackagePaths LocatePackageIn(const std::string& dir) {
+    std::error_code status;
+    if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir + "' is not a folder");
+    PackagePaths paths = LocatePackage(AsSourceDir(dir));
+    if (!plainFileExists(paths.list))
+        throw ToolIoError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
+    return paths;
+}
+
+std::string LibraryFileFault(const PackagePaths& paths) {
+    if (!plainFileExists(paths.library))
+        return std::string(kLibraryFileName.checked) + " is missing: the bootstrapper refuses to start without it";
+    File library = File::OpenForReading(paths.library);
+    const std::uint64_t size = library.size();
+    library.close();
+    if (size < kLibraryFileSize)
+        return fileName(paths.library) + ": " + std::to_string(size) +
+               " bytes, shorter than the 556 bytes that hold the title";
+    return {};
 }
 
 AuditReport AuditMedium(const std::string& dir, const AuditOptions& options) { return Auditor(dir, options).run(); }

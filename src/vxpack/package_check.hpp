@@ -48,4 +48,12 @@ AuditReport AuditMedium(const std::string& dir, const AuditOptions& options);
 // LocatePackage.
 std::string AsSourceDir(std::string dir);
 
+// The package in the folder dir, for a command that reads it: raises
+// ToolIoError when dir is no folder or holds no list file.
+PackagePaths LocatePackageIn(const std::string& dir);
+// Why the bootstrapper would not start with this package's library file
+// (missing, or too short to hold the title), or empty when it would.
+// Raises the file layer's OsError when the file cannot be opened.
+std::string LibraryFileFault(const PackagePaths& paths);
+
 }  // namespace vx::tool

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "file/os_error.hpp"
 
@@ -61,7 +62,10 @@ std::string SystemErrorText(std::uint32_t code) {
     text = std::strerror(static_cast<int>(code));
 #endif
     if (text.empty()) return "system error " + std::to_string(code);
-    // A clause after a colon: "permission denied", not "Permission denied".
+    return AsClause(std::move(text));
+}
+
+std::string AsClause(std::string text) {
     if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
         !std::isupper(static_cast<unsigned char>(text[1])))
         text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));

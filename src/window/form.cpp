@@ -45,12 +45,8 @@ WindowStyle styleFor(BorderStyle border) {
 }  // namespace
 
 ControlClasses::ControlClasses() {
-    add(Image::kClassName, [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
-        return std::make_unique<Image>(parent, name);
-    });
-    add(Label::kClassName, [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
-        return std::make_unique<Label>(parent, name);
-    });
+    add<Image>();
+    add<Label>();
 }
 
 void ControlClasses::add(std::string_view className, Factory factory) {

@@ -31,6 +31,13 @@ public:
     using Factory = std::unique_ptr<GraphicControl> (*)(Form& parent, const std::string& name);
     ControlClasses();
     void add(std::string_view className, Factory factory);
+    // The control class Control under the class name it reports.
+    template <class Control>
+    void add() {
+        add(Control::kClassName, [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
+            return std::make_unique<Control>(parent, name);
+        });
+    }
     // Raises FormResourceError for an unknown class.
     std::unique_ptr<GraphicControl> create(const std::string& className, Form& parent,
                                            const std::string& name) const;

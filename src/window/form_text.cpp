@@ -8,8 +8,6 @@
 namespace vx::window {
 namespace {
 
-[[noreturn]] void fail(int line, const std::string& what) { failAtLine(line, what); }
-
 bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -27,7 +25,7 @@ public:
     std::string name(bool allowDots, const char* what) {
         skipBlanks();
         const std::size_t start = pos_;
-        if (pos_ >= line_.size() || !isNameStart(line_[pos_])) fail(number_, std::string("expected ") + what);
+        if (pos_ >= line_.size() || !isNameStart(line_[pos_])) failAtLine(number_, std::string("expected ") + what);
         while (pos_ < line_.size()) {
             if (isNameChar(line_[pos_])) {
                 ++pos_;
@@ -42,13 +40,13 @@ public:
 
     FormValue value() {
         skipBlanks();
-        if (pos_ >= line_.size()) fail(number_, "a property without a value");
+        if (pos_ >= line_.size()) failAtLine(number_, "a property without a value");
         const char c = line_[pos_];
         if (c == '"') return text();
         if (c == '[') return set();
         if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return integer();
         if (isNameStart(c)) return FormWord{name(false, "a value")};
-        fail(number_, std::string("unexpected character '") + c + "'");
+        failAtLine(number_, std::string("unexpected character '") + c + "'");
     }
 
 private:
@@ -64,8 +62,8 @@ private:
         const char* first = line_.data() + start;
         const char* last = line_.data() + pos_;
         const auto [end, error] = std::from_chars(first, last, number);
-        if (error != std::errc() || end != last) fail(number_, "not a 32-bit whole number");
-        if (pos_ < line_.size() && isNameChar(line_[pos_])) fail(number_, "not a 32-bit whole number");
+        if (error != std::errc() || end != last) failAtLine(number_, "not a 32-bit whole number");
+        if (pos_ < line_.size() && isNameChar(line_[pos_])) failAtLine(number_, "not a 32-bit whole number");
         return number;
     }
 
@@ -73,12 +71,12 @@ private:
         ++pos_;  // opening quote
         std::string result;
         while (true) {
-            if (pos_ >= line_.size()) fail(number_, "a text without its closing quote");
+            if (pos_ >= line_.size()) failAtLine(number_, "a text without its closing quote");
             const char c = line_[pos_++];
             if (c == '"') break;
             if (c == '\\') {
                 if (pos_ >= line_.size() || (line_[pos_] != '"' && line_[pos_] != '\\'))
-                    fail(number_, "an unknown escape in a text");
+                    failAtLine(number_, "an unknown escape in a text");
                 result += line_[pos_++];
             } else {
                 result += c;
@@ -98,10 +96,10 @@ private:
         while (true) {
             result.words.push_back(name(false, "a word in a set"));
             skipBlanks();
-            if (pos_ >= line_.size()) fail(number_, "a set without its closing bracket");
+            if (pos_ >= line_.size()) failAtLine(number_, "a set without its closing bracket");
             const char c = line_[pos_++];
             if (c == ']') return result;
-            if (c != ',') fail(number_, "expected ',' or ']' in a set");
+            if (c != ',') failAtLine(number_, "expected ',' or ']' in a set");
         }
     }
 
@@ -124,17 +122,17 @@ FormObject parseFormText(std::string_view text) {
         LineReader line(text.substr(start, end - start), ++number);
         start = end + 1;
         if (line.atEnd()) continue;
-        if (rootDone) fail(number, "text after the form's end");
+        if (rootDone) failAtLine(number, "text after the form's end");
         const std::string word = line.name(true, "a keyword or property name");
         if (word == "form" || word == "component") {
             if ((word == "form") != open.empty())
-                fail(number, word == "form" ? "a second form" : "a component outside the form");
+                failAtLine(number, word == "form" ? "a second form" : "a component outside the form");
             FormObject object;
             object.name = line.name(false, "an object name");
             object.className = line.name(false, "a class name");
             open.push_back(std::move(object));
         } else if (word == "end") {
-            if (open.empty()) fail(number, "'end' without a block");
+            if (open.empty()) failAtLine(number, "'end' without a block");
             FormObject done = std::move(open.back());
             open.pop_back();
             if (open.empty()) {
@@ -144,13 +142,13 @@ FormObject parseFormText(std::string_view text) {
                 open.back().components.push_back(std::move(done));
             }
         } else {
-            if (open.empty()) fail(number, "a property outside the form");
+            if (open.empty()) failAtLine(number, "a property outside the form");
             FormProperty property{word, line.value(), number};
             open.back().properties.push_back(std::move(property));
         }
-        if (!line.atEnd()) fail(number, "unexpected text at the end of the line");
+        if (!line.atEnd()) failAtLine(number, "unexpected text at the end of the line");
     }
-    if (!rootDone) fail(number, open.empty() ? "no form" : "a block without its 'end'");
+    if (!rootDone) failAtLine(number, open.empty() ? "no form" : "a block without its 'end'");
     return root;
 }
 
