@@ -42,10 +42,14 @@ public:
     std::size_t readSome(void* buffer, std::size_t count);
     // Writes exactly count bytes; fewer raises ShortTransferError.
     void writeExact(const void* buffer, std::size_t count);
+    // Waits until what was written is on the disk, so that a rename that
+    // follows never gives its name to a file still empty after a crash.
+    void sync();
     // Closes and reports a failure of the close itself.
     void close();
 
 private:
+    friend class Folder;  // opens files relative to an open folder
     // A Windows HANDLE or a POSIX descriptor, held as an integer so the
     // header needs neither system's headers; -1 is "no file" in both.
     using Handle = std::intptr_t;

@@ -107,6 +107,10 @@ void File::writeExact(const void* buffer, std::size_t count) {
     }
 }
 
+void File::sync() {
+    if (::fsync(descriptor(handle_)) != 0) raise("cannot write", path_);
+}
+
 void File::close() {
     if (handle_ == kNoHandle) return;
     const int fd = descriptor(handle_);

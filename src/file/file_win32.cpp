@@ -106,6 +106,10 @@ void File::writeExact(const void* buffer, std::size_t count) {
     }
 }
 
+void File::sync() {
+    if (!::FlushFileBuffers(native(handle_))) raise("cannot write", path_);
+}
+
 void File::close() {
     if (handle_ == kNoHandle) return;
     HANDLE handle = native(handle_);

@@ -25,6 +25,7 @@
 #include "vxpack/system_text.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
+#include "vxpack/wait_estimate.hpp"
 
 namespace vx::tool {
 namespace {
@@ -41,7 +42,11 @@ constexpr const char* kCreateHelp =
     "Every input is checked before anything is compressed, and every problem\n"
     "is reported; the files are written under temporary names and take their\n"
     "names only when all are complete, so a refused, failed or interrupted run\n"
-    "leaves OUT as it was.\n"
+    "leaves OUT as it was. Afterwards OUT holds the medium this run made: a\n"
+    "Setup.bmp or Setup16.bmp of an earlier build is removed when this run has\n"
+    "none (a Setup.exe is kept unless --setup-exe replaces it), and so are\n"
+    "temporary files that a killed run left. The summary tells how long the\n"
+    "end user waits at the progress window (the bootstrapper paces itself).\n"
     "\n"
     "  --title TEXT       the package title shown by the bootstrapper (at most\n"
     "                     260 bytes in code page 936)\n"
@@ -211,6 +216,12 @@ unsigned jobsFrom(const Arguments& parsed) {
     return jobs;
 }
 
+// Every file of the medium is on the disk before any takes its name.
+void finish(File& file) {
+    file.sync();
+    file.close();
+}
+
 void copyInto(const std::string& source, File out) {
     File in = File::OpenForReading(source);
     std::vector<std::uint8_t> buffer(1 << 16);
@@ -220,14 +231,14 @@ void copyInto(const std::string& source, File out) {
         if (n == 0) break;
         out.writeExact(buffer.data(), n);
     }
-    out.close();
+    finish(out);
 }
 
 // A file of the medium under its temporary name. The temporary name means
 // nothing to the user: a refusal names the output folder.
 File createStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
     try {
-        return File::CreateNew(staged.temporaryFor(finalName));
+        return staged.create(finalName);
     } catch (const OsError& error) {
         throw ToolIoError("cannot write " + finalName + " into '" + outputDir.string() + "': " + ReasonOf(error));
     }
@@ -235,7 +246,23 @@ File createStaged(StagedOutput& staged, const std::string& finalName, const fs::
 
 void writeInto(File file, const void* data, std::size_t size) {
     file.writeExact(data, size);
-    file.close();
+    finish(file);
+}
+
+// The title opens the progress window's message, and the bootstrapper's
+// sentence follows it directly.
+void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
+    if (title.empty()) {
+        warnings.push_back("the title is empty: the progress window names no application");
+        return;
+    }
+    if (title.find_first_of("\r\n") != std::string::npos)
+        warnings.push_back("the title holds a line break: the progress window's message breaks there");
+    // A blank, or the ideographic space of Chinese text (in UTF-8).
+    const bool blankAtEnd = title.back() == ' ' || (title.size() >= 3 && title.compare(title.size() - 3, 3, "\xE3\x80\x80") == 0);
+    if (!blankAtEnd)
+        warnings.push_back("the title does not end with a blank: the bootstrapper's sentence follows it directly, "
+                           "so the two run together; end it with a blank, as in --title \"My App 1.0 \"");
 }
 
 }  // namespace
@@ -264,6 +291,7 @@ int RunCreate(const std::vector<std::string>& args) {
     else if (title->size() > kTitleFieldSize)
         checker.problems.push_back("the title is " + std::to_string(title->size()) +
                                    " bytes in code page 936, more than 260");
+    checkTitle(*titleText, checker.warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
         throw InputError("'" + inputDir.string() + "' is not a folder" +
@@ -297,7 +325,18 @@ int RunCreate(const std::vector<std::string>& args) {
     for (const std::string& warning : checker.warnings) Warn(warning);
     if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
 
-    StagedOutput staged(outputDir);
+    std::vector<std::string> mediumNames = {"Setup.exe", "Setup.bmp", "Setup16.bmp"};
+    for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.checked);
+    // The folder is opened before the first file is written to it; a
+    // refusal reads as one of that first file.
+    std::optional<StagedOutput> opened;
+    try {
+        opened.emplace(outputDir, mediumNames);
+    } catch (const OsError& error) {
+        throw ToolIoError(std::string("cannot write ") + kDataFileName.checked + " into '" + outputDir.string() +
+                          "': " + ReasonOf(error));
+    }
+    StagedOutput& staged = *opened;
     std::uint64_t totalInput = 0;
     for (const PackInput& input : inputs) totalInput += input.size;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "packing");
@@ -310,13 +349,15 @@ int RunCreate(const std::vector<std::string>& args) {
 
     File data = createStaged(staged, kDataFileName.checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
-    data.close();
+    finish(data);
     std::vector<std::uint8_t> list;
     std::uint64_t dataSize = 0;
+    EndUserWait wait;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const auto record = EncodeListEntry(ListEntry{inputs[i].name, packed[i].compressedSize, packed[i].checksum});
         list.insert(list.end(), record.begin(), record.end());
         dataSize += static_cast<std::uint64_t>(packed[i].compressedSize);
+        wait.add(packed[i].compressedSize);
     }
     const auto count = static_cast<std::uint32_t>(inputs.size());
     const auto countField = EncodeListCount(count);
@@ -325,13 +366,26 @@ int RunCreate(const std::vector<std::string>& args) {
     const auto library = EncodeLibraryFile(*title);
     writeInto(createStaged(staged, kLibraryFileName.checked, outputDir), library.data(), library.size());
     for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
+    // The splash of an earlier build must not ship with this one.
+    for (const char* splash : {"Setup.bmp", "Setup16.bmp"}) {
+        const bool made = std::any_of(extras.begin(), extras.end(),
+                                      [&](const ExtraFile& extra) { return extra.finalName == splash; });
+        if (!made) staged.retire(splash);
+    }
     ThrowIfInterrupted();
-    staged.commit();
+    const std::vector<std::string> removed = staged.commit();
     progress.finish();
     if (!quiet) {
         std::fprintf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
                      Compressor(DefaultCodec(), options.fast).description(), jobs);
+        std::fprintf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
+                     WaitText(wait.milliseconds()).c_str());
+        for (const std::string& name : removed)
+            std::fprintf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
+        if (!staged.staleRemoved().empty())
+            std::fprintf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
+                         staged.staleRemoved().size());
     }
     return kSuccess;
 }

@@ -1,12 +1,17 @@
-// vxpack extract PKG -d DIR [--overwrite] [-q] [-v]
+// vxpack extract PKG -d DIR [--overwrite] [--keep-going] [-q] [-v]
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "file/file.hpp"
+#include "file/folder.hpp"
+#include "file/os_error.hpp"
 #include "package/ascii.hpp"
-#include "package/extraction.hpp"
+#include "package/entry_stream.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -15,6 +20,7 @@
 #include "vxpack/interrupt.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
+#include "vxpack/staged_output.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
@@ -23,86 +29,232 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
 constexpr const char* kExtractHelp =
-    "usage: vxpack extract PKG -d DIR [--overwrite] [-q] [-v]\n"
+    "usage: vxpack extract PKG -d DIR [--overwrite] [--keep-going] [-q] [-v]\n"
     "\n"
     "Expands every entry of the package in the folder PKG into DIR (created\n"
     "when missing), verifying each file against its checksum. Names are\n"
-    "converted from code page 936. Existing files are never replaced unless\n"
-    "--overwrite is given; a file that fails its check, or that was being\n"
-    "written when the run was interrupted, is removed.\n"
+    "converted from code page 936. Each file is written under a hidden\n"
+    "temporary name and takes its own name only once it is complete and\n"
+    "verified: a file that fails its check, or that was being written when\n"
+    "the run failed or was interrupted, leaves nothing behind. Existing files\n"
+    "are never replaced unless --overwrite is given; a link at a file's name\n"
+    "is never followed (with --overwrite the link itself is replaced).\n"
     "\n"
     "  -d DIR         where the files go\n"
     "  --overwrite    replace files that already exist\n"
+    "  --keep-going   on a damaged package, extract every intact entry and\n"
+    "                 report the damaged ones (exit 2)\n"
     "  -q, --quiet    no progress bar and no summary\n"
     "  -v, --verbose  name each file as it is extracted\n"
     "\n"
     "Exit codes: 0 extracted, 1 usage, 2 damaged package, 3 system or I/O\n"
     "error, 130 interrupted.\n";
 
-// The gauge of the bootstrapper becomes a progress bar; there are no
-// window messages and no pacing. Each entry's reading ends with a read of
-// 0 bytes, which tells the entries apart; an interruption is raised while
-// an entry's stream is read, so that the file being written is known.
-class ProgressHost final : public ExtractionHost {
-public:
-    ProgressHost(ProgressBar& bar, const std::vector<std::string>& names, bool verbose)
-        : bar_(bar), names_(names), verbose_(verbose) {
-        if (!names_.empty()) bar_.setCurrent(Displayable(names_[0]));
+// One entry of the list, read once before anything is written: every
+// later step (the checks, the writing, the clean-up) works from this copy.
+struct PlannedEntry {
+    std::size_t index = 0;
+    ListEntry entry;
+    std::string local;    // the output name in this system's encoding
+    std::uint64_t offset = 0;  // where its stream starts in the data file
+    std::string problem;  // empty: it can be extracted
+};
+
+struct Plan {
+    std::vector<PlannedEntry> entries;
+    std::vector<std::string> listFaults;  // faults of the list beyond its entries
+    std::optional<PackageError> listFault;  // the first of them, as the failure that stops a run
+};
+
+std::string label(const PlannedEntry& planned) {
+    return "entry " + std::to_string(planned.index + 1) + " '" + Displayable(planned.entry.Name) + "'";
+}
+
+std::string entryRange(std::size_t first, std::size_t last) {
+    // An en dash, written as its UTF-8 bytes: literals are compiled to code page 936.
+    return first == last ? "entry " + std::to_string(first + 1)
+                         : "entries " + std::to_string(first + 1) + "\xE2\x80\x93" + std::to_string(last + 1);
+}
+
+// The list file in one pass, through one open file: the count from its
+// last four bytes, then the records front to back, in pieces.
+Plan readList(const std::string& listPath, bool replaceExisting) {
+    File list = File::OpenForReading(listPath);
+    const std::uint64_t size = list.size();
+    if (size < 4) throw PackageError("the list file is shorter than 4 bytes");
+    list.seek(static_cast<std::int64_t>(size - 4));
+    unsigned char countField[4];
+    list.readExact(countField, sizeof countField);
+    const std::uint32_t count = ReadListCount(countField);
+    const std::uint64_t present = (size - 4) / kListEntryStride;
+    list.seek(0);
+
+    Plan plan;
+    std::set<std::string> seen;
+    std::uint64_t offset = 0;
+    constexpr std::size_t kRecordsPerRead = 256;
+    std::vector<unsigned char> piece(kRecordsPerRead * kListEntryStride);
+    const std::uint64_t readable = std::min<std::uint64_t>(count, present);
+    for (std::uint64_t done = 0; done < readable;) {
+        ThrowIfInterrupted();
+        const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, readable - done));
+        list.readExact(piece.data(), records * kListEntryStride);
+        for (std::size_t r = 0; r < records; ++r, ++done) {
+            const ListRecord record = ReadListRecord(piece.data() + r * kListEntryStride);
+            PlannedEntry planned;
+            planned.index = static_cast<std::size_t>(done);
+            planned.entry = record.entry;
+            planned.offset = offset;
+            const std::string& name = planned.entry.Name;
+            if (record.nameLength > kMaxNameLength) {
+                planned.problem = "the name length " + std::to_string(record.nameLength) + " is above 80";
+            } else if (std::string reason = UnsafeNameReason(name); !reason.empty()) {
+                planned.problem = std::move(reason);
+            } else if (const auto local = FromPackageText(name)) {
+                planned.local = *local;
+                if (!seen.insert(AsciiUpper(name)).second && !replaceExisting)
+                    planned.problem = "a second entry of the same name would replace the first";
+            } else {
+                planned.problem = "the name is not valid code page 936 text";
+            }
+            if (planned.entry.CompressedSize < 0) {
+                // Where the streams after it start cannot be known.
+                planned.problem = "the compressed size " +
+                                  std::to_string(static_cast<std::uint32_t>(planned.entry.CompressedSize)) +
+                                  " is negative as a signed 32-bit number";
+                plan.entries.push_back(std::move(planned));
+                if (done + 1 < count) {
+                    plan.listFaults.push_back(entryRange(static_cast<std::size_t>(done + 1), count - 1) +
+                                              " cannot be found in the data file: a negative compressed size "
+                                              "hides where their streams start");
+                    plan.listFault = PackageError("a negative compressed size before it hides where its stream starts",
+                                                  static_cast<std::size_t>(done + 1));
+                }
+                return plan;
+            }
+            offset += static_cast<std::uint64_t>(planned.entry.CompressedSize);
+            plan.entries.push_back(std::move(planned));
+        }
     }
-    void DispatchMessages() override {}
-    void SetProgressMaximum(std::int32_t total) override { bar_.setTotal(static_cast<std::uint64_t>(total)); }
-    void ChunkRead(std::int32_t n) override {
+    if (present < count) {
+        plan.listFaults.push_back("the list file ends before " + entryRange(static_cast<std::size_t>(present), count - 1) +
+                                  " (it declares " + std::to_string(count) + " entries)");
+        plan.listFault = PackageError("the list file ends before this entry (it declares " + std::to_string(count) +
+                                          " entries)",
+                                      static_cast<std::size_t>(present));
+    }
+    return plan;
+}
+
+// The first fault of the list as the failure that stops the run.
+[[noreturn]] void raiseFirst(const Plan& plan) {
+    for (const PlannedEntry& planned : plan.entries) {
+        if (!planned.problem.empty()) throw PackageError(planned.problem, planned.index, planned.entry.Name);
+    }
+    throw *plan.listFault;
+}
+
+// Files in the way, seen without following links: a link at a name is in
+// the way as much as a file (it would be written through otherwise).
+void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& paths, bool replaceExisting) {
+    for (const PlannedEntry& planned : plan.entries) {
+        if (!planned.problem.empty()) continue;
+        const Folder::Kind kind = folder.kindOf(planned.local);
+        if (kind == Folder::Kind::Missing) continue;
+        const std::string path = JoinPath(folder.path(), planned.local, kSeparator);
+        if (kind == Folder::Kind::Directory)
+            throw ToolIoError("'" + path + "' is a folder: a file of that name cannot take its place");
+        if (!replaceExisting) throw ToolIoError("'" + path + "' already exists (use --overwrite to replace it)");
+        // Extracting into the package's own folder must not replace the
+        // package that is being read.
+        if (kind == Folder::Kind::PlainFile) {
+            for (const std::string* own : {&paths.list, &paths.data, &paths.library}) {
+                if (NameTheSameFile(path, *own))
+                    throw PackageError("the entry would replace one of the package's own files", planned.index,
+                                       planned.entry.Name);
+            }
+        }
+    }
+}
+
+// Advances the progress bar by each read and stops the stream when a
+// signal has arrived.
+class ProgressHooks final : public EntryStreamHooks {
+public:
+    explicit ProgressHooks(ProgressBar& bar) : bar_(bar) {}
+    void AfterRead(std::int32_t n) override {
         if (InterruptRequested()) throw Interrupted();
         bar_.advance(static_cast<std::uint64_t>(n));
-        if (n != 0) return;
-        if (verbose_) bar_.note(Displayable(names_[current_]));
-        if (++current_ < names_.size()) bar_.setCurrent(Displayable(names_[current_]));
     }
-    // The entry whose stream is being read.
-    std::size_t current() const noexcept { return current_; }
 
 private:
     ProgressBar& bar_;
-    const std::vector<std::string>& names_;
-    bool verbose_;
-    std::size_t current_ = 0;
 };
 
-std::string localNameOf(const std::string& name) {
-    const auto local = FromPackageText(name);
-    if (!local) throw PackageError("the name is not valid code page 936 text", PackageError::kNoEntry, name);
-    return *local;
-}
-
-// Every entry is checked before anything is written: names the
-// bootstrapper would refuse, and files that are in the way.
-std::vector<std::string> checkBeforeWriting(const PackagePaths& paths, const ExtractionJob& job) {
-    PackageList list(paths.list);
-    std::vector<std::string> names;
-    std::set<std::string> seen;
-    for (std::uint32_t i = 0; i < list.count(); ++i) {
-        const std::size_t index = list.nextIndex();
-        const ListEntry entry = list.next();
-        if (const std::string reason = UnsafeNameReason(entry.Name); !reason.empty())
-            throw PackageError(reason, index, entry.Name);
-        if (!FromPackageText(entry.Name))
-            throw PackageError("the name is not valid code page 936 text", index, entry.Name);
-        if (!seen.insert(AsciiUpper(entry.Name)).second && !job.replaceExisting)
-            throw PackageError("a second entry of the same name would replace the first", index, entry.Name);
-        const std::string path = OutputPathOf(job, entry.Name);
-        std::error_code status;
-        if (!job.replaceExisting && fs::exists(path, status))
-            throw ToolIoError("'" + path + "' already exists (use --overwrite to replace it)");
-        names.push_back(entry.Name);
+// A temporary file of this run, removed again unless it took its name.
+class TemporaryFile {
+public:
+    TemporaryFile(const Folder& folder, const std::string& finalName) : folder_(folder) {
+        for (unsigned attempt = 0;; ++attempt) {
+            name_ = TemporaryNameFor(finalName, attempt);
+            try {
+                file = folder_.createNew(name_);
+                return;
+            } catch (const OsError& error) {
+                // Another file of that name (left over, or planted) is not
+                // ours to replace or remove: take another name.
+                if (folder_.kindOf(name_) == Folder::Kind::Missing || attempt >= 100) throw;
+            }
+        }
     }
-    return names;
+    ~TemporaryFile() {
+        if (!placed_) {
+            file = File();
+            folder_.removeQuietly(name_);
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    void place(const std::string& finalName, bool replaceExisting) {
+        file.sync();
+        file.close();
+        folder_.rename(name_, finalName, replaceExisting);
+        placed_ = true;
+    }
+
+    File file;
+
+private:
+    const Folder& folder_;
+    std::string name_;
+    bool placed_ = false;
+};
+
+// Why the entry's expanded file is not the one the list promises, or
+// empty when it is.
+std::string streamProblem(const EntryStreamResult& stream, const ListEntry& entry) {
+    if (stream.outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
+    if (stream.outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
+    // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
+    if (!stream.checksumMatches)
+        return "the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
+               ChecksumText(stream.checksum) + ")";
+    return {};
 }
 
 }  // namespace
 
 int RunExtract(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {"-d"}, {"--overwrite", "--quiet", "--verbose", "--help"});
+    const Arguments parsed =
+        ParseArguments(args, {"-d"}, {"--overwrite", "--keep-going", "--quiet", "--verbose", "--help"});
     if (parsed.has("--help")) {
         std::fputs(kExtractHelp, stdout);
         return kSuccess;
@@ -110,42 +262,87 @@ int RunExtract(const std::vector<std::string>& args) {
     if (parsed.positional.size() != 1) throw UsageError("extract needs one package folder PKG");
     const std::string* target = parsed.value("-d");
     if (target == nullptr) throw UsageError("extract needs -d DIR");
+    const bool replaceExisting = parsed.has("--overwrite");
+    const bool keepGoing = parsed.has("--keep-going");
+    const bool quiet = parsed.has("--quiet");
+    const bool verbose = parsed.has("--verbose");
 
-    ExtractionJob job;
-    job.sourceDir = AsSourceDir(parsed.positional[0]);
-    job.workDir = *target;
-    job.localName = localNameOf;
-    job.replaceExisting = parsed.has("--overwrite");
     const PackagePaths paths = LocatePackageIn(parsed.positional[0]);
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
     if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
-    const std::vector<std::string> names = checkBeforeWriting(paths, job);
-    fs::create_directories(job.workDir);
+    Plan plan = readList(paths.list, replaceExisting);
+    const bool listDamaged =
+        !plan.listFaults.empty() ||
+        std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry& p) { return !p.problem.empty(); });
+    if (listDamaged && !keepGoing) raiseFirst(plan);
 
-    const bool quiet = parsed.has("--quiet");
-    ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
-    ProgressHost host(progress, names, parsed.has("--verbose"));
-    try {
-        ExtractPackage(job, host);
-    } catch (const Interrupted&) {
-        std::error_code ignored;
-        if (host.current() < names.size()) fs::remove(OutputPathOf(job, names[host.current()]), ignored);
-        throw;
-    } catch (const PackageError& error) {
-        // Names were all checked before: a failure of a named entry comes
-        // from its stream, after its file was created.
-        if (!error.entryName().empty()) {
-            std::error_code ignored;
-            fs::remove(OutputPathOf(job, error.entryName()), ignored);
+    File data = File::OpenForReading(paths.data);
+    const std::uint64_t dataSize = data.size();
+    // The bootstrapper's gauge takes the size as a signed 32-bit maximum.
+    if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        throw PackageError("the data file is 2 GiB or larger");
+
+    std::error_code status;
+    if (fs::exists(*target, status)) checkTargets(Folder::Open(*target), plan, paths, replaceExisting);
+    fs::create_directories(*target);
+    const Folder folder = Folder::Open(*target);
+
+    std::vector<std::string> damage;
+    // A data file cut short: the entries past its end are said once.
+    std::size_t reachable = plan.entries.size();
+    if (keepGoing) {
+        for (const PlannedEntry& planned : plan.entries) {
+            if (planned.offset + static_cast<std::uint64_t>(planned.entry.CompressedSize) > dataSize) {
+                reachable = planned.index;
+                break;
+            }
         }
-        throw;
     }
+
+    ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
+    progress.setTotal(dataSize);
+    ProgressHooks hooks(progress);
+    std::size_t extracted = 0;
+    for (std::size_t i = 0; i < reachable; ++i) {
+        const PlannedEntry& planned = plan.entries[i];
+        if (!planned.problem.empty()) {
+            damage.push_back(label(planned) + ": " + planned.problem);
+            continue;
+        }
+        progress.setCurrent(Displayable(planned.entry.Name));
+        data.seek(static_cast<std::int64_t>(planned.offset));
+        TemporaryFile output(folder, planned.local);
+        const EntryStreamResult stream = ReadEntryStream(
+            data, planned.entry.CompressedSize, planned.entry.Checksum,
+            [&](const std::uint8_t* buffer, std::int32_t count) {
+                output.file.writeExact(buffer, static_cast<std::size_t>(count));
+            },
+            hooks);
+        if (const std::string problem = streamProblem(stream, planned.entry); !problem.empty()) {
+            if (!keepGoing) throw PackageError(problem, planned.index, planned.entry.Name);
+            damage.push_back(label(planned) + ": " + problem);
+            continue;
+        }
+        output.place(planned.local, replaceExisting);
+        ++extracted;
+        if (verbose) progress.note(Displayable(planned.entry.Name));
+    }
+    if (reachable < plan.entries.size())
+        damage.push_back(std::string(kDataFileName.checked) + " ends at byte " + std::to_string(dataSize) + ": " +
+                         entryRange(reachable, plan.entries.size() - 1) + " " +
+                         (reachable + 1 == plan.entries.size() ? "is" : "are") + " missing");
+    damage.insert(damage.end(), plan.listFaults.begin(), plan.listFaults.end());
+    folder.sync();
     progress.finish();
-    if (!quiet) {
-        PackageList list(paths.list);
-        std::fprintf(stderr, "extracted %u files into '%s'\n", list.count(), job.workDir.c_str());
+
+    for (const std::string& problem : damage) std::fprintf(stderr, "vxpack: damaged: %s\n", problem.c_str());
+    if (!damage.empty()) {
+        std::fprintf(stderr, "vxpack: extracted %zu of the %zu entries read from the list into '%s'; %zu problems found\n",
+                     extracted, plan.entries.size(), target->c_str(), damage.size());
+        return kDamaged;
     }
+    if (!quiet) std::fprintf(stderr, "extracted %zu files into '%s'\n", extracted, target->c_str());
     return kSuccess;
 }
 

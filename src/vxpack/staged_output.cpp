@@ -6,47 +6,129 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+
 #include "package/ascii.hpp"
+#include "vxpack/tool_error.hpp"
 
 namespace vx::tool {
 
 namespace fs = std::filesystem;
 
-StagedOutput::StagedOutput(fs::path dir) : dir_(std::move(dir)) {
+namespace {
+
+constexpr char kTag[] = ".vxpack-";
+constexpr char kSuffix[] = ".tmp";
+
+long long processId() {
+#ifdef _WIN32
+    return _getpid();
+#else
+    return getpid();
+#endif
+}
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+std::string TemporaryNameFor(const std::string& finalName, unsigned attempt) {
+    // Hidden, and named after the run, so that no other file is taken.
+    std::string name = "." + finalName + kTag + std::to_string(processId());
+    if (attempt != 0) name += "-" + std::to_string(attempt);
+    return name + kSuffix;
+}
+
+bool IsTemporaryName(const std::string& name, std::string* finalName) {
+    const std::size_t suffixLength = sizeof kSuffix - 1;
+    if (name.size() < 1 + suffixLength || name[0] != '.' ||
+        name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0)
+        return false;
+    const std::size_t tag = name.rfind(kTag);
+    if (tag == std::string::npos || tag < 2) return false;
+    std::string run = name.substr(tag + sizeof kTag - 1, name.size() - suffixLength - (tag + sizeof kTag - 1));
+    if (const std::size_t dash = run.find('-'); dash != std::string::npos) {
+        if (!allDigits(run.substr(dash + 1))) return false;
+        run.resize(dash);
+    }
+    if (!allDigits(run)) return false;
+    if (finalName) *finalName = name.substr(1, tag - 1);
+    return true;
+}
+
+StagedOutput::StagedOutput(fs::path dir, const std::vector<std::string>& mediumNames) : dir_(std::move(dir)) {
     std::error_code status;
     if (!fs::exists(dir_, status)) madeDir_ = fs::create_directories(dir_);
+    folder_ = Folder::Open(dir_.string());
+    if (madeDir_) return;
+    for (const std::string& name : namesIn(dir_)) {
+        std::string target;
+        if (!IsTemporaryName(name, &target)) continue;
+        const bool ours = std::any_of(mediumNames.begin(), mediumNames.end(),
+                                      [&](const std::string& medium) { return EqualIgnoringAsciiCase(target, medium); });
+        if (ours && folder_.kindOf(name) == Folder::Kind::PlainFile) {
+            folder_.remove(name);
+            staleRemoved_.push_back(name);
+        }
+    }
 }
 
 StagedOutput::~StagedOutput() {
     if (committed_) return;
+    for (const Staged& staged : staged_) folder_.removeQuietly(staged.temporary);
+    folder_ = Folder();
     std::error_code ignored;
-    for (const Staged& staged : staged_) fs::remove(staged.temporary, ignored);
     if (madeDir_ && fs::is_empty(dir_, ignored)) fs::remove(dir_, ignored);
 }
 
-std::string StagedOutput::temporaryFor(const std::string& finalName) {
-#ifdef _WIN32
-    const long long pid = _getpid();
-#else
-    const long long pid = getpid();
-#endif
-    // Hidden, and named after the run, so that no other file is taken.
-    const fs::path temporary = dir_ / ("." + finalName + ".vxpack-" + std::to_string(pid) + ".tmp");
+File StagedOutput::create(const std::string& finalName) {
+    const std::string temporary = TemporaryNameFor(finalName);
+    File file = folder_.createNew(temporary);
     staged_.push_back(Staged{temporary, finalName});
-    return temporary.string();
+    return file;
 }
 
-void StagedOutput::commit() {
-    // A package left under other letter cases would be found instead of
-    // the new one on a file system that tells case apart.
-    for (const fs::directory_entry& item : fs::directory_iterator(dir_)) {
-        const std::string name = item.path().filename().string();
-        for (const Staged& staged : staged_) {
-            if (name != staged.finalName && AsciiUpper(name) == AsciiUpper(staged.finalName)) fs::remove(item.path());
-        }
+void StagedOutput::retire(const std::string& finalName) { retired_.push_back(finalName); }
+
+std::vector<std::string> StagedOutput::commit() {
+    // What goes after the renames: a package left under other letter cases
+    // would be found instead of the new one on a file system that tells
+    // case apart, and a retired file would ship with the new package.
+    std::vector<std::string> leaving;
+    for (const std::string& name : namesIn(dir_)) {
+        if (IsTemporaryName(name)) continue;
+        const bool otherSpelling = std::any_of(staged_.begin(), staged_.end(), [&](const Staged& staged) {
+            return name != staged.finalName && EqualIgnoringAsciiCase(name, staged.finalName);
+        });
+        const bool retired = std::any_of(retired_.begin(), retired_.end(),
+                                         [&](const std::string& gone) { return EqualIgnoringAsciiCase(name, gone); });
+        if (otherSpelling || retired) leaving.push_back(name);
     }
-    for (const Staged& staged : staged_) fs::rename(staged.temporary, dir_ / staged.finalName);
+    // Every target checked before the first rename: a folder at a final
+    // name, or at a name to remove, stops the run with nothing changed.
+    const auto refuseFolder = [&](const std::string& name) {
+        const Folder::Kind kind = folder_.kindOf(name);
+        if (kind == Folder::Kind::Directory || kind == Folder::Kind::Other)
+            throw ToolIoError("'" + (dir_ / name).string() + "' is " +
+                              (kind == Folder::Kind::Directory ? "a folder" : "not a plain file") +
+                              ": the medium's " + name + " cannot take its place; nothing was changed");
+    };
+    for (const Staged& staged : staged_) refuseFolder(staged.finalName);
+    for (const std::string& name : leaving) refuseFolder(name);
+    folder_.sync();
+    for (const Staged& staged : staged_) folder_.rename(staged.temporary, staged.finalName, true);
     committed_ = true;
+    for (const std::string& name : leaving) folder_.remove(name);
+    folder_.sync();
+    return leaving;
 }
 
 }  // namespace vx::tool

@@ -9,30 +9,56 @@
 #include <string>
 #include <vector>
 
+#include "file/file.hpp"
+#include "file/folder.hpp"
+
 namespace vx::tool {
+
+// The hidden name under which this process writes the file that becomes
+// finalName: "." + finalName + ".vxpack-" + the process id (+ "-" + attempt
+// when attempt is not 0) + ".tmp".
+std::string TemporaryNameFor(const std::string& finalName, unsigned attempt = 0);
+// Whether name has that shape; finalName, when given, receives the name it
+// was to become.
+bool IsTemporaryName(const std::string& name, std::string* finalName = nullptr);
 
 class StagedOutput {
 public:
-    explicit StagedOutput(std::filesystem::path dir);
+    // Creates the folder when missing. Temporary files of this naming that
+    // an earlier run left for one of mediumNames (a run killed before it
+    // could clean up) are removed.
+    StagedOutput(std::filesystem::path dir, const std::vector<std::string>& mediumNames);
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
-    // Where the file that becomes finalName is to be written now.
-    std::string temporaryFor(const std::string& finalName);
-    // Every temporary file takes its final name, replacing the file of that
-    // name and removing spellings of it that differ only in letter case.
-    void commit();
+    // A new file that becomes finalName at the commit. The caller writes
+    // it and closes it with File::sync first.
+    File create(const std::string& finalName);
+    // A file of the medium that this run does not make: whatever spelling
+    // of it the folder holds goes at the commit.
+    void retire(const std::string& finalName);
+    // Every target is checked before the first rename (a folder in the
+    // way fails the run with nothing changed); then every temporary file
+    // takes its final name, replacing the file of that name, and last the
+    // other letter-case spellings of those names and the retired files are
+    // removed. Returns the names removed that way.
+    std::vector<std::string> commit();
+    // The temporary files of earlier runs removed at the start.
+    const std::vector<std::string>& staleRemoved() const noexcept { return staleRemoved_; }
 
 private:
     struct Staged {
-        std::filesystem::path temporary;
+        std::string temporary;
         std::string finalName;
     };
     std::filesystem::path dir_;
     bool madeDir_ = false;
     bool committed_ = false;
+    Folder folder_;
     std::vector<Staged> staged_;
+    std::vector<std::string> retired_;
+    std::vector<std::string> staleRemoved_;
 };
 
 }  // namespace vx::tool

@@ -591,17 +591,24 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
         EXPECT_EQ(Snapshot(dist), before) << signal;
         EXPECT_EQ(fs::exists(dist), signal == SIGTERM);  // a folder it made is gone too
 
+        // The file being expanded is written under a hidden temporary name.
         const fs::path out = work.path() / "out";
+        const auto writing = [&] {
+            std::error_code none;
+            for (const auto& item : fs::directory_iterator(out, none))
+                if (item.path().filename().string().rfind(".zeros.vxpack-", 0) == 0) return true;
+            return false;
+        };
         Running extract({"extract", pkgDir.path().string(), "-d", out.string()});
-        WaitForFile([&] { return fs::exists(out / "zeros"); });
+        WaitForFile(writing);
         kill(extract.pid(), SIGSTOP);
-        EXPECT_TRUE(fs::exists(out / "zeros"));
+        EXPECT_TRUE(writing());
         kill(extract.pid(), signal);
         kill(extract.pid(), SIGCONT);
         const Outcome extracted = extract.finish();
         EXPECT_EQ(extracted.code, 130) << signal << ": " << extracted.err;
-        EXPECT_FALSE(fs::exists(out / "zeros")) << signal;
-        EXPECT_TRUE(fs::exists(out / "small")) << signal;  // complete and verified before the signal
+        // Only the file complete and verified before the signal is left.
+        EXPECT_EQ(Snapshot(out), (std::map<std::string, Bytes>{{"small", testing::Text(100)}})) << signal;
     }
 }
 

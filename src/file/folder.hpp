@@ -1,0 +1,58 @@
+#pragma once
+// An open folder, and the files in it named relative to it. The folder is
+// held open for the whole of a run, so a folder swapped for a link to
+// somewhere else after it was opened is never written through, and names
+// that are links are never followed: a link at a name is replaced or
+// removed itself, never what it points to.
+//
+// Names are single path components (no separators) in the platform's
+// narrow encoding, like the paths of vx::File.
+
+#include <cstdint>
+#include <string>
+
+#include "file/file.hpp"
+
+namespace vx {
+
+class Folder {
+public:
+    // What a name in the folder is, seen without following a link.
+    enum class Kind { Missing, PlainFile, Link, Directory, Other };
+
+    // Opens an existing folder; raises an OsError when path names none.
+    static Folder Open(const std::string& path);
+
+    Folder() = default;
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+
+    const std::string& path() const noexcept { return path_; }
+    Kind kindOf(const std::string& name) const;
+    // Creates a plain file that must not exist yet, not even as a link
+    // (dangling or not): an existing name is an OsError.
+    File createNew(const std::string& name) const;
+    // Gives the file from its name to. With replace, whatever stands at to
+    // (a file or a link, never a folder) is replaced in one step; without,
+    // an existing name at to is an OsError and nothing moves.
+    void rename(const std::string& from, const std::string& to, bool replace) const;
+    // Removes a plain file or a link (never what the link points to).
+    void remove(const std::string& name) const;
+    // The same, reporting by its result only: for clean-up.
+    bool removeQuietly(const std::string& name) const noexcept;
+    // Makes the folder's entries (creations, renames, removals) durable.
+    void sync() const;
+
+private:
+    using Handle = std::intptr_t;
+    static constexpr Handle kNoHandle = -1;
+    Folder(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+    static void closeQuietly(Handle handle) noexcept;
+    Handle handle_ = kNoHandle;
+    std::string path_;
+};
+
+}  // namespace vx
