@@ -14,6 +14,7 @@
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
+#include "vxpack/wait_estimate.hpp"
 
 namespace vx::tool {
 namespace {
@@ -22,8 +23,9 @@ constexpr const char* kListHelp =
     "usage: vxpack list PKG [--test] [--json] [--strict] [-q] [-v]\n"
     "\n"
     "Shows the title of the package in the folder PKG, then each entry's\n"
-    "compressed size, Adler-32 checksum and name. The list itself is checked\n"
-    "strictly (its length, names, letter-case clashes).\n"
+    "compressed size, Adler-32 checksum and name, and how long the end user\n"
+    "waits at the progress window (the bootstrapper paces itself). The list\n"
+    "itself is checked strictly (its length, names, letter-case clashes).\n"
     "\n"
     "  --test       also audit the whole medium as 'vxpack test' does and show\n"
     "               each entry's expanded size and status\n"
@@ -81,6 +83,19 @@ std::string jsonStrings(const std::vector<std::string>& texts) {
     return out + "]";
 }
 
+// An entry whose stream the data file does not hold at all is missing
+// rather than damaged.
+const char* statusOf(const AuditedEntry& row) {
+    if (row.missing) return "missing";
+    return row.problems.empty() ? "ok" : "damaged";
+}
+
+std::uint64_t waitOf(const AuditReport& report) {
+    EndUserWait wait;
+    for (const AuditedEntry& row : report.entries) wait.add(row.entry.CompressedSize);
+    return wait.milliseconds();
+}
+
 void printText(const AuditReport& report, bool tested) {
     std::printf("title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
     std::printf("%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
@@ -92,9 +107,12 @@ void printText(const AuditReport& report, bool tested) {
             else
                 std::printf(" %12s", "-");
         }
-        std::printf("  %s  %s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
-                    tested && !row.problems.empty() ? "  [damaged]" : "");
+        const bool sound = row.problems.empty() && !row.missing;
+        std::printf("  %s  %s%s%s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
+                    tested && !sound ? "  [" : "", tested && !sound ? statusOf(row) : "", tested && !sound ? "]" : "");
     }
+    std::printf("the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
+                WaitText(waitOf(report)).c_str());
 }
 
 void printJson(const AuditReport& report, bool tested, int code) {
@@ -109,13 +127,13 @@ void printJson(const AuditReport& report, bool tested, int code) {
         else
             std::printf("null");
         std::printf(", \"adler32\": \"%s\"", ChecksumText(row.entry.Checksum).c_str());
-        if (tested || !row.problems.empty())
-            std::printf(", \"status\": \"%s\", \"problems\": %s", row.problems.empty() ? "ok" : "damaged",
-                        jsonStrings(row.problems).c_str());
+        if (tested || !row.problems.empty() || row.missing)
+            std::printf(", \"status\": \"%s\", \"problems\": %s", statusOf(row), jsonStrings(row.problems).c_str());
         std::printf("}");
         separator = ",";
     }
-    std::printf("%s],\n \"damage\": %s, \"warnings\": %s, \"exit\": %d", report.entries.empty() ? "" : "\n",
+    std::printf("%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
+                report.entries.empty() ? "" : "\n", static_cast<unsigned long long>(waitOf(report)),
                 jsonStrings(report.damage).c_str(), jsonStrings(report.warnings).c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)

@@ -12,6 +12,7 @@
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/progress_bar.hpp"
+#include "vxpack/staged_output.hpp"
 #include "vxpack/system_text.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
@@ -34,6 +35,12 @@ std::string entryLabel(const AuditedEntry& audited) {
 
 std::vector<std::uint8_t> readAll(const std::string& path) {
     return ReadFileStart(path, std::numeric_limits<std::size_t>::max());
+}
+
+std::string entryRange(std::size_t first, std::size_t last) {
+    // An en dash, written as its UTF-8 bytes: literals are compiled to code page 936.
+    return first == last ? "entry " + std::to_string(first + 1) + " is"
+                         : "entries " + std::to_string(first + 1) + "\xE2\x80\x93" + std::to_string(last + 1) + " are";
 }
 
 // Advances the progress bar, where there is one, by each read's bytes.
@@ -88,41 +95,56 @@ private:
         }
     }
 
+    // The list is read in pieces: however large the file, only the records
+    // its count declares are read, a piece at a time.
     void readList() {
-        std::vector<std::uint8_t> list;
         try {
-            list = readAll(paths_.list);
+            File list = File::OpenForReading(paths_.list);
+            const std::uint64_t size = list.size();
+            if (size < 4) {
+                damage(listName_ + ": " + std::to_string(size) + " bytes, too short to hold the count of entries");
+                return;
+            }
+            list.seek(static_cast<std::int64_t>(size - 4));
+            unsigned char countField[4];
+            list.readExact(countField, sizeof countField);
+            const std::uint32_t count = ReadListCount(countField);
+            const std::uint64_t expected = 4 + std::uint64_t{kListEntryStride} * count;
+            const std::uint64_t present = (size - 4) / kListEntryStride;
+            if (size != expected)
+                damage(listName_ + ": " + std::to_string(size) + " bytes, but a list of " + std::to_string(count) +
+                       " entries is 4 + 93x" + std::to_string(count) + " = " + std::to_string(expected) +
+                       " bytes (it has room for " + std::to_string(present) + " entries)");
+            list.seek(0);
+            const std::uint64_t usable = std::min<std::uint64_t>(count, present);
+            constexpr std::size_t kRecordsPerRead = 256;
+            std::vector<unsigned char> piece(kRecordsPerRead * kListEntryStride);
+            for (std::uint64_t done = 0; done < usable;) {
+                ThrowIfInterrupted();
+                const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, usable - done));
+                list.readExact(piece.data(), records * kListEntryStride);
+                for (std::size_t r = 0; r < records; ++r, ++done)
+                    addEntry(static_cast<std::size_t>(done), piece.data() + r * kListEntryStride);
+            }
         } catch (const OsError& error) {
             damage(Describe(error));
-            return;
         }
-        if (list.size() < 4) {
-            damage(listName_ + ": " + std::to_string(list.size()) + " bytes, too short to hold the count of entries");
-            return;
+    }
+
+    void addEntry(std::size_t i, const unsigned char* bytes) {
+        const ListRecord record = ReadListRecord(bytes);
+        AuditedEntry audited;
+        audited.index = i;
+        audited.entry = record.entry;
+        if (record.nameLength > kMaxNameLength)
+            audited.problems.push_back("the name length " + std::to_string(record.nameLength) + " is above 80");
+        if (audited.entry.CompressedSize < 0) {
+            audited.problems.push_back("the compressed size " +
+                                       std::to_string(static_cast<std::uint32_t>(audited.entry.CompressedSize)) +
+                                       " is negative as a signed 32-bit number");
+            sizesUsable_ = false;
         }
-        const std::uint32_t count = ReadListCount(list.data() + list.size() - 4);
-        const std::uint64_t expected = 4 + std::uint64_t{kListEntryStride} * count;
-        const std::uint64_t present = (list.size() - 4) / kListEntryStride;
-        if (list.size() != expected)
-            damage(listName_ + ": " + std::to_string(list.size()) + " bytes, but a list of " + std::to_string(count) +
-                   " entries is 4 + 93x" + std::to_string(count) + " = " + std::to_string(expected) +
-                   " bytes (it has room for " + std::to_string(present) + " entries)");
-        const std::uint64_t usable = std::min<std::uint64_t>(count, present);
-        for (std::size_t i = 0; i < usable; ++i) {
-            const ListRecord record = ReadListRecord(list.data() + i * kListEntryStride);
-            AuditedEntry audited;
-            audited.index = i;
-            audited.entry = record.entry;
-            if (record.nameLength > kMaxNameLength)
-                audited.problems.push_back("the name length " + std::to_string(record.nameLength) + " is above 80");
-            if (audited.entry.CompressedSize < 0) {
-                audited.problems.push_back("the compressed size " +
-                                           std::to_string(static_cast<std::uint32_t>(audited.entry.CompressedSize)) +
-                                           " is negative as a signed 32-bit number");
-                sizesUsable_ = false;
-            }
-            report_.entries.push_back(std::move(audited));
-        }
+        report_.entries.push_back(std::move(audited));
     }
 
     // The names Setup.exe refuses, and names that would overwrite each
@@ -177,6 +199,14 @@ private:
         for (AuditedEntry& audited : report_.entries) {
             ThrowIfInterrupted();
             if (!sizesUsable_) break;
+            if (offset + static_cast<std::uint64_t>(audited.entry.CompressedSize) > report_.dataSize) {
+                // Cut short: said once for all the entries it lost, not
+                // once for each.
+                for (std::size_t i = audited.index; i < report_.entries.size(); ++i) report_.entries[i].missing = true;
+                damageAfterEntries(dataName + " ends at byte " + std::to_string(report_.dataSize) + ": " +
+                                   entryRange(audited.index, report_.entries.size() - 1) + " missing");
+                return;
+            }
             if (options_.progress) options_.progress->setCurrent(Displayable(audited.entry.Name));
             checkStream(data, offset, audited);
             offset += static_cast<std::uint64_t>(audited.entry.CompressedSize);
@@ -193,20 +223,10 @@ private:
             damageAfterEntries(dataName + ": " + std::to_string(report_.dataSize - offset) +
                                " bytes after the last entry's stream (the compressed sizes add up to " +
                                std::to_string(offset) + ", the file holds " + std::to_string(report_.dataSize) + ")");
-        else if (offset > report_.dataSize)
-            damageAfterEntries(dataName + ": the compressed sizes add up to " + std::to_string(offset) +
-                               " bytes, more than the " + std::to_string(report_.dataSize) + " bytes the file holds");
     }
 
     void checkStream(File& data, std::uint64_t offset, AuditedEntry& audited) {
         const ListEntry& entry = audited.entry;
-        const auto size = static_cast<std::uint64_t>(entry.CompressedSize);
-        if (offset + size > report_.dataSize) {
-            audited.problems.push_back("its stream at bytes " + std::to_string(offset) + " to " +
-                                       std::to_string(offset + size) + " runs past the end of the data file (" +
-                                       std::to_string(report_.dataSize) + " bytes)");
-            return;
-        }
         // Each stream is checked from where the list puts it, whatever the
         // one before it did.
         data.seek(static_cast<std::int64_t>(offset));
@@ -237,6 +257,16 @@ private:
     }
 
     void checkMedium() {
+        // A run killed before its clean-up leaves its temporary files; they
+        // are hidden, and would ship with the medium.
+        std::error_code status;
+        for (const fs::directory_entry& item : fs::directory_iterator(sourceDir_, status)) {
+            const std::string name = item.path().filename().string();
+            if (IsTemporaryName(name))
+                report_.warnings.push_back("'" + name +
+                                           "' is a temporary file that an interrupted vxpack run left: it would "
+                                           "ship with the medium; remove it (vxpack create removes it too)");
+        }
         const std::string setupExe = FindIgnoringCase(sourceDir_, "Setup.exe");
         if (!plainFileExists(setupExe)) {
             report_.warnings.push_back(

@@ -20,6 +20,9 @@ struct AuditedEntry {
     ListEntry entry;
     std::optional<std::uint64_t> expandedSize;  // when its stream was inflated
     std::vector<std::string> problems;          // empty: the entry is sound
+    // The data file ends before its stream: the damage is said once for
+    // all such entries, not among its problems.
+    bool missing = false;
 };
 
 struct AuditReport {
