@@ -20,9 +20,8 @@
 #include "support/medium_fixture.hpp"
 #include "support/package_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "support/vxpack_program.hpp"
 #include "vxpack/pack_streams.hpp"
-
-extern char** environ;
 
 namespace vx {
 namespace {
@@ -31,78 +30,15 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::FixtureEntry;
 using testing::FixturePackage;
+using testing::Has;
+using testing::Outcome;
 using testing::ReadBytes;
+using testing::Running;
+using testing::Snapshot;
 using testing::TempDir;
+using testing::Utf8;
+using testing::Vxpack;
 using testing::WriteBytes;
-
-// The tool reads and prints UTF-8, while plain literals here are held in
-// code page 936 like every text of the program.
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
-
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-    const Bytes bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// build/host/vxpack started with args; its output goes through files.
-class Running {
-public:
-    explicit Running(const std::vector<std::string>& args) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all = {VXPACK_PROGRAM};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, VXPACK_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Running() {
-        if (pid_ > 0) finish();
-    }
-    pid_t pid() const { return pid_; }
-    Outcome finish() {
-        Outcome outcome;
-        if (pid_ > 0) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            pid_ = -1;
-        }
-        outcome.out = ReadText(outPath());
-        outcome.err = ReadText(errPath());
-        return outcome;
-    }
-
-private:
-    std::string outPath() const { return (capture_.path() / "out").string(); }
-    std::string errPath() const { return (capture_.path() / "err").string(); }
-    TempDir capture_;
-    pid_t pid_ = -1;
-};
-
-Outcome Vxpack(const std::vector<std::string>& args) { return Running(args).finish(); }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Every file of a folder with its bytes.
-std::map<std::string, Bytes> Snapshot(const fs::path& dir) {
-    std::map<std::string, Bytes> files;
-    if (!fs::exists(dir)) return files;
-    for (const auto& item : fs::directory_iterator(dir))
-        files[item.path().filename().string()] = item.is_regular_file() ? ReadBytes(item.path()) : Bytes{};
-    return files;
-}
 
 // A folder of files to pack: a Chinese name, an empty file, sizes on the
 // inflater's buffer boundaries, the second stage.

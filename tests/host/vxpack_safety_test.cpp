@@ -1,0 +1,441 @@
+// vxpack against what a hostile or unlucky folder does to it: links planted
+// at output names, a list swapped while it is read, a disk that fills up,
+// an output medium with leftovers of earlier builds, damaged and huge
+// media.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/medium_fixture.hpp"
+#include "support/package_fixture.hpp"
+#include "support/temp_dir.hpp"
+#include "support/vxpack_program.hpp"
+#include "vxpack/staged_output.hpp"
+#include "vxpack/wait_estimate.hpp"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::FixtureEntry;
+using testing::FixturePackage;
+using testing::Has;
+using testing::Outcome;
+using testing::ReadBytes;
+using testing::Shell;
+using testing::Snapshot;
+using testing::TempDir;
+using testing::Utf8;
+using testing::Vxpack;
+using testing::WriteBytes;
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Every path under dir, links not followed.
+std::vector<std::string> Tree(const fs::path& dir) {
+    std::vector<std::string> paths;
+    for (const auto& item : fs::recursive_directory_iterator(dir)) paths.push_back(fs::relative(item.path(), dir).string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// --- extract writes through no link ------------------------------------
+
+struct PlantedLink {
+    const char* name;
+    bool dangling;   // the link points at a name outside -d that does not exist
+    bool overwrite;  // extract --overwrite
+};
+
+class ExtractBesideALink : public ::testing::TestWithParam<PlantedLink> {};
+
+// out/readme.txt is a link to ../outside/victim.txt (or to a file there that
+// does not exist): nothing outside -d is written or created, with or
+// without --overwrite; --overwrite replaces the link itself.
+TEST_P(ExtractBesideALink, NeverWritesOutsideTheFolder) {
+    const PlantedLink& c = GetParam();
+    const Bytes contents = testing::Text(30000);
+    TempDir work;
+    const fs::path pkg = work.path() / "pkg";
+    const fs::path out = work.path() / "out";
+    const fs::path outside = work.path() / "outside";
+    fs::create_directories(pkg);
+    fs::create_directories(out);
+    fs::create_directories(outside);
+    testing::WritePackage(pkg, FixturePackage{{{"a.txt", testing::Text(100)}, {"readme.txt", contents}}});
+    const Bytes victim = testing::Text(50, 9);
+    if (!c.dangling) WriteBytes(outside / "victim.txt", victim);
+    fs::create_symlink("../outside/victim.txt", out / "readme.txt");
+
+    std::vector<std::string> args = {"extract", pkg.string(), "-d", out.string()};
+    if (c.overwrite) args.push_back("--overwrite");
+    const Outcome extracted = Vxpack(args);
+
+    // Outside -d everything is as it was.
+    EXPECT_EQ(Snapshot(outside), c.dangling ? (std::map<std::string, Bytes>{})
+                                            : (std::map<std::string, Bytes>{{"victim.txt", victim}}));
+    if (c.overwrite) {
+        ASSERT_EQ(extracted.code, 0) << extracted.err;
+        EXPECT_FALSE(fs::is_symlink(out / "readme.txt"));
+        EXPECT_EQ(ReadBytes(out / "readme.txt"), contents);
+    } else {
+        EXPECT_EQ(extracted.code, 3) << extracted.err;
+        EXPECT_TRUE(Has(extracted.err, "readme.txt' already exists (use --overwrite to replace it)")) << extracted.err;
+        EXPECT_TRUE(fs::is_symlink(out / "readme.txt"));
+    }
+    // No temporary file stays behind, whatever happened.
+    for (const std::string& path : Tree(out)) EXPECT_FALSE(tool::IsTemporaryName(path)) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ExtractBesideALink,
+                         ::testing::Values(PlantedLink{"ToAFile", false, false},
+                                           PlantedLink{"ToAFileOverwrite", false, true},
+                                           PlantedLink{"Dangling", true, false},
+                                           PlantedLink{"DanglingOverwrite", true, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The list swapped back and forth while extract runs: one list names
+// victim.txt, the other ../victim.txt with the same stream. Whichever it
+// reads, extract never removes or writes anything outside -d.
+TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
+    const Bytes contents = testing::Text(2000);
+    TempDir work;
+    const fs::path pkg = work.path() / "pkg";
+    const fs::path lists = work.path() / "lists";
+    fs::create_directories(pkg);
+    fs::create_directories(lists);
+    testing::WritePackage(lists, FixturePackage{{{"../victim.txt", contents}}});
+    fs::rename(lists / "_SETUP.LST", lists / "evil");
+    testing::WritePackage(pkg, FixturePackage{{{"victim.txt", contents}}});
+    fs::copy_file(pkg / "_SETUP.LST", lists / "good");
+    const Bytes precious = testing::Text(77, 3);
+    WriteBytes(work.path() / "victim.txt", precious);
+    const std::vector<std::string> before = Tree(work.path());
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        for (bool evil = true; !stop; evil = !evil) {
+            std::error_code ignored;
+            fs::copy_file(lists / (evil ? "evil" : "good"), pkg / "next", fs::copy_options::overwrite_existing, ignored);
+            fs::rename(pkg / "next", pkg / "_SETUP.LST", ignored);
+        }
+    });
+    int refused = 0;
+    int extracted = 0;
+    for (int run = 0; run < 300 && !::testing::Test::HasFailure(); ++run) {
+        const fs::path out = work.path() / "out";
+        const Outcome outcome = Vxpack({"extract", pkg.string(), "-d", out.string(), "-q"});
+        EXPECT_TRUE(outcome.code == 0 || outcome.code == 2) << outcome.err;
+        (outcome.code == 0 ? extracted : refused) += 1;
+        EXPECT_EQ(ReadBytes(work.path() / "victim.txt"), precious) << "run " << run << ": " << outcome.err;
+        fs::remove_all(out);
+    }
+    stop = true;
+    swapper.join();
+    std::error_code ignored;
+    fs::remove(pkg / "next", ignored);
+    EXPECT_EQ(Tree(work.path()), before);
+    // Both lists were seen, so the runs did meet the swap.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(extracted, 0);
+}
+
+// The mount namespace in which a tmpfs may be mounted by this user, as the
+// Windows reliability suites get theirs; empty when there is none.
+std::vector<std::string> MountNamespace() {
+    const std::vector<std::vector<std::string>> candidates = {
+        {"unshare", "--mount", "--propagation", "private"},
+        {"unshare", "--user", "--map-current-user", "--keep-caps", "--mount", "--propagation", "private"},
+    };
+    TempDir mountPoint;
+    for (const auto& ns : candidates) {
+        std::vector<std::string> probe(ns.begin() + 1, ns.end());
+        probe.insert(probe.end(),
+                     {"sh", "-c", "mount -t tmpfs -o size=64k vx-probe \"$0\"", mountPoint.path().string()});
+        if (testing::Running(probe, "unshare").finish().code == 0) return ns;
+    }
+    return {};
+}
+
+// A disk that fills up while an entry is expanded: exit 3, and the entry
+// leaves nothing (no partial file under its name, no temporary file); the
+// entry verified before it stays.
+TEST(VxpackSafety, DiskFullLeavesNoPartOfTheFailedEntry) {
+    const std::vector<std::string> ns = MountNamespace();
+    if (ns.empty())
+        GTEST_SKIP() << "no tmpfs can be mounted here: neither as uid " << getuid()
+                     << " in a mount namespace nor in a user and mount namespace of its own (unshare)";
+    TempDir work;
+    testing::WritePackage(work.path(),
+                          FixturePackage{{{"small.txt", testing::Text(20000)}, {"zeros.bin", Bytes(4 << 20, 0)}}});
+    const fs::path disk = work.path() / "disk";
+    fs::create_directories(disk);
+    // The listing is taken inside the namespace: the tmpfs goes with it.
+    std::vector<std::string> args(ns.begin() + 1, ns.end());
+    args.insert(args.end(), {"sh", "-c",
+                             "mount -t tmpfs -o size=1m vx-small-disk \"$1\" || exit 99; "
+                             "\"$2\" extract \"$3\" -d \"$1/out\" -q; echo \"exit $?\"; ls -A \"$1/out\"",
+                             "sh", disk.string(), VXPACK_PROGRAM, work.path().string()});
+    const Outcome outcome = testing::Running(args, "unshare").finish();
+    ASSERT_NE(outcome.code, 99) << outcome.err;
+    EXPECT_EQ(outcome.out, "exit 3\nsmall.txt\n") << outcome.err;
+    EXPECT_TRUE(Has(outcome.err, "No space left on device") || Has(outcome.err, "no space left on device"))
+        << outcome.err;
+}
+
+// --- extract --keep-going and damaged media ------------------------------
+
+// A medium damaged three ways: a checksum, a stream, and the data file cut
+// inside entry 6 of 8. The cut is said once.
+struct DamagedMedium {
+    TempDir dir;
+    std::vector<Bytes> contents;
+    DamagedMedium() {
+        for (unsigned i = 0; i < 8; ++i) contents.push_back(testing::Text(3000 + 500 * i, i + 1));
+        std::vector<FixtureEntry> entries;
+        for (unsigned i = 0; i < 8; ++i) entries.push_back(FixtureEntry{"f" + std::to_string(i + 1), contents[i]});
+        entries[1] = entries[1].withChecksum(5);
+        entries[3] = entries[3].withStream({0x78, 0x9c, 0x07, 0x00});
+        testing::WritePackage(dir.path(), FixturePackage{entries});
+        WriteBytes(dir.path() / "Setup.exe", testing::PeProgram());
+        Bytes start;
+        for (unsigned i = 0; i < 5; ++i) {
+            const Bytes stream = i == 3 ? Bytes{0x78, 0x9c, 0x07, 0x00} : testing::ZlibCompress(contents[i]);
+            start.insert(start.end(), stream.begin(), stream.end());
+        }
+        cutAt = start.size() + 10;  // inside entry 6's stream
+        fs::resize_file(dir.path() / "_SETUP.z", cutAt);
+    }
+    std::size_t cutAt = 0;
+};
+
+TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
+    DamagedMedium medium;
+    TempDir out;
+    const Outcome salvaged = Vxpack({"extract", medium.dir.path().string(), "-d", out.path().string(), "--keep-going"});
+    EXPECT_EQ(salvaged.code, 2) << salvaged.err;
+    EXPECT_EQ(Snapshot(out.path()), (std::map<std::string, Bytes>{{"f1", medium.contents[0]},
+                                                                  {"f3", medium.contents[2]},
+                                                                  {"f5", medium.contents[4]}}));
+    EXPECT_TRUE(Has(salvaged.err, "damaged: entry 2 'f2': the checksum does not match")) << salvaged.err;
+    EXPECT_TRUE(Has(salvaged.err, "damaged: entry 4 'f4': the compressed stream is damaged")) << salvaged.err;
+    EXPECT_TRUE(Has(salvaged.err, "damaged: _SETUP.z ends at byte " + std::to_string(medium.cutAt) +
+                                      ": entries 6\xE2\x80\x93" "8 are missing"))
+        << salvaged.err;
+    EXPECT_EQ(Count(salvaged.err, "damaged: "), 3u) << salvaged.err;
+    EXPECT_TRUE(Has(salvaged.err, "extracted 3 of the 8 entries")) << salvaged.err;
+
+    // Without it the run stops at the first damage, as before.
+    TempDir stopped;
+    const Outcome first = Vxpack({"extract", medium.dir.path().string(), "-d", stopped.path().string()});
+    EXPECT_EQ(first.code, 2);
+    EXPECT_EQ(Snapshot(stopped.path()), (std::map<std::string, Bytes>{{"f1", medium.contents[0]}}));
+}
+
+// test and list --test say the cut once, and list marks the lost entries.
+TEST(VxpackSafety, ADataFileCutShortIsReportedOnce) {
+    DamagedMedium medium;
+    const Outcome tested = Vxpack({"test", medium.dir.path().string()});
+    EXPECT_EQ(tested.code, 2);
+    EXPECT_EQ(Count(tested.err, "_SETUP.z ends at byte " + std::to_string(medium.cutAt) +
+                                    ": entries 6\xE2\x80\x93" "8 are missing"),
+              1u)
+        << tested.err;
+    EXPECT_EQ(Count(tested.err, "vxpack: damaged: "), 3u) << tested.err;  // the cut, f2, f4
+    const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
+    EXPECT_EQ(Count(listed.out, "\"status\": \"missing\""), 3u) << listed.out;
+    EXPECT_EQ(Count(listed.out, "\"status\": \"damaged\""), 2u) << listed.out;
+}
+
+// A list file of 3 GB, nearly all of it a hole, under a 512 MiB address
+// space: the audit reads what the list declares a piece at a time.
+TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
+    TempDir pkg;
+    testing::WritePackage(pkg.path(), FixturePackage{{{"setup.exe", testing::Text(5000)}, {"b", testing::Text(10)}}});
+    const fs::path list = pkg.path() / "_SETUP.LST";
+    const Bytes records = ReadBytes(list);
+    const std::uintmax_t size = std::uintmax_t{3} << 30;
+    fs::resize_file(list, size);
+    {
+        // The count (2) again in the last four bytes.
+        std::fstream file(list, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size - 4));
+        file.write(reinterpret_cast<const char*>(records.data() + records.size() - 4), 4);
+    }
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"test"}, {"list", "--test"}}) {
+        std::vector<std::string> args = {VXPACK_PROGRAM, command[0], pkg.path().string()};
+        args.insert(args.end(), command.begin() + 1, command.end());
+        const Outcome outcome = Shell("ulimit -v 524288 && exec \"$@\"", args);
+        EXPECT_EQ(outcome.code, 2) << command[0] << ": " << outcome.err;
+        EXPECT_TRUE(Has(outcome.err, "_SETUP.LST: " + std::to_string(size) + " bytes, but a list of 2 entries"))
+            << command[0] << ": " << outcome.err;
+        EXPECT_FALSE(Has(outcome.err, "out of memory")) << command[0] << ": " << outcome.err;
+    }
+}
+
+// --- create: the medium as one unit --------------------------------------
+
+struct MediumInputs {
+    TempDir dir;
+    TempDir art;
+    MediumInputs() {
+        WriteBytes(dir.path() / "setup.exe", testing::Text(70000));
+        WriteBytes(dir.path() / "readme.txt", testing::Text(500, 2));
+        WriteBytes(art.path() / "splash.bmp", testing::Bitmap(427, 273));
+        WriteBytes(art.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
+    }
+    std::vector<std::string> create(const fs::path& out, bool splash) const {
+        std::vector<std::string> args = {"create", dir.path().string(), out.string(), "--title", "T "};
+        if (splash) {
+            args.insert(args.end(), {"--splash", (art.path() / "splash.bmp").string(), "--splash16",
+                                     (art.path() / "splash16.bmp").string()});
+        }
+        return args;
+    }
+};
+
+// A folder where create must put or remove a file: the run fails before
+// its first rename, and the earlier medium stays whole.
+TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
+    MediumInputs inputs;
+    for (const char* folder : {"Setup.bmp", "_setup.lst", "setup16.BMP"}) {
+        TempDir work;
+        const fs::path out = work.path() / "dist";
+        ASSERT_EQ(Vxpack(inputs.create(out, false)).code, 0);
+        WriteBytes(inputs.dir.path() / "new.txt", testing::Text(900, 5));
+        fs::create_directory(out / folder);
+        WriteBytes(out / folder / "inside", {1});
+        const auto before = Snapshot(out);
+        const Outcome created = Vxpack(inputs.create(out, std::string(folder) == "Setup.bmp"));
+        EXPECT_EQ(created.code, 3) << folder << ": " << created.err;
+        EXPECT_TRUE(Has(created.err, "is a folder")) << folder << ": " << created.err;
+        EXPECT_EQ(Snapshot(out), before) << folder;
+        fs::remove(inputs.dir.path() / "new.txt");
+    }
+}
+
+// An earlier build's splash and a killed run's temporary file do not ship
+// with the next medium; test warns of the leftover before that.
+TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
+    MediumInputs inputs;
+    TempDir work;
+    const fs::path out = work.path() / "dist";
+    ASSERT_EQ(Vxpack(inputs.create(out, true)).code, 0);
+    fs::rename(out / "Setup16.bmp", out / "setup16.BMP");  // as another tool might have spelt it
+    const std::string leftover = "._SETUP.z.vxpack-999999.tmp";
+    WriteBytes(out / leftover, testing::Text(4000));
+
+    const Outcome warned = Vxpack({"test", out.string()});
+    EXPECT_EQ(warned.code, 0) << warned.err;
+    EXPECT_TRUE(Has(warned.err, "warning: '" + leftover + "' is a temporary file")) << warned.err;
+    const Outcome strict = Vxpack({"test", out.string(), "--strict"});
+    EXPECT_EQ(strict.code, 2);
+    EXPECT_TRUE(Has(strict.err, "damaged (--strict): '" + leftover + "'")) << strict.err;
+
+    const Outcome created = Vxpack(inputs.create(out, false));
+    ASSERT_EQ(created.code, 0) << created.err;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"_SETUP.LIB", "_SETUP.LST", "_SETUP.z"}));
+    EXPECT_TRUE(Has(created.err, "removed 'Setup.bmp', left by an earlier build")) << created.err;
+    EXPECT_TRUE(Has(created.err, "removed 'setup16.BMP', left by an earlier build")) << created.err;
+    EXPECT_TRUE(Has(created.err, "removed 1 temporary files")) << created.err;
+    EXPECT_FALSE(Has(Vxpack({"test", out.string()}).err, "temporary file"));
+}
+
+// The wait each summary shows is the pacing's: 50 ms per read of up to
+// 16 KiB of an entry's stream, one more for its last, empty read, and the
+// full gauge's 2 s.
+struct WaitCase {
+    std::vector<std::int32_t> sizes;
+    std::uint64_t milliseconds;
+    const char* text;
+};
+
+class EndUserWaitTest : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(EndUserWaitTest, FollowsThePacing) {
+    tool::EndUserWait wait;
+    for (const std::int32_t size : GetParam().sizes) wait.add(size);
+    EXPECT_EQ(wait.milliseconds(), GetParam().milliseconds);
+    EXPECT_EQ(tool::WaitText(wait.milliseconds()), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pacing, EndUserWaitTest,
+    ::testing::Values(WaitCase{{}, 2000, "about 2 seconds"}, WaitCase{{0}, 2050, "about 2 seconds"},
+                      WaitCase{{16384}, 2100, "about 2 seconds"}, WaitCase{{16385, 1}, 2250, "about 2 seconds"},
+                      WaitCase{{1 << 20}, 5250, "about 5 seconds"},
+                      // A 122 MiB package keeps the end user about 6.5 minutes.
+                      WaitCase{{122 << 20}, 392450, "about 6.5 minutes"},
+                      WaitCase{std::vector<std::int32_t>(323, 396000), 421900, "about 7.0 minutes"},
+                      WaitCase{{0x7FFFFFFF}, 6555650, "about 1.8 hours"}));
+
+TEST(VxpackSafety, CreateAndListShowTheEndUsersWait) {
+    MediumInputs inputs;
+    TempDir work;
+    const fs::path out = work.path() / "dist";
+    const Outcome created = Vxpack(inputs.create(out, false));
+    ASSERT_EQ(created.code, 0) << created.err;
+    EXPECT_TRUE(Has(created.err, "the end user waits about 2 seconds at the progress window")) << created.err;
+    EXPECT_TRUE(Has(Vxpack({"list", out.string()}).out, "the end user waits about 2 seconds")) << created.err;
+    EXPECT_TRUE(Has(Vxpack({"list", out.string(), "--json"}).out, "\"end_user_wait_ms\": 2")) << created.err;
+}
+
+// The title opens the progress window's message and the sentence follows
+// it directly: create warns of titles that read badly there, and packs
+// them all the same.
+TEST(VxpackSafety, CreateWarnsOfATitleThatReadsBadly) {
+    const struct {
+        std::string title;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {"", "the title is empty"},
+        {"My App\n1.0 ", "the title holds a line break"},
+        {"My App\r\n", "the title holds a line break"},
+        {"My App 1.0", "the title does not end with a blank"},
+        {"My App 1.0 ", nullptr},
+        {Utf8(u8"示例安装\u3000"), nullptr},  // the ideographic space is a blank too
+    };
+    MediumInputs inputs;
+    for (const auto& c : cases) {
+        TempDir work;
+        const Outcome created =
+            Vxpack({"create", inputs.dir.path().string(), (work.path() / "dist").string(), "--title", c.title});
+        EXPECT_EQ(created.code, 0) << c.title << ": " << created.err;
+        if (c.warning)
+            EXPECT_TRUE(Has(created.err, std::string("warning: ") + c.warning)) << c.title << ": " << created.err;
+        else
+            EXPECT_FALSE(Has(created.err, "warning: the title")) << c.title << ": " << created.err;
+    }
+}
+
+// The temporary names of vxpack, and no name a publisher's file has.
+TEST(VxpackSafety, TemporaryNamesAreRecognisedExactly) {
+    std::string finalName;
+    EXPECT_TRUE(tool::IsTemporaryName(tool::TemporaryNameFor("_SETUP.z"), &finalName));
+    EXPECT_EQ(finalName, "_SETUP.z");
+    EXPECT_TRUE(tool::IsTemporaryName(tool::TemporaryNameFor(Utf8(u8"说明.txt"), 3), &finalName));
+    EXPECT_EQ(finalName, Utf8(u8"说明.txt"));
+    EXPECT_TRUE(tool::IsTemporaryName("._SETUP.z.vxpack-27.tmp"));
+    for (const char* name : {"_SETUP.z.vxpack-27.tmp", "._SETUP.z.vxpack-.tmp", "._SETUP.z.vxpack-27x.tmp",
+                             "._SETUP.z.vxpack-27-.tmp", ".vxpack-27.tmp", "._SETUP.z.vxpack-27.tmp.bak", "a.tmp"})
+        EXPECT_FALSE(tool::IsTemporaryName(name)) << name;
+}
+
+}  // namespace
+}  // namespace vx
