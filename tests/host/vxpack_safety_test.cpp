@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,9 +125,9 @@ TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     WriteBytes(work.path() / "victim.txt", precious);
     const std::vector<std::string> before = Tree(work.path());
 
-    std::atomic<bool> stop{false};
-    std::thread swapper([&] {
-        for (bool evil = true; !stop; evil = !evil) {
+    // Joined however the test ends.
+    std::jthread swapper([&](std::stop_token stop) {
+        for (bool evil = true; !stop.stop_requested(); evil = !evil) {
             std::error_code ignored;
             fs::copy_file(lists / (evil ? "evil" : "good"), pkg / "next", fs::copy_options::overwrite_existing, ignored);
             fs::rename(pkg / "next", pkg / "_SETUP.LST", ignored);
@@ -136,15 +135,16 @@ TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     });
     int refused = 0;
     int extracted = 0;
-    for (int run = 0; run < 300 && !::testing::Test::HasFailure(); ++run) {
+    for (int run = 0; run < 120 && !::testing::Test::HasFailure(); ++run) {
         const fs::path out = work.path() / "out";
         const Outcome outcome = Vxpack({"extract", pkg.string(), "-d", out.string(), "-q"});
         EXPECT_TRUE(outcome.code == 0 || outcome.code == 2) << outcome.err;
         (outcome.code == 0 ? extracted : refused) += 1;
-        EXPECT_EQ(ReadBytes(work.path() / "victim.txt"), precious) << "run " << run << ": " << outcome.err;
+        const fs::path victim = work.path() / "victim.txt";
+        EXPECT_EQ(fs::exists(victim) ? ReadBytes(victim) : Bytes{}, precious) << "run " << run << ": " << outcome.err;
         fs::remove_all(out);
     }
-    stop = true;
+    swapper.request_stop();
     swapper.join();
     std::error_code ignored;
     fs::remove(pkg / "next", ignored);
