@@ -140,3 +140,14 @@ printf '%-28s %8s s  %s\n' "zlib inflate loop, 16 KiB" "$zlib_time" "$(rate "$in
 printf '%-28s %8.4f s  %s (ceiling)\n' "libdeflate, whole buffer" "$libdeflate_time" "$(rate "$input" "$libdeflate_time")"
 speed_ratio=$(awk -v a="$zlib_time" -v b="$test_time" 'BEGIN { printf "%.4f", a / b }')
 echo "test speed / zlib reference:  $speed_ratio  (goal >= 0.95: $(verdict "$speed_ratio" 0.95 ">="))"
+
+# extract writes each file under a temporary name, syncs it to the disk and
+# renames it into place: the price of leaving no half file, beside test,
+# which reads and inflates the same package without writing.
+extract_time=""
+for _ in 1 2 3; do
+  rm -rf "$corpus/extracted"
+  extract_time=$(smaller "$(time_of "$vxpack" extract "$corpus/pkg" -d "$corpus/extracted" -q)" "$extract_time")
+done
+rm -rf "$corpus/extracted"
+printf '%-28s %8s s  %s (each file synced, then renamed)\n' "vxpack extract" "$extract_time" "$(rate "$input" "$extract_time")"

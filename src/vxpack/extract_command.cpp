@@ -1,5 +1,6 @@
 // vxpack extract PKG -d DIR [--overwrite] [--keep-going] [-q] [-v]
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -207,7 +208,7 @@ public:
             try {
                 file = folder_.createNew(name_);
                 return;
-            } catch (const OsError& error) {
+            } catch (const OsError&) {
                 // Another file of that name (left over, or planted) is not
                 // ours to replace or remove: take another name.
                 if (folder_.kindOf(name_) == Folder::Kind::Missing || attempt >= 100) throw;
