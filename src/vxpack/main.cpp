@@ -24,7 +24,7 @@ constexpr const char* kHelp =
     "         [--splash16 FILE] [-j N] [--fast]         pack DIR into OUT\n"
     "  list PKG [--test] [--json] [--strict]            show the entries\n"
     "  test PKG [--strict]                              audit the whole medium\n"
-    "  extract PKG -d DIR [--overwrite]                 expand into DIR\n"
+    "  extract PKG -d DIR [--overwrite] [--keep-going]  expand into DIR\n"
     "\n"
     "PKG is a folder holding _SETUP.LST, _SETUP.z and _SETUP.LIB (any case).\n"
     "Each command takes --help, -q (no progress, no summary) and -v (name each\n"

@@ -95,8 +95,10 @@ private:
         }
     }
 
-    // The list is read in pieces: however large the file, only the records
-    // its count declares are read, a piece at a time.
+    // The list is read in pieces, and only the records its count declares.
+    // Records of nothing but zero bytes (a hole in a sparse or damaged
+    // file) are reported as one run, not kept one by one: the memory the
+    // audit takes is bounded by the entries the list really holds.
     void readList() {
         try {
             File list = File::OpenForReading(paths_.list);
@@ -126,12 +128,25 @@ private:
                 for (std::size_t r = 0; r < records; ++r, ++done)
                     addEntry(static_cast<std::size_t>(done), piece.data() + r * kListEntryStride);
             }
+            endHole();
         } catch (const OsError& error) {
             damage(Describe(error));
         }
     }
 
+    void endHole() {
+        if (holeLength_ == 0) return;
+        damage(listName_ + ": " + entryRange(holeStart_, holeStart_ + holeLength_ - 1) +
+               " nothing but zero bytes, a hole where records should be (Setup.exe refuses their empty names)");
+        holeLength_ = 0;
+    }
+
     void addEntry(std::size_t i, const unsigned char* bytes) {
+        if (std::all_of(bytes, bytes + kListEntryStride, [](unsigned char b) { return b == 0; })) {
+            if (holeLength_++ == 0) holeStart_ = i;
+            return;
+        }
+        endHole();
         const ListRecord record = ReadListRecord(bytes);
         AuditedEntry audited;
         audited.index = i;
@@ -151,8 +166,9 @@ private:
     // other on Windows.
     void checkNames() {
         std::vector<std::string> acceptedNames;  // and the entries they belong to
-        std::vector<std::size_t> acceptedEntries;
-        for (AuditedEntry& audited : report_.entries) {
+        std::vector<std::size_t> acceptedEntries;  // positions in the report
+        for (std::size_t position = 0; position < report_.entries.size(); ++position) {
+            AuditedEntry& audited = report_.entries[position];
             const std::string& name = audited.entry.Name;
             if (const std::string reason = UnsafeNameReason(name); !reason.empty()) {
                 audited.problems.push_back("Setup.exe refuses this name: " + reason);
@@ -162,7 +178,7 @@ private:
                 audited.problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
                                            name);
             acceptedNames.push_back(name);
-            acceptedEntries.push_back(audited.index);
+            acceptedEntries.push_back(position);
         }
         for (const auto& [first, second] : CaseClashes(acceptedNames)) {
             report_.entries[acceptedEntries[second]].problems.push_back(
@@ -196,15 +212,16 @@ private:
                    " bytes; the bootstrapper's gauge takes at most 2 GiB - 1");
         if (options_.progress) options_.progress->setTotal(report_.dataSize);
         std::uint64_t offset = 0;
-        for (AuditedEntry& audited : report_.entries) {
+        for (std::size_t position = 0; position < report_.entries.size(); ++position) {
+            AuditedEntry& audited = report_.entries[position];
             ThrowIfInterrupted();
             if (!sizesUsable_) break;
             if (offset + static_cast<std::uint64_t>(audited.entry.CompressedSize) > report_.dataSize) {
                 // Cut short: said once for all the entries it lost, not
                 // once for each.
-                for (std::size_t i = audited.index; i < report_.entries.size(); ++i) report_.entries[i].missing = true;
+                for (std::size_t i = position; i < report_.entries.size(); ++i) report_.entries[i].missing = true;
                 damageAfterEntries(dataName + " ends at byte " + std::to_string(report_.dataSize) + ": " +
-                                   entryRange(audited.index, report_.entries.size() - 1) + " missing");
+                                   entryRange(audited.index, report_.entries.back().index) + " missing");
                 return;
             }
             if (options_.progress) options_.progress->setCurrent(Displayable(audited.entry.Name));
@@ -304,6 +321,8 @@ private:
     AuditReport report_;
     std::vector<std::string> trailing_;
     bool sizesUsable_ = true;
+    std::size_t holeStart_ = 0;  // the run of all-zero records being read
+    std::size_t holeLength_ = 0;
 };
 
 }  // namespace

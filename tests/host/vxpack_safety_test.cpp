@@ -261,29 +261,44 @@ TEST(VxpackSafety, ADataFileCutShortIsReportedOnce) {
     EXPECT_EQ(Count(listed.out, "\"status\": \"damaged\""), 2u) << listed.out;
 }
 
-// A list file of 3 GB, nearly all of it a hole, under a 512 MiB address
-// space: the audit reads what the list declares a piece at a time.
+// A list file of 1 to 3 GB, nearly all of it a hole, under a 512 MiB
+// address space: the audit reads the list a piece at a time, whether its
+// count declares the two real entries or as many as the file has room for
+// (the hole is then said once, not kept entry by entry).
 TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
-    TempDir pkg;
-    testing::WritePackage(pkg.path(), FixturePackage{{{"setup.exe", testing::Text(5000)}, {"b", testing::Text(10)}}});
-    const fs::path list = pkg.path() / "_SETUP.LST";
-    const Bytes records = ReadBytes(list);
-    const std::uintmax_t size = std::uintmax_t{3} << 30;
-    fs::resize_file(list, size);
-    {
-        // The count (2) again in the last four bytes.
-        std::fstream file(list, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(static_cast<std::streamoff>(size - 4));
-        file.write(reinterpret_cast<const char*>(records.data() + records.size() - 4), 4);
-    }
-    for (const std::vector<std::string>& command : {std::vector<std::string>{"test"}, {"list", "--test"}}) {
-        std::vector<std::string> args = {VXPACK_PROGRAM, command[0], pkg.path().string()};
-        args.insert(args.end(), command.begin() + 1, command.end());
-        const Outcome outcome = Shell("ulimit -v 524288 && exec \"$@\"", args);
-        EXPECT_EQ(outcome.code, 2) << command[0] << ": " << outcome.err;
-        EXPECT_TRUE(Has(outcome.err, "_SETUP.LST: " + std::to_string(size) + " bytes, but a list of 2 entries"))
-            << command[0] << ": " << outcome.err;
-        EXPECT_FALSE(Has(outcome.err, "out of memory")) << command[0] << ": " << outcome.err;
+    constexpr std::uint32_t kRoom = 11545611;  // 4 + 93 x this is just over 1 GiB
+    const struct {
+        std::uintmax_t size;
+        std::uint32_t count;
+        std::string damage;
+    } cases[] = {
+        {std::uintmax_t{3} << 30, 2, "_SETUP.LST: " + std::to_string(std::uintmax_t{3} << 30) +
+                                         " bytes, but a list of 2 entries"},
+        {4 + std::uintmax_t{93} * kRoom, kRoom,
+         "_SETUP.LST: entries 3\xE2\x80\x93" "11545611 are nothing but zero bytes, a hole"},
+    };
+    for (const auto& c : cases) {
+        TempDir pkg;
+        testing::WritePackage(pkg.path(),
+                              FixturePackage{{{"setup.exe", testing::Text(5000)}, {"b", testing::Text(10)}}});
+        const fs::path list = pkg.path() / "_SETUP.LST";
+        fs::resize_file(list, c.size);
+        {
+            // The old count field becomes part of the hole; the new one ends the file.
+            std::fstream file(list, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(2 * 93);
+            file.write("\0\0\0\0", 4);
+            file.seekp(static_cast<std::streamoff>(c.size - 4));
+            for (int i = 0; i < 4; ++i) file.put(static_cast<char>(c.count >> (8 * i)));
+        }
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"test"}, {"list", "--test"}}) {
+            std::vector<std::string> args = {VXPACK_PROGRAM, command[0], pkg.path().string()};
+            args.insert(args.end(), command.begin() + 1, command.end());
+            const Outcome outcome = Shell("ulimit -v 524288 && exec \"$@\"", args);
+            EXPECT_EQ(outcome.code, 2) << command[0] << ": " << outcome.err;
+            EXPECT_EQ(Count(outcome.err, c.damage), 1u) << command[0] << ": " << outcome.err;
+            EXPECT_FALSE(Has(outcome.err, "out of memory")) << command[0] << ": " << outcome.err;
+        }
     }
 }
 
