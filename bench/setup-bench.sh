@@ -29,7 +29,7 @@ for i in range(4):
         f.write(random.randbytes(mib * (1 << 20) // 4))
 PY
   cp "$root/build/win64/tests/stage2/stage2_probe.exe" "$files/setup.exe"
-  "$root/build/host/vxpack" create "$files" "$dir" --title "bench" --setup-exe "$root/build/win64/Setup.exe" -q
+  "$root/build/host/vxpack" create "$files" "$dir" --title "bench " --setup-exe "$root/build/win64/Setup.exe" -q
 }
 
 # The prescribed floor of a package, from its list: 2000 ms plus 50 ms for
