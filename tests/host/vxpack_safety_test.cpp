@@ -246,6 +246,48 @@ TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
     EXPECT_EQ(Snapshot(stopped.path()), (std::map<std::string, Bytes>{{"f1", medium.contents[0]}}));
 }
 
+// Faults of the list itself under --keep-going: the entries it still
+// locates are extracted, the rest reported, and nothing lands outside -d.
+TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
+    const Bytes a = testing::Text(3000, 1);
+    const Bytes b = testing::Text(4000, 2);
+    const struct {
+        const char* name;
+        FixturePackage package;
+        std::vector<std::string> extracted;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"unsafe and clashing names",
+         FixturePackage{{{"../evil", a}, {"a", a}, {"A", b}, {"b", b}}},
+         {"a", "b"},
+         {"entry 1 '../evil': the name holds a path separator",
+          "entry 3 'A': a second entry of the same name would replace the first"}},
+        {"count above the entries",
+         FixturePackage{{{"a", a}, {"b", b}}, 5u},
+         {"a", "b"},
+         {"the list file ends before entries 3\xE2\x80\x93" "5 (it declares 5 entries)"}},
+        {"negative size",
+         FixturePackage{{{"a", a}, FixtureEntry{"n", b}.withCompressedSize(-1), {"b", b}, {"c", a}}},
+         {"a"},
+         {"entry 2 'n': the compressed size 4294967295 is negative",
+          "entries 3\xE2\x80\x93" "4 cannot be found in the data file"}},
+    };
+    for (const auto& c : cases) {
+        TempDir work;
+        testing::WritePackage(work.path(), c.package);
+        const fs::path out = work.path() / "sub" / "out";
+        const Outcome outcome = Vxpack({"extract", work.path().string(), "-d", out.string(), "--keep-going"});
+        EXPECT_EQ(outcome.code, 2) << c.name << ": " << outcome.err;
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
+        EXPECT_EQ(names, c.extracted) << c.name;
+        for (const std::string& message : c.messages)
+            EXPECT_TRUE(Has(outcome.err, "damaged: " + message)) << c.name << ": " << outcome.err;
+        EXPECT_EQ(Count(outcome.err, "damaged: "), c.messages.size()) << c.name << ": " << outcome.err;
+        EXPECT_FALSE(fs::exists(work.path() / "sub" / "evil")) << c.name;
+    }
+}
+
 // test and list --test say the cut once, and list marks the lost entries.
 TEST(VxpackSafety, ADataFileCutShortIsReportedOnce) {
     DamagedMedium medium;
