@@ -1,11 +1,17 @@
 #include "bootstrap/purge_directory.hpp"
 
+#include "file/path.hpp"
+
 namespace vx {
 
 void PurgeDirectory(FileSystem& files, const std::string& directory) {
     if (directory.empty()) return;
-    std::string dir = directory;
-    if (dir.back() != '\\') dir += '\\';
+    std::string dir;
+    try {
+        dir = WithClosingSeparator(directory, files.pathCodePage());
+    } catch (const BrokenPathError&) {
+        return;  // no text of the system's code page: it names no folder of ours
+    }
     // Deletion while the enumeration is open; a sub-directory's name goes
     // to the file deletion like any other and simply fails there.
     files.enumerate(dir + "*.*", [&](const std::string& name) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "file/path.hpp"
+
 namespace vx {
 
 class ExtractionHost;
@@ -28,6 +30,9 @@ public:
     virtual ~FileSystem() = default;
     // The running executable's full path.
     virtual std::string executablePath() = 0;
+    // The code page the system's paths are written in (its ANSI code
+    // page): where a path is cut or closed, it is read by characters.
+    virtual const CodePage& pathCodePage() = 0;
     // GetTempPathA: the length written (without NUL), or the length needed
     // when the buffer is too small, or 0 on failure.
     virtual std::uint32_t tempPath(char* buffer, std::uint32_t size) = 0;

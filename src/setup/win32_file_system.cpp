@@ -25,6 +25,8 @@ constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
 std::string Win32FileSystem::executablePath() { return ExecutablePath(); }
 
+const CodePage& Win32FileSystem::pathCodePage() { return SystemCodePage(); }
+
 std::uint32_t Win32FileSystem::tempPath(char* buffer, std::uint32_t size) {
     return GetTempPathA(size, buffer);
 }

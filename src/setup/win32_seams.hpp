@@ -10,6 +10,7 @@ namespace vx {
 class Win32FileSystem : public FileSystem {
 public:
     std::string executablePath() override;
+    const CodePage& pathCodePage() override;
     std::uint32_t tempPath(char* buffer, std::uint32_t size) override;
     bool isPlainFile(const std::string& path) override;
     bool claimDirectory(const std::string& path) override;
