@@ -12,11 +12,10 @@ void PurgeDirectory(FileSystem& files, const std::string& directory) {
     } catch (const BrokenPathError&) {
         return;  // no text of the system's code page: it names no folder of ours
     }
-    // Deletion while the enumeration is open; a sub-directory's name goes
-    // to the file deletion like any other and simply fails there.
-    files.enumerate(dir + "*.*", [&](const std::string& name) {
-        if (name != "." && name != "..") files.deleteFile(dir + name);
-    });
+    // Not listed by ANSI names: those are the system's best fit of the real
+    // ones, and a name such as "．．＼x" would come back as "..\x", a file
+    // beside the directory.
+    files.deleteFilesIn(dir);
     try {
         files.removeDirectory(dir);
     } catch (...) {

@@ -44,6 +44,12 @@ public:
     virtual bool claimDirectory(const std::string& path) = 0;
     virtual void removeDirectory(const std::string& path) = 0;  // raises on failure
     virtual bool deleteFile(const std::string& path) = 0;       // result only
+    // Deletes every plain file directly in directory (hidden and system
+    // ones too; sub-directories stay), listed and deleted by the names the
+    // system keeps (UTF-16), each joined to the directory as such: what is
+    // deleted is exactly what was listed, inside the directory, whatever
+    // the ANSI code page would make of a name. Reports nothing.
+    virtual void deleteFilesIn(const std::string& directory) = 0;
     // Every entry matching pattern (hidden, system, directories, "." and
     // ".." included), handed to visit while the enumeration is open.
     virtual void enumerate(const std::string& pattern,

@@ -16,6 +16,7 @@ public:
     bool claimDirectory(const std::string& path) override;
     void removeDirectory(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
+    void deleteFilesIn(const std::string& directory) override;
     void enumerate(const std::string& pattern,
                    const std::function<void(const std::string&)>& visit) override;
     std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;

@@ -100,6 +100,15 @@ public:
         nodes_.erase(it);
         return true;
     }
+    void deleteFilesIn(const std::string& directory) override {
+        const std::string dir = key(directory);
+        if (!isDirectory(dir)) return;
+        std::vector<std::string> children;
+        for (const auto& [k, node] : nodes_) {
+            if (parentOf(k) == dir) children.push_back(k);
+        }
+        for (const auto& child : children) deleteFile(child);
+    }
     void enumerate(const std::string& pattern,
                    const std::function<void(const std::string&)>& visit) override {
         const std::string dir = key(stripSlash(pattern.substr(0, pattern.size() - 3)));
