@@ -63,7 +63,7 @@ TEST_F(DoubleByteSystem, PurgeCommandOnAFolderEndingInTheCharacterPurgesThatFold
 }
 
 // Publishers rename Setup.exe; a name holding the character must still
-// find the package beside it.
+// find the package beside it, and give the program its title.
 TEST_F(DoubleByteSystem, RenamedSetupWhoseNameHoldsTheCharacterRunsThrough) {
     setupExe = folder->copyProgram(VX_SETUP_EXE, L"src\\Setup" + character + L".exe");
     PackageSpec spec;
@@ -77,6 +77,12 @@ TEST_F(DoubleByteSystem, RenamedSetupWhoseNameHoldsTheCharacterRunsThrough) {
     ASSERT_TRUE(result.exited) << run.describeEvents();
     EXPECT_EQ(result.code, 0u);
     EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    const auto application = std::find_if(run.events().begin(), run.events().end(), [](const RunEvent& e) {
+        return e.kind == EventKind::WindowCreated && e.window.className == L"VxApplication";
+    });
+    ASSERT_NE(application, run.events().end()) << run.describeEvents();
+    EXPECT_EQ(application->window.caption.rfind(L"Setup", 0), 0u)
+        << "the title is the name before \".exe\"\n" << run.describeEvents();
     const auto starts = secondStageStarts();
     ASSERT_EQ(starts.size(), 1u) << "the second stage runs";
     EXPECT_NE(starts[0].commandLine.find(" \"" + sourceDirText() + "\" /sourcepath"), std::string::npos)
