@@ -14,12 +14,6 @@
 namespace vx {
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
 // One run of the loop over a package. The write callback reaches the
 // current entry through the members, as InflateStream hands it nothing but
 // a buffer and a count. One naming style throughout, that of the loop's
@@ -75,8 +69,11 @@ private:
     }
 
     File CreateOutput(const std::string& name) const {
-        if (const std::string reason = UnsafeNameReason(name); !reason.empty())
-            throw PackageError(reason, EntryIndex, name);
+        // A name handed to the file system as it is must be safe as the
+        // system reads it too; a local spelling is made from the code page
+        // 936 text itself.
+        const std::string reason = Job.localName ? UnsafeNameReason(name) : UnsafeNameReason(name, Job.codePage);
+        if (!reason.empty()) throw PackageError(reason, EntryIndex, name);
         const std::string path = OutputPathOf(Job, name);
         // Extracting into the package's own folder (silent mode) must not
         // replace the package: the files being read would be cut short and
@@ -104,7 +101,7 @@ std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
     std::string fileName = name;
     if (job.silentMode && AsciiUpper(name) == AsciiUpper("Setup.exe")) fileName = "VX" + name;
     if (job.localName) fileName = job.localName(fileName);
-    return JoinPath(job.workDir, fileName, kSeparator);
+    return JoinPath(job.workDir, fileName, job.codePage, kSystemSeparator);
 }
 
 void ExtractPackage(const ExtractionJob& job, ExtractionHost& host) {

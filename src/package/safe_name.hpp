@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "file/path.hpp"
+
 namespace vx {
 
 // Empty when name (code page 936) is a plain file name that stays inside
@@ -17,15 +19,15 @@ namespace vx {
 // reason in plain English.
 std::string UnsafeNameReason(std::string_view name);
 
+// The same, and the name also read as the system reads it when it is
+// handed to the file system as it is: in systemCodePage the pairs of code
+// page 936 may fall apart (1252 reads 81 5C as two characters, the second
+// a backslash; 932 reads A5 5C so as well).
+std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePage);
+
 // The pairs of names that Windows takes for one file, as indexes into
 // names (the earlier first): names equal once ASCII letter case is set
 // aside. Grouped by that common spelling, then in the order given.
 std::vector<std::pair<std::size_t, std::size_t>> CaseClashes(const std::vector<std::string>& names);
-
-// dir + separator + name, with exactly one separator between them: when
-// dir already ends with the separator none is added. A backslash is looked
-// for as a character of code page 936 text, so the trail byte 0x5C of a
-// double-byte character is no separator.
-std::string JoinPath(std::string_view dir, std::string_view name, char separator);
 
 }  // namespace vx

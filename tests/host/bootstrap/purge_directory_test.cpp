@@ -39,12 +39,37 @@ TEST_F(PurgeDirectoryTest, LeavesReadOnlyFilesSubdirectoriesAndTheirParent) {
     EXPECT_TRUE(files.exists("C:\\W"));
 }
 
-TEST_F(PurgeDirectoryTest, MissingOrEmptyDirectoryDoesNothing) {
+TEST_F(PurgeDirectoryTest, MissingEmptyOrBrokenDirectoryDoesNothing) {
     files.addFile("C:\\keep.txt");
     PurgeDirectory(files, "C:\\nowhere");
     PurgeDirectory(files, "");
+    // Ends inside a double-byte character: no folder's name, and a closing
+    // backslash would be taken as the character's second byte.
+    files.addDirectory("C:\\W\xDF");
+    files.addFile("C:\\W\xDF\\a.txt");
+    PurgeDirectory(files, "C:\\W\xDF");
+    EXPECT_TRUE(files.exists("C:\\W\xDF\\a.txt"));
     EXPECT_TRUE(files.exists("C:\\keep.txt"));
     for (const auto& event : log) EXPECT_NE(event.rfind("del ", 0), 0u) << event;
+}
+
+// A folder whose name ends in a character with the trail byte 0x5C is
+// purged, and not the files beside it whose names the byte would join to.
+TEST_F(PurgeDirectoryTest, FolderEndingInATrailByteOf5CIsPurgedAndNothingBesideIt) {
+    const struct {
+        const CodePage* codePage;
+        std::string character;
+    } cases[] = {{&kCodePage936, "\xDF\x5C"}, {&kCodePage950, "\xA5\x5C"}};
+    for (const auto& c : cases) {
+        files.codePage = c.codePage;
+        const std::string folder = "C:\\" + c.character;
+        files.addDirectory(folder);
+        files.addFile(folder + "\\a.txt");
+        files.addFile(folder + "a.txt");  // beside it: what folder + "a.txt" names
+        PurgeDirectory(files, folder);
+        EXPECT_FALSE(files.exists(folder)) << c.character;
+        EXPECT_TRUE(files.exists(folder + "a.txt")) << c.character;
+    }
 }
 
 }  // namespace
