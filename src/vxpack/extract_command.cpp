@@ -11,6 +11,7 @@
 #include "file/file.hpp"
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
+#include "file/path.hpp"
 #include "package/ascii.hpp"
 #include "package/entry_stream.hpp"
 #include "package/package_error.hpp"
@@ -169,7 +170,7 @@ void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& pa
         if (!planned.problem.empty()) continue;
         const Folder::Kind kind = folder.kindOf(planned.local);
         if (kind == Folder::Kind::Missing) continue;
-        const std::string path = JoinPath(folder.path(), planned.local, kSeparator);
+        const std::string path = JoinPath(folder.path(), planned.local, SystemCodePage(), kSeparator);
         if (kind == Folder::Kind::Directory)
             throw ToolIoError("'" + path + "' is a folder: a file of that name cannot take its place");
         if (!replaceExisting) throw ToolIoError("'" + path + "' already exists (use --overwrite to replace it)");
