@@ -1,5 +1,9 @@
 #include <windows.h>
+#include <sddl.h>
 
+#include <memory>
+
+#include "bootstrap/protected_directory.hpp"
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "setup/scoped_handle.hpp"
@@ -21,12 +25,96 @@ private:
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// UTF-16 from the ANSI code page, which every path of the program is in.
+std::wstring WideFromAnsi(const std::string& text) {
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+// Calls that fill a UTF-16 buffer and return the length written, or the
+// room needed (NUL included) when the buffer was too small, or 0.
+template <class Fill>
+std::u16string WideResult(Fill fill) {
+    std::u16string text(MAX_PATH + 1, u'\0');
+    for (;;) {
+        const DWORD length = fill(reinterpret_cast<wchar_t*>(text.data()), static_cast<DWORD>(text.size()));
+        if (length == 0) return {};
+        if (length < text.size()) {
+            text.resize(length);
+            return text;
+        }
+        text.assign(length, u'\0');
+    }
+}
+
+struct LocalFreer {
+    void operator()(void* memory) const noexcept { LocalFree(memory); }
+};
+
+// True when the process runs with its full administrative token.
+bool RunsElevated() {
+    ScopedHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive())) return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated != 0;
+}
+
+// The descriptor an elevated run's working directory is made with; raises
+// when it cannot be built, as a directory made without it would be open
+// to the user's unelevated programs.
+std::unique_ptr<void, LocalFreer> ProtectedDescriptor() {
+    ScopedHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive()))
+        throw OsError("cannot open the process token", GetLastError());
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::unique_ptr<std::byte[]> user = std::make_unique<std::byte[]>(size);
+    if (!GetTokenInformation(token.get(), TokenUser, user.get(), size, &size))
+        throw OsError("cannot read the token's user", GetLastError());
+    char* sidText = nullptr;
+    if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid, &sidText))
+        throw OsError("cannot write the user's SID", GetLastError());
+    const std::unique_ptr<char, LocalFreer> sid(sidText);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(ProtectedDirectoryDescriptor(sidText).c_str(),
+                                                              SDDL_REVISION_1, &descriptor, nullptr))
+        throw OsError("cannot build the working directory's descriptor", GetLastError());
+    return std::unique_ptr<void, LocalFreer>(descriptor);
+}
+
 }  // namespace
 
 std::string Win32FileSystem::executablePath() { return ExecutablePath(); }
 
-std::uint32_t Win32FileSystem::tempPath(char* buffer, std::uint32_t size) {
-    return GetTempPathA(size, buffer);
+std::u16string Win32FileSystem::temporaryPath() {
+    return WideResult([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
+}
+
+std::u16string Win32FileSystem::shortPath(const std::u16string& path) {
+    return WideResult([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(Wide(path), buffer, size); });
+}
+
+std::u16string Win32FileSystem::windowsDirectory() {
+    return WideResult([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); });
+}
+
+std::optional<std::string> Win32FileSystem::ansiExactly(const std::u16string& path) {
+    if (path.empty()) return std::string();
+    const int count = static_cast<int>(path.size());
+    const int length = WideCharToMultiByte(CP_ACP, 0, Wide(path), count, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return std::nullopt;
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, Wide(path), count, ansi.data(), length, nullptr, nullptr);
+    const std::wstring back = WideFromAnsi(ansi);
+    if (back.size() != path.size() || back.compare(0, back.size(), Wide(path), path.size()) != 0) return std::nullopt;
+    return ansi;
 }
 
 bool Win32FileSystem::isPlainFile(const std::string& path) {
@@ -35,14 +123,60 @@ bool Win32FileSystem::isPlainFile(const std::string& path) {
 }
 
 bool Win32FileSystem::claimDirectory(const std::string& path) {
-    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS) return false;
-    throw OsError("cannot create " + path, error);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+    std::unique_ptr<void, LocalFreer> descriptor;
+    if (RunsElevated()) {
+        descriptor = ProtectedDescriptor();
+        attributes.lpSecurityDescriptor = descriptor.get();
+    }
+    if (!CreateDirectoryA(path.c_str(), descriptor ? &attributes : nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS) return false;
+        throw OsError("cannot create " + path, error);
+    }
+    holdDirectory(path);
+    return true;
+}
+
+// The user may still delete the new directory from the parent and put a
+// junction of its name in its place, turning an elevated extraction to a
+// folder of their choosing. Held open without delete sharing, it can be
+// neither removed nor renamed; opened as itself rather than followed, the
+// handle shows whether it is still the directory that was made.
+void Win32FileSystem::holdDirectory(const std::string& path) {
+    // Listing access, as a handle with attribute access only takes no part
+    // in the sharing checks of later openings.
+    ScopedHandle held(CreateFileW(WideFromAnsi(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (held.get() == INVALID_HANDLE_VALUE) throw OsError("cannot hold " + path, GetLastError());
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(held.get(), &information))
+        throw OsError("cannot inspect " + path, GetLastError());
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        throw OsError("not the directory made: " + path, ERROR_DIRECTORY);
+    heldDirectory_ = std::move(held);
+    heldPath_ = path;
 }
 
 void Win32FileSystem::removeDirectory(const std::string& path) {
+    const bool held = !heldPath_.empty() && path.compare(0, heldPath_.size(), heldPath_) == 0 &&
+                      (path.size() == heldPath_.size() || path.compare(heldPath_.size(), std::string::npos, "\\") == 0);
+    if (held) {
+        heldDirectory_ = ScopedHandle();
+        heldPath_.clear();
+    }
     if (!RemoveDirectoryA(path.c_str())) throw OsError("cannot remove " + path, GetLastError());
+}
+
+bool Win32FileSystem::isDirectory(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Win32FileSystem::deleteAtRestart(const std::string& path) {
+    return MoveFileExW(WideFromAnsi(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
 }
 
 bool Win32FileSystem::deleteFile(const std::string& path) {
