@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "file/path.hpp"
+
 namespace vx {
 
 class ExtractionHost;
@@ -29,6 +31,9 @@ public:
     virtual ~FileSystem() = default;
     // The running executable's full path.
     virtual std::string executablePath() = 0;
+    // The code page the system's paths are written in (its ANSI code
+    // page): where a path is cut or closed, it is read by characters.
+    virtual const CodePage& pathCodePage() = 0;
     // GetTempPathW: the user's temporary path as the system holds it, in
     // UTF-16, whatever its length; empty when there is none.
     virtual std::u16string temporaryPath() = 0;
@@ -56,10 +61,18 @@ public:
     virtual void removeDirectory(const std::string& path) = 0;
     // True for an existing directory.
     virtual bool isDirectory(const std::string& path) = 0;
-    // MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT): the entry is
-    // deleted when the system next starts. Result only.
-    virtual bool deleteAtRestart(const std::string& path) = 0;
+    // Queues every plain file directly in directory, listed and joined in
+    // UTF-16 like deleteFilesIn, and then the directory itself, for deletion
+    // when the system next starts (MoveFileExW with
+    // MOVEFILE_DELAY_UNTIL_REBOOT), in that order. Reports nothing.
+    virtual void deleteAtRestart(const std::string& directory) = 0;
     virtual bool deleteFile(const std::string& path) = 0;       // result only
+    // Deletes every plain file directly in directory (hidden and system
+    // ones too; sub-directories stay), listed and deleted by the names the
+    // system keeps (UTF-16), each joined to the directory as such: what is
+    // deleted is exactly what was listed, inside the directory, whatever
+    // the ANSI code page would make of a name. Reports nothing.
+    virtual void deleteFilesIn(const std::string& directory) = 0;
     // Every entry matching pattern (hidden, system, directories, "." and
     // ".." included), handed to visit while the enumeration is open.
     virtual void enumerate(const std::string& pattern,

@@ -2,6 +2,8 @@
 #include <sddl.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "bootstrap/protected_directory.hpp"
 #include "file/file.hpp"
@@ -25,16 +27,36 @@ private:
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-// UTF-16 from the ANSI code page, which every path of the program is in.
-std::wstring WideFromAnsi(const std::string& text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+// The system's UTF-16 form of an ANSI path; empty when the text is not of
+// the ANSI code page (a broken double-byte character).
+std::wstring WideSystemPath(const std::string& path) {
+    if (path.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                                           nullptr, 0);
+    if (length <= 0) return {};
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
+                        length);
     return wide;
 }
+
+// Hands visit the full UTF-16 path of every entry directly in directory
+// ("." and ".." aside) with its attributes, while the listing is open.
+template <class Visit>
+void ForEachEntryIn(const std::string& directory, Visit&& visit) {
+    std::wstring dir = WideSystemPath(directory);
+    if (dir.empty()) return;
+    if (dir.back() != L'\\') dir += L'\\';
+    WIN32_FIND_DATAW entry{};
+    ScopedFind find(FindFirstFileW((dir + L"*.*").c_str(), &entry));
+    if (!find.valid()) return;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") visit(dir + entry.cFileName, entry.dwFileAttributes);
+    } while (FindNextFileW(find.get(), &entry));
+}
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // Calls that fill a UTF-16 buffer and return the length written, or the
 // room needed (NUL included) when the buffer was too small, or 0.
@@ -93,6 +115,8 @@ std::unique_ptr<void, LocalFreer> ProtectedDescriptor() {
 
 std::string Win32FileSystem::executablePath() { return ExecutablePath(); }
 
+const CodePage& Win32FileSystem::pathCodePage() { return SystemCodePage(); }
+
 std::u16string Win32FileSystem::temporaryPath() {
     return WideResult([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
 }
@@ -112,7 +136,7 @@ std::optional<std::string> Win32FileSystem::ansiExactly(const std::u16string& pa
     if (length <= 0) return std::nullopt;
     std::string ansi(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_ACP, 0, Wide(path), count, ansi.data(), length, nullptr, nullptr);
-    const std::wstring back = WideFromAnsi(ansi);
+    const std::wstring back = WideSystemPath(ansi);
     if (back.size() != path.size() || back.compare(0, back.size(), Wide(path), path.size()) != 0) return std::nullopt;
     return ansi;
 }
@@ -146,7 +170,7 @@ bool Win32FileSystem::claimDirectory(const std::string& path) {
 void Win32FileSystem::holdDirectory(const std::string& path) {
     // Listing access, as a handle with attribute access only takes no part
     // in the sharing checks of later openings.
-    ScopedHandle held(CreateFileW(WideFromAnsi(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+    ScopedHandle held(CreateFileW(WideSystemPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (held.get() == INVALID_HANDLE_VALUE) throw OsError("cannot hold " + path, GetLastError());
@@ -175,12 +199,22 @@ bool Win32FileSystem::isDirectory(const std::string& path) {
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool Win32FileSystem::deleteAtRestart(const std::string& path) {
-    return MoveFileExW(WideFromAnsi(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+void Win32FileSystem::deleteAtRestart(const std::string& directory) {
+    ForEachEntryIn(directory, [](const std::wstring& path, DWORD attributes) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    });
+    std::wstring dir = WideSystemPath(directory);
+    if (!dir.empty() && dir.back() == L'\\') dir.pop_back();
+    if (!dir.empty()) MoveFileExW(dir.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 bool Win32FileSystem::deleteFile(const std::string& path) {
     return DeleteFileA(path.c_str()) != FALSE;
+}
+
+void Win32FileSystem::deleteFilesIn(const std::string& directory) {
+    // A sub-directory's deletion simply fails, as does a read-only file's.
+    ForEachEntryIn(directory, [](const std::wstring& path, DWORD) { DeleteFileW(path.c_str()); });
 }
 
 void Win32FileSystem::enumerate(const std::string& pattern,

@@ -11,6 +11,7 @@ namespace vx {
 class Win32FileSystem : public FileSystem {
 public:
     std::string executablePath() override;
+    const CodePage& pathCodePage() override;
     std::u16string temporaryPath() override;
     std::u16string shortPath(const std::u16string& path) override;
     std::u16string windowsDirectory() override;
@@ -19,8 +20,9 @@ public:
     bool claimDirectory(const std::string& path) override;
     void removeDirectory(const std::string& path) override;
     bool isDirectory(const std::string& path) override;
-    bool deleteAtRestart(const std::string& path) override;
+    void deleteAtRestart(const std::string& directory) override;
     bool deleteFile(const std::string& path) override;
+    void deleteFilesIn(const std::string& directory) override;
     void enumerate(const std::string& pattern,
                    const std::function<void(const std::string&)>& visit) override;
     std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;

@@ -21,7 +21,8 @@ namespace vx::testing {
 
 using EventLog = std::vector<std::string>;
 
-// A Windows-like file system: backslash paths, letter case ignored.
+// A Windows-like file system: backslash paths read by characters of the
+// system's code page, letter case ignored.
 class FakeFileSystem : public FileSystem {
 public:
     struct Node {
@@ -46,6 +47,8 @@ public:
     }
 
     std::string exePath = "D:\\DIST\\SETUP.EXE";
+    // The system's ANSI code page: a Chinese Windows unless a test says.
+    const CodePage* codePage = &kCodePage936;
     // What GetTempPathW would report, in ASCII; nullopt for a failure.
     std::optional<std::string> temp = std::string("C:\\TEMP\\");
     // A temporary path outside ASCII, reported in place of temp.
@@ -56,14 +59,24 @@ public:
     // The ANSI forms of the non-ASCII paths the code page can hold; ASCII
     // converts as it is, everything else does not convert exactly.
     std::map<std::u16string, std::string> ansiForms;
+    static constexpr char16_t kAnsiByteCharacters = 0xF000;
     bool failTitleOpen = false;
     int tempPathCalls = 0;
 
     std::string executablePath() override { return exePath; }
+    const CodePage& pathCodePage() override { return *codePage; }
     std::u16string temporaryPath() override {
         ++tempPathCalls;
         if (wideTemp) return *wideTemp;
-        return temp ? std::u16string(temp->begin(), temp->end()) : std::u16string();
+        if (!temp) return {};
+        // temp is ANSI text the code page holds: its bytes above ASCII stand
+        // for characters in a private range that converts back to them.
+        std::u16string wide;
+        for (char byte : *temp) {
+            const auto value = static_cast<unsigned char>(byte);
+            wide += static_cast<char16_t>(value < 0x80 ? value : kAnsiByteCharacters + value);
+        }
+        return wide;
     }
     std::u16string shortPath(const std::u16string& path) override {
         log_.push_back("short path");
@@ -74,12 +87,16 @@ public:
     std::optional<std::string> ansiExactly(const std::u16string& path) override {
         auto it = ansiForms.find(path);
         if (it != ansiForms.end()) return it->second;
-        std::string ascii;
+        std::string ansi;
         for (char16_t c : path) {
-            if (c >= 0x80) return std::nullopt;
-            ascii += static_cast<char>(c);
+            if (c >= kAnsiByteCharacters + 0x80 && c <= kAnsiByteCharacters + 0xFF)
+                ansi += static_cast<char>(c - kAnsiByteCharacters);
+            else if (c < 0x80)
+                ansi += static_cast<char>(c);
+            else
+                return std::nullopt;
         }
-        return ascii;
+        return ansi;
     }
     bool isPlainFile(const std::string& path) override {
         auto it = nodes_.find(key(path));
@@ -94,10 +111,18 @@ public:
     void hold(const std::string& path, int deletions) { heldFiles[key(path)] = deletions; }
     std::map<std::string, int> heldFiles;
     std::vector<std::string> queuedForRestart;
-    bool deleteAtRestart(const std::string& path) override {
-        log_.push_back("queue " + path);
-        queuedForRestart.push_back(path);
-        return true;
+    void deleteAtRestart(const std::string& directory) override {
+        const std::string dir = key(directory);
+        if (!isDirectory(dir)) return;
+        std::vector<std::string> queued;
+        for (const auto& [k, node] : nodes_) {
+            if (parentOf(k) == dir && !node.directory) queued.push_back(k);
+        }
+        queued.push_back(stripSlash(directory));
+        for (const auto& path : queued) {
+            log_.push_back("queue " + path);
+            queuedForRestart.push_back(path);
+        }
     }
     // CreateDirectoryA: a name taken by a directory or a file reports
     // ERROR_ALREADY_EXISTS (false here); a missing parent and a refused
@@ -132,6 +157,15 @@ public:
         nodes_.erase(it);
         return true;
     }
+    void deleteFilesIn(const std::string& directory) override {
+        const std::string dir = key(directory);
+        if (!isDirectory(dir)) return;
+        std::vector<std::string> children;
+        for (const auto& [k, node] : nodes_) {
+            if (parentOf(k) == dir) children.push_back(k);
+        }
+        for (const auto& child : children) deleteFile(child);
+    }
     void enumerate(const std::string& pattern,
                    const std::function<void(const std::string&)>& visit) override {
         const std::string dir = key(stripSlash(pattern.substr(0, pattern.size() - 3)));
@@ -145,15 +179,12 @@ public:
     std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;
 
 private:
-    static std::string key(const std::string& path) { return AsciiUpper(stripSlash(path)); }
-    static std::string stripSlash(std::string path) {
-        while (path.size() > 1 && path.back() == '\\') path.pop_back();
+    std::string key(const std::string& path) const { return AsciiUpper(stripSlash(path)); }
+    std::string stripSlash(std::string path) const {
+        while (path.size() > 1 && EndsWithSeparator(path, *codePage)) path.pop_back();
         return path;
     }
-    static std::string parentOf(const std::string& k) {
-        const auto slash = k.find_last_of('\\');
-        return slash == std::string::npos ? std::string() : k.substr(0, slash);
-    }
+    std::string parentOf(const std::string& k) const { return stripSlash(std::string(DirectoryPart(k, *codePage))); }
 
     EventLog& log_;
     std::map<std::string, Node> nodes_;
