@@ -1,13 +1,12 @@
 #include <windows.h>
-#include <sddl.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "bootstrap/protected_directory.hpp"
 #include "file/file.hpp"
 #include "file/os_error.hpp"
+#include "setup/protected_directory_win32.hpp"
 #include "setup/scoped_handle.hpp"
 #include "setup/win32_seams.hpp"
 
@@ -74,43 +73,6 @@ std::u16string WideResult(Fill fill) {
     }
 }
 
-struct LocalFreer {
-    void operator()(void* memory) const noexcept { LocalFree(memory); }
-};
-
-// True when the process runs with its full administrative token.
-bool RunsElevated() {
-    ScopedHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive())) return false;
-    TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
-           elevation.TokenIsElevated != 0;
-}
-
-// The descriptor an elevated run's working directory is made with; raises
-// when it cannot be built, as a directory made without it would be open
-// to the user's unelevated programs.
-std::unique_ptr<void, LocalFreer> ProtectedDescriptor() {
-    ScopedHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive()))
-        throw OsError("cannot open the process token", GetLastError());
-    DWORD size = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    std::unique_ptr<std::byte[]> user = std::make_unique<std::byte[]>(size);
-    if (!GetTokenInformation(token.get(), TokenUser, user.get(), size, &size))
-        throw OsError("cannot read the token's user", GetLastError());
-    char* sidText = nullptr;
-    if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid, &sidText))
-        throw OsError("cannot write the user's SID", GetLastError());
-    const std::unique_ptr<char, LocalFreer> sid(sidText);
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(ProtectedDirectoryDescriptor(sidText).c_str(),
-                                                              SDDL_REVISION_1, &descriptor, nullptr))
-        throw OsError("cannot build the working directory's descriptor", GetLastError());
-    return std::unique_ptr<void, LocalFreer>(descriptor);
-}
-
 }  // namespace
 
 std::string Win32FileSystem::executablePath() { return ExecutablePath(); }
@@ -148,9 +110,9 @@ bool Win32FileSystem::isPlainFile(const std::string& path) {
 
 bool Win32FileSystem::claimDirectory(const std::string& path) {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-    std::unique_ptr<void, LocalFreer> descriptor;
+    LocalMemory descriptor;
     if (RunsElevated()) {
-        descriptor = ProtectedDescriptor();
+        descriptor = ElevatedDirectoryDescriptor();
         attributes.lpSecurityDescriptor = descriptor.get();
     }
     if (!CreateDirectoryA(path.c_str(), descriptor ? &attributes : nullptr)) {
