@@ -10,6 +10,10 @@
 //                it open for 4 s after the second stage has ended (as an
 //                installer's helper or a virus scanner would); the record
 //                says holder=<the child's process id>
+//   plant=NAME   before writing the record, create a file of that name
+//                (UTF-8) in its own directory through the UTF-16 API, as
+//                anyone who can write there could; the record then says
+//                planted=1
 //   broadcast=settingchange   before writing the record, broadcast
 //   broadcast=ddeinitiate     WM_SETTINGCHANGE ("Environment"), or start a
 //                             DDE conversation with Program Manager, by
@@ -231,6 +235,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::string held = ReadConfig("hold");
     const DWORD holder = held.empty() ? 0 : LeaveHeldByAChild(held);
 
+    bool planted = false;
+    if (const std::string plant = ReadConfig("plant"); !plant.empty()) {
+        wchar_t name[MAX_PATH] = {};
+        if (MultiByteToWideChar(CP_UTF8, 0, plant.c_str(), -1, name, MAX_PATH) > 0) {
+            HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                planted = true;
+                CloseHandle(file);
+            }
+        }
+    }
+
     if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
         if (FILE* record = std::fopen(recordPath, "ab")) {
             std::fprintf(record, "commandline=%s\n", GetCommandLineA());
@@ -244,6 +260,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fprintf(record, "directory_sddl=%s\n", sddl.c_str());
             std::fprintf(record, "writers=%s\n", writers.c_str());
             if (!held.empty()) std::fprintf(record, "holder=%lu\n", static_cast<unsigned long>(holder));
+            if (planted) std::fprintf(record, "planted=1\n");
             std::fputs(search.described.c_str(), record);
             std::fprintf(record, "end\n");
             std::fclose(record);
