@@ -16,6 +16,7 @@ namespace {
 class TickClock : public vx::Clock {
 public:
     std::uint32_t tickCount() override { return GetTickCount(); }
+    void sleep(std::uint32_t milliseconds) override { Sleep(milliseconds); }
 };
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {

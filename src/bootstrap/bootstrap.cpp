@@ -1,11 +1,10 @@
 #include "bootstrap/bootstrap.hpp"
 
-#include <array>
-#include <cstring>
 #include <utility>
 
 #include "bootstrap/busy_delay.hpp"
 #include "bootstrap/purge_directory.hpp"
+#include "bootstrap/temporary_path.hpp"
 #include "bootstrap/texts.hpp"
 #include "file/failure.hpp"
 #include "package/ascii.hpp"
@@ -121,14 +120,11 @@ bool Bootstrap::makeWorkingDirectory() {
     }
     seams_.random.seedFromClock();
 
-    // A path of 260 characters or more does not fit the buffer; it is
-    // treated like no temporary path at all.
-    constexpr std::uint32_t kBufferSize = 260;
-    std::array<char, kBufferSize> buffer{};
-    const std::uint32_t length = seams_.files.tempPath(buffer.data(), kBufferSize);
-    if (length == 0 || length >= kBufferSize) return false;
-    const std::string parent = WithClosingSeparator(std::string_view(buffer.data(), strnlen(buffer.data(), kBufferSize)),
-                                                    seams_.files.pathCodePage());
+    // A path of 260 characters or more is treated like no temporary path
+    // at all.
+    const std::optional<std::string> temp = TemporaryFolder(seams_.files);
+    if (!temp) return false;
+    const std::string parent = WithClosingSeparator(*temp, seams_.files.pathCodePage());
 
     auto nameFor = [&](std::int32_t number) {
         return parent + "~vx" + std::to_string(number) + ".dir";
@@ -177,11 +173,11 @@ void Bootstrap::launchSecondStage() {
     const std::string marker = workDir_ + kRestartMarker;
     if (seams_.files.isPlainFile(marker)) {
         seams_.files.deleteFile(marker);
-        PurgeDirectory(seams_.files, workDir_);
+        PurgeWithoutLeftovers(seams_.files, seams_.clock, workDir_);
         seams_.launcher.enableShutdownPrivilege();
         seams_.launcher.requestRestart(kInstallationRestartReason);
     } else {
-        PurgeDirectory(seams_.files, workDir_);
+        PurgeWithoutLeftovers(seams_.files, seams_.clock, workDir_);
     }
 }
 

@@ -23,4 +23,22 @@ void PurgeDirectory(FileSystem& files, const std::string& directory) {
     }
 }
 
+void PurgeWithoutLeftovers(FileSystem& files, Clock& clock, const std::string& directory) {
+    PurgeDirectory(files, directory);
+    if (directory.empty() || !files.isDirectory(directory)) return;
+
+    // Whoever holds a file usually lets go within moments; the retries
+    // never take the run past the bound, however the pauses fall.
+    const std::uint32_t start = clock.tickCount();
+    while (static_cast<std::uint32_t>(clock.tickCount() - start) + kLeftoverRetryInterval <= kLeftoverRetry) {
+        clock.sleep(kLeftoverRetryInterval);
+        PurgeDirectory(files, directory);
+        if (!files.isDirectory(directory)) return;
+    }
+
+    // The system deletes queued entries in the order they were queued, so
+    // the directory comes after everything in it.
+    files.deleteAtRestart(directory);
+}
+
 }  // namespace vx

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "bootstrap/seams.hpp"
@@ -11,5 +12,16 @@ namespace vx {
 // failure: every caller goes on regardless. An empty text deletes nothing
 // (it must never be completed to a drive root).
 void PurgeDirectory(FileSystem& files, const std::string& directory);
+
+// The purge at the end of an install run, which leaves nothing behind for
+// good. A file still held open (a child the second stage left running, a
+// virus scanner) keeps the directory; the purge is tried again for at
+// most kLeftoverRetry milliseconds, and whatever still remains is queued
+// for deletion at the next restart, its plain files first and the
+// directory last. Reports nothing, like the purge.
+void PurgeWithoutLeftovers(FileSystem& files, Clock& clock, const std::string& directory);
+
+inline constexpr std::uint32_t kLeftoverRetry = 2000;
+inline constexpr std::uint32_t kLeftoverRetryInterval = 250;
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "file/path.hpp"
@@ -33,16 +34,38 @@ public:
     // The code page the system's paths are written in (its ANSI code
     // page): where a path is cut or closed, it is read by characters.
     virtual const CodePage& pathCodePage() = 0;
-    // GetTempPathA: the length written (without NUL), or the length needed
-    // when the buffer is too small, or 0 on failure.
-    virtual std::uint32_t tempPath(char* buffer, std::uint32_t size) = 0;
+    // GetTempPathW: the user's temporary path as the system holds it, in
+    // UTF-16, whatever its length; empty when there is none.
+    virtual std::u16string temporaryPath() = 0;
+    // GetShortPathNameW: the short (8.3) form of an existing path; empty
+    // when the system gives none.
+    virtual std::u16string shortPath(const std::u16string& path) = 0;
+    // GetWindowsDirectoryW; empty on failure.
+    virtual std::u16string windowsDirectory() = 0;
+    // The path in the system's ANSI code page, only when it converts there
+    // and back to the same UTF-16 text: a character the code page lacks
+    // would come out as '?' or a look-alike and name another file.
+    virtual std::optional<std::string> ansiExactly(const std::u16string& path) = 0;
     // True for an existing entry that is not a directory.
     virtual bool isPlainFile(const std::string& path) = 0;
     // Creates the directory; the creation is the test. True when it was
     // made, false when the name is taken by a directory or a file
-    // (ERROR_ALREADY_EXISTS); raises on any other failure.
+    // (ERROR_ALREADY_EXISTS); raises on any other failure. A process with
+    // elevation makes it writable by SYSTEM and the Administrators only.
+    // The directory made is held open, so that it cannot be renamed,
+    // removed or swapped for a link, until removeDirectory is asked to
+    // remove it; what was opened is checked to be a directory and no
+    // reparse point, or the claim raises.
     virtual bool claimDirectory(const std::string& path) = 0;
-    virtual void removeDirectory(const std::string& path) = 0;  // raises on failure
+    // Lets go of a held directory first. Raises on failure.
+    virtual void removeDirectory(const std::string& path) = 0;
+    // True for an existing directory.
+    virtual bool isDirectory(const std::string& path) = 0;
+    // Queues every plain file directly in directory, listed and joined in
+    // UTF-16 like deleteFilesIn, and then the directory itself, for deletion
+    // when the system next starts (MoveFileExW with
+    // MOVEFILE_DELAY_UNTIL_REBOOT), in that order. Reports nothing.
+    virtual void deleteAtRestart(const std::string& directory) = 0;
     virtual bool deleteFile(const std::string& path) = 0;       // result only
     // Deletes every plain file directly in directory (hidden and system
     // ones too; sub-directories stay), listed and deleted by the names the
@@ -62,6 +85,8 @@ public:
     virtual ~Clock() = default;
     // GetTickCount: milliseconds, wrapping after 2^32 - 1.
     virtual std::uint32_t tickCount() = 0;
+    // Sleep: gives the processor up for the given milliseconds.
+    virtual void sleep(std::uint32_t milliseconds) = 0;
 };
 
 class RandomSource {

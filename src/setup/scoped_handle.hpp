@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <utility>
+
 namespace vx {
 
 // Owns a kernel HANDLE (process, thread, token) and closes it on scope exit.
@@ -10,13 +12,23 @@ public:
     explicit ScopedHandle(HANDLE handle) noexcept : handle_(handle) {}
     ScopedHandle(const ScopedHandle&) = delete;
     ScopedHandle& operator=(const ScopedHandle&) = delete;
-    ~ScopedHandle() {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    ScopedHandle(ScopedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    ScopedHandle& operator=(ScopedHandle&& other) noexcept {
+        if (this != &other) {
+            close();
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
     }
+    ~ScopedHandle() { close(); }
     HANDLE get() const noexcept { return handle_; }
     HANDLE* receive() noexcept { return &handle_; }
 
 private:
+    void close() noexcept {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = nullptr;
+    }
     HANDLE handle_ = nullptr;
 };
 

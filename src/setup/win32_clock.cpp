@@ -6,6 +6,8 @@ namespace vx {
 
 std::uint32_t TickClock::tickCount() { return GetTickCount(); }
 
+void TickClock::sleep(std::uint32_t milliseconds) { Sleep(milliseconds); }
+
 void TimeSeededRandom::seedFromClock() {
     SYSTEMTIME now{};
     GetSystemTime(&now);

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "bootstrap/seams.hpp"
+#include "setup/scoped_handle.hpp"
 
 namespace vx {
 
@@ -11,20 +12,33 @@ class Win32FileSystem : public FileSystem {
 public:
     std::string executablePath() override;
     const CodePage& pathCodePage() override;
-    std::uint32_t tempPath(char* buffer, std::uint32_t size) override;
+    std::u16string temporaryPath() override;
+    std::u16string shortPath(const std::u16string& path) override;
+    std::u16string windowsDirectory() override;
+    std::optional<std::string> ansiExactly(const std::u16string& path) override;
     bool isPlainFile(const std::string& path) override;
     bool claimDirectory(const std::string& path) override;
     void removeDirectory(const std::string& path) override;
+    bool isDirectory(const std::string& path) override;
+    void deleteAtRestart(const std::string& directory) override;
     bool deleteFile(const std::string& path) override;
     void deleteFilesIn(const std::string& directory) override;
     void enumerate(const std::string& pattern,
                    const std::function<void(const std::string&)>& visit) override;
     std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;
+
+private:
+    void holdDirectory(const std::string& path);
+
+    // The working directory made by claimDirectory, open until its removal.
+    ScopedHandle heldDirectory_;
+    std::string heldPath_;
 };
 
 class TickClock : public Clock {
 public:
     std::uint32_t tickCount() override;
+    void sleep(std::uint32_t milliseconds) override;
 };
 
 // Seeded from the milliseconds since midnight (UTC), so two runs started

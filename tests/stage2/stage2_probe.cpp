@@ -5,6 +5,11 @@
 //   marker=1     leave the restart marker in its own directory
 //   marker=dir   leave a directory of the marker's name instead
 //   sleep=MS     wait MS milliseconds after writing the record
+//   hold=NAME    open the file NAME of its directory without delete
+//                sharing and leave it to a child of its own, which keeps
+//                it open for 4 s after the second stage has ended (as an
+//                installer's helper or a virus scanner would); the record
+//                says holder=<the child's process id>
 //   plant=NAME   before writing the record, create a file of that name
 //                (UTF-8) in its own directory through the UTF-16 API, as
 //                anyone who can write there could; the record then says
@@ -15,6 +20,10 @@
 //                             plain SendMessageW to every top-level window,
 //                             as installers do; the record then says
 //                             broadcast=returned
+// The record also says whether the process runs elevated and which SIDs
+// the security descriptor of its current directory grants any right to
+// change something in it (writers=, comma-separated, with its SDDL as
+// directory_sddl=).
 // The record goes to the file named by the environment variable
 // VX_STAGE2_RECORD (the bootstrapper passes its environment on). When
 // VX_STAGE2_COPY names a folder, every plain file of the current
@@ -22,6 +31,7 @@
 // stage found with what was packed, after the working directory is gone.
 #include <windows.h>
 #include <dde.h>
+#include <sddl.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -119,9 +129,95 @@ bool Broadcast(const std::string& kind) {
     return false;
 }
 
+bool RunsElevated() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const bool elevated =
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) && elevation.TokenIsElevated;
+    CloseHandle(token);
+    return elevated;
+}
+
+// Rights through which an entry of a folder can be created, replaced,
+// deleted, renamed or given other rights.
+constexpr DWORD kAnyChange = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
+                             FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_ALL | GENERIC_WRITE;
+
+// The current directory's descriptor as text, and the SIDs it lets change
+// anything (an allowing entry with any such right; no list at all lets
+// everyone: "null-dacl").
+void DescribeDirectorySecurity(std::string& sddl, std::string& writers) {
+    const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityW(L".", wanted, nullptr, 0, &size);
+    std::string buffer(size, '\0');
+    if (size == 0 || !GetFileSecurityW(L".", wanted, buffer.data(), size, &size)) {
+        sddl = "unreadable";
+        return;
+    }
+    const auto descriptor = static_cast<PSECURITY_DESCRIPTOR>(buffer.data());
+    char* text = nullptr;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, wanted, &text, nullptr)) {
+        sddl = text;
+        LocalFree(text);
+    }
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || dacl == nullptr) {
+        writers = "null-dacl";
+        return;
+    }
+    for (DWORD index = 0; index < dacl->AceCount; ++index) {
+        void* ace = nullptr;
+        if (!GetAce(dacl, index, &ace)) continue;
+        const auto* header = static_cast<ACE_HEADER*>(ace);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if ((header->AceFlags & INHERIT_ONLY_ACE) != 0 || (allowed->Mask & kAnyChange) == 0) continue;
+        char* sid = nullptr;
+        if (!ConvertSidToStringSidA(const_cast<DWORD*>(&allowed->SidStart), &sid)) continue;
+        writers += (writers.empty() ? "" : ",") + std::string(sid);
+        LocalFree(sid);
+    }
+}
+
+// Leaves the file open in a child process of its own, and returns the
+// child's id (0 when none could be started).
+DWORD LeaveHeldByAChild(const std::string& name) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string commandLine = "setup.exe linger 4000";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    DWORD child = 0;
+    if (CreateProcessA(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        child = process.dwProcessId;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(file);
+    return child;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // The child that keeps a file held: it only waits, with the handle it
+    // was given.
+    const std::string ownLine = GetCommandLineA();
+    const std::size_t linger = ownLine.find(" linger ");
+    if (linger != std::string::npos) {
+        Sleep(static_cast<DWORD>(std::atoi(ownLine.c_str() + linger + 8)));
+        return 0;
+    }
+
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     GetStartupInfoA(&startup);
@@ -134,6 +230,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (const char* copyFolder = std::getenv("VX_STAGE2_COPY")) CopyPlainFilesTo(copyFolder);
 
     const bool broadcast = Broadcast(ReadConfig("broadcast"));
+    std::string sddl, writers;
+    DescribeDirectorySecurity(sddl, writers);
+    const std::string held = ReadConfig("hold");
+    const DWORD holder = held.empty() ? 0 : LeaveHeldByAChild(held);
 
     bool planted = false;
     if (const std::string plant = ReadConfig("plant"); !plant.empty()) {
@@ -156,6 +256,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fprintf(record, "parent=%lu\n", static_cast<unsigned long>(search.parent));
             std::fprintf(record, "bootstrap_windows=%d\n", search.visible);
             if (broadcast) std::fprintf(record, "broadcast=returned\n");
+            std::fprintf(record, "elevated=%d\n", RunsElevated() ? 1 : 0);
+            std::fprintf(record, "directory_sddl=%s\n", sddl.c_str());
+            std::fprintf(record, "writers=%s\n", writers.c_str());
+            if (!held.empty()) std::fprintf(record, "holder=%lu\n", static_cast<unsigned long>(holder));
             if (planted) std::fprintf(record, "planted=1\n");
             std::fputs(search.described.c_str(), record);
             std::fprintf(record, "end\n");

@@ -61,6 +61,13 @@ std::vector<SecondStageStart> InstallRunCase::secondStageStarts() const {
         else if (key == "bootstrap_windows") current.visibleParentWindows = std::stoi(value);
         else if (key == "parent_window") current.parentWindows.push_back(value);
         else if (key == "broadcast") current.broadcast = value;
+        else if (key == "elevated") current.elevated = std::stoi(value);
+        else if (key == "directory_sddl") current.directorySddl = value;
+        else if (key == "holder") current.holderProcessId = std::stoul(value);
+        else if (key == "writers") {
+            std::istringstream sids(value);
+            for (std::string sid; std::getline(sids, sid, ',');) current.writers.push_back(sid);
+        }
     }
     return starts;
 }

@@ -25,6 +25,14 @@ struct SecondStageStart {
     std::vector<std::string> parentWindows;
     // "returned" once a broadcast the configuration asked for came back.
     std::string broadcast;
+    // Whether it ran with an elevated token.
+    int elevated = -1;
+    // Its current directory's descriptor (SDDL), and the SIDs that it lets
+    // change something in the directory.
+    std::string directorySddl;
+    std::vector<std::string> writers;
+    // The child it left holding a file (hold=), 0 when none.
+    unsigned long holderProcessId = 0;
 };
 
 // The extraction failure heading with its context, as the box shows it.

@@ -365,6 +365,21 @@ TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) 
     EXPECT_FALSE(files.exists("C:\\TEMP\\~vx30.dir"));
 }
 
+// What the second stage leaves held open is queued for the restart it asked
+// for, before the request, and the run ends as quietly as ever.
+TEST_F(BootstrapSequence, HeldLeftoversAreQueuedBeforeTheRestartIsRequested) {
+    launcher.leaveMarker = true;
+    random.script = {32};
+    files.hold("C:\\TEMP\\~vx32.dir\\readme.txt", -1);
+    Run();
+    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_EQ(files.queuedForRestart,
+              (std::vector<std::string>{"C:\\TEMP\\~VX32.DIR\\README.TXT", "C:\\TEMP\\~vx32.dir"}));
+    EXPECT_LT(IndexOf(log, "queue C:\\TEMP\\~vx32.dir"), IndexOf(log, "privilege"));
+    EXPECT_LT(IndexOf(log, "privilege"), IndexOf(log, "restart"));
+    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx32.dir\\setup.exe"));
+}
+
 TEST_F(BootstrapSequence, ADirectoryNamedLikeTheMarkerIsNoMarker) {
     launcher.markerAsDirectory = true;
     random.script = {31};

@@ -49,28 +49,80 @@ public:
     std::string exePath = "D:\\DIST\\SETUP.EXE";
     // The system's ANSI code page: a Chinese Windows unless a test says.
     const CodePage* codePage = &kCodePage936;
-    // What GetTempPathA would report; nullopt for a failure (0).
+    // What GetTempPathW would report, in ASCII; nullopt for a failure.
     std::optional<std::string> temp = std::string("C:\\TEMP\\");
+    // A temporary path outside ASCII, reported in place of temp.
+    std::optional<std::u16string> wideTemp;
+    // The short forms the system gives; other paths have none.
+    std::map<std::u16string, std::u16string> shortForms;
+    std::u16string windowsDir = u"C:\\WINDOWS";
+    // The ANSI forms of the non-ASCII paths the code page can hold; ASCII
+    // converts as it is, everything else does not convert exactly.
+    std::map<std::u16string, std::string> ansiForms;
+    static constexpr char16_t kAnsiByteCharacters = 0xF000;
     bool failTitleOpen = false;
     int tempPathCalls = 0;
 
     std::string executablePath() override { return exePath; }
     const CodePage& pathCodePage() override { return *codePage; }
-    std::uint32_t tempPath(char* buffer, std::uint32_t size) override {
+    std::u16string temporaryPath() override {
         ++tempPathCalls;
-        if (!temp) return 0;
-        const auto length = static_cast<std::uint32_t>(temp->size());
-        if (length + 1 > size) return length + 1;
-        std::memcpy(buffer, temp->c_str(), length + 1);
-        return length;
+        if (wideTemp) return *wideTemp;
+        if (!temp) return {};
+        // temp is ANSI text the code page holds: its bytes above ASCII stand
+        // for characters in a private range that converts back to them.
+        std::u16string wide;
+        for (char byte : *temp) {
+            const auto value = static_cast<unsigned char>(byte);
+            wide += static_cast<char16_t>(value < 0x80 ? value : kAnsiByteCharacters + value);
+        }
+        return wide;
+    }
+    std::u16string shortPath(const std::u16string& path) override {
+        log_.push_back("short path");
+        auto it = shortForms.find(path);
+        return it == shortForms.end() ? std::u16string() : it->second;
+    }
+    std::u16string windowsDirectory() override { return windowsDir; }
+    std::optional<std::string> ansiExactly(const std::u16string& path) override {
+        auto it = ansiForms.find(path);
+        if (it != ansiForms.end()) return it->second;
+        std::string ansi;
+        for (char16_t c : path) {
+            if (c >= kAnsiByteCharacters + 0x80 && c <= kAnsiByteCharacters + 0xFF)
+                ansi += static_cast<char>(c - kAnsiByteCharacters);
+            else if (c < 0x80)
+                ansi += static_cast<char>(c);
+            else
+                return std::nullopt;
+        }
+        return ansi;
     }
     bool isPlainFile(const std::string& path) override {
         auto it = nodes_.find(key(path));
         return it != nodes_.end() && !it->second.directory;
     }
-    bool isDirectory(const std::string& path) const {
+    bool isDirectory(const std::string& path) override {
         auto it = nodes_.find(key(path));
         return it != nodes_.end() && it->second.directory;
+    }
+    // Files held open by another process: each deletion of one fails and
+    // counts down its entry; -1 holds it for good.
+    void hold(const std::string& path, int deletions) { heldFiles[key(path)] = deletions; }
+    std::map<std::string, int> heldFiles;
+    std::vector<std::string> queuedForRestart;
+    void deleteAtRestart(const std::string& directory) override {
+        const std::string dir = key(directory);
+        if (!isDirectory(dir)) return;
+        std::vector<std::string> queued;
+        for (const auto& [k, node] : nodes_) {
+            if (parentOf(k) == dir && !node.directory) queued.push_back(k);
+        }
+        queued.push_back(stripSlash(directory));
+        for (const auto& path : queued) {
+            log_.push_back("queue " + path);
+            queuedForRestart.push_back(path);
+        }
     }
     // CreateDirectoryA: a name taken by a directory or a file reports
     // ERROR_ALREADY_EXISTS (false here); a missing parent and a refused
@@ -95,6 +147,11 @@ public:
     }
     bool deleteFile(const std::string& path) override {
         log_.push_back("del " + path);
+        auto held = heldFiles.find(key(path));
+        if (held != heldFiles.end() && held->second != 0) {
+            if (held->second > 0) --held->second;
+            return false;
+        }
         auto it = nodes_.find(key(path));
         if (it == nodes_.end() || it->second.directory || it->second.readOnly) return false;
         nodes_.erase(it);
@@ -163,7 +220,12 @@ public:
         return now_++;
     }
     std::uint32_t now() const { return now_; }
+    void sleep(std::uint32_t milliseconds) override {
+        slept += milliseconds;
+        now_ += milliseconds;
+    }
     int reads = 0;
+    std::uint32_t slept = 0;
 
 private:
     std::uint32_t now_;

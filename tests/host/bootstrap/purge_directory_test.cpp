@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "bootstrap/purge_directory.hpp"
 #include "fakes.hpp"
 
@@ -52,6 +54,53 @@ TEST_F(PurgeDirectoryTest, MissingEmptyOrBrokenDirectoryDoesNothing) {
     EXPECT_TRUE(files.exists("C:\\keep.txt"));
     for (const auto& event : log) EXPECT_NE(event.rfind("del ", 0), 0u) << event;
 }
+
+// After an install run: a file someone still holds keeps the folder for a
+// moment or for good. Retried within the bound, then queued for the next
+// restart, files before the folder. (The fake lists names upper-cased.)
+struct LeftoverCase {
+    const char* name;
+    int heldForDeletions;  // -1: for good
+    std::uint32_t clockStart;
+    bool folderGone;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.name; }
+
+const LeftoverCase kLeftoverCases[] = {
+    {"NothingHeld", 0, 1000, true},
+    {"ReleasedDuringTheRetries", 3, 1000, true},
+    {"HeldForGood", -1, 1000, false},
+    {"HeldForGoodAcrossTheCounterWrap", -1, 0xFFFFFF00u, false},
+};
+
+class LeftoverPurge : public PurgeDirectoryTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverPurge, RetriesWithinTheBoundThenQueuesFilesBeforeTheFolder) {
+    const LeftoverCase& c = GetParam();
+    FakeClock clock(c.clockStart);
+    files.addFile("C:\\W\\setup.exe");
+    files.addFile("C:\\W\\held.dat");
+    files.addFile("C:\\W\\readme.txt");
+    files.hold("C:\\W\\held.dat", c.heldForDeletions);
+
+    PurgeWithoutLeftovers(files, clock, "C:\\W\\");
+
+    EXPECT_FALSE(files.exists("C:\\W\\setup.exe"));
+    EXPECT_FALSE(files.exists("C:\\W\\readme.txt"));
+    EXPECT_EQ(files.exists("C:\\W"), !c.folderGone);
+    EXPECT_LE(static_cast<std::uint32_t>(clock.now() - c.clockStart), kLeftoverRetry);
+    if (c.folderGone) {
+        EXPECT_TRUE(files.queuedForRestart.empty());
+        EXPECT_EQ(clock.slept, c.heldForDeletions * kLeftoverRetryInterval) << "no pause once it is gone";
+    } else {
+        EXPECT_GE(clock.slept, kLeftoverRetry - kLeftoverRetryInterval) << "retried for most of the bound";
+        EXPECT_EQ(files.queuedForRestart, (std::vector<std::string>{"C:\\W\\HELD.DAT", "C:\\W"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, LeftoverPurge, ::testing::ValuesIn(kLeftoverCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A folder whose name ends in a character with the trail byte 0x5C is
 // purged, and not the files beside it whose names the byte would join to.

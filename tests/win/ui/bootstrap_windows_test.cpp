@@ -19,6 +19,7 @@ using vx::ui::Win32BootstrapWindows;
 class SteppingClock : public vx::Clock {
 public:
     std::uint32_t tickCount() override { return ticks++; }
+    void sleep(std::uint32_t milliseconds) override { ticks += milliseconds; }
     std::uint32_t ticks = 1000;
 };
 

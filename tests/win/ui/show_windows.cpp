@@ -24,6 +24,7 @@ namespace {
 class TickClock : public vx::Clock {
 public:
     std::uint32_t tickCount() override { return GetTickCount(); }
+    void sleep(std::uint32_t milliseconds) override { Sleep(milliseconds); }
 };
 
 // A splash picture with a gradient and a Chinese headline.

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace vx {
+
+// The security descriptor, in the system's descriptor language (SDDL),
+// that an elevated run makes its working directory with.
+//
+// The elevated bootstrapper extracts a program into the directory and
+// starts it elevated, so nothing without elevation may create, replace,
+// delete or re-permission anything in it: only SYSTEM and the
+// Administrators get full control, the user who started the run may read
+// and execute (the second stage reads its own files under any token). The
+// list is protected, so nothing is inherited from the user's temporary
+// folder, and it is inherited by every file and folder made inside. The
+// owner's implicit right to rewrite the list is limited to reading, in
+// case the system's policy makes the user rather than the Administrators
+// the owner of what an elevated program creates.
+//
+// userSid: the token user's SID as text ("S-1-5-21-...").
+std::string ProtectedDirectoryDescriptor(const std::string& userSid);
+
+}  // namespace vx

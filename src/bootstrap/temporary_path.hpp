@@ -1,0 +1,21 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "bootstrap/seams.hpp"
+
+namespace vx {
+
+// The folder the working directory is made in, as an ANSI path (with or
+// without its closing backslash, as the system gives it); empty when there
+// is none, or when it would take 260 characters or more.
+//
+// Every later step names files through the ANSI calls, so the folder must
+// have a name the ANSI code page can hold exactly. The user's temporary
+// path is read in UTF-16; when a character of it (a user name in another
+// script) has no place in the code page, its short form is taken, which is
+// plain ASCII where the volume keeps short names, and failing that the
+// system's own temporary folder under the Windows directory.
+std::optional<std::string> TemporaryFolder(FileSystem& files);
+
+}  // namespace vx

@@ -1,0 +1,40 @@
+#include "setup/protected_directory_win32.hpp"
+
+#include <sddl.h>
+
+#include "bootstrap/protected_directory.hpp"
+#include "file/os_error.hpp"
+#include "setup/scoped_handle.hpp"
+
+namespace vx {
+
+bool RunsElevated() {
+    ScopedHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive())) return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated != 0;
+}
+
+LocalMemory ElevatedDirectoryDescriptor() {
+    ScopedHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive()))
+        throw OsError("cannot open the process token", GetLastError());
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    const std::unique_ptr<std::byte[]> user = std::make_unique<std::byte[]>(size);
+    if (!GetTokenInformation(token.get(), TokenUser, user.get(), size, &size))
+        throw OsError("cannot read the token's user", GetLastError());
+    char* sidText = nullptr;
+    if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid, &sidText))
+        throw OsError("cannot write the user's SID", GetLastError());
+    const std::unique_ptr<char, LocalFreer> sid(sidText);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(ProtectedDirectoryDescriptor(sidText).c_str(),
+                                                              SDDL_REVISION_1, &descriptor, nullptr))
+        throw OsError("cannot build the working directory's descriptor", GetLastError());
+    return LocalMemory(descriptor);
+}
+
+}  // namespace vx

@@ -1,0 +1,25 @@
+#pragma once
+// The access list of an elevated run's working directory, built for the
+// calls that create it.
+
+#include <windows.h>
+
+#include <memory>
+
+namespace vx {
+
+struct LocalFreer {
+    void operator()(void* memory) const noexcept { LocalFree(memory); }
+};
+using LocalMemory = std::unique_ptr<void, LocalFreer>;
+
+// True when the process runs with its full administrative token.
+bool RunsElevated();
+
+// The descriptor of ProtectedDirectoryDescriptor for the process token's
+// user, in the form CreateDirectory takes. Raises when it cannot be
+// built: a directory made without it would be open to the user's
+// programs without elevation.
+LocalMemory ElevatedDirectoryDescriptor();
+
+}  // namespace vx

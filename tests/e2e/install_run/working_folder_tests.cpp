@@ -1,0 +1,212 @@
+// The working folder on machines set up the way real ones are: a user
+// folder the ANSI code page cannot name, a folder that programs without
+// elevation must not be able to change, and files still held when the
+// run ends.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <sddl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwctype>
+#include <set>
+
+#include "install_run/install_run_fixture.hpp"
+
+namespace vx::e2e {
+namespace {
+
+bool sawMessageBox(const ProcessRun& run) {
+    return std::any_of(run.events().begin(), run.events().end(),
+                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
+}
+
+std::wstring lowered(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+// The paths queued for deletion at the next restart (a source followed by
+// an empty target), without their "\??\" prefix, in lower case.
+std::set<std::wstring> pendingDeletions() {
+    std::set<std::wstring> paths;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
+                      &key) != ERROR_SUCCESS)
+        return paths;
+    DWORD type = 0, size = 0;
+    std::wstring value;
+    if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_MULTI_SZ) {
+        value.assign(size / sizeof(wchar_t) + 1, L'\0');
+        RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                         &size);
+    }
+    RegCloseKey(key);
+    std::vector<std::wstring> strings;
+    for (std::size_t at = 0; at < value.size() && value[at] != L'\0';) {
+        const std::size_t end = value.find(L'\0', at);
+        strings.push_back(value.substr(at, end - at));
+        at = end + 1;
+        // The target: empty for a deletion.
+        const std::size_t targetEnd = value.find(L'\0', at);
+        if (targetEnd == std::wstring::npos) break;
+        if (targetEnd == at) {
+            std::wstring source = strings.back();
+            if (source.rfind(L"\\??\\", 0) == 0) source.erase(0, 4);
+            paths.insert(lowered(source));
+        }
+        at = targetEnd + 1;
+    }
+    return paths;
+}
+
+// Whether the file system keeps a folder's access list as set: a folder
+// made with a protected list that gives the Administrators full control
+// and its owner, the user, only reading shows the user no write right
+// when read back. Wine without stored access lists keeps only a Unix mode
+// and reports a list made from it: the user, being an administrator there
+// and the Unix owner, then has full control.
+bool FileSystemKeepsAccessLists(const std::filesystem::path& probe) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;OW)",
+                                                              SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    const bool made = CreateDirectoryW(probe.c_str(), &attributes) != FALSE;
+    LocalFree(descriptor);
+    if (!made) return false;
+    DWORD size = 0;
+    GetFileSecurityW(probe.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::string buffer(size, '\0');
+    wchar_t* text = nullptr;
+    bool kept = false;
+    if (size != 0 && GetFileSecurityW(probe.c_str(), DACL_SECURITY_INFORMATION, buffer.data(), size, &size) &&
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(buffer.data(), SDDL_REVISION_1,
+                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        kept = std::wstring(text).find(L";FA;;;S-1-5-21-") == std::wstring::npos;
+        LocalFree(text);
+    }
+    RemoveDirectoryW(probe.c_str());
+    return kept;
+}
+
+class WorkingFolder : public InstallRunCase {};
+
+// Setup.exe asks for elevation in its manifest; the second stage runs with
+// the same token and finds a folder that only SYSTEM and the
+// Administrators may change, whatever the user's temporary folder allows.
+TEST_F(WorkingFolder, OnlySystemAndAdministratorsMayChangeItWhenElevated) {
+    PackageSpec spec;
+    spec.title = "protected";
+    spec.entries = secondStageEntries("exit=0\n");
+    writePackage(*folder, L"src", spec);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    const auto starts = secondStageStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    const SecondStageStart& start = starts[0];
+    std::printf("elevated=%d\nworking folder: %s\n", start.elevated, start.directorySddl.c_str());
+    ASSERT_EQ(start.elevated, 1) << "the run was not elevated: the check below would prove nothing";
+    if (!FileSystemKeepsAccessLists(folder->path(L"acl-probe")))
+        GTEST_SKIP() << "this file system does not keep access lists as set; what the folder was made with "
+                        "cannot be read back here";
+    EXPECT_EQ(start.directorySddl.find("D:P"), start.directorySddl.find("D:")) << "protected from inheritance";
+    ASSERT_FALSE(start.writers.empty()) << start.directorySddl;
+    for (const std::string& writer : start.writers) {
+        EXPECT_TRUE(writer == "S-1-5-18" || writer == "S-1-5-32-544")
+            << writer << " may change the folder: " << start.directorySddl;
+    }
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << "the working folder is purged:\n" << describe(folder->snapshot(L"tmp"));
+}
+
+// A user whose name the ANSI code page (936 here) cannot hold: the
+// temporary folder is named in Thai. The run takes the folder's short
+// form, which Wine makes up from a hash of the name, and goes all the way.
+TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm) {
+    PackageSpec spec;
+    spec.title = "thai";
+    spec.entries = secondStageEntries("exit=0\n");
+    spec.entries.emplace_back("readme.txt", "text");
+    writePackage(*folder, L"src", spec);
+    const std::filesystem::path thai = folder->makeDirectory(L"\u0E17\u0E14\u0E2A\u0E2D\u0E1A");
+    wchar_t shortForm[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(thai.c_str(), shortForm, MAX_PATH), 0u) << lastErrorText("short form");
+    const std::string shortText = toUtf8(shortForm);
+    ASSERT_TRUE(std::all_of(shortText.begin(), shortText.end(), [](char c) { return c > 0 && c < 0x7F; }))
+        << "the short form is not plain ASCII: " << shortText;
+    FolderWatch temp(thai);
+
+    RunOptions options = installRun(L"");
+    options.tempDir = thai;
+    ProcessRun run(options);
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+
+    const auto workFolders = workingFoldersAdded(temp);
+    ASSERT_EQ(workFolders.size(), 1u) << "one working folder, in the Thai folder itself";
+    const auto starts = secondStageStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    std::printf("temporary folder's short form: %s\nsecond stage ran in: %s\n", shortText.c_str(),
+                starts[0].directory.c_str());
+    EXPECT_EQ(starts[0].directory, shortText + "\\" + toUtf8(workFolders[0]));
+    EXPECT_EQ(seenByTheSecondStage(L"readme.txt"), "text");
+    EXPECT_TRUE(folder->list(thai.filename().wstring()).empty()) << "the working folder is purged";
+}
+
+// A child left behind by the second stage holds one of its files (no
+// delete sharing) for 4 s after the run has ended: the run ends quietly,
+// and what stays is queued for deletion at the next restart, the folder
+// included.
+TEST_F(WorkingFolder, FilesHeldAfterTheRunAreQueuedForTheRestart) {
+    PackageSpec spec;
+    spec.title = "held";
+    spec.entries = secondStageEntries("hold=held.dat\n");
+    spec.entries.emplace_back("held.dat", "held by a child of the second stage");
+    spec.entries.emplace_back("readme.txt", "text");
+    writePackage(*folder, L"src", spec);
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    const auto starts = secondStageStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_NE(starts[0].holderProcessId, 0u) << "the holding child did not start";
+    HANDLE holder = OpenProcess(SYNCHRONIZE, FALSE, starts[0].holderProcessId);
+    const bool holderStillRuns = holder != nullptr && WaitForSingleObject(holder, 0) == WAIT_TIMEOUT;
+
+    const auto workFolders = workingFoldersAdded(temp);
+    ASSERT_EQ(workFolders.size(), 1u);
+    const std::wstring workFolder = L"tmp\\" + workFolders[0];
+    std::vector<std::wstring> left;
+    if (!folder->list(L"tmp").empty()) {
+        left = folder->list(workFolder);
+        const std::set<std::wstring> pending = pendingDeletions();
+        EXPECT_EQ(pending.count(lowered((tempDir / workFolders[0]).wstring())), 1u)
+            << "the folder is not queued for deletion";
+        for (const std::wstring& name : left) {
+            EXPECT_EQ(pending.count(lowered((tempDir / workFolders[0] / name).wstring())), 1u)
+                << toUtf8(name) << " is left and not queued for deletion";
+        }
+        EXPECT_FALSE(std::find(left.begin(), left.end(), L"readme.txt") != left.end()) << "not held, so deleted";
+    }
+    std::printf("holder running at the end of the run: %s; left in the working folder:", holderStillRuns ? "yes" : "no");
+    for (const std::wstring& name : left) std::printf(" %s", toUtf8(name).c_str());
+    std::printf("%s\n", folder->list(L"tmp").empty() ? " (folder gone)" : "");
+    if (holder != nullptr) {
+        WaitForSingleObject(holder, 10000);
+        CloseHandle(holder);
+    }
+}
+
+}  // namespace
+}  // namespace vx::e2e

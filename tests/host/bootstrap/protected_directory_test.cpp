@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "bootstrap/protected_directory.hpp"
+
+namespace vx::testing {
+namespace {
+
+// Access bits through which an entry could be created, replaced, deleted,
+// renamed or given other rights.
+constexpr std::uint32_t kFileWriteData = 0x2;       // also: add a file
+constexpr std::uint32_t kFileAppendData = 0x4;      // also: add a sub-directory
+constexpr std::uint32_t kFileWriteEa = 0x10;
+constexpr std::uint32_t kFileDeleteChild = 0x40;
+constexpr std::uint32_t kFileWriteAttributes = 0x100;
+constexpr std::uint32_t kDelete = 0x10000;
+constexpr std::uint32_t kWriteDac = 0x40000;
+constexpr std::uint32_t kWriteOwner = 0x80000;
+constexpr std::uint32_t kGenericAll = 0x10000000;
+constexpr std::uint32_t kGenericWrite = 0x40000000;
+constexpr std::uint32_t kAnyChange = kFileWriteData | kFileAppendData | kFileWriteEa | kFileDeleteChild |
+                                     kFileWriteAttributes | kDelete | kWriteDac | kWriteOwner | kGenericAll |
+                                     kGenericWrite;
+constexpr std::uint32_t kFileAllAccess = 0x1F01FF;
+constexpr std::uint32_t kReadAndExecute = 0x1200A9;
+
+struct Ace {
+    std::string type, flags, rights, trustee;
+};
+
+// The access list of an SDDL text: its "D:" flags and its entries.
+struct Dacl {
+    std::string flags;
+    std::vector<Ace> aces;
+};
+
+Dacl ParseDacl(const std::string& sddl) {
+    Dacl dacl;
+    const std::size_t start = sddl.find("D:");
+    EXPECT_NE(start, std::string::npos) << sddl;
+    if (start == std::string::npos) return dacl;
+    std::size_t at = start + 2;
+    while (at < sddl.size() && sddl[at] != '(') dacl.flags += sddl[at++];
+    static const std::regex ace(R"(\(([^;()]*);([^;()]*);([^;()]*);([^;()]*);([^;()]*);([^;()]*)\))");
+    const std::string rest = sddl.substr(at);
+    for (std::sregex_iterator it(rest.begin(), rest.end(), ace), end; it != end; ++it)
+        dacl.aces.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[6]});
+    return dacl;
+}
+
+std::uint32_t Rights(const std::string& rights) {
+    if (rights == "FA") return kFileAllAccess;
+    if (rights.rfind("0x", 0) == 0) return static_cast<std::uint32_t>(std::stoul(rights, nullptr, 16));
+    ADD_FAILURE() << "rights the test does not know: " << rights;
+    return ~0u;
+}
+
+TEST(ProtectedDirectoryDescriptor, OnlySystemAndAdministratorsMayChangeAnythingInside) {
+    const std::string user = "S-1-5-21-1004336348-1177238915-682003330-1001";
+    const std::string sddl = ProtectedDirectoryDescriptor(user);
+    const Dacl dacl = ParseDacl(sddl);
+
+    EXPECT_NE(dacl.flags.find('P'), std::string::npos) << "nothing inherited from the user's folder: " << sddl;
+    ASSERT_FALSE(dacl.aces.empty()) << sddl;
+    std::map<std::string, std::uint32_t> granted;
+    for (const Ace& ace : dacl.aces) {
+        EXPECT_EQ(ace.type, "A") << sddl;
+        // The directory itself and everything made in it, at every depth.
+        EXPECT_NE(ace.flags.find("OI"), std::string::npos) << sddl;
+        EXPECT_NE(ace.flags.find("CI"), std::string::npos) << sddl;
+        EXPECT_EQ(ace.flags.find("IO"), std::string::npos) << sddl;
+        EXPECT_EQ(ace.flags.find("NP"), std::string::npos) << sddl;
+        granted[ace.trustee] |= Rights(ace.rights);
+    }
+    EXPECT_EQ(granted["SY"], kFileAllAccess);
+    EXPECT_EQ(granted["BA"], kFileAllAccess);
+    EXPECT_EQ(granted[user], kReadAndExecute) << "the user reads and runs what is extracted";
+    // Whoever ends up owning the folder gets no implicit right to rewrite
+    // the list.
+    ASSERT_EQ(granted.count("OW"), 1u) << sddl;
+    for (const auto& [trustee, mask] : granted) {
+        if (trustee == "SY" || trustee == "BA") continue;
+        EXPECT_EQ(mask & kAnyChange, 0u) << trustee << " may change the folder: " << sddl;
+    }
+}
+
+}  // namespace
+}  // namespace vx::testing
