@@ -1,4 +1,4 @@
-// vxpack extract PKG -d DIR [--overwrite] [-q] [-v]
+// vxpack extract PKG -d DIR [--overwrite] [--keep-going] [-q] [-v]
 
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kExtractHelp =
-    "usage: vxpack extract PKG -d DIR [--overwrite] [-q] [-v]\n"
+    "usage: vxpack extract PKG -d DIR [--overwrite] [--keep-going] [-q] [-v]\n"
     "\n"
     "Expands every entry of the package in the folder PKG into DIR (created\n"
     "when missing), verifying each file against its checksum. Names are\n"
@@ -34,11 +34,14 @@ constexpr const char* kExtractHelp =
     "\n"
     "  -d DIR         where the files go\n"
     "  --overwrite    replace files that already exist\n"
+    "  --keep-going   on a damaged entry, go on with the intact ones and\n"
+    "                 report the damaged ones (exit 2)\n"
     "  -q, --quiet    no progress bar and no summary\n"
     "  -v, --verbose  name each file as it is extracted\n"
+    "  -h, --help     this text\n"
     "\n"
-    "Exit codes: 0 extracted, 1 usage, 2 damaged package, 3 system or I/O\n"
-    "error, 130 interrupted.\n";
+    "Exit codes: 0 extracted, 1 usage, not a package folder or a file in the\n"
+    "way, 2 damaged package, 3 system or I/O error, 130 interrupted.\n";
 
 // The gauge of the bootstrapper becomes a progress bar; there are no
 // window messages and no pacing. Each entry's reading ends with a read of
@@ -93,7 +96,7 @@ std::vector<std::string> checkBeforeWriting(const PackagePaths& paths, const Ext
         const std::string path = OutputPathOf(job, entry.Name);
         std::error_code status;
         if (!job.replaceExisting && fs::exists(path, status))
-            throw ToolIoError("'" + path + "' already exists (use --overwrite to replace it)");
+            throw InputError("'" + path + "' already exists (use --overwrite to replace it)");
         names.push_back(entry.Name);
     }
     return names;
@@ -101,31 +104,30 @@ std::vector<std::string> checkBeforeWriting(const PackagePaths& paths, const Ext
 
 }  // namespace
 
-int RunExtract(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {"-d"}, {"--overwrite", "--quiet", "--verbose", "--help"});
-    if (parsed.has("--help")) {
+int RunExtract(const ExtractOptions& parsed) {
+    if (parsed.help) {
         std::fputs(kExtractHelp, stdout);
         return kSuccess;
     }
-    if (parsed.positional.size() != 1) throw UsageError("extract needs one package folder PKG");
-    const std::string* target = parsed.value("-d");
-    if (target == nullptr) throw UsageError("extract needs -d DIR");
 
     ExtractionJob job;
-    job.sourceDir = AsSourceDir(parsed.positional[0]);
-    job.workDir = *target;
+    job.sourceDir = AsSourceDir(parsed.package);
+    job.workDir = parsed.outputDir;
     job.localName = localNameOf;
-    job.replaceExisting = parsed.has("--overwrite");
-    const PackagePaths paths = LocatePackageIn(parsed.positional[0]);
+    job.replaceExisting = parsed.overwrite;
+    const PackagePaths paths = LocatePackageIn(parsed.package);
+    std::error_code status;
+    if (fs::exists(job.workDir, status) && !fs::is_directory(job.workDir, status))
+        throw InputError("'" + job.workDir + "' already exists and is not a folder: choose another -d DIR");
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
     if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
     const std::vector<std::string> names = checkBeforeWriting(paths, job);
     fs::create_directories(job.workDir);
 
-    const bool quiet = parsed.has("--quiet");
+    const bool quiet = parsed.quiet;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
-    ProgressHost host(progress, names, parsed.has("--verbose"));
+    ProgressHost host(progress, names, parsed.verbose);
     try {
         ExtractPackage(job, host);
     } catch (const Interrupted&) {
@@ -144,7 +146,7 @@ int RunExtract(const std::vector<std::string>& args) {
     progress.finish();
     if (!quiet) {
         PackageList list(paths.list);
-        std::fprintf(stderr, "extracted %u files into '%s'\n", list.count(), job.workDir.c_str());
+        std::fprintf(stderr, "extracted %u files into '%s'\n", list.count(), Printable(job.workDir).c_str());
     }
     return kSuccess;
 }

@@ -50,21 +50,22 @@ std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// build/host/vxpack started with args; its output goes through files.
+// build/host/vxpack (or another program) started with args; its output
+// goes through files.
 class Running {
 public:
-    explicit Running(const std::vector<std::string>& args) {
+    explicit Running(const std::vector<std::string>& args, const std::string& program = VXPACK_PROGRAM) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all = {VXPACK_PROGRAM};
+        std::vector<std::string> all = {program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : all) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, VXPACK_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Running() {
@@ -158,7 +159,7 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
 
     // Never overwrites unless asked.
     const Outcome again = Vxpack({"extract", pkg, "-d", out});
-    EXPECT_EQ(again.code, 3);
+    EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(Has(again.err, "already exists")) << again.err;
     EXPECT_EQ(Vxpack({"extract", pkg, "-d", out, "--overwrite"}).code, 0);
 }
@@ -212,12 +213,25 @@ TEST(VxpackCli, UsageErrorsExitWithOne) {
         EXPECT_EQ(outcome.code, 1) << (args.empty() ? "" : args.back()) << ": " << outcome.err;
         EXPECT_FALSE(outcome.err.empty());
     }
+    // After the message, where to read on: the command's own help.
+    const Outcome misspelt = Vxpack({"extract", dir.path().string(), "-d", "x", "--overwrit"});
+    EXPECT_EQ(misspelt.err,
+              "vxpack: error: extract: unknown option --overwrit; did you mean --overwrite?\n"
+              "run 'vxpack help extract' for its options\n");
+    EXPECT_TRUE(Has(Vxpack({"frobnicate"}).err, "run 'vxpack --help' for the commands"));
+    // Each command's help three ways, the same text; -q and -v are every command's.
     for (const char* command : {"create", "list", "test", "extract"}) {
-        const Outcome help = Vxpack({command, "--help", "-q", "-v"});  // -q and -v are every command's
+        const Outcome help = Vxpack({"help", command});
         EXPECT_EQ(help.code, 0) << command << ": " << help.err;
-        EXPECT_TRUE(Has(help.out, std::string("usage: vxpack ") + command));
+        EXPECT_TRUE(help.out.starts_with(std::string("usage: vxpack ") + command)) << help.out;
         EXPECT_TRUE(Has(help.out, "130 interrupted")) << command;
+        EXPECT_EQ(Vxpack({command, "--help", "-q", "-v"}).out, help.out) << command;
+        EXPECT_EQ(Vxpack({command, "-hqv"}).out, help.out) << command;
     }
+    const Outcome overview = Vxpack({"help"});
+    EXPECT_EQ(overview.code, 0);
+    EXPECT_TRUE(overview.out.starts_with("usage: vxpack COMMAND")) << overview.out;
+    EXPECT_EQ(Vxpack({"--help"}).out, overview.out);
     const Outcome version = Vxpack({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(version.out.starts_with("vxpack 1.")) << version.out;
@@ -513,18 +527,103 @@ TEST(VxpackCli, ExtractOfDamagedPackagesExitsWithTwo) {
     EXPECT_TRUE(Has(extracted.err, "_SETUP.LIB is missing")) << extracted.err;
 }
 
-TEST(VxpackCli, NotAPackageFolderIsAnIoErrorWithItsFix) {
-    TempDir empty;
-    for (const char* command : {"list", "test"}) {
-        const Outcome outcome = Vxpack({command, empty.path().string()});
-        EXPECT_EQ(outcome.code, 3) << command;
-        EXPECT_TRUE(Has(outcome.err, "not a package folder: no _SETUP.LST in '" + empty.path().string() + "'"))
-            << outcome.err;
+// Input that cannot be used is refused input (exit 1) whichever command
+// meets it, with what to do about it; nothing is written.
+TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
+    TempDir work;
+    const fs::path empty = work.path() / "empty";
+    fs::create_directory(empty);
+    const fs::path missing = work.path() / "missing";
+    const fs::path file = work.path() / "file";
+    WriteBytes(file, {1});
+    const fs::path pkg = work.path() / "pkg";
+    fs::create_directory(pkg);
+    testing::WritePackage(pkg, FixturePackage{{{"a.txt", testing::Text(10)}}});
+    const fs::path out = work.path() / "out";
+    fs::create_directory(out);
+    WriteBytes(out / "a.txt", {7});
+    Inputs inputs;
+    const std::string notAPackage = "not a package folder: no _SETUP.LST in '" + empty.string() + "'";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"list", empty.string()}, notAPackage},
+        {{"test", empty.string()}, notAPackage},
+        {{"extract", empty.string(), "-d", (work.path() / "x").string()}, notAPackage},
+        {{"list", missing.string()}, "'" + missing.string() + "' is not a folder: it does not exist"},
+        {{"test", file.string()}, "'" + file.string() + "' is not a folder"},
+        {{"extract", missing.string(), "-d", (work.path() / "x").string()},
+         "'" + missing.string() + "' is not a folder: it does not exist"},
+        {{"create", missing.string(), (work.path() / "x").string(), "--title", "T"},
+         "'" + missing.string() + "' is not a folder: it does not exist"},
+        {{"extract", pkg.string(), "-d", out.string()},
+         "'" + (out / "a.txt").string() + "' already exists (use --overwrite to replace it)"},
+        {{"extract", pkg.string(), "-d", file.string()},
+         "'" + file.string() + "' already exists and is not a folder: choose another -d DIR"},
+        {{"create", inputs.dir.path().string(), file.string(), "--title", "T"},
+         "'" + file.string() + "' already exists and is not a folder: OUT is the folder of the medium"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Vxpack(c.args);
+        EXPECT_EQ(outcome.code, 1) << c.message << "\n" << outcome.err;
+        EXPECT_TRUE(Has(outcome.err, "vxpack: error: " + c.message)) << c.message << "\n" << outcome.err;
     }
-    const Outcome listed = Vxpack({"list", (empty.path() / "none").string(), "--json"});
-    EXPECT_EQ(listed.code, 3);
+    EXPECT_EQ(ReadBytes(out / "a.txt"), Bytes{7});
+    EXPECT_EQ(ReadBytes(file), Bytes{1});
+    EXPECT_FALSE(fs::exists(work.path() / "x"));
+    // Scripts read the same code in the object.
+    const Outcome listed = Vxpack({"list", missing.string(), "--json"});
+    EXPECT_EQ(listed.code, 1);
     EXPECT_TRUE(Has(listed.out, "{\"error\": {\"message\": \"'")) << listed.out;
-    EXPECT_TRUE(Has(listed.out, "\"exit\": 3}}")) << listed.out;
+    EXPECT_TRUE(Has(listed.out, "\"exit\": 1}}")) << listed.out;
+}
+
+bool HasNoByte(const std::string& text, const std::string& bytes) {
+    return text.find_first_of(bytes) == std::string::npos;
+}
+
+// A name or title that would command the terminal (an escape sequence, a
+// bell, a reversal of the text's direction) or is not UTF-8 is printed
+// escaped, said to be what it is; the raw bytes never reach the output.
+TEST(VxpackCli, NamesArePrintedSafely) {
+    const std::string hostile = "\x1b\x07\x9b\xff\xe2\x80\xae";  // the raw bytes that must not get out
+    TempDir inputs;
+    WriteBytes(inputs.path() / "setup.exe", testing::Text(10));
+    WriteBytes(inputs.path() / "clear\x1b[2J.txt", {});
+    WriteBytes(inputs.path() / "\xff.txt", {});
+    WriteBytes(inputs.path() / "evil\xe2\x80\xaetxt.exe", {});
+    TempDir work;
+    const Outcome created = Vxpack(
+        {"create", inputs.path().string(), (work.path() / "out").string(), "--title", "\xffT\x07"});
+    EXPECT_EQ(created.code, 1);
+    for (const std::string message : {
+             "'clear\\x1b[2J.txt': the name holds a control character",
+             "'\\xff.txt': the name cannot be written in code page 936: it is not valid UTF-8 text (byte 0xff at "
+             "offset 0)",
+             "'evil\\u202etxt.exe': the name cannot be written in code page 936: it holds '\\u202e' (U+202E)",
+             "the title cannot be written in code page 936: it is not valid UTF-8 text (byte 0xff at offset 0)",
+         })
+        EXPECT_TRUE(Has(created.err, message)) << message << "\n" << created.err;
+    EXPECT_TRUE(HasNoByte(created.err, hostile)) << created.err;
+
+    // A package whose names were made by another tool.
+    TempDir pkg;
+    testing::WritePackage(pkg.path(), FixturePackage{{{"setup.exe", testing::Text(10)},
+                                                      {"title\x1b]0;owned\x07", testing::Text(10)},
+                                                      {"\xd6\xd0\x1b[31m", testing::Text(10)}}});
+    const Outcome listed = Vxpack({"list", pkg.path().string()});
+    EXPECT_TRUE(Has(listed.out, "title\\x1b]0;owned\\x07\n")) << listed.out;
+    EXPECT_TRUE(Has(listed.out, Utf8(u8"中") + "\\x1b[31m\n")) << listed.out;
+    EXPECT_TRUE(HasNoByte(listed.out + listed.err, hostile)) << listed.out << listed.err;
+    const Outcome tested = Vxpack({"test", pkg.path().string(), "-v"});
+    EXPECT_EQ(tested.code, 2);
+    EXPECT_TRUE(Has(tested.err, "entry 2 'title\\x1b]0;owned\\x07': Setup.exe refuses this name")) << tested.err;
+    EXPECT_TRUE(HasNoByte(tested.out + tested.err, hostile)) << tested.out << tested.err;
+    // JSON has escapes of its own: the name itself reaches the script.
+    const Outcome json = Vxpack({"list", pkg.path().string(), "--json"});
+    EXPECT_TRUE(Has(json.out, "\"name\": \"title\\u001b]0;owned\\u0007\"")) << json.out;
+    EXPECT_TRUE(HasNoByte(json.out, hostile)) << json.out;
 }
 
 // The system's refusals in words, with the path, never a bare number.
@@ -532,23 +631,11 @@ TEST(VxpackCli, SystemErrorsAreWordsWithThePath) {
     Inputs inputs;
     TempDir work;
     WriteBytes(work.path() / "file", {1});
-    const struct {
-        std::vector<std::string> args;
-        std::string message;
-    } cases[] = {
-        {{"create", inputs.dir.path().string(), (work.path() / "file").string(), "--title", "T"},
-         "cannot write _SETUP.z into '" + (work.path() / "file").string() + "': not a directory"},
-        {{"create", inputs.dir.path().string(), (work.path() / "file" / "out").string(), "--title", "T"},
-         "'" + (work.path() / "file" / "out").string() + "': not a directory"},
-        {{"extract", inputs.dir.path().string(), "-d", (work.path() / "x").string()},
-         "not a package folder: no _SETUP.LST in '" + inputs.dir.path().string() + "'"},
-    };
-    for (const auto& c : cases) {
-        const Outcome outcome = Vxpack(c.args);
-        EXPECT_EQ(outcome.code, 3) << c.message;
-        EXPECT_TRUE(Has(outcome.err, c.message)) << c.message << "\n" << outcome.err;
-        EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;
-    }
+    const fs::path out = work.path() / "file" / "out";
+    const Outcome outcome = Vxpack({"create", inputs.dir.path().string(), out.string(), "--title", "T"});
+    EXPECT_EQ(outcome.code, 3);
+    EXPECT_TRUE(Has(outcome.err, "'" + out.string() + "': not a directory")) << outcome.err;
+    EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;
 }
 
 void WaitForFile(const std::function<bool()>& ready) {
