@@ -9,6 +9,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +23,7 @@
 #include "support/medium_fixture.hpp"
 #include "support/package_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "vxpack/command_line.hpp"
 #include "vxpack/pack_streams.hpp"
 
 extern char** environ;
@@ -636,6 +640,132 @@ TEST(VxpackCli, SystemErrorsAreWordsWithThePath) {
     EXPECT_EQ(outcome.code, 3);
     EXPECT_TRUE(Has(outcome.err, "'" + out.string() + "': not a directory")) << outcome.err;
     EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;
+}
+
+// What the bash completion offers for the words typed so far (the last
+// one being completed), run by bash itself.
+std::vector<std::string> Completions(const std::vector<std::string>& words, const fs::path& cwd = ".") {
+    std::vector<std::string> args = {"-c",
+                                     "cd \"$1\" && shift && source \"$0\" && COMP_WORDS=(\"$@\") && "
+                                     "COMP_CWORD=$(($# - 1)) && _vxpack && printf '%s\\n' \"${COMPREPLY[@]}\"",
+                                     VXPACK_SOURCE_DIR "/vxpack.bash-completion", cwd.string()};
+    args.insert(args.end(), words.begin(), words.end());
+    const Outcome outcome = Running(args, "bash").finish();
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    std::vector<std::string> offered;
+    for (std::size_t start = 0, end; (end = outcome.out.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start) offered.push_back(outcome.out.substr(start, end - start));
+    return offered;
+}
+
+bool Offers(const std::vector<std::string>& offered, const std::string& word) {
+    return std::find(offered.begin(), offered.end(), word) != offered.end();
+}
+
+// The option as a word of its own in text: "--splash" not inside
+// "--splash16", "-j" not inside "--jobs".
+bool HasOption(const std::string& text, const std::string& option) {
+    const auto partOfAWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+    for (std::size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+        const std::size_t end = at + option.size();
+        if ((at == 0 || !partOfAWord(text[at - 1])) && (end == text.size() || !partOfAWord(text[end]))) return true;
+    }
+    return false;
+}
+
+// The manual page's source with roff's minus signs as plain ones, from the
+// heading ".SS title" to the next heading.
+std::string ManualSection(const std::string& title) {
+    std::string manual = ReadText(VXPACK_SOURCE_DIR "/vxpack.1");
+    for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+    const std::size_t start = manual.find("\n.SS " + title + "\n");
+    if (start == std::string::npos) return "";
+    const std::size_t end = std::min(manual.find("\n.SS ", start + 1), manual.find("\n.SH ", start + 1));
+    return manual.substr(start, end - start);
+}
+
+// Every option the parser knows is in the command's help, its part of the
+// manual page and the completion: one added to the parser and forgotten in
+// any of them fails here.
+class DocumentedOptions : public ::testing::TestWithParam<tool::KnownCommand> {};
+
+}  // namespace
+
+namespace tool {
+void PrintTo(const KnownCommand& command, std::ostream* out) { *out << command.name; }
+}  // namespace tool
+
+namespace {
+
+TEST_P(DocumentedOptions, InTheHelpTheManualAndTheCompletion) {
+    const tool::KnownCommand& command = GetParam();
+    ASSERT_FALSE(command.options.empty());
+    const std::string help = Vxpack({"help", command.name}).out;
+    const std::string manual = ManualSection("Every command") + ManualSection(command.name);
+    EXPECT_FALSE(ManualSection(command.name).empty()) << command.name;
+    const std::vector<std::string> offered = Completions({"vxpack", command.name, "-"});
+    for (const std::string& option : command.options) {
+        EXPECT_TRUE(HasOption(help, option)) << option << " is not in the help of " << command.name;
+        EXPECT_TRUE(HasOption(manual, option)) << option << " is not in the manual's part on " << command.name;
+        EXPECT_TRUE(Offers(offered, option)) << option << " is not completed after " << command.name;
+    }
+}
+
+std::vector<tool::KnownCommand> CommandsWithOptions() {
+    std::vector<tool::KnownCommand> commands = tool::KnownCommands();
+    std::erase_if(commands, [](const tool::KnownCommand& command) { return command.name == "help"; });
+    return commands;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DocumentedOptions, ::testing::ValuesIn(CommandsWithOptions()),
+                         [](const ::testing::TestParamInfo<tool::KnownCommand>& row) { return row.param.name; });
+
+// What the completion offers where no option is meant.
+TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "sub");
+    WriteBytes(dir.path() / "setup.bmp", {});
+    const std::vector<std::string> commands = Completions({"vxpack", ""});
+    for (const tool::KnownCommand& command : tool::KnownCommands())
+        EXPECT_TRUE(Offers(commands, command.name)) << command.name;
+    EXPECT_EQ(Completions({"vxpack", "ex"}), std::vector<std::string>{"extract"});
+    EXPECT_EQ(Completions({"vxpack", "help", "cr"}), std::vector<std::string>{"create"});
+    // Folders where a folder goes; files where a file does.
+    EXPECT_EQ(Completions({"vxpack", "extract", "p", "-d", ""}, dir.path()), std::vector<std::string>{"sub"});
+    EXPECT_EQ(Completions({"vxpack", "list", "s"}, dir.path()), std::vector<std::string>{"sub"});
+    std::vector<std::string> files = Completions({"vxpack", "create", "a", "b", "--splash", "s"}, dir.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"setup.bmp", "sub"}));
+    // A title or a number of jobs is the user's to type.
+    EXPECT_TRUE(Completions({"vxpack", "create", "--title", ""}, dir.path()).empty());
+    EXPECT_TRUE(Completions({"vxpack", "create", "-j", ""}, dir.path()).empty());
+    // After "--" a dash begins a name, not an option.
+    EXPECT_TRUE(Completions({"vxpack", "list", "--", "--"}, dir.path()).empty());
+}
+
+// The manual page is valid roff: groff reports no warning.
+TEST(VxpackManual, FormatsWithoutWarnings) {
+    if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed (groff-base)";
+    const Outcome formatted =
+        Running({"-man", "-ww", "-z", "-Tutf8", VXPACK_SOURCE_DIR "/vxpack.1"}, "groff").finish();
+    EXPECT_EQ(formatted.code, 0);
+    EXPECT_EQ(formatted.err, "");
+}
+
+// The install places the program, the manual page and the completion
+// where man and bash look for them.
+TEST(VxpackInstall, InstallsTheManualAndTheCompletionWithTheProgram) {
+    TempDir prefix;
+    const Outcome installed = Running({"--install", VX_BINARY_DIR, "--prefix", prefix.path().string(),
+                                       "--component", "vxpack"},
+                                      VX_CMAKE_COMMAND)
+                                  .finish();
+    ASSERT_EQ(installed.code, 0) << installed.err;
+    EXPECT_EQ(ReadBytes(prefix.path() / "bin" / "vxpack"), ReadBytes(VXPACK_PROGRAM));
+    EXPECT_EQ(ReadBytes(prefix.path() / "share" / "man" / "man1" / "vxpack.1"),
+              ReadBytes(VXPACK_SOURCE_DIR "/vxpack.1"));
+    EXPECT_EQ(ReadBytes(prefix.path() / "share" / "bash-completion" / "completions" / "vxpack"),
+              ReadBytes(VXPACK_SOURCE_DIR "/vxpack.bash-completion"));
 }
 
 void WaitForFile(const std::function<bool()>& ready) {
