@@ -3,7 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <memory>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "vxpack/tool_error.hpp"
 
@@ -137,8 +141,10 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     return d[a.size()][b.size()];
 }
 
+// What to say after an unknown option: the command's option it is close
+// to, or the other command it belongs to.
 std::string optionSuggestion(const std::string& given, CLI::App* sub, Parser& parser) {
-    std::string name = given.substr(0, given.find('='));
+    const std::string name = given.substr(0, given.find('='));
     std::vector<std::string> candidates;
     for (const KnownCommand& command : parser.known()) {
         if (command.name != sub->get_name()) continue;
