@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vxpack/commands.hpp"
 #include "vxpack/command_line.hpp"
+#include "vxpack/commands.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
