@@ -60,29 +60,37 @@ constexpr const char* kCreateHelp =
     "  --fast             compress faster, a little larger\n"
     "  -q, --quiet        no progress bar and no summary\n"
     "  -v, --verbose      name each file as it is packed\n"
+    "  -h, --help         this text\n"
     "\n"
     "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
     "3 system or I/O error, 130 interrupted.\n";
 
 std::string shown(const fs::path& path) { return path.filename().string(); }
 
-// The first character of a UTF-8 name that code page 936 cannot hold.
-std::string offendingCharacter(const std::string& local) {
+// Why a UTF-8 name or title cannot be written in code page 936: a byte
+// that is not UTF-8 at all, or the first character the code page lacks.
+std::string unwritableBecause(const std::string& local) {
+    if (const std::size_t at = InvalidUtf8At(local); at != std::string::npos) {
+        char text[48];
+        const unsigned byte = static_cast<unsigned char>(local[at]);
+        std::snprintf(text, sizeof text, "byte 0x%02x at offset %zu", byte, at);
+        return std::string("it is not valid UTF-8 text (") + text + ")";
+    }
     for (std::size_t at = 0; at < local.size();) {
         const auto lead = static_cast<unsigned char>(local[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         const std::string character = local.substr(at, length);
         if (!ToPackageText(character)) {
             std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-            for (std::size_t i = 1; i < length && at + i < local.size(); ++i)
+            for (std::size_t i = 1; i < length; ++i)
                 code = code << 6 | (static_cast<unsigned char>(local[at + i]) & 0x3F);
             char text[16];
             std::snprintf(text, sizeof text, "U+%04X", code);
-            return "'" + character + "' (" + text + ")";
+            return "it holds '" + character + "' (" + text + ")";
         }
         at += length;
     }
-    return "a byte that is not UTF-8 text";
+    return "the conversion failed";
 }
 
 bool isInside(const fs::path& inner, const fs::path& outer) {
@@ -146,7 +154,7 @@ private:
         }
         const auto name = ToPackageText(local);
         if (!name) {
-            refuse(local, "the name cannot be written in code page 936: it holds " + offendingCharacter(local));
+            refuse(local, "the name cannot be written in code page 936: " + unwritableBecause(local));
             return std::nullopt;
         }
         if (name->size() > kMaxNameLength)
@@ -202,20 +210,6 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
         checker.warnings.push_back(option + " '" + path + "': " + warning);
 }
 
-unsigned jobsFrom(const Arguments& parsed) {
-    const std::string* text = parsed.value("--jobs");
-    if (text == nullptr) text = parsed.value("-j");
-    if (text == nullptr) return DefaultJobs();
-    unsigned jobs = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9' || jobs > 1000)
-            throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
-        jobs = jobs * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (jobs < 1 || jobs > 1024) throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
-    return jobs;
-}
-
 // Every file of the medium is on the disk before any takes its name.
 void finish(File& file) {
     file.sync();
@@ -267,35 +261,32 @@ void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
 
 }  // namespace
 
-int RunCreate(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {"--title", "--setup-exe", "--splash", "--splash16", "-j", "--jobs"},
-                                            {"--fast", "--quiet", "--verbose", "--help"});
-    if (parsed.has("--help")) {
+int RunCreate(const CreateOptions& parsed) {
+    if (parsed.help) {
         std::fputs(kCreateHelp, stdout);
         return kSuccess;
     }
-    if (parsed.positional.size() != 2) throw UsageError("create needs DIR and OUT");
-    const std::string* titleText = parsed.value("--title");
-    if (titleText == nullptr) throw UsageError("create needs --title TEXT");
-    const unsigned jobs = EffectiveJobs(jobsFrom(parsed));
-    const bool quiet = parsed.has("--quiet");
-    const fs::path inputDir = parsed.positional[0];
-    const fs::path outputDir = parsed.positional[1];
+    const unsigned jobs = EffectiveJobs(parsed.jobs.value_or(DefaultJobs()));
+    const bool quiet = parsed.quiet;
+    const fs::path inputDir = parsed.inputDir;
+    const fs::path outputDir = parsed.outputDir;
 
     // Everything is looked at before the first byte is compressed.
     InputChecker checker;
-    const auto title = ToPackageText(*titleText);
+    const auto title = ToPackageText(parsed.title);
     if (!title)
-        checker.problems.push_back("the title cannot be written in code page 936: it holds " +
-                                   offendingCharacter(*titleText));
+        checker.problems.push_back("the title cannot be written in code page 936: " + unwritableBecause(parsed.title));
     else if (title->size() > kTitleFieldSize)
         checker.problems.push_back("the title is " + std::to_string(title->size()) +
                                    " bytes in code page 936, more than 260");
-    checkTitle(*titleText, checker.warnings);
+    checkTitle(parsed.title, checker.warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
         throw InputError("'" + inputDir.string() + "' is not a folder" +
                          (fs::exists(inputDir, status) ? "" : ": it does not exist"));
+    if (fs::exists(outputDir, status) && !fs::is_directory(outputDir, status))
+        throw InputError("'" + outputDir.string() +
+                         "' already exists and is not a folder: OUT is the folder of the medium");
     if (isInside(outputDir, inputDir))
         checker.problems.push_back(
             "the output folder '" + outputDir.string() + "' is " +
@@ -303,13 +294,13 @@ int RunCreate(const std::vector<std::string>& args) {
             ": a second run would pack the package into itself; choose a folder outside '" + inputDir.string() + "'");
     const std::vector<PackInput> inputs = checker.collect(inputDir);
     std::vector<ExtraFile> extras;
-    if (const std::string* setupExe = parsed.value("--setup-exe")) {
-        checkExtra("--setup-exe", *setupExe, checker, CheckBootstrapper);
-        extras.push_back({*setupExe, "Setup.exe"});
+    if (parsed.setupExe) {
+        checkExtra("--setup-exe", *parsed.setupExe, checker, CheckBootstrapper);
+        extras.push_back({*parsed.setupExe, "Setup.exe"});
     }
     for (const bool lowColour : {false, true}) {
         const std::string option = lowColour ? "--splash16" : "--splash";
-        if (const std::string* picture = parsed.value(option)) {
+        if (const auto& picture = lowColour ? parsed.splash16 : parsed.splash) {
             checkExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
                 BitmapShape shape;
                 return CheckSplashBitmap(bytes, lowColour, shape);
@@ -343,9 +334,9 @@ int RunCreate(const std::vector<std::string>& args) {
     progress.setTotal(totalInput);
     PackOptions options;
     options.jobs = jobs;
-    options.fast = parsed.has("--fast");
+    options.fast = parsed.fast;
     options.progress = &progress;
-    if (parsed.has("--verbose")) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
+    if (parsed.verbose) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
 
     File data = createStaged(staged, kDataFileName.checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);

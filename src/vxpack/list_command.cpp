@@ -27,16 +27,17 @@ constexpr const char* kListHelp =
     "waits at the progress window (the bootstrapper paces itself). The list\n"
     "itself is checked strictly (its length, names, letter-case clashes).\n"
     "\n"
-    "  --test       also audit the whole medium as 'vxpack test' does and show\n"
-    "               each entry's expanded size and status\n"
-    "  --json       one JSON object on standard output, for scripts; on a\n"
-    "               failure a JSON object with an \"error\" member\n"
-    "  --strict     with --test, warnings about the medium count as damage\n"
-    "  -q, --quiet  no progress bar and no warnings\n"
-    "  -v           accepted for symmetry; the listing names every entry\n"
+    "  --test         also audit the whole medium as 'vxpack test' does and\n"
+    "                 show each entry's expanded size and status\n"
+    "  --json         one JSON object on standard output, for scripts; on a\n"
+    "                 failure a JSON object with an \"error\" member\n"
+    "  --strict       with --test, warnings about the medium count as damage\n"
+    "  -q, --quiet    no progress bar and no warnings\n"
+    "  -v, --verbose  accepted for symmetry; the listing names every entry\n"
+    "  -h, --help     this text\n"
     "\n"
-    "Exit codes: 0 ok, 1 usage, 2 damaged package, 3 system or I/O error,\n"
-    "130 interrupted.\n";
+    "Exit codes: 0 ok, 1 usage or not a package folder, 2 damaged package,\n"
+    "3 system or I/O error, 130 interrupted.\n";
 
 constexpr const char* kTestHelp =
     "usage: vxpack test PKG [--strict] [-q] [-v]\n"
@@ -55,9 +56,10 @@ constexpr const char* kTestHelp =
     "  --strict      warnings count as damage (exit 2)\n"
     "  -q, --quiet   no progress bar, no summary and no warnings\n"
     "  -v, --verbose name each entry as it is tested\n"
+    "  -h, --help    this text\n"
     "\n"
-    "Exit codes: 0 sound, 1 usage, 2 damaged package (or warnings with\n"
-    "--strict), 3 system or I/O error, 130 interrupted.\n";
+    "Exit codes: 0 sound, 1 usage or not a package folder, 2 damaged package\n"
+    "(or warnings with --strict), 3 system or I/O error, 130 interrupted.\n";
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
@@ -75,6 +77,13 @@ std::string jsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// A name or title of the package as JSON: the text itself where it is
+// code page 936, and what Displayable shows where it is not.
+std::string jsonName(const std::string& packaged) {
+    const auto local = FromPackageText(packaged);
+    return jsonString(local ? *local : Displayable(packaged));
 }
 
 std::string jsonStrings(const std::vector<std::string>& texts) {
@@ -117,11 +126,11 @@ void printText(const AuditReport& report, bool tested) {
 
 void printJson(const AuditReport& report, bool tested, int code) {
     std::printf("{\"title\": %s, \"entries\": [",
-                report.title ? jsonString(Displayable(*report.title)).c_str() : "null");
+                report.title ? jsonName(*report.title).c_str() : "null");
     const char* separator = "";
     for (const AuditedEntry& row : report.entries) {
         std::printf("%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
-                    jsonString(Displayable(row.entry.Name)).c_str(), row.entry.CompressedSize);
+                    jsonName(row.entry.Name).c_str(), row.entry.CompressedSize);
         if (row.expandedSize)
             std::printf("%" PRIu64, *row.expandedSize);
         else
@@ -143,17 +152,13 @@ void printJson(const AuditReport& report, bool tested, int code) {
     std::printf("}\n");
 }
 
-std::string packageIn(const Arguments& parsed) {
-    if (parsed.positional.size() != 1) throw UsageError("expected one package folder PKG");
-    return parsed.positional[0];
-}
-
 // The exit code of an audit; its damage and warnings go to the error stream.
 int conclude(const AuditReport& report, bool strict, bool quiet) {
-    for (const std::string& problem : report.damage) std::fprintf(stderr, "vxpack: damaged: %s\n", problem.c_str());
+    for (const std::string& problem : report.damage)
+        std::fprintf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     for (const std::string& warning : report.warnings) {
         if (strict)
-            std::fprintf(stderr, "vxpack: damaged (--strict): %s\n", warning.c_str());
+            std::fprintf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning).c_str());
         else if (!quiet)
             Warn(warning);
     }
@@ -166,25 +171,28 @@ int conclude(const AuditReport& report, bool strict, bool quiet) {
 
 }  // namespace
 
-int RunList(const std::vector<std::string>& args) {
-    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+void PrintJsonError(const std::exception& error) {
+    std::printf("{\"error\": {\"message\": %s, \"exit\": %d}}\n", jsonString(Printable(MessageOf(error))).c_str(),
+                ExitCodeOf(error));
+}
+
+int RunList(const ListOptions& parsed) {
+    if (parsed.help) {
+        std::fputs(kListHelp, stdout);
+        return kSuccess;
+    }
+    const bool json = parsed.json;
     try {
-        const Arguments parsed =
-            ParseArguments(args, {}, {"--test", "--json", "--strict", "--quiet", "--verbose", "--help"});
-        if (parsed.has("--help")) {
-            std::fputs(kListHelp, stdout);
-            return kSuccess;
-        }
-        const bool tested = parsed.has("--test");
-        const bool quiet = parsed.has("--quiet");
+        const bool tested = parsed.test;
+        const bool quiet = parsed.quiet;
         ProgressBar progress(tested && !quiet && !json && ErrorStreamIsTerminal(), "testing");
         AuditOptions options;
         options.inflate = tested;
         options.checkMedium = tested;
         options.progress = &progress;
-        const AuditReport report = AuditMedium(packageIn(parsed), options);
+        const AuditReport report = AuditMedium(parsed.package, options);
         progress.finish();
-        const int code = conclude(report, tested && parsed.has("--strict"), quiet);
+        const int code = conclude(report, tested && parsed.strict, quiet);
         if (json)
             printJson(report, tested, code);
         else
@@ -192,31 +200,27 @@ int RunList(const std::vector<std::string>& args) {
         return code;
     } catch (const std::exception& error) {
         // Scripts get an object on standard output too; main writes the text.
-        if (json) {
-            const int code = ExitCodeOf(error);
-            std::printf("{\"error\": {\"message\": %s, \"exit\": %d}}\n", jsonString(MessageOf(error)).c_str(), code);
-        }
+        if (json) PrintJsonError(error);
         throw;
     }
 }
 
-int RunTest(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {}, {"--strict", "--quiet", "--verbose", "--help"});
-    if (parsed.has("--help")) {
+int RunTest(const TestOptions& parsed) {
+    if (parsed.help) {
         std::fputs(kTestHelp, stdout);
         return kSuccess;
     }
-    const bool quiet = parsed.has("--quiet");
+    const bool quiet = parsed.quiet;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
     AuditOptions options;
     options.progress = &progress;
-    if (parsed.has("--verbose"))
+    if (parsed.verbose)
         options.entryDone = [&](const AuditedEntry& audited) {
             progress.note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
         };
-    const AuditReport report = AuditMedium(packageIn(parsed), options);
+    const AuditReport report = AuditMedium(parsed.package, options);
     progress.finish();
-    const int code = conclude(report, parsed.has("--strict"), quiet);
+    const int code = conclude(report, parsed.strict, quiet);
     if (code == kSuccess && !quiet)
         std::fprintf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
                      report.expandedBytes, report.streamBytes);

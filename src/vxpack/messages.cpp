@@ -11,7 +11,7 @@
 
 namespace vx::tool {
 
-void Warn(const std::string& message) { std::fprintf(stderr, "vxpack: warning: %s\n", message.c_str()); }
+void Warn(const std::string& message) { std::fprintf(stderr, "vxpack: warning: %s\n", Printable(message).c_str()); }
 
 int ExitCodeOf(const std::exception& error) {
     if (dynamic_cast<const UsageError*>(&error) || dynamic_cast<const InputError*>(&error)) return kUsage;

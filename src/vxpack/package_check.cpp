@@ -337,10 +337,11 @@ std::string AsSourceDir(std::string dir) {
 
 PackagePaths LocatePackageIn(const std::string& dir) {
     std::error_code status;
-    if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir + "' is not a folder");
+    if (!fs::is_directory(dir, status))
+        throw InputError("'" + dir + "' is not a folder" + (fs::exists(dir, status) ? "" : ": it does not exist"));
     PackagePaths paths = LocatePackage(AsSourceDir(dir));
     if (!plainFileExists(paths.list))
-        throw ToolIoError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
+        throw InputError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
     return paths;
 }
 

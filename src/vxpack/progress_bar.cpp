@@ -11,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+#include "vxpack/text_encoding.hpp"
+
 namespace vx::tool {
 
 bool ErrorStreamIsTerminal() {
@@ -67,7 +69,7 @@ void ProgressBar::setTotal(std::uint64_t total) {
 }
 
 void ProgressBar::setCurrent(std::string name) {
-    current_ = std::move(name);
+    current_ = Printable(name);
     draw(false);
 }
 
@@ -79,7 +81,7 @@ void ProgressBar::advance(std::uint64_t amount) {
 void ProgressBar::note(const std::string& line) {
     clear();
     std::fflush(stderr);
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", Printable(line).c_str());
     std::fflush(stdout);
     draw(true);
 }

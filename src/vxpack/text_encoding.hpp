@@ -14,8 +14,18 @@ std::optional<std::string> ToPackageText(std::string_view local);
 // The code-page-936 text in the local encoding, or nothing when it is not
 // valid code-page-936 text.
 std::optional<std::string> FromPackageText(std::string_view packaged);
-// For display only: FromPackageText, or the bytes with the ones outside
-// ASCII written as \xNN.
+// For display only: FromPackageText made Printable, or the bytes with the
+// ones outside printable ASCII written as \xNN.
 std::string Displayable(std::string_view packaged);
+
+// Where the first byte lies that does not belong to valid UTF-8 text, or
+// npos when it is all valid.
+std::size_t InvalidUtf8At(std::string_view text);
+// UTF-8 text made safe for a terminal: control characters (ESC above all,
+// which would start a terminal command) and the characters that reverse
+// the direction of what follows are written as \xNN or \uNNNN, and so is
+// every byte that is not part of valid UTF-8. Printable text is returned
+// as it is.
+std::string Printable(std::string_view text);
 
 }  // namespace vx::tool
