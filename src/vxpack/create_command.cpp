@@ -17,6 +17,7 @@
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/compressor.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/pack_streams.hpp"
@@ -59,7 +60,7 @@ constexpr const char* kCreateHelp =
     "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
     "3 system or I/O error, 130 interrupted.\n";
 
-std::string shown(const fs::path& path) { return path.filename().string(); }
+std::string shown(const fs::path& path) { return Utf8Of(path.filename()); }
 
 // The first character of a UTF-8 name that code page 936 cannot hold.
 std::string offendingCharacter(const std::string& local) {
@@ -127,7 +128,7 @@ private:
         bool usable = true;
         if (isLink && !fs::exists(target)) {
             std::error_code ignored;
-            refuse(local, "a symbolic link to '" + fs::read_symlink(item.path(), ignored).string() +
+            refuse(local, "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
                               "', which does not exist");
             usable = false;
         } else if (fs::is_directory(target)) {
@@ -156,7 +157,7 @@ private:
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
-        PackInput input{item.path().string(), *name, local, 0};
+        PackInput input{Utf8Of(item.path()), *name, local, 0};
         try {
             File file = File::OpenForReading(input.path);
             input.size = file.size();
@@ -182,7 +183,7 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
     std::vector<std::uint8_t> bytes;
     try {
         std::error_code status;
-        if (fs::is_directory(path, status)) {
+        if (fs::is_directory(PathOf(path), status)) {
             checker.problems.push_back(option + " '" + path + "': a folder, not a file");
             return;
         }
@@ -229,7 +230,7 @@ File createStaged(StagedOutput& staged, const std::string& finalName, const fs::
     try {
         return File::CreateNew(staged.temporaryFor(finalName));
     } catch (const OsError& error) {
-        throw ToolIoError("cannot write " + finalName + " into '" + outputDir.string() + "': " + ReasonOf(error));
+        throw ToolIoError("cannot write " + finalName + " into '" + Utf8Of(outputDir) + "': " + ReasonOf(error));
     }
 }
 
@@ -244,7 +245,7 @@ int RunCreate(const std::vector<std::string>& args) {
     const Arguments parsed = ParseArguments(args, {"--title", "--setup-exe", "--splash", "--splash16", "-j", "--jobs"},
                                             {"--fast", "--quiet", "--verbose", "--help"});
     if (parsed.has("--help")) {
-        std::fputs(kCreateHelp, stdout);
+        Print(stdout, kCreateHelp);
         return kSuccess;
     }
     if (parsed.positional.size() != 2) throw UsageError("create needs DIR and OUT");
@@ -252,8 +253,8 @@ int RunCreate(const std::vector<std::string>& args) {
     if (titleText == nullptr) throw UsageError("create needs --title TEXT");
     const unsigned jobs = EffectiveJobs(jobsFrom(parsed));
     const bool quiet = parsed.has("--quiet");
-    const fs::path inputDir = parsed.positional[0];
-    const fs::path outputDir = parsed.positional[1];
+    const fs::path inputDir = PathOf(parsed.positional[0]);
+    const fs::path outputDir = PathOf(parsed.positional[1]);
 
     // Everything is looked at before the first byte is compressed.
     InputChecker checker;
@@ -266,13 +267,13 @@ int RunCreate(const std::vector<std::string>& args) {
                                    " bytes in code page 936, more than 260");
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
-        throw InputError("'" + inputDir.string() + "' is not a folder" +
+        throw InputError("'" + Utf8Of(inputDir) + "' is not a folder" +
                          (fs::exists(inputDir, status) ? "" : ": it does not exist"));
     if (isInside(outputDir, inputDir))
         checker.problems.push_back(
-            "the output folder '" + outputDir.string() + "' is " +
+            "the output folder '" + Utf8Of(outputDir) + "' is " +
             (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
-            ": a second run would pack the package into itself; choose a folder outside '" + inputDir.string() + "'");
+            ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
     const std::vector<PackInput> inputs = checker.collect(inputDir);
     std::vector<ExtraFile> extras;
     if (const std::string* setupExe = parsed.value("--setup-exe")) {
@@ -292,7 +293,7 @@ int RunCreate(const std::vector<std::string>& args) {
     const bool hasSecondStage = std::any_of(
         inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.name); });
     if (!hasSecondStage)
-        checker.warnings.push_back("'" + inputDir.string() +
+        checker.warnings.push_back("'" + Utf8Of(inputDir) +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
     for (const std::string& warning : checker.warnings) Warn(warning);
     if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
@@ -329,7 +330,7 @@ int RunCreate(const std::vector<std::string>& args) {
     staged.commit();
     progress.finish();
     if (!quiet) {
-        std::fprintf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
+        Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
                      Compressor(DefaultCodec(), options.fast).description(), jobs);
     }

@@ -12,6 +12,7 @@
 #include "package/safe_name.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
@@ -92,7 +93,7 @@ std::vector<std::string> checkBeforeWriting(const PackagePaths& paths, const Ext
             throw PackageError("a second entry of the same name would replace the first", index, entry.Name);
         const std::string path = OutputPathOf(job, entry.Name);
         std::error_code status;
-        if (!job.replaceExisting && fs::exists(path, status))
+        if (!job.replaceExisting && fs::exists(PathOf(path), status))
             throw ToolIoError("'" + path + "' already exists (use --overwrite to replace it)");
         names.push_back(entry.Name);
     }
@@ -104,7 +105,7 @@ std::vector<std::string> checkBeforeWriting(const PackagePaths& paths, const Ext
 int RunExtract(const std::vector<std::string>& args) {
     const Arguments parsed = ParseArguments(args, {"-d"}, {"--overwrite", "--quiet", "--verbose", "--help"});
     if (parsed.has("--help")) {
-        std::fputs(kExtractHelp, stdout);
+        Print(stdout, kExtractHelp);
         return kSuccess;
     }
     if (parsed.positional.size() != 1) throw UsageError("extract needs one package folder PKG");
@@ -121,7 +122,7 @@ int RunExtract(const std::vector<std::string>& args) {
     // is damaged even though the files themselves could be expanded.
     if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
     const std::vector<std::string> names = checkBeforeWriting(paths, job);
-    fs::create_directories(job.workDir);
+    fs::create_directories(PathOf(job.workDir));
 
     const bool quiet = parsed.has("--quiet");
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
@@ -130,21 +131,21 @@ int RunExtract(const std::vector<std::string>& args) {
         ExtractPackage(job, host);
     } catch (const Interrupted&) {
         std::error_code ignored;
-        if (host.current() < names.size()) fs::remove(OutputPathOf(job, names[host.current()]), ignored);
+        if (host.current() < names.size()) fs::remove(PathOf(OutputPathOf(job, names[host.current()])), ignored);
         throw;
     } catch (const PackageError& error) {
         // Names were all checked before: a failure of a named entry comes
         // from its stream, after its file was created.
         if (!error.entryName().empty()) {
             std::error_code ignored;
-            fs::remove(OutputPathOf(job, error.entryName()), ignored);
+            fs::remove(PathOf(OutputPathOf(job, error.entryName())), ignored);
         }
         throw;
     }
     progress.finish();
     if (!quiet) {
         PackageList list(paths.list);
-        std::fprintf(stderr, "extracted %u files into '%s'\n", list.count(), job.workDir.c_str());
+        Printf(stderr, "extracted %u files into '%s'\n", list.count(), job.workDir.c_str());
     }
     return kSuccess;
 }

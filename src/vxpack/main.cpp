@@ -5,8 +5,21 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <memory>
+
+#include "file/failure.hpp"
+#include "file/file.hpp"
+#endif
+
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
+#include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
 #ifndef VXPACK_VERSION
@@ -39,17 +52,17 @@ constexpr const char* kHelp =
 
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fputs(kHelp, stderr);
+        Print(stderr, kHelp);
         return kUsage;
     }
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kHelp, stdout);
+        Print(stdout, kHelp);
         return kSuccess;
     }
     if (command == "--version" || command == "-V") {
-        std::printf("vxpack %s\n", VXPACK_VERSION);
+        Printf(stdout, "vxpack %s\n", VXPACK_VERSION);
         return kSuccess;
     }
     if (command == "create") return RunCreate(rest);
@@ -59,23 +72,48 @@ int Run(const std::vector<std::string>& args) {
     throw UsageError("unknown command '" + command + "'");
 }
 
+// The arguments after the program's name, in UTF-8. On Windows they are
+// taken from the wide command line: the narrow argv holds them in the ANSI
+// code page, which has no room for most names.
+std::vector<std::string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    const std::unique_ptr<LPWSTR, HLOCAL (*)(HLOCAL)> wide(::CommandLineToArgvW(::GetCommandLineW(), &count),
+                                                           ::LocalFree);
+    if (!wide) throw vx::Failure("the command line cannot be read");
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) {
+        const auto text = Utf8FromWide(wide.get()[i]);
+        if (!text) throw UsageError("argument " + std::to_string(i) + " is not valid Unicode text");
+        args.push_back(*text);
+    }
+    return args;
+#else
+    return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
 }  // namespace
 }  // namespace vx::tool
 
 int main(int argc, char** argv) {
     using namespace vx::tool;
+#ifdef _WIN32
+    // Every path the tool handles is UTF-8, given to the system in UTF-16.
+    vx::SetPathEncoding(vx::PathEncoding::Utf8);
+#endif
     InstallInterruptHandlers();
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return Run(Arguments(argc, argv));
     } catch (const std::exception& error) {
         const std::string text = MessageOf(error);
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
-            std::fprintf(stderr, "vxpack: error: %s\n", text.substr(start, end - start).c_str());
+            Printf(stderr, "vxpack: error: %s\n", text.substr(start, end - start).c_str());
             start = end + 1;
         }
-        if (dynamic_cast<const UsageError*>(&error)) std::fputs("run 'vxpack --help' for the commands\n", stderr);
+        if (dynamic_cast<const UsageError*>(&error)) Print(stderr, "run 'vxpack --help' for the commands\n");
         return ExitCodeOf(error);
     }
 }

@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 
 bool plainFileExists(const std::string& path) {
     std::error_code status;
-    return fs::is_regular_file(path, status);
+    return fs::is_regular_file(PathOf(path), status);
 }
 
-std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+std::string fileName(const std::string& path) { return Utf8Of(PathOf(path).filename()); }
 
 std::string entryLabel(const AuditedEntry& audited) {
     return "entry " + std::to_string(audited.index + 1) + " '" + Displayable(audited.entry.Name) + "'";
@@ -288,7 +288,7 @@ std::string AsSourceDir(std::string dir) {
 
 PackagePaths LocatePackageIn(const std::string& dir) {
     std::error_code status;
-    if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir + "' is not a folder");
+    if (!fs::is_directory(PathOf(dir), status)) throw ToolIoError("'" + dir + "' is not a folder");
     PackagePaths paths = LocatePackage(AsSourceDir(dir));
     if (!plainFileExists(paths.list))
         throw ToolIoError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");

@@ -7,6 +7,7 @@
 #endif
 
 #include "package/ascii.hpp"
+#include "vxpack/text_encoding.hpp"
 
 namespace vx::tool {
 
@@ -31,21 +32,21 @@ std::string StagedOutput::temporaryFor(const std::string& finalName) {
     const long long pid = getpid();
 #endif
     // Hidden, and named after the run, so that no other file is taken.
-    const fs::path temporary = dir_ / ("." + finalName + ".vxpack-" + std::to_string(pid) + ".tmp");
+    const fs::path temporary = dir_ / PathOf("." + finalName + ".vxpack-" + std::to_string(pid) + ".tmp");
     staged_.push_back(Staged{temporary, finalName});
-    return temporary.string();
+    return Utf8Of(temporary);
 }
 
 void StagedOutput::commit() {
     // A package left under other letter cases would be found instead of
     // the new one on a file system that tells case apart.
     for (const fs::directory_entry& item : fs::directory_iterator(dir_)) {
-        const std::string name = item.path().filename().string();
+        const std::string name = Utf8Of(item.path().filename());
         for (const Staged& staged : staged_) {
             if (name != staged.finalName && AsciiUpper(name) == AsciiUpper(staged.finalName)) fs::remove(item.path());
         }
     }
-    for (const Staged& staged : staged_) fs::rename(staged.temporary, dir_ / staged.finalName);
+    for (const Staged& staged : staged_) fs::rename(staged.temporary, dir_ / PathOf(staged.finalName));
     committed_ = true;
 }
 
