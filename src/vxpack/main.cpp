@@ -78,8 +78,10 @@ int Run(const std::vector<std::string>& args) {
 std::vector<std::string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef _WIN32
     int count = 0;
-    const std::unique_ptr<LPWSTR, HLOCAL (*)(HLOCAL)> wide(::CommandLineToArgvW(::GetCommandLineW(), &count),
-                                                           ::LocalFree);
+    struct LocalFreeing {
+        void operator()(LPWSTR* block) const noexcept { ::LocalFree(block); }
+    };
+    const std::unique_ptr<LPWSTR, LocalFreeing> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
     if (!wide) throw vx::Failure("the command line cannot be read");
     std::vector<std::string> args;
     for (int i = 1; i < count; ++i) {
