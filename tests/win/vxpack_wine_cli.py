@@ -72,6 +72,19 @@ class WineCase(unittest.TestCase):
     def assertRan(self, outcome, code=0):
         self.assertEqual(outcome.code, code, outcome)
 
+    def assertHolds(self, folder, files):
+        """The folder holds exactly these files (names first: a diff of the
+        bytes themselves would take minutes)."""
+        found = snapshot(folder)
+        self.assertEqual(sorted(found), sorted(files))
+        for name, data in files.items():
+            self.assertTrue(found[name] == data, f"{name}: other bytes")
+
+    def assertSamePackage(self, folder, reference, label):
+        for name in PACKAGE_FILES:
+            same = (Path(folder) / name).read_bytes() == (Path(reference) / name).read_bytes()
+            self.assertTrue(same, f"{label}: {name} differs")
+
 
 def chinese_inputs():
     rng = random.Random(18)
@@ -97,7 +110,7 @@ class ChineseNames(WineCase):
         self.assertEqual(sorted(entry["name"] for entry in report["entries"]), sorted(inputs))
 
         self.assertRan(windows(["extract", "-q", "out", "-d", "expanded"], self.dir))
-        self.assertEqual(snapshot(self.dir / "expanded"), inputs)
+        self.assertHolds(self.dir / "expanded", inputs)
 
     def test_failed_entry_removes_its_own_file_and_no_other(self):
         # 安 is B0 B2 in code page 936; read byte by byte those are "°²".
@@ -110,10 +123,10 @@ class ChineseNames(WineCase):
 
         outcome = windows(["extract", "-q", "--overwrite", "pkg", "-d", "expanded"], self.dir)
         self.assertRan(outcome, 2)
-        self.assertIn("安.txt", outcome.err.decode("utf-8"))
         left = snapshot(self.dir / "expanded")
         self.assertEqual(left.get("°².txt"), b"the user's own file")
         self.assertNotIn("安.txt", left)
+        self.assertIn("安.txt", outcome.err.decode("utf-8"))
 
 
 class NamesOutsideCodePage936(WineCase):
@@ -145,13 +158,11 @@ class OtherCodePage(WineCase):
         self.assertRan(linux(["create", "-q", "in", "linux", "--title", TITLE], self.dir))
 
         self.assertRan(windows(["extract", "-q", "linux", "-d", "expanded"], self.dir, self.LOCALE))
-        self.assertEqual(snapshot(self.dir / "expanded"), inputs)
+        self.assertHolds(self.dir / "expanded", inputs)
 
         self.assertRan(windows(["create", "-q", "-j", "1", "in", "windows", "--title", TITLE], self.dir,
                                self.LOCALE))
-        for name in PACKAGE_FILES:
-            self.assertEqual((self.dir / "windows" / name).read_bytes(), (self.dir / "linux" / name).read_bytes(),
-                             name)
+        self.assertSamePackage(self.dir / "windows", self.dir / "linux", "code page 1252")
 
 
 class SamePackageEverywhere(WineCase):
@@ -170,9 +181,7 @@ class SamePackageEverywhere(WineCase):
             outcome = windows(["create", "-j", jobs, "in", f"windows{jobs}", "--title", TITLE], self.dir)
             self.assertRan(outcome)
             self.assertIn(f"(libdeflate level 10, {jobs} jobs)", outcome.err.decode("utf-8"))
-            for name in PACKAGE_FILES:
-                self.assertEqual((self.dir / f"windows{jobs}" / name).read_bytes(),
-                                 (self.dir / "linux" / name).read_bytes(), f"-j {jobs}: {name}")
+            self.assertSamePackage(self.dir / f"windows{jobs}", self.dir / "linux", f"-j {jobs}")
 
 
 def main():
