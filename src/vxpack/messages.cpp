@@ -39,7 +39,12 @@ std::string MessageOf(const std::exception& error) {
     if (const auto* system = dynamic_cast<const OsError*>(&error)) return Describe(*system);
     if (dynamic_cast<const ShortTransferError*>(&error)) return std::string("a file ended early: ") + error.what();
     if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-        std::string text = AsClause(files->code().message());
+        // The system's reason in UTF-8: libstdc++'s own text of a Windows
+        // error is in the ANSI code page.
+        const std::error_code& code = files->code();
+        std::string text = code.category() == std::system_category()
+                               ? SystemErrorText(static_cast<std::uint32_t>(code.value()))
+                               : AsClause(code.message());
         if (!files->path1().empty()) text = "'" + Utf8Of(files->path1()) + "': " + text;
         if (!files->path2().empty()) text += " ('" + Utf8Of(files->path2()) + "')";
         return text;

@@ -129,6 +129,19 @@ class ChineseNames(WineCase):
         self.assertIn("安.txt", outcome.err.decode("utf-8"))
 
 
+class SystemMessages(WineCase):
+    def test_the_systems_reason_in_utf8_in_the_users_language(self):
+        self.folder("in", {"setup.exe": b"x", "说明.txt": b"y"})
+        self.assertRan(linux(["create", "-q", "in", "pkg", "--title", TITLE], self.dir))
+        (self.dir / "expanded" / "说明.txt").mkdir(parents=True)  # in the way, and no file can replace it
+
+        outcome = windows(["extract", "-q", "--overwrite", "pkg", "-d", "expanded"], self.dir)
+        self.assertRan(outcome, 3)
+        message = outcome.err.decode("utf-8")
+        self.assertIn("说明.txt", message)
+        self.assertIn("拒绝", message)  # access denied, as the Chinese system words it
+
+
 class NamesOutsideCodePage936(WineCase):
     # Hangul and emoji are not in code page 936; "ä" is not either, and
     # must not be written as the "a" a best-fit conversion would make of it.
