@@ -2,6 +2,7 @@
 #   vx_wine_env ARCH PREFIX    ARCH: win64 (wine64, native) or win32 (the
 #                              32-bit loader under qemu-i386, see tools/i386-wine)
 # Sets WINEPREFIX, WINEARCH, the pinned locale and VX_WINE, the loader to run.
+# VX_WINE_LOCALE, when set, names the locale in zh_CN.UTF-8's place.
 # Every Wine suite runs in zh_CN.UTF-8: Wine takes the ANSI code page (936,
 # as on the systems Setup.exe is made for) and the user's locale from it,
 # so no result depends on the host's LANG.
@@ -9,25 +10,29 @@
 vx_tools_dir=${vx_tools_dir:-$(cd "$(dirname "$0")" && pwd)}
 vx_root=$(cd "$vx_tools_dir/.." && pwd)
 
-# zh_CN.UTF-8 built once per checkout for LOCPATH: hosts rarely have it.
+# A locale built once per checkout for LOCPATH: hosts rarely have it.
+#   vx_wine_locale NAME      NAME: language_TERRITORY.UTF-8
 vx_wine_locale() {
   locdir="$vx_root/build/locale"
-  [ -f "$locdir/zh_CN.UTF-8/LC_CTYPE" ] && return 0
+  [ -f "$locdir/$1/LC_CTYPE" ] && return 0
   mkdir -p "$locdir"
   (
     flock 8
-    [ -f "$locdir/zh_CN.UTF-8/LC_CTYPE" ] && exit 0
+    [ -f "$locdir/$1/LC_CTYPE" ] && exit 0
     # localedef warns (exit 1) about harmless details of the source.
-    localedef -i zh_CN -f UTF-8 "$locdir/zh_CN.UTF-8.tmp" >/dev/null 2>&1 || true
-    [ -f "$locdir/zh_CN.UTF-8.tmp/LC_CTYPE" ] || { echo "wine-env: cannot build the zh_CN.UTF-8 locale" >&2; exit 1; }
-    mv "$locdir/zh_CN.UTF-8.tmp" "$locdir/zh_CN.UTF-8"
+    localedef -i "${1%%.*}" -f UTF-8 "$locdir/$1.tmp" >/dev/null 2>&1 || true
+    [ -f "$locdir/$1.tmp/LC_CTYPE" ] || { echo "wine-env: cannot build the $1 locale" >&2; exit 1; }
+    mv "$locdir/$1.tmp" "$locdir/$1"
   ) 8>"$locdir.lock"
 }
 
 vx_wine_env() {
-  vx_wine_locale || return 1
+  # VX_WINE_LOCALE runs one program in another locale, as on a system
+  # whose code page is not 936 (en_US.UTF-8: code page 1252).
+  vx_locale=${VX_WINE_LOCALE:-zh_CN.UTF-8}
+  vx_wine_locale "$vx_locale" || return 1
   export WINEPREFIX="$2" WINEDEBUG="${WINEDEBUG:--all}"
-  export LOCPATH="$vx_root/build/locale" LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8
+  export LOCPATH="$vx_root/build/locale" LC_ALL="$vx_locale" LANG="$vx_locale"
   unset LANGUAGE
   case "$1" in
   win64)

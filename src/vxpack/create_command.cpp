@@ -17,6 +17,7 @@
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/compressor.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/pack_streams.hpp"
@@ -65,7 +66,7 @@ constexpr const char* kCreateHelp =
     "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
     "3 system or I/O error, 130 interrupted.\n";
 
-std::string shown(const fs::path& path) { return path.filename().string(); }
+std::string shown(const fs::path& path) { return Utf8Of(path.filename()); }
 
 // Why a UTF-8 name or title cannot be written in code page 936: a byte
 // that is not UTF-8 at all, or the first character the code page lacks.
@@ -140,7 +141,7 @@ private:
         bool usable = true;
         if (isLink && !fs::exists(target)) {
             std::error_code ignored;
-            refuse(local, "a symbolic link to '" + fs::read_symlink(item.path(), ignored).string() +
+            refuse(local, "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
                               "', which does not exist");
             usable = false;
         } else if (fs::is_directory(target)) {
@@ -169,7 +170,7 @@ private:
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
-        PackInput input{item.path().string(), *name, local, 0};
+        PackInput input{Utf8Of(item.path()), *name, local, 0};
         try {
             File file = File::OpenForReading(input.path);
             input.size = file.size();
@@ -195,7 +196,7 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
     std::vector<std::uint8_t> bytes;
     try {
         std::error_code status;
-        if (fs::is_directory(path, status)) {
+        if (fs::is_directory(PathOf(path), status)) {
             checker.problems.push_back(option + " '" + path + "': a folder, not a file");
             return;
         }
@@ -234,7 +235,7 @@ File createStaged(StagedOutput& staged, const std::string& finalName, const fs::
     try {
         return staged.create(finalName);
     } catch (const OsError& error) {
-        throw ToolIoError("cannot write " + finalName + " into '" + outputDir.string() + "': " + ReasonOf(error));
+        throw ToolIoError("cannot write " + finalName + " into '" + Utf8Of(outputDir) + "': " + ReasonOf(error));
     }
 }
 
@@ -263,13 +264,13 @@ void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
 
 int RunCreate(const CreateOptions& parsed) {
     if (parsed.help) {
-        std::fputs(kCreateHelp, stdout);
+        Print(stdout, kCreateHelp);
         return kSuccess;
     }
     const unsigned jobs = EffectiveJobs(parsed.jobs.value_or(DefaultJobs()));
     const bool quiet = parsed.quiet;
-    const fs::path inputDir = parsed.inputDir;
-    const fs::path outputDir = parsed.outputDir;
+    const fs::path inputDir = PathOf(parsed.inputDir);
+    const fs::path outputDir = PathOf(parsed.outputDir);
 
     // Everything is looked at before the first byte is compressed.
     InputChecker checker;
@@ -282,16 +283,16 @@ int RunCreate(const CreateOptions& parsed) {
     checkTitle(parsed.title, checker.warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
-        throw InputError("'" + inputDir.string() + "' is not a folder" +
+        throw InputError("'" + Utf8Of(inputDir) + "' is not a folder" +
                          (fs::exists(inputDir, status) ? "" : ": it does not exist"));
     if (fs::exists(outputDir, status) && !fs::is_directory(outputDir, status))
-        throw InputError("'" + outputDir.string() +
+        throw InputError("'" + Utf8Of(outputDir) +
                          "' already exists and is not a folder: OUT is the folder of the medium");
     if (isInside(outputDir, inputDir))
         checker.problems.push_back(
-            "the output folder '" + outputDir.string() + "' is " +
+            "the output folder '" + Utf8Of(outputDir) + "' is " +
             (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
-            ": a second run would pack the package into itself; choose a folder outside '" + inputDir.string() + "'");
+            ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
     const std::vector<PackInput> inputs = checker.collect(inputDir);
     std::vector<ExtraFile> extras;
     if (parsed.setupExe) {
@@ -311,7 +312,7 @@ int RunCreate(const CreateOptions& parsed) {
     const bool hasSecondStage = std::any_of(
         inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.name); });
     if (!hasSecondStage)
-        checker.warnings.push_back("'" + inputDir.string() +
+        checker.warnings.push_back("'" + Utf8Of(inputDir) +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
     for (const std::string& warning : checker.warnings) Warn(warning);
     if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
@@ -324,7 +325,7 @@ int RunCreate(const CreateOptions& parsed) {
     try {
         opened.emplace(outputDir, mediumNames);
     } catch (const OsError& error) {
-        throw ToolIoError(std::string("cannot write ") + kDataFileName.checked + " into '" + outputDir.string() +
+        throw ToolIoError(std::string("cannot write ") + kDataFileName.checked + " into '" + Utf8Of(outputDir) +
                           "': " + ReasonOf(error));
     }
     StagedOutput& staged = *opened;
@@ -367,15 +368,15 @@ int RunCreate(const CreateOptions& parsed) {
     const std::vector<std::string> removed = staged.commit();
     progress.finish();
     if (!quiet) {
-        std::fprintf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
+        Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
                      Compressor(DefaultCodec(), options.fast).description(), jobs);
-        std::fprintf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
+        Printf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
                      WaitText(wait.milliseconds()).c_str());
         for (const std::string& name : removed)
-            std::fprintf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
+            Printf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
         if (!staged.staleRemoved().empty())
-            std::fprintf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
+            Printf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
                          staged.staleRemoved().size());
     }
     return kSuccess;

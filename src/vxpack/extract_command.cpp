@@ -18,6 +18,7 @@
 #include "package/safe_name.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
@@ -256,7 +257,7 @@ std::string streamProblem(const EntryStreamResult& stream, const ListEntry& entr
 
 int RunExtract(const ExtractOptions& parsed) {
     if (parsed.help) {
-        std::fputs(kExtractHelp, stdout);
+        Print(stdout, kExtractHelp);
         return kSuccess;
     }
     const std::string& target = parsed.outputDir;
@@ -267,7 +268,7 @@ int RunExtract(const ExtractOptions& parsed) {
 
     const PackagePaths paths = LocatePackageIn(parsed.package);
     std::error_code status;
-    if (fs::exists(target, status) && !fs::is_directory(target, status))
+    if (fs::exists(PathOf(target), status) && !fs::is_directory(PathOf(target), status))
         throw InputError("'" + target + "' already exists and is not a folder: choose another -d DIR");
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
@@ -284,8 +285,8 @@ int RunExtract(const ExtractOptions& parsed) {
     if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         throw PackageError("the data file is 2 GiB or larger");
 
-    if (fs::exists(target, status)) checkTargets(Folder::Open(target), plan, paths, replaceExisting);
-    fs::create_directories(target);
+    if (fs::exists(PathOf(target), status)) checkTargets(Folder::Open(target), plan, paths, replaceExisting);
+    fs::create_directories(PathOf(target));
     const Folder folder = Folder::Open(target);
 
     std::vector<std::string> damage;
@@ -336,13 +337,13 @@ int RunExtract(const ExtractOptions& parsed) {
     folder.sync();
     progress.finish();
 
-    for (const std::string& problem : damage) std::fprintf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
+    for (const std::string& problem : damage) Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     if (!damage.empty()) {
-        std::fprintf(stderr, "vxpack: extracted %zu of the %zu entries read from the list into '%s'; %zu problems found\n",
+        Printf(stderr, "vxpack: extracted %zu of the %zu entries read from the list into '%s'; %zu problems found\n",
                      extracted, plan.entries.size(), Printable(target).c_str(), damage.size());
         return kDamaged;
     }
-    if (!quiet) std::fprintf(stderr, "extracted %zu files into '%s'\n", extracted, Printable(target).c_str());
+    if (!quiet) Printf(stderr, "extracted %zu files into '%s'\n", extracted, Printable(target).c_str());
     return kSuccess;
 }
 

@@ -10,6 +10,7 @@
 #include "package/package_files.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/text_encoding.hpp"
@@ -106,65 +107,65 @@ std::uint64_t waitOf(const AuditReport& report) {
 }
 
 void printText(const AuditReport& report, bool tested) {
-    std::printf("title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
-    std::printf("%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
+    Printf(stdout, "title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
+    Printf(stdout, "%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
     for (const AuditedEntry& row : report.entries) {
-        std::printf("%12" PRId32, row.entry.CompressedSize);
+        Printf(stdout, "%12" PRId32, row.entry.CompressedSize);
         if (tested) {
             if (row.expandedSize)
-                std::printf(" %12" PRIu64, *row.expandedSize);
+                Printf(stdout, " %12" PRIu64, *row.expandedSize);
             else
-                std::printf(" %12s", "-");
+                Printf(stdout, " %12s", "-");
         }
         const bool sound = row.problems.empty() && !row.missing;
-        std::printf("  %s  %s%s%s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
+        Printf(stdout, "  %s  %s%s%s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
                     tested && !sound ? "  [" : "", tested && !sound ? statusOf(row) : "", tested && !sound ? "]" : "");
     }
-    std::printf("the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
+    Printf(stdout, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
                 WaitText(waitOf(report)).c_str());
 }
 
 void printJson(const AuditReport& report, bool tested, int code) {
-    std::printf("{\"title\": %s, \"entries\": [",
+    Printf(stdout, "{\"title\": %s, \"entries\": [",
                 report.title ? jsonName(*report.title).c_str() : "null");
     const char* separator = "";
     for (const AuditedEntry& row : report.entries) {
-        std::printf("%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
+        Printf(stdout, "%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
                     jsonName(row.entry.Name).c_str(), row.entry.CompressedSize);
         if (row.expandedSize)
-            std::printf("%" PRIu64, *row.expandedSize);
+            Printf(stdout, "%" PRIu64, *row.expandedSize);
         else
-            std::printf("null");
-        std::printf(", \"adler32\": \"%s\"", ChecksumText(row.entry.Checksum).c_str());
+            Printf(stdout, "null");
+        Printf(stdout, ", \"adler32\": \"%s\"", ChecksumText(row.entry.Checksum).c_str());
         if (tested || !row.problems.empty() || row.missing)
-            std::printf(", \"status\": \"%s\", \"problems\": %s", statusOf(row), jsonStrings(row.problems).c_str());
-        std::printf("}");
+            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", statusOf(row), jsonStrings(row.problems).c_str());
+        Printf(stdout, "}");
         separator = ",";
     }
-    std::printf("%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
+    Printf(stdout, "%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
                 report.entries.empty() ? "" : "\n", static_cast<unsigned long long>(waitOf(report)),
                 jsonStrings(report.damage).c_str(), jsonStrings(report.warnings).c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
-        std::printf(",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
+        Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
                     report.damage.size() + (code == kDamaged && report.damage.empty() ? report.warnings.size() : 0),
                     code);
-    std::printf("}\n");
+    Printf(stdout, "}\n");
 }
 
 // The exit code of an audit; its damage and warnings go to the error stream.
 int conclude(const AuditReport& report, bool strict, bool quiet) {
     for (const std::string& problem : report.damage)
-        std::fprintf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
+        Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     for (const std::string& warning : report.warnings) {
         if (strict)
-            std::fprintf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning).c_str());
+            Printf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning).c_str());
         else if (!quiet)
             Warn(warning);
     }
     const bool damaged = !report.damage.empty() || (strict && !report.warnings.empty());
     if (damaged)
-        std::fprintf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
+        Printf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
                      report.damage.size() + (strict ? report.warnings.size() : 0));
     return damaged ? kDamaged : kSuccess;
 }
@@ -172,13 +173,13 @@ int conclude(const AuditReport& report, bool strict, bool quiet) {
 }  // namespace
 
 void PrintJsonError(const std::exception& error) {
-    std::printf("{\"error\": {\"message\": %s, \"exit\": %d}}\n", jsonString(Printable(MessageOf(error))).c_str(),
+    Printf(stdout, "{\"error\": {\"message\": %s, \"exit\": %d}}\n", jsonString(Printable(MessageOf(error))).c_str(),
                 ExitCodeOf(error));
 }
 
 int RunList(const ListOptions& parsed) {
     if (parsed.help) {
-        std::fputs(kListHelp, stdout);
+        Print(stdout, kListHelp);
         return kSuccess;
     }
     const bool json = parsed.json;
@@ -207,7 +208,7 @@ int RunList(const ListOptions& parsed) {
 
 int RunTest(const TestOptions& parsed) {
     if (parsed.help) {
-        std::fputs(kTestHelp, stdout);
+        Print(stdout, kTestHelp);
         return kSuccess;
     }
     const bool quiet = parsed.quiet;
@@ -222,7 +223,7 @@ int RunTest(const TestOptions& parsed) {
     progress.finish();
     const int code = conclude(report, parsed.strict, quiet);
     if (code == kSuccess && !quiet)
-        std::fprintf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
+        Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
                      report.expandedBytes, report.streamBytes);
     return code;
 }

@@ -5,8 +5,20 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <memory>
+
+#include "file/failure.hpp"
+#include "file/file.hpp"
+#endif
+
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
@@ -59,13 +71,13 @@ int Run(const std::vector<std::string>& args) {
     const CommandLine line = parse(args);
     switch (line.command) {
         case Command::kNone:
-            std::fputs(kHelp, stderr);
+            Print(stderr, kHelp);
             return kUsage;
         case Command::kHelp:
-            std::fputs(kHelp, stdout);
+            Print(stdout, kHelp);
             return kSuccess;
         case Command::kVersion:
-            std::printf("vxpack %s\n", VXPACK_VERSION);
+            Printf(stdout, "vxpack %s\n", VXPACK_VERSION);
             return kSuccess;
         case Command::kCreate:
             return RunCreate(line.create);
@@ -79,29 +91,59 @@ int Run(const std::vector<std::string>& args) {
     return kUsage;
 }
 
+// The arguments after the program's name, in UTF-8. On Windows they are
+// taken from the wide command line: the narrow argv holds them in the ANSI
+// code page, which has no room for most names.
+std::vector<std::string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    struct LocalFreeing {
+        void operator()(LPWSTR* block) const noexcept { ::LocalFree(block); }
+    };
+    const std::unique_ptr<LPWSTR, LocalFreeing> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    if (!wide) throw vx::Failure("the command line cannot be read");
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) {
+        const auto text = Utf8FromWide(wide.get()[i]);
+        if (!text) throw UsageError("argument " + std::to_string(i) + " is not valid Unicode text");
+        args.push_back(*text);
+    }
+    return args;
+#else
+    return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
 }  // namespace
 }  // namespace vx::tool
 
 int main(int argc, char** argv) {
     using namespace vx::tool;
+#ifdef _WIN32
+    // Every path the tool handles is UTF-8, given to the system in UTF-16.
+    vx::SetPathEncoding(vx::PathEncoding::Utf8);
+#endif
     InstallInterruptHandlers();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    // Read inside the try: arguments that are not Unicode text are a usage
+    // error like any other.
+    std::vector<std::string> args;
     try {
+        args = Arguments(argc, argv);
         return Run(args);
     } catch (const std::exception& error) {
         const std::string text = MessageOf(error);
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
-            std::fprintf(stderr, "vxpack: error: %s\n", Printable(text.substr(start, end - start)).c_str());
+            Printf(stderr, "vxpack: error: %s\n", Printable(text.substr(start, end - start)).c_str());
             start = end + 1;
         }
         if (dynamic_cast<const UsageError*>(&error)) {
             const std::string command = CommandNamed(args);
             if (command.empty())
-                std::fputs("run 'vxpack --help' for the commands\n", stderr);
+                Print(stderr, "run 'vxpack --help' for the commands\n");
             else
-                std::fprintf(stderr, "run 'vxpack help %s' for its options\n", command.c_str());
+                Printf(stderr, "run 'vxpack help %s' for its options\n", command.c_str());
         }
         return ExitCodeOf(error);
     }
