@@ -132,13 +132,16 @@ class ChineseNames(WineCase):
 class SystemMessages(WineCase):
     def test_the_systems_reason_in_utf8_in_the_users_language(self):
         self.folder("in", {"setup.exe": b"x", "说明.txt": b"y"})
-        self.assertRan(linux(["create", "-q", "in", "pkg", "--title", TITLE], self.dir))
-        (self.dir / "expanded" / "说明.txt").mkdir(parents=True)  # in the way, and no file can replace it
+        self.assertRan(linux(["create", "-q", "in", "包", "--title", TITLE], self.dir))
+        # A folder in place of the data file: the list is sound and names
+        # nothing in the way, so the refusal is the system's, at the open.
+        (self.dir / "包" / "_SETUP.z").unlink()
+        (self.dir / "包" / "_SETUP.z").mkdir()
 
-        outcome = windows(["extract", "-q", "--overwrite", "pkg", "-d", "expanded"], self.dir)
+        outcome = windows(["extract", "-q", "包", "-d", "expanded"], self.dir)
         self.assertRan(outcome, 3)
         message = outcome.err.decode("utf-8")
-        self.assertIn("说明.txt", message)
+        self.assertIn("包", message)
         self.assertIn("拒绝", message)  # access denied, as the Chinese system words it
 
 
