@@ -1,8 +1,9 @@
 #pragma once
 // The file layer: one open file with exact-count reads and writes.
-// Paths are byte strings in the platform's narrow encoding (code page 936
-// on the target Windows systems, UTF-8 on POSIX). The Windows back end uses
-// the ANSI (A) APIs so the bytes reach the file system unchanged.
+// Paths are byte strings in the platform's narrow encoding: UTF-8 on POSIX;
+// on Windows the program's choice (SetPathEncoding), the ANSI code page by
+// default, so that Setup.exe's code-page-936 names reach the file system
+// through the ANSI (A) APIs unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,16 @@ private:
 bool NameTheSameFile(const std::string& first, const std::string& second);
 
 #ifdef _WIN32
+// How the narrow paths given to this layer are read on Windows. Ansi (the
+// default): the bytes go to the A APIs as they are, read in the system's
+// ANSI code page. Utf8: they are UTF-8, converted to UTF-16 and given to
+// the W APIs, so that every name is right whatever the system's code page
+// (vxpack, whose names come from the wide command line and the wide folder
+// listing). Chosen once by the program before its first file operation,
+// as with the system's own SetFileApisToOEM.
+enum class PathEncoding { Ansi, Utf8 };
+void SetPathEncoding(PathEncoding encoding) noexcept;
+
 // The running executable's full path in the ANSI code page, however long:
 // a path cut short would name another folder or another program. Raises
 // an OsError when the system cannot tell it.

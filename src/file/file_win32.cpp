@@ -1,17 +1,45 @@
 // The Win32 back end of vx::File: ANSI APIs so that code-page-936 paths
-// reach the file system byte for byte; GetLastError as the code.
+// reach the file system byte for byte, or the wide APIs for a program that
+// gives UTF-8 paths; GetLastError as the code.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
+#include "file/path_win32.hpp"
 
 namespace vx {
 namespace {
+
+PathEncoding gPathEncoding = PathEncoding::Ansi;
+
+// The UTF-16 form of a UTF-8 path. A path that is not UTF-8 names no file:
+// replacing its bad bytes would name another.
+std::wstring widePath(const std::string& path) {
+    if (path.empty()) return {};
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                             static_cast<int>(path.size()), nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
+                          length);
+    return wide;
+}
+
+
+// An empty result of the conversion fails as a name that cannot be found
+// would.
+bool widened(const std::string& path, std::wstring& wide) {
+    wide = widePath(path);
+    if (!wide.empty()) return true;
+    ::SetLastError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
+    return false;
+}
 
 [[noreturn]] void raise(const std::string& what, const std::string& path) {
     const DWORD code = ::GetLastError();
@@ -22,8 +50,7 @@ HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 std::intptr_t openHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                          const char* what) {
-    HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = win32::CreateFileIn(path, access, share, disposition, FILE_ATTRIBUTE_NORMAL);
     if (handle == INVALID_HANDLE_VALUE) raise(what, path);
     return reinterpret_cast<std::intptr_t>(handle);
 }
@@ -31,8 +58,8 @@ std::intptr_t openHandle(const std::string& path, DWORD access, DWORD share, DWO
 // The volume and file index of what path names; false when it cannot be
 // opened. Opening for no access at all works on files held open by others.
 bool identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = win32::CreateFileIn(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE) return false;
     const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closing(handle, ::CloseHandle);
     return ::GetFileInformationByHandle(handle, &info) != 0;
@@ -42,6 +69,8 @@ bool identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 constexpr std::size_t kMaxTransfer = 1u << 30;
 
 }  // namespace
+
+void SetPathEncoding(PathEncoding encoding) noexcept { gPathEncoding = encoding; }
 
 File File::OpenForReading(const std::string& path) {
     return File(openHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
@@ -140,5 +169,39 @@ std::string ExecutablePath() {
         buffer.resize(buffer.size() * 2);
     }
 }
+
+namespace win32 {
+
+HANDLE CreateFileIn(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    if (gPathEncoding == PathEncoding::Ansi)
+        return ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+    std::wstring wide;
+    if (!widened(path, wide)) return INVALID_HANDLE_VALUE;
+    return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+DWORD FileAttributesOf(const std::string& path) {
+    if (gPathEncoding == PathEncoding::Ansi) return ::GetFileAttributesA(path.c_str());
+    std::wstring wide;
+    if (!widened(path, wide)) return INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(wide.c_str());
+}
+
+BOOL MoveFileIn(const std::string& from, const std::string& to, DWORD flags) {
+    if (gPathEncoding == PathEncoding::Ansi) return ::MoveFileExA(from.c_str(), to.c_str(), flags);
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!widened(from, wideFrom) || !widened(to, wideTo)) return FALSE;
+    return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags);
+}
+
+BOOL DeleteFileIn(const std::string& path) {
+    if (gPathEncoding == PathEncoding::Ansi) return ::DeleteFileA(path.c_str());
+    std::wstring wide;
+    if (!widened(path, wide)) return FALSE;
+    return ::DeleteFileW(wide.c_str());
+}
+
+}  // namespace win32
 
 }  // namespace vx

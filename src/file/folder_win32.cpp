@@ -1,4 +1,5 @@
-// The Win32 back end of vx::Folder. The folder is held open (without
+// The Win32 back end of vx::Folder, its paths read as vx::File reads them
+// (SetPathEncoding). The folder is held open (without
 // denying others anything) so that it cannot be removed or renamed away
 // while the run works in it; names are joined to its path. Reparse points
 // (links, junctions) at a name are never followed: files are created only
@@ -8,6 +9,7 @@
 
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
+#include "file/path_win32.hpp"
 
 namespace vx {
 namespace {
@@ -26,8 +28,8 @@ std::string joined(const std::string& folder, const std::string& name) {
 }  // namespace
 
 Folder Folder::Open(const std::string& path) {
-    HANDLE handle = ::CreateFileA(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = win32::CreateFileIn(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE) raise("cannot open the folder", path);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -60,7 +62,7 @@ void Folder::closeQuietly(Handle handle) noexcept { ::CloseHandle(native(handle)
 
 Folder::Kind Folder::kindOf(const std::string& name) const {
     const std::string path = joined(path_, name);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = win32::FileAttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Kind::Missing;
@@ -75,25 +77,25 @@ Folder::Kind Folder::kindOf(const std::string& name) const {
 File Folder::createNew(const std::string& name) const {
     const std::string path = joined(path_, name);
     // CREATE_NEW fails on any existing name, a link included, dangling or not.
-    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE handle = win32::CreateFileIn(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == INVALID_HANDLE_VALUE) raise("cannot create", path);
     return File(reinterpret_cast<std::intptr_t>(handle), path);
 }
 
 void Folder::rename(const std::string& from, const std::string& to, bool replace) const {
     const std::string target = joined(path_, to);
-    if (!::MoveFileExA(joined(path_, from).c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    if (!win32::MoveFileIn(joined(path_, from), target, replace ? MOVEFILE_REPLACE_EXISTING : 0))
         raise("cannot rename to", target);
 }
 
 void Folder::remove(const std::string& name) const {
     const std::string path = joined(path_, name);
-    if (!::DeleteFileA(path.c_str())) raise("cannot remove", path);
+    if (!win32::DeleteFileIn(path)) raise("cannot remove", path);
 }
 
 bool Folder::removeQuietly(const std::string& name) const noexcept {
-    return ::DeleteFileA(joined(path_, name).c_str()) != 0;
+    return win32::DeleteFileIn(joined(path_, name)) != 0;
 }
 
 // NTFS journals its folder entries itself; a folder handle cannot be

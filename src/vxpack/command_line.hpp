@@ -1,31 +1,91 @@
 #pragma once
-// A small option parser: positional arguments, options with a value
-// ("--title TEXT" or "--title=TEXT") and plain switches.
+// The tool's command line: a command and its options, read from UTF-8
+// arguments (the program's own name left out). Whoever calls it turns the
+// system's arguments into UTF-8 first.
 
-#include <map>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vx::tool {
 
-struct Arguments {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
-    std::set<std::string> switches;
-
-    bool has(const std::string& name) const { return switches.count(name) != 0; }
-    const std::string* value(const std::string& name) const {
-        const auto found = values.find(name);
-        return found == values.end() ? nullptr : &found->second;
-    }
+// Every command's own: -q and -v, and whether its help was asked for.
+struct CommonOptions {
+    bool help = false;
+    bool quiet = false;
+    bool verbose = false;
 };
 
-// "-q" counts as "--quiet", "-v" as "--verbose" and "-h" as "--help"; a
-// one-letter option takes its value joined too ("-j4"); "--" ends the
-// options.
-// Raises UsageError for an unknown option or a missing value.
-Arguments ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
-                         const std::set<std::string>& switchOptions);
+struct CreateOptions : CommonOptions {
+    std::string inputDir;
+    std::string outputDir;
+    std::string title;
+    std::optional<std::string> setupExe;
+    std::optional<std::string> splash;
+    std::optional<std::string> splash16;
+    std::optional<unsigned> jobs;  // nothing: every core
+    bool fast = false;
+};
+
+struct ListOptions : CommonOptions {
+    std::string package;
+    bool test = false;
+    bool json = false;
+    bool strict = false;
+};
+
+struct TestOptions : CommonOptions {
+    std::string package;
+    bool strict = false;
+};
+
+struct ExtractOptions : CommonOptions {
+    std::string package;
+    std::string outputDir;
+    bool overwrite = false;
+    bool keepGoing = false;
+};
+
+enum class Command {
+    kNone,     // no arguments at all
+    kHelp,     // the commands' overview
+    kVersion,
+    kCreate,
+    kList,
+    kTest,
+    kExtract,
+};
+
+struct CommandLine {
+    Command command = Command::kNone;
+    CreateOptions create;
+    ListOptions list;
+    TestOptions test;
+    ExtractOptions extract;
+};
+
+// Subcommands with their options, combined short switches ("-qv"), values
+// joined or apart ("-j4", "--title=T", "--title T"), "--" ending the
+// options; "help COMMAND" is "COMMAND --help". With --help the command's
+// other arguments are not checked.
+// Raises UsageError naming what is wrong or missing, with the option meant
+// where a misspelt one is close to it.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The command a usage error concerns (for the hint after it), or empty.
+std::string CommandNamed(const std::vector<std::string>& args);
+
+// What the parser knows, for the help, the manual page and the completion
+// to be held against: each command's options, long and short spellings.
+struct KnownCommand {
+    std::string name;
+    std::vector<std::string> options;
+};
+std::vector<KnownCommand> KnownCommands();
+
+// The candidate closest to text by edit distance, if it is close enough to
+// be what was meant (at most a third of its length apart); empty when none
+// is.
+std::string ClosestMatch(const std::string& text, const std::vector<std::string>& candidates);
 
 }  // namespace vx::tool

@@ -17,6 +17,7 @@
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/compressor.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/pack_streams.hpp"
@@ -60,29 +61,37 @@ constexpr const char* kCreateHelp =
     "  --fast             compress faster, a little larger\n"
     "  -q, --quiet        no progress bar and no summary\n"
     "  -v, --verbose      name each file as it is packed\n"
+    "  -h, --help         this text\n"
     "\n"
     "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
     "3 system or I/O error, 130 interrupted.\n";
 
-std::string shown(const fs::path& path) { return path.filename().string(); }
+std::string shown(const fs::path& path) { return Utf8Of(path.filename()); }
 
-// The first character of a UTF-8 name that code page 936 cannot hold.
-std::string offendingCharacter(const std::string& local) {
+// Why a UTF-8 name or title cannot be written in code page 936: a byte
+// that is not UTF-8 at all, or the first character the code page lacks.
+std::string unwritableBecause(const std::string& local) {
+    if (const std::size_t at = InvalidUtf8At(local); at != std::string::npos) {
+        char text[48];
+        const unsigned byte = static_cast<unsigned char>(local[at]);
+        std::snprintf(text, sizeof text, "byte 0x%02x at offset %zu", byte, at);
+        return std::string("it is not valid UTF-8 text (") + text + ")";
+    }
     for (std::size_t at = 0; at < local.size();) {
         const auto lead = static_cast<unsigned char>(local[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         const std::string character = local.substr(at, length);
         if (!ToPackageText(character)) {
             std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-            for (std::size_t i = 1; i < length && at + i < local.size(); ++i)
+            for (std::size_t i = 1; i < length; ++i)
                 code = code << 6 | (static_cast<unsigned char>(local[at + i]) & 0x3F);
             char text[16];
             std::snprintf(text, sizeof text, "U+%04X", code);
-            return "'" + character + "' (" + text + ")";
+            return "it holds '" + character + "' (" + text + ")";
         }
         at += length;
     }
-    return "a byte that is not UTF-8 text";
+    return "the conversion failed";
 }
 
 bool isInside(const fs::path& inner, const fs::path& outer) {
@@ -132,7 +141,7 @@ private:
         bool usable = true;
         if (isLink && !fs::exists(target)) {
             std::error_code ignored;
-            refuse(local, "a symbolic link to '" + fs::read_symlink(item.path(), ignored).string() +
+            refuse(local, "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
                               "', which does not exist");
             usable = false;
         } else if (fs::is_directory(target)) {
@@ -146,7 +155,7 @@ private:
         }
         const auto name = ToPackageText(local);
         if (!name) {
-            refuse(local, "the name cannot be written in code page 936: it holds " + offendingCharacter(local));
+            refuse(local, "the name cannot be written in code page 936: " + unwritableBecause(local));
             return std::nullopt;
         }
         if (name->size() > kMaxNameLength)
@@ -161,7 +170,7 @@ private:
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
-        PackInput input{item.path().string(), *name, local, 0};
+        PackInput input{Utf8Of(item.path()), *name, local, 0};
         try {
             File file = File::OpenForReading(input.path);
             input.size = file.size();
@@ -187,7 +196,7 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
     std::vector<std::uint8_t> bytes;
     try {
         std::error_code status;
-        if (fs::is_directory(path, status)) {
+        if (fs::is_directory(PathOf(path), status)) {
             checker.problems.push_back(option + " '" + path + "': a folder, not a file");
             return;
         }
@@ -200,20 +209,6 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
     if (!found.problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.problem);
     for (const std::string& warning : found.warnings)
         checker.warnings.push_back(option + " '" + path + "': " + warning);
-}
-
-unsigned jobsFrom(const Arguments& parsed) {
-    const std::string* text = parsed.value("--jobs");
-    if (text == nullptr) text = parsed.value("-j");
-    if (text == nullptr) return DefaultJobs();
-    unsigned jobs = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9' || jobs > 1000)
-            throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
-        jobs = jobs * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (jobs < 1 || jobs > 1024) throw UsageError("-j needs a number of jobs from 1 to 1024, not '" + *text + "'");
-    return jobs;
 }
 
 // Every file of the medium is on the disk before any takes its name.
@@ -240,7 +235,7 @@ File createStaged(StagedOutput& staged, const std::string& finalName, const fs::
     try {
         return staged.create(finalName);
     } catch (const OsError& error) {
-        throw ToolIoError("cannot write " + finalName + " into '" + outputDir.string() + "': " + ReasonOf(error));
+        throw ToolIoError("cannot write " + finalName + " into '" + Utf8Of(outputDir) + "': " + ReasonOf(error));
     }
 }
 
@@ -267,49 +262,46 @@ void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
 
 }  // namespace
 
-int RunCreate(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {"--title", "--setup-exe", "--splash", "--splash16", "-j", "--jobs"},
-                                            {"--fast", "--quiet", "--verbose", "--help"});
-    if (parsed.has("--help")) {
-        std::fputs(kCreateHelp, stdout);
+int RunCreate(const CreateOptions& parsed) {
+    if (parsed.help) {
+        Print(stdout, kCreateHelp);
         return kSuccess;
     }
-    if (parsed.positional.size() != 2) throw UsageError("create needs DIR and OUT");
-    const std::string* titleText = parsed.value("--title");
-    if (titleText == nullptr) throw UsageError("create needs --title TEXT");
-    const unsigned jobs = EffectiveJobs(jobsFrom(parsed));
-    const bool quiet = parsed.has("--quiet");
-    const fs::path inputDir = parsed.positional[0];
-    const fs::path outputDir = parsed.positional[1];
+    const unsigned jobs = EffectiveJobs(parsed.jobs.value_or(DefaultJobs()));
+    const bool quiet = parsed.quiet;
+    const fs::path inputDir = PathOf(parsed.inputDir);
+    const fs::path outputDir = PathOf(parsed.outputDir);
 
     // Everything is looked at before the first byte is compressed.
     InputChecker checker;
-    const auto title = ToPackageText(*titleText);
+    const auto title = ToPackageText(parsed.title);
     if (!title)
-        checker.problems.push_back("the title cannot be written in code page 936: it holds " +
-                                   offendingCharacter(*titleText));
+        checker.problems.push_back("the title cannot be written in code page 936: " + unwritableBecause(parsed.title));
     else if (title->size() > kTitleFieldSize)
         checker.problems.push_back("the title is " + std::to_string(title->size()) +
                                    " bytes in code page 936, more than 260");
-    checkTitle(*titleText, checker.warnings);
+    checkTitle(parsed.title, checker.warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
-        throw InputError("'" + inputDir.string() + "' is not a folder" +
+        throw InputError("'" + Utf8Of(inputDir) + "' is not a folder" +
                          (fs::exists(inputDir, status) ? "" : ": it does not exist"));
+    if (fs::exists(outputDir, status) && !fs::is_directory(outputDir, status))
+        throw InputError("'" + Utf8Of(outputDir) +
+                         "' already exists and is not a folder: OUT is the folder of the medium");
     if (isInside(outputDir, inputDir))
         checker.problems.push_back(
-            "the output folder '" + outputDir.string() + "' is " +
+            "the output folder '" + Utf8Of(outputDir) + "' is " +
             (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
-            ": a second run would pack the package into itself; choose a folder outside '" + inputDir.string() + "'");
+            ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
     const std::vector<PackInput> inputs = checker.collect(inputDir);
     std::vector<ExtraFile> extras;
-    if (const std::string* setupExe = parsed.value("--setup-exe")) {
-        checkExtra("--setup-exe", *setupExe, checker, CheckBootstrapper);
-        extras.push_back({*setupExe, "Setup.exe"});
+    if (parsed.setupExe) {
+        checkExtra("--setup-exe", *parsed.setupExe, checker, CheckBootstrapper);
+        extras.push_back({*parsed.setupExe, "Setup.exe"});
     }
     for (const bool lowColour : {false, true}) {
         const std::string option = lowColour ? "--splash16" : "--splash";
-        if (const std::string* picture = parsed.value(option)) {
+        if (const auto& picture = lowColour ? parsed.splash16 : parsed.splash) {
             checkExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
                 BitmapShape shape;
                 return CheckSplashBitmap(bytes, lowColour, shape);
@@ -320,7 +312,7 @@ int RunCreate(const std::vector<std::string>& args) {
     const bool hasSecondStage = std::any_of(
         inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.name); });
     if (!hasSecondStage)
-        checker.warnings.push_back("'" + inputDir.string() +
+        checker.warnings.push_back("'" + Utf8Of(inputDir) +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
     for (const std::string& warning : checker.warnings) Warn(warning);
     if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
@@ -333,7 +325,7 @@ int RunCreate(const std::vector<std::string>& args) {
     try {
         opened.emplace(outputDir, mediumNames);
     } catch (const OsError& error) {
-        throw ToolIoError(std::string("cannot write ") + kDataFileName.checked + " into '" + outputDir.string() +
+        throw ToolIoError(std::string("cannot write ") + kDataFileName.checked + " into '" + Utf8Of(outputDir) +
                           "': " + ReasonOf(error));
     }
     StagedOutput& staged = *opened;
@@ -343,9 +335,9 @@ int RunCreate(const std::vector<std::string>& args) {
     progress.setTotal(totalInput);
     PackOptions options;
     options.jobs = jobs;
-    options.fast = parsed.has("--fast");
+    options.fast = parsed.fast;
     options.progress = &progress;
-    if (parsed.has("--verbose")) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
+    if (parsed.verbose) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
 
     File data = createStaged(staged, kDataFileName.checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
@@ -376,15 +368,15 @@ int RunCreate(const std::vector<std::string>& args) {
     const std::vector<std::string> removed = staged.commit();
     progress.finish();
     if (!quiet) {
-        std::fprintf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
+        Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
                      Compressor(DefaultCodec(), options.fast).description(), jobs);
-        std::fprintf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
+        Printf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
                      WaitText(wait.milliseconds()).c_str());
         for (const std::string& name : removed)
-            std::fprintf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
+            Printf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
         if (!staged.staleRemoved().empty())
-            std::fprintf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
+            Printf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
                          staged.staleRemoved().size());
     }
     return kSuccess;

@@ -19,6 +19,7 @@
 #include "package/safe_name.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
@@ -55,9 +56,10 @@ constexpr const char* kExtractHelp =
     "                 report the damaged ones (exit 2)\n"
     "  -q, --quiet    no progress bar and no summary\n"
     "  -v, --verbose  name each file as it is extracted\n"
+    "  -h, --help     this text\n"
     "\n"
-    "Exit codes: 0 extracted, 1 usage, 2 damaged package, 3 system or I/O\n"
-    "error, 130 interrupted.\n";
+    "Exit codes: 0 extracted, 1 usage, not a package folder or a file in the\n"
+    "way, 2 damaged package, 3 system or I/O error, 130 interrupted.\n";
 
 // One entry of the list, read once before anything is written: every
 // later step (the checks, the writing, the clean-up) works from this copy.
@@ -172,8 +174,8 @@ void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& pa
         if (kind == Folder::Kind::Missing) continue;
         const std::string path = JoinPath(folder.path(), planned.local, SystemCodePage(), kSeparator);
         if (kind == Folder::Kind::Directory)
-            throw ToolIoError("'" + path + "' is a folder: a file of that name cannot take its place");
-        if (!replaceExisting) throw ToolIoError("'" + path + "' already exists (use --overwrite to replace it)");
+            throw InputError("'" + path + "' is a folder: a file of that name cannot take its place");
+        if (!replaceExisting) throw InputError("'" + path + "' already exists (use --overwrite to replace it)");
         // Extracting into the package's own folder must not replace the
         // package that is being read.
         if (kind == Folder::Kind::PlainFile) {
@@ -254,22 +256,21 @@ std::string streamProblem(const EntryStreamResult& stream, const ListEntry& entr
 
 }  // namespace
 
-int RunExtract(const std::vector<std::string>& args) {
-    const Arguments parsed =
-        ParseArguments(args, {"-d"}, {"--overwrite", "--keep-going", "--quiet", "--verbose", "--help"});
-    if (parsed.has("--help")) {
-        std::fputs(kExtractHelp, stdout);
+int RunExtract(const ExtractOptions& parsed) {
+    if (parsed.help) {
+        Print(stdout, kExtractHelp);
         return kSuccess;
     }
-    if (parsed.positional.size() != 1) throw UsageError("extract needs one package folder PKG");
-    const std::string* target = parsed.value("-d");
-    if (target == nullptr) throw UsageError("extract needs -d DIR");
-    const bool replaceExisting = parsed.has("--overwrite");
-    const bool keepGoing = parsed.has("--keep-going");
-    const bool quiet = parsed.has("--quiet");
-    const bool verbose = parsed.has("--verbose");
+    const std::string& target = parsed.outputDir;
+    const bool replaceExisting = parsed.overwrite;
+    const bool keepGoing = parsed.keepGoing;
+    const bool quiet = parsed.quiet;
+    const bool verbose = parsed.verbose;
 
-    const PackagePaths paths = LocatePackageIn(parsed.positional[0]);
+    const PackagePaths paths = LocatePackageIn(parsed.package);
+    std::error_code status;
+    if (fs::exists(PathOf(target), status) && !fs::is_directory(PathOf(target), status))
+        throw InputError("'" + target + "' already exists and is not a folder: choose another -d DIR");
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
     if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
@@ -285,10 +286,9 @@ int RunExtract(const std::vector<std::string>& args) {
     if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         throw PackageError("the data file is 2 GiB or larger");
 
-    std::error_code status;
-    if (fs::exists(*target, status)) checkTargets(Folder::Open(*target), plan, paths, replaceExisting);
-    fs::create_directories(*target);
-    const Folder folder = Folder::Open(*target);
+    if (fs::exists(PathOf(target), status)) checkTargets(Folder::Open(target), plan, paths, replaceExisting);
+    fs::create_directories(PathOf(target));
+    const Folder folder = Folder::Open(target);
 
     std::vector<std::string> damage;
     // A data file cut short: the entries past its end are said once.
@@ -338,13 +338,13 @@ int RunExtract(const std::vector<std::string>& args) {
     folder.sync();
     progress.finish();
 
-    for (const std::string& problem : damage) std::fprintf(stderr, "vxpack: damaged: %s\n", problem.c_str());
+    for (const std::string& problem : damage) Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     if (!damage.empty()) {
-        std::fprintf(stderr, "vxpack: extracted %zu of the %zu entries read from the list into '%s'; %zu problems found\n",
-                     extracted, plan.entries.size(), target->c_str(), damage.size());
+        Printf(stderr, "vxpack: extracted %zu of the %zu entries read from the list into '%s'; %zu problems found\n",
+                     extracted, plan.entries.size(), Printable(target).c_str(), damage.size());
         return kDamaged;
     }
-    if (!quiet) std::fprintf(stderr, "extracted %zu files into '%s'\n", extracted, target->c_str());
+    if (!quiet) Printf(stderr, "extracted %zu files into '%s'\n", extracted, Printable(target).c_str());
     return kSuccess;
 }
 

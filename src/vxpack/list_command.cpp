@@ -10,6 +10,7 @@
 #include "package/package_files.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/text_encoding.hpp"
@@ -27,16 +28,17 @@ constexpr const char* kListHelp =
     "waits at the progress window (the bootstrapper paces itself). The list\n"
     "itself is checked strictly (its length, names, letter-case clashes).\n"
     "\n"
-    "  --test       also audit the whole medium as 'vxpack test' does and show\n"
-    "               each entry's expanded size and status\n"
-    "  --json       one JSON object on standard output, for scripts; on a\n"
-    "               failure a JSON object with an \"error\" member\n"
-    "  --strict     with --test, warnings about the medium count as damage\n"
-    "  -q, --quiet  no progress bar and no warnings\n"
-    "  -v           accepted for symmetry; the listing names every entry\n"
+    "  --test         also audit the whole medium as 'vxpack test' does and\n"
+    "                 show each entry's expanded size and status\n"
+    "  --json         one JSON object on standard output, for scripts; on a\n"
+    "                 failure a JSON object with an \"error\" member\n"
+    "  --strict       with --test, warnings about the medium count as damage\n"
+    "  -q, --quiet    no progress bar and no warnings\n"
+    "  -v, --verbose  accepted for symmetry; the listing names every entry\n"
+    "  -h, --help     this text\n"
     "\n"
-    "Exit codes: 0 ok, 1 usage, 2 damaged package, 3 system or I/O error,\n"
-    "130 interrupted.\n";
+    "Exit codes: 0 ok, 1 usage or not a package folder, 2 damaged package,\n"
+    "3 system or I/O error, 130 interrupted.\n";
 
 constexpr const char* kTestHelp =
     "usage: vxpack test PKG [--strict] [-q] [-v]\n"
@@ -55,9 +57,10 @@ constexpr const char* kTestHelp =
     "  --strict      warnings count as damage (exit 2)\n"
     "  -q, --quiet   no progress bar, no summary and no warnings\n"
     "  -v, --verbose name each entry as it is tested\n"
+    "  -h, --help    this text\n"
     "\n"
-    "Exit codes: 0 sound, 1 usage, 2 damaged package (or warnings with\n"
-    "--strict), 3 system or I/O error, 130 interrupted.\n";
+    "Exit codes: 0 sound, 1 usage or not a package folder, 2 damaged package\n"
+    "(or warnings with --strict), 3 system or I/O error, 130 interrupted.\n";
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
@@ -75,6 +78,13 @@ std::string jsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// A name or title of the package as JSON: the text itself where it is
+// code page 936, and what Displayable shows where it is not.
+std::string jsonName(const std::string& packaged) {
+    const auto local = FromPackageText(packaged);
+    return jsonString(local ? *local : Displayable(packaged));
 }
 
 std::string jsonStrings(const std::vector<std::string>& texts) {
@@ -97,94 +107,93 @@ std::uint64_t waitOf(const AuditReport& report) {
 }
 
 void printText(const AuditReport& report, bool tested) {
-    std::printf("title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
-    std::printf("%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
+    Printf(stdout, "title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
+    Printf(stdout, "%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
     for (const AuditedEntry& row : report.entries) {
-        std::printf("%12" PRId32, row.entry.CompressedSize);
+        Printf(stdout, "%12" PRId32, row.entry.CompressedSize);
         if (tested) {
             if (row.expandedSize)
-                std::printf(" %12" PRIu64, *row.expandedSize);
+                Printf(stdout, " %12" PRIu64, *row.expandedSize);
             else
-                std::printf(" %12s", "-");
+                Printf(stdout, " %12s", "-");
         }
         const bool sound = row.problems.empty() && !row.missing;
-        std::printf("  %s  %s%s%s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
+        Printf(stdout, "  %s  %s%s%s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
                     tested && !sound ? "  [" : "", tested && !sound ? statusOf(row) : "", tested && !sound ? "]" : "");
     }
-    std::printf("the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
+    Printf(stdout, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
                 WaitText(waitOf(report)).c_str());
 }
 
 void printJson(const AuditReport& report, bool tested, int code) {
-    std::printf("{\"title\": %s, \"entries\": [",
-                report.title ? jsonString(Displayable(*report.title)).c_str() : "null");
+    Printf(stdout, "{\"title\": %s, \"entries\": [",
+                report.title ? jsonName(*report.title).c_str() : "null");
     const char* separator = "";
     for (const AuditedEntry& row : report.entries) {
-        std::printf("%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
-                    jsonString(Displayable(row.entry.Name)).c_str(), row.entry.CompressedSize);
+        Printf(stdout, "%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
+                    jsonName(row.entry.Name).c_str(), row.entry.CompressedSize);
         if (row.expandedSize)
-            std::printf("%" PRIu64, *row.expandedSize);
+            Printf(stdout, "%" PRIu64, *row.expandedSize);
         else
-            std::printf("null");
-        std::printf(", \"adler32\": \"%s\"", ChecksumText(row.entry.Checksum).c_str());
+            Printf(stdout, "null");
+        Printf(stdout, ", \"adler32\": \"%s\"", ChecksumText(row.entry.Checksum).c_str());
         if (tested || !row.problems.empty() || row.missing)
-            std::printf(", \"status\": \"%s\", \"problems\": %s", statusOf(row), jsonStrings(row.problems).c_str());
-        std::printf("}");
+            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", statusOf(row), jsonStrings(row.problems).c_str());
+        Printf(stdout, "}");
         separator = ",";
     }
-    std::printf("%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
+    Printf(stdout, "%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
                 report.entries.empty() ? "" : "\n", static_cast<unsigned long long>(waitOf(report)),
                 jsonStrings(report.damage).c_str(), jsonStrings(report.warnings).c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
-        std::printf(",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
+        Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
                     report.damage.size() + (code == kDamaged && report.damage.empty() ? report.warnings.size() : 0),
                     code);
-    std::printf("}\n");
-}
-
-std::string packageIn(const Arguments& parsed) {
-    if (parsed.positional.size() != 1) throw UsageError("expected one package folder PKG");
-    return parsed.positional[0];
+    Printf(stdout, "}\n");
 }
 
 // The exit code of an audit; its damage and warnings go to the error stream.
 int conclude(const AuditReport& report, bool strict, bool quiet) {
-    for (const std::string& problem : report.damage) std::fprintf(stderr, "vxpack: damaged: %s\n", problem.c_str());
+    for (const std::string& problem : report.damage)
+        Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     for (const std::string& warning : report.warnings) {
         if (strict)
-            std::fprintf(stderr, "vxpack: damaged (--strict): %s\n", warning.c_str());
+            Printf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning).c_str());
         else if (!quiet)
             Warn(warning);
     }
     const bool damaged = !report.damage.empty() || (strict && !report.warnings.empty());
     if (damaged)
-        std::fprintf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
+        Printf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
                      report.damage.size() + (strict ? report.warnings.size() : 0));
     return damaged ? kDamaged : kSuccess;
 }
 
 }  // namespace
 
-int RunList(const std::vector<std::string>& args) {
-    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+void PrintJsonError(const std::exception& error) {
+    Printf(stdout, "{\"error\": {\"message\": %s, \"exit\": %d}}\n", jsonString(Printable(MessageOf(error))).c_str(),
+                ExitCodeOf(error));
+}
+
+int RunList(const ListOptions& parsed) {
+    if (parsed.help) {
+        Print(stdout, kListHelp);
+        return kSuccess;
+    }
+    const bool json = parsed.json;
     try {
-        const Arguments parsed =
-            ParseArguments(args, {}, {"--test", "--json", "--strict", "--quiet", "--verbose", "--help"});
-        if (parsed.has("--help")) {
-            std::fputs(kListHelp, stdout);
-            return kSuccess;
-        }
-        const bool tested = parsed.has("--test");
-        const bool quiet = parsed.has("--quiet");
+        const bool tested = parsed.test;
+        const bool quiet = parsed.quiet;
         ProgressBar progress(tested && !quiet && !json && ErrorStreamIsTerminal(), "testing");
         AuditOptions options;
         options.inflate = tested;
         options.checkMedium = tested;
         options.progress = &progress;
-        const AuditReport report = AuditMedium(packageIn(parsed), options);
+        const AuditReport report = AuditMedium(parsed.package, options);
         progress.finish();
-        const int code = conclude(report, tested && parsed.has("--strict"), quiet);
+        const int code = conclude(report, tested && parsed.strict, quiet);
         if (json)
             printJson(report, tested, code);
         else
@@ -192,33 +201,29 @@ int RunList(const std::vector<std::string>& args) {
         return code;
     } catch (const std::exception& error) {
         // Scripts get an object on standard output too; main writes the text.
-        if (json) {
-            const int code = ExitCodeOf(error);
-            std::printf("{\"error\": {\"message\": %s, \"exit\": %d}}\n", jsonString(MessageOf(error)).c_str(), code);
-        }
+        if (json) PrintJsonError(error);
         throw;
     }
 }
 
-int RunTest(const std::vector<std::string>& args) {
-    const Arguments parsed = ParseArguments(args, {}, {"--strict", "--quiet", "--verbose", "--help"});
-    if (parsed.has("--help")) {
-        std::fputs(kTestHelp, stdout);
+int RunTest(const TestOptions& parsed) {
+    if (parsed.help) {
+        Print(stdout, kTestHelp);
         return kSuccess;
     }
-    const bool quiet = parsed.has("--quiet");
+    const bool quiet = parsed.quiet;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
     AuditOptions options;
     options.progress = &progress;
-    if (parsed.has("--verbose"))
+    if (parsed.verbose)
         options.entryDone = [&](const AuditedEntry& audited) {
             progress.note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
         };
-    const AuditReport report = AuditMedium(packageIn(parsed), options);
+    const AuditReport report = AuditMedium(parsed.package, options);
     progress.finish();
-    const int code = conclude(report, parsed.has("--strict"), quiet);
+    const int code = conclude(report, parsed.strict, quiet);
     if (code == kSuccess && !quiet)
-        std::fprintf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
+        Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
                      report.expandedBytes, report.streamBytes);
     return code;
 }

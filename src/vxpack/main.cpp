@@ -5,8 +5,22 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <memory>
+
+#include "file/failure.hpp"
+#include "file/file.hpp"
+#endif
+
+#include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
+#include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
 #ifndef VXPACK_VERSION
@@ -25,38 +39,79 @@ constexpr const char* kHelp =
     "  list PKG [--test] [--json] [--strict]            show the entries\n"
     "  test PKG [--strict]                              audit the whole medium\n"
     "  extract PKG -d DIR [--overwrite] [--keep-going]  expand into DIR\n"
+    "  help COMMAND                                     the command's options\n"
     "\n"
     "PKG is a folder holding _SETUP.LST, _SETUP.z and _SETUP.LIB (any case).\n"
     "Each command takes --help, -q (no progress, no summary) and -v (name each\n"
-    "file). vxpack --version prints the version.\n"
+    "file); switches combine (-qv), and -- ends the options, for a name that\n"
+    "begins with a dash. vxpack --version prints the version.\n"
     "\n"
     "Exit codes:\n"
     "  0    success\n"
-    "  1    usage error, or input that create refuses (nothing is written)\n"
+    "  1    usage error or refused input: a file create cannot pack, a folder\n"
+    "       that is not a package, an output that already exists (nothing is\n"
+    "       written)\n"
     "  2    damaged package or medium (test, list, extract)\n"
     "  3    system or I/O error (the message names the file)\n"
     "  130  interrupted (SIGINT or SIGTERM); no half-written file is left\n";
 
+CommandLine parse(const std::vector<std::string>& args) {
+    try {
+        return ParseCommandLine(args);
+    } catch (const UsageError& error) {
+        // A script that asked for JSON gets its object even now.
+        if (CommandNamed(args) == "list" && std::find(args.begin(), args.end(), "--json") != args.end())
+            PrintJsonError(error);
+        throw;
+    }
+}
+
+// The whole run on the arguments in UTF-8.
 int Run(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        std::fputs(kHelp, stderr);
-        return kUsage;
+    const CommandLine line = parse(args);
+    switch (line.command) {
+        case Command::kNone:
+            Print(stderr, kHelp);
+            return kUsage;
+        case Command::kHelp:
+            Print(stdout, kHelp);
+            return kSuccess;
+        case Command::kVersion:
+            Printf(stdout, "vxpack %s\n", VXPACK_VERSION);
+            return kSuccess;
+        case Command::kCreate:
+            return RunCreate(line.create);
+        case Command::kList:
+            return RunList(line.list);
+        case Command::kTest:
+            return RunTest(line.test);
+        case Command::kExtract:
+            return RunExtract(line.extract);
     }
-    const std::string& command = args[0];
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kHelp, stdout);
-        return kSuccess;
+    return kUsage;
+}
+
+// The arguments after the program's name, in UTF-8. On Windows they are
+// taken from the wide command line: the narrow argv holds them in the ANSI
+// code page, which has no room for most names.
+std::vector<std::string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    struct LocalFreeing {
+        void operator()(LPWSTR* block) const noexcept { ::LocalFree(block); }
+    };
+    const std::unique_ptr<LPWSTR, LocalFreeing> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    if (!wide) throw vx::Failure("the command line cannot be read");
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) {
+        const auto text = Utf8FromWide(wide.get()[i]);
+        if (!text) throw UsageError("argument " + std::to_string(i) + " is not valid Unicode text");
+        args.push_back(*text);
     }
-    if (command == "--version" || command == "-V") {
-        std::printf("vxpack %s\n", VXPACK_VERSION);
-        return kSuccess;
-    }
-    if (command == "create") return RunCreate(rest);
-    if (command == "list") return RunList(rest);
-    if (command == "test") return RunTest(rest);
-    if (command == "extract") return RunExtract(rest);
-    throw UsageError("unknown command '" + command + "'");
+    return args;
+#else
+    return std::vector<std::string>(argv + 1, argv + argc);
+#endif
 }
 
 }  // namespace
@@ -64,18 +119,32 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     using namespace vx::tool;
+#ifdef _WIN32
+    // Every path the tool handles is UTF-8, given to the system in UTF-16.
+    vx::SetPathEncoding(vx::PathEncoding::Utf8);
+#endif
     InstallInterruptHandlers();
+    // Read inside the try: arguments that are not Unicode text are a usage
+    // error like any other.
+    std::vector<std::string> args;
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        args = Arguments(argc, argv);
+        return Run(args);
     } catch (const std::exception& error) {
         const std::string text = MessageOf(error);
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
-            std::fprintf(stderr, "vxpack: error: %s\n", text.substr(start, end - start).c_str());
+            Printf(stderr, "vxpack: error: %s\n", Printable(text.substr(start, end - start)).c_str());
             start = end + 1;
         }
-        if (dynamic_cast<const UsageError*>(&error)) std::fputs("run 'vxpack --help' for the commands\n", stderr);
+        if (dynamic_cast<const UsageError*>(&error)) {
+            const std::string command = CommandNamed(args);
+            if (command.empty())
+                Print(stderr, "run 'vxpack --help' for the commands\n");
+            else
+                Printf(stderr, "run 'vxpack help %s' for its options\n", command.c_str());
+        }
         return ExitCodeOf(error);
     }
 }

@@ -5,13 +5,14 @@
 #include "file/os_error.hpp"
 #include "package/package_error.hpp"
 #include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/system_text.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
 namespace vx::tool {
 
-void Warn(const std::string& message) { std::fprintf(stderr, "vxpack: warning: %s\n", message.c_str()); }
+void Warn(const std::string& message) { Printf(stderr, "vxpack: warning: %s\n", Printable(message).c_str()); }
 
 int ExitCodeOf(const std::exception& error) {
     if (dynamic_cast<const UsageError*>(&error) || dynamic_cast<const InputError*>(&error)) return kUsage;
@@ -38,9 +39,14 @@ std::string MessageOf(const std::exception& error) {
     if (const auto* system = dynamic_cast<const OsError*>(&error)) return Describe(*system);
     if (dynamic_cast<const ShortTransferError*>(&error)) return std::string("a file ended early: ") + error.what();
     if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-        std::string text = AsClause(files->code().message());
-        if (!files->path1().empty()) text = "'" + files->path1().string() + "': " + text;
-        if (!files->path2().empty()) text += " ('" + files->path2().string() + "')";
+        // The system's reason in UTF-8: libstdc++'s own text of a Windows
+        // error is in the ANSI code page.
+        const std::error_code& code = files->code();
+        std::string text = code.category() == std::system_category()
+                               ? SystemErrorText(static_cast<std::uint32_t>(code.value()))
+                               : AsClause(code.message());
+        if (!files->path1().empty()) text = "'" + Utf8Of(files->path1()) + "': " + text;
+        if (!files->path2().empty()) text += " ('" + Utf8Of(files->path2()) + "')";
         return text;
     }
     if (dynamic_cast<const std::bad_alloc*>(&error)) return "out of memory";

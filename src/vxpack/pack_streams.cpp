@@ -12,16 +12,9 @@
 #include "vxpack/compressor.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/progress_bar.hpp"
+#include "vxpack/threads.hpp"
 #include "vxpack/tool_error.hpp"
 
-// The mingw builds with the win32 thread model have no std::thread; there
-// the files are compressed one after the other.
-#if defined(_GLIBCXX_HAS_GTHREADS) || !defined(__GLIBCXX__)
-#define VX_PACK_THREADS 1
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -37,10 +30,8 @@
 namespace vx::tool {
 namespace {
 
-#ifdef VX_PACK_THREADS
 constexpr std::chrono::milliseconds kInterruptPoll{50};
 constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
-#endif
 constexpr std::uint64_t kMaxData = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 
 [[noreturn]] void tooLarge() {
@@ -126,8 +117,6 @@ WholeStream compressWhole(Compressor& compressor, const PackInput& input) {
 
 bool isStreamed(const PackInput& input) { return input.size > kStreamedAbove; }
 
-#ifdef VX_PACK_THREADS
-
 // Workers compress the whole-buffer files ahead of the writer. They may run
 // ahead by a few files whatever their size, so that one large file does not
 // leave the other cores idle, and further while the files taken but not yet
@@ -146,7 +135,7 @@ public:
             state_->stop = true;
         }
         state_->changed.notify_all();
-        for (std::thread& thread : threads_) {
+        for (Thread& thread : threads_) {
             if (InterruptRequested())
                 thread.detach();  // a file of 64 MiB takes seconds to compress: do not wait for it
             else
@@ -191,8 +180,8 @@ private:
         std::size_t alwaysAhead;
         std::uint64_t budget;
         std::uint64_t inFlight = 0;  // bytes of the files taken and not yet handed to the writer
-        std::mutex mutex;
-        std::condition_variable changed;
+        Mutex mutex;
+        ConditionVariable changed;
         std::size_t next = 0;
         std::size_t writing = 0;
         std::map<std::size_t, WholeStream> ready;
@@ -235,10 +224,8 @@ private:
         }
     };
     std::shared_ptr<State> state_;
-    std::vector<std::thread> threads_;
+    std::vector<Thread> threads_;
 };
-
-#endif
 
 class Writer {
 public:
@@ -289,49 +276,30 @@ private:
 
 }  // namespace
 
-unsigned DefaultJobs() {
-#ifdef VX_PACK_THREADS
-    return std::max(1u, std::thread::hardware_concurrency());
-#else
-    return 1;
-#endif
-}
+unsigned DefaultJobs() { return std::max(1u, HardwareThreads()); }
 
-unsigned EffectiveJobs(unsigned requested) {
-#ifdef VX_PACK_THREADS
-    return requested;
-#else
-    (void)requested;
-    return 1;
-#endif
-}
+unsigned EffectiveJobs(unsigned requested) { return requested; }
 
 std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, const PackOptions& options, File& data) {
     Writer writer(data, options);
     std::vector<PackedStream> packed;
     packed.reserve(inputs.size());
     std::optional<Compressor> own;
-#ifdef VX_PACK_THREADS
     std::optional<Workers> workers;
     if (options.jobs > 1) workers.emplace(inputs, options.jobs, options.fast);
-#endif
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ThrowIfInterrupted();
         const PackInput& input = inputs[i];
         if (options.progress) options.progress->setCurrent(input.shown);
-#ifdef VX_PACK_THREADS
         if (workers) workers->writing(i);
-#endif
         if (isStreamed(input)) {
             packed.push_back(writer.writeStreamed(input));
         } else {
-#ifdef VX_PACK_THREADS
             if (workers) {
                 packed.push_back(writer.writeWhole(workers->take(i)));
                 if (options.packed) options.packed(input);
                 continue;
             }
-#endif
             if (!own) own.emplace(DefaultCodec(), options.fast);
             packed.push_back(writer.writeWhole(compressWhole(*own, input)));
         }

@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 
 bool plainFileExists(const std::string& path) {
     std::error_code status;
-    return fs::is_regular_file(path, status);
+    return fs::is_regular_file(PathOf(path), status);
 }
 
-std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+std::string fileName(const std::string& path) { return Utf8Of(PathOf(path).filename()); }
 
 std::string entryLabel(const AuditedEntry& audited) {
     return "entry " + std::to_string(audited.index + 1) + " '" + Displayable(audited.entry.Name) + "'";
@@ -278,8 +278,8 @@ private:
         // A run killed before its clean-up leaves its temporary files; they
         // are hidden, and would ship with the medium.
         std::error_code status;
-        for (const fs::directory_entry& item : fs::directory_iterator(sourceDir_, status)) {
-            const std::string name = item.path().filename().string();
+        for (const fs::directory_entry& item : fs::directory_iterator(PathOf(sourceDir_), status)) {
+            const std::string name = Utf8Of(item.path().filename());
             if (IsTemporaryName(name))
                 report_.warnings.push_back("'" + name +
                                            "' is a temporary file that an interrupted vxpack run left: it would "
@@ -334,10 +334,12 @@ std::string AsSourceDir(std::string dir) {
 
 PackagePaths LocatePackageIn(const std::string& dir) {
     std::error_code status;
-    if (!fs::is_directory(dir, status)) throw ToolIoError("'" + dir + "' is not a folder");
+    if (!fs::is_directory(PathOf(dir), status))
+        throw InputError("'" + dir + "' is not a folder" +
+                         (fs::exists(PathOf(dir), status) ? "" : ": it does not exist"));
     PackagePaths paths = LocatePackage(AsSourceDir(dir));
     if (!plainFileExists(paths.list))
-        throw ToolIoError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
+        throw InputError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
     return paths;
 }
 

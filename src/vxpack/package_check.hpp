@@ -42,7 +42,7 @@ struct AuditOptions {
     std::function<void(const AuditedEntry&)> entryDone;  // after each entry
 };
 
-// Raises ToolIoError when dir is no folder or holds no list file (it is
+// Raises InputError when dir is no folder or holds no list file (it is
 // not a package folder at all) and Interrupted on a signal; every other
 // fault is in the report.
 AuditReport AuditMedium(const std::string& dir, const AuditOptions& options);
@@ -52,7 +52,7 @@ AuditReport AuditMedium(const std::string& dir, const AuditOptions& options);
 std::string AsSourceDir(std::string dir);
 
 // The package in the folder dir, for a command that reads it: raises
-// ToolIoError when dir is no folder or holds no list file.
+// InputError when dir is no folder or holds no list file.
 PackagePaths LocatePackageIn(const std::string& dir);
 // Why the bootstrapper would not start with this package's library file
 // (missing, or too short to hold the title), or empty when it would.

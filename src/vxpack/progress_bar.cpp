@@ -11,6 +11,9 @@
 #include <unistd.h>
 #endif
 
+#include "vxpack/console_output.hpp"
+#include "vxpack/text_encoding.hpp"
+
 namespace vx::tool {
 
 bool ErrorStreamIsTerminal() {
@@ -67,7 +70,7 @@ void ProgressBar::setTotal(std::uint64_t total) {
 }
 
 void ProgressBar::setCurrent(std::string name) {
-    current_ = std::move(name);
+    current_ = Printable(name);
     draw(false);
 }
 
@@ -79,7 +82,7 @@ void ProgressBar::advance(std::uint64_t amount) {
 void ProgressBar::note(const std::string& line) {
     clear();
     std::fflush(stderr);
-    std::printf("%s\n", line.c_str());
+    Printf(stdout, "%s\n", Printable(line).c_str());
     std::fflush(stdout);
     draw(true);
 }
@@ -109,16 +112,16 @@ void ProgressBar::draw(bool force) {
     const int length = std::snprintf(line, sizeof line, "\r%s [%s] %3d%% %10s %7s left  %s", label_.c_str(),
                                      bar.c_str(), permille / 10, rate.c_str(), left.c_str(), name.c_str());
     const auto width = static_cast<std::size_t>(std::max(length, 1) - 1);
-    std::fputs(line, stderr);
+    Print(stderr, line);
     // Blank out what a longer line before left behind.
-    if (width < lastWidth_) std::fprintf(stderr, "%*s", static_cast<int>(lastWidth_ - width), "");
+    if (width < lastWidth_) Printf(stderr, "%*s", static_cast<int>(lastWidth_ - width), "");
     lastWidth_ = width;
     std::fflush(stderr);
 }
 
 void ProgressBar::clear() {
     if (!shown_ || lastWidth_ == 0) return;
-    std::fprintf(stderr, "\r%*s\r", static_cast<int>(lastWidth_), "");
+    Printf(stderr, "\r%*s\r", static_cast<int>(lastWidth_), "");
     lastWidth_ = 0;
 }
 

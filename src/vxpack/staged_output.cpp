@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "package/ascii.hpp"
+#include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
 namespace vx::tool {
@@ -34,7 +35,7 @@ bool allDigits(const std::string& text) {
 
 std::vector<std::string> namesIn(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const fs::directory_entry& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
+    for (const fs::directory_entry& item : fs::directory_iterator(dir)) names.push_back(Utf8Of(item.path().filename()));
     return names;
 }
 
@@ -67,7 +68,7 @@ bool IsTemporaryName(const std::string& name, std::string* finalName) {
 StagedOutput::StagedOutput(fs::path dir, const std::vector<std::string>& mediumNames) : dir_(std::move(dir)) {
     std::error_code status;
     if (!fs::exists(dir_, status)) madeDir_ = fs::create_directories(dir_);
-    folder_ = Folder::Open(dir_.string());
+    folder_ = Folder::Open(Utf8Of(dir_));
     if (madeDir_) return;
     for (const std::string& name : namesIn(dir_)) {
         std::string target;
@@ -117,7 +118,7 @@ std::vector<std::string> StagedOutput::commit() {
     const auto refuseFolder = [&](const std::string& name) {
         const Folder::Kind kind = folder_.kindOf(name);
         if (kind == Folder::Kind::Directory || kind == Folder::Kind::Other)
-            throw ToolIoError("'" + (dir_ / name).string() + "' is " +
+            throw ToolIoError("'" + Utf8Of(dir_ / PathOf(name)) + "' is " +
                               (kind == Folder::Kind::Directory ? "a folder" : "not a plain file") +
                               ": the medium's " + name + " cannot take its place; nothing was changed");
     };

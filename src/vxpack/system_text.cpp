@@ -1,10 +1,12 @@
 #include "vxpack/system_text.hpp"
 
 #include <cctype>
+#include <iterator>
 #include <cstring>
 #include <utility>
 
 #include "file/os_error.hpp"
+#include "vxpack/text_encoding.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -52,10 +54,12 @@ std::string hintFor(std::uint32_t code) {
 std::string SystemErrorText(std::uint32_t code) {
     std::string text;
 #ifdef _WIN32
-    char buffer[512] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                        buffer, sizeof buffer, nullptr);
-    text.assign(buffer, length);
+    // In the user's language, and in UTF-8 like every text of the tool:
+    // the A form would give it in the ANSI code page.
+    wchar_t buffer[512] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                        buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+    text = Utf8FromWide(std::wstring_view(buffer, length)).value_or("");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' '))
         text.pop_back();
 #else

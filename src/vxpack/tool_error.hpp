@@ -11,7 +11,8 @@ namespace vx::tool {
 
 enum ExitCode : int {
     kSuccess = 0,
-    kUsage = 1,    // a wrong command line, or input that create refuses
+    kUsage = 1,    // a wrong command line, or refused input: files create cannot pack,
+                   // a folder that is not a package, an output in the way
     kDamaged = 2,  // a damaged or unsafe package or medium
     kIoError = 3,  // the system refused a file operation
     kInterrupted = 130,
@@ -23,7 +24,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The files to pack cannot form a package the bootstrapper can extract.
+// The input is refused: the files to pack cannot form a package the
+// bootstrapper can extract, a folder is not a package, or an output is
+// already there.
 class InputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -45,8 +48,8 @@ private:
     ExitCode code_;
 };
 
-// A file system refusal found by the tool itself (a file it would replace,
-// a folder that is not there).
+// A file system refusal found by the tool itself where the system gave no
+// code of its own (a file of the medium that cannot be written).
 class ToolIoError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

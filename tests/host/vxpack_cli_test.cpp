@@ -9,6 +9,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +24,7 @@
 #include "support/package_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/vxpack_program.hpp"
+#include "vxpack/command_line.hpp"
 #include "vxpack/pack_streams.hpp"
 
 namespace vx {
@@ -33,6 +37,7 @@ using testing::FixturePackage;
 using testing::Has;
 using testing::Outcome;
 using testing::ReadBytes;
+using testing::ReadText;
 using testing::Running;
 using testing::Snapshot;
 using testing::TempDir;
@@ -94,7 +99,7 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
 
     // Never overwrites unless asked.
     const Outcome again = Vxpack({"extract", pkg, "-d", out});
-    EXPECT_EQ(again.code, 3);
+    EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(Has(again.err, "already exists")) << again.err;
     EXPECT_EQ(Vxpack({"extract", pkg, "-d", out, "--overwrite"}).code, 0);
 }
@@ -148,12 +153,25 @@ TEST(VxpackCli, UsageErrorsExitWithOne) {
         EXPECT_EQ(outcome.code, 1) << (args.empty() ? "" : args.back()) << ": " << outcome.err;
         EXPECT_FALSE(outcome.err.empty());
     }
+    // After the message, where to read on: the command's own help.
+    const Outcome misspelt = Vxpack({"extract", dir.path().string(), "-d", "x", "--overwrit"});
+    EXPECT_EQ(misspelt.err,
+              "vxpack: error: extract: unknown option --overwrit; did you mean --overwrite?\n"
+              "run 'vxpack help extract' for its options\n");
+    EXPECT_TRUE(Has(Vxpack({"frobnicate"}).err, "run 'vxpack --help' for the commands"));
+    // Each command's help three ways, the same text; -q and -v are every command's.
     for (const char* command : {"create", "list", "test", "extract"}) {
-        const Outcome help = Vxpack({command, "--help", "-q", "-v"});  // -q and -v are every command's
+        const Outcome help = Vxpack({"help", command});
         EXPECT_EQ(help.code, 0) << command << ": " << help.err;
-        EXPECT_TRUE(Has(help.out, std::string("usage: vxpack ") + command));
+        EXPECT_TRUE(help.out.starts_with(std::string("usage: vxpack ") + command)) << help.out;
         EXPECT_TRUE(Has(help.out, "130 interrupted")) << command;
+        EXPECT_EQ(Vxpack({command, "--help", "-q", "-v"}).out, help.out) << command;
+        EXPECT_EQ(Vxpack({command, "-hqv"}).out, help.out) << command;
     }
+    const Outcome overview = Vxpack({"help"});
+    EXPECT_EQ(overview.code, 0);
+    EXPECT_TRUE(overview.out.starts_with("usage: vxpack COMMAND")) << overview.out;
+    EXPECT_EQ(Vxpack({"--help"}).out, overview.out);
     const Outcome version = Vxpack({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(version.out.starts_with("vxpack 1.")) << version.out;
@@ -448,18 +466,103 @@ TEST(VxpackCli, ExtractOfDamagedPackagesExitsWithTwo) {
     EXPECT_TRUE(Has(extracted.err, "_SETUP.LIB is missing")) << extracted.err;
 }
 
-TEST(VxpackCli, NotAPackageFolderIsAnIoErrorWithItsFix) {
-    TempDir empty;
-    for (const char* command : {"list", "test"}) {
-        const Outcome outcome = Vxpack({command, empty.path().string()});
-        EXPECT_EQ(outcome.code, 3) << command;
-        EXPECT_TRUE(Has(outcome.err, "not a package folder: no _SETUP.LST in '" + empty.path().string() + "'"))
-            << outcome.err;
+// Input that cannot be used is refused input (exit 1) whichever command
+// meets it, with what to do about it; nothing is written.
+TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
+    TempDir work;
+    const fs::path empty = work.path() / "empty";
+    fs::create_directory(empty);
+    const fs::path missing = work.path() / "missing";
+    const fs::path file = work.path() / "file";
+    WriteBytes(file, {1});
+    const fs::path pkg = work.path() / "pkg";
+    fs::create_directory(pkg);
+    testing::WritePackage(pkg, FixturePackage{{{"a.txt", testing::Text(10)}}});
+    const fs::path out = work.path() / "out";
+    fs::create_directory(out);
+    WriteBytes(out / "a.txt", {7});
+    Inputs inputs;
+    const std::string notAPackage = "not a package folder: no _SETUP.LST in '" + empty.string() + "'";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"list", empty.string()}, notAPackage},
+        {{"test", empty.string()}, notAPackage},
+        {{"extract", empty.string(), "-d", (work.path() / "x").string()}, notAPackage},
+        {{"list", missing.string()}, "'" + missing.string() + "' is not a folder: it does not exist"},
+        {{"test", file.string()}, "'" + file.string() + "' is not a folder"},
+        {{"extract", missing.string(), "-d", (work.path() / "x").string()},
+         "'" + missing.string() + "' is not a folder: it does not exist"},
+        {{"create", missing.string(), (work.path() / "x").string(), "--title", "T"},
+         "'" + missing.string() + "' is not a folder: it does not exist"},
+        {{"extract", pkg.string(), "-d", out.string()},
+         "'" + (out / "a.txt").string() + "' already exists (use --overwrite to replace it)"},
+        {{"extract", pkg.string(), "-d", file.string()},
+         "'" + file.string() + "' already exists and is not a folder: choose another -d DIR"},
+        {{"create", inputs.dir.path().string(), file.string(), "--title", "T"},
+         "'" + file.string() + "' already exists and is not a folder: OUT is the folder of the medium"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Vxpack(c.args);
+        EXPECT_EQ(outcome.code, 1) << c.message << "\n" << outcome.err;
+        EXPECT_TRUE(Has(outcome.err, "vxpack: error: " + c.message)) << c.message << "\n" << outcome.err;
     }
-    const Outcome listed = Vxpack({"list", (empty.path() / "none").string(), "--json"});
-    EXPECT_EQ(listed.code, 3);
+    EXPECT_EQ(ReadBytes(out / "a.txt"), Bytes{7});
+    EXPECT_EQ(ReadBytes(file), Bytes{1});
+    EXPECT_FALSE(fs::exists(work.path() / "x"));
+    // Scripts read the same code in the object.
+    const Outcome listed = Vxpack({"list", missing.string(), "--json"});
+    EXPECT_EQ(listed.code, 1);
     EXPECT_TRUE(Has(listed.out, "{\"error\": {\"message\": \"'")) << listed.out;
-    EXPECT_TRUE(Has(listed.out, "\"exit\": 3}}")) << listed.out;
+    EXPECT_TRUE(Has(listed.out, "\"exit\": 1}}")) << listed.out;
+}
+
+bool HasNoByte(const std::string& text, const std::string& bytes) {
+    return text.find_first_of(bytes) == std::string::npos;
+}
+
+// A name or title that would command the terminal (an escape sequence, a
+// bell, a reversal of the text's direction) or is not UTF-8 is printed
+// escaped, said to be what it is; the raw bytes never reach the output.
+TEST(VxpackCli, NamesArePrintedSafely) {
+    const std::string hostile = "\x1b\x07\x9b\xff\xe2\x80\xae";  // the raw bytes that must not get out
+    TempDir inputs;
+    WriteBytes(inputs.path() / "setup.exe", testing::Text(10));
+    WriteBytes(inputs.path() / "clear\x1b[2J.txt", {});
+    WriteBytes(inputs.path() / "\xff.txt", {});
+    WriteBytes(inputs.path() / "evil\xe2\x80\xaetxt.exe", {});
+    TempDir work;
+    const Outcome created = Vxpack(
+        {"create", inputs.path().string(), (work.path() / "out").string(), "--title", "\xffT\x07"});
+    EXPECT_EQ(created.code, 1);
+    for (const std::string message : {
+             "'clear\\x1b[2J.txt': the name holds a control character",
+             "'\\xff.txt': the name cannot be written in code page 936: it is not valid UTF-8 text (byte 0xff at "
+             "offset 0)",
+             "'evil\\u202etxt.exe': the name cannot be written in code page 936: it holds '\\u202e' (U+202E)",
+             "the title cannot be written in code page 936: it is not valid UTF-8 text (byte 0xff at offset 0)",
+         })
+        EXPECT_TRUE(Has(created.err, message)) << message << "\n" << created.err;
+    EXPECT_TRUE(HasNoByte(created.err, hostile)) << created.err;
+
+    // A package whose names were made by another tool.
+    TempDir pkg;
+    testing::WritePackage(pkg.path(), FixturePackage{{{"setup.exe", testing::Text(10)},
+                                                      {"title\x1b]0;owned\x07", testing::Text(10)},
+                                                      {"\xd6\xd0\x1b[31m", testing::Text(10)}}});
+    const Outcome listed = Vxpack({"list", pkg.path().string()});
+    EXPECT_TRUE(Has(listed.out, "title\\x1b]0;owned\\x07\n")) << listed.out;
+    EXPECT_TRUE(Has(listed.out, Utf8(u8"中") + "\\x1b[31m\n")) << listed.out;
+    EXPECT_TRUE(HasNoByte(listed.out + listed.err, hostile)) << listed.out << listed.err;
+    const Outcome tested = Vxpack({"test", pkg.path().string(), "-v"});
+    EXPECT_EQ(tested.code, 2);
+    EXPECT_TRUE(Has(tested.err, "entry 2 'title\\x1b]0;owned\\x07': Setup.exe refuses this name")) << tested.err;
+    EXPECT_TRUE(HasNoByte(tested.out + tested.err, hostile)) << tested.out << tested.err;
+    // JSON has escapes of its own: the name itself reaches the script.
+    const Outcome json = Vxpack({"list", pkg.path().string(), "--json"});
+    EXPECT_TRUE(Has(json.out, "\"name\": \"title\\u001b]0;owned\\u0007\"")) << json.out;
+    EXPECT_TRUE(HasNoByte(json.out, hostile)) << json.out;
 }
 
 // The system's refusals in words, with the path, never a bare number.
@@ -467,23 +570,137 @@ TEST(VxpackCli, SystemErrorsAreWordsWithThePath) {
     Inputs inputs;
     TempDir work;
     WriteBytes(work.path() / "file", {1});
-    const struct {
-        std::vector<std::string> args;
-        std::string message;
-    } cases[] = {
-        {{"create", inputs.dir.path().string(), (work.path() / "file").string(), "--title", "T"},
-         "cannot write _SETUP.z into '" + (work.path() / "file").string() + "': not a directory"},
-        {{"create", inputs.dir.path().string(), (work.path() / "file" / "out").string(), "--title", "T"},
-         "'" + (work.path() / "file" / "out").string() + "': not a directory"},
-        {{"extract", inputs.dir.path().string(), "-d", (work.path() / "x").string()},
-         "not a package folder: no _SETUP.LST in '" + inputs.dir.path().string() + "'"},
-    };
-    for (const auto& c : cases) {
-        const Outcome outcome = Vxpack(c.args);
-        EXPECT_EQ(outcome.code, 3) << c.message;
-        EXPECT_TRUE(Has(outcome.err, c.message)) << c.message << "\n" << outcome.err;
-        EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;
+    const fs::path out = work.path() / "file" / "out";
+    const Outcome outcome = Vxpack({"create", inputs.dir.path().string(), out.string(), "--title", "T"});
+    EXPECT_EQ(outcome.code, 3);
+    EXPECT_TRUE(Has(outcome.err, "'" + out.string() + "': not a directory")) << outcome.err;
+    EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;
+}
+
+// What the bash completion offers for the words typed so far (the last
+// one being completed), run by bash itself.
+std::vector<std::string> Completions(const std::vector<std::string>& words, const fs::path& cwd = ".") {
+    std::vector<std::string> args = {"-c",
+                                     "cd \"$1\" && shift && source \"$0\" && COMP_WORDS=(\"$@\") && "
+                                     "COMP_CWORD=$(($# - 1)) && _vxpack && printf '%s\\n' \"${COMPREPLY[@]}\"",
+                                     VXPACK_SOURCE_DIR "/vxpack.bash-completion", cwd.string()};
+    args.insert(args.end(), words.begin(), words.end());
+    const Outcome outcome = Running(args, "bash").finish();
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    std::vector<std::string> offered;
+    for (std::size_t start = 0, end; (end = outcome.out.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start) offered.push_back(outcome.out.substr(start, end - start));
+    return offered;
+}
+
+bool Offers(const std::vector<std::string>& offered, const std::string& word) {
+    return std::find(offered.begin(), offered.end(), word) != offered.end();
+}
+
+// The option as a word of its own in text: "--splash" not inside
+// "--splash16", "-j" not inside "--jobs".
+bool HasOption(const std::string& text, const std::string& option) {
+    const auto partOfAWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+    for (std::size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+        const std::size_t end = at + option.size();
+        if ((at == 0 || !partOfAWord(text[at - 1])) && (end == text.size() || !partOfAWord(text[end]))) return true;
     }
+    return false;
+}
+
+// The manual page's source with roff's minus signs as plain ones, from the
+// heading ".SS title" to the next heading.
+std::string ManualSection(const std::string& title) {
+    std::string manual = ReadText(VXPACK_SOURCE_DIR "/vxpack.1");
+    for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+    const std::size_t start = manual.find("\n.SS " + title + "\n");
+    if (start == std::string::npos) return "";
+    const std::size_t end = std::min(manual.find("\n.SS ", start + 1), manual.find("\n.SH ", start + 1));
+    return manual.substr(start, end - start);
+}
+
+// Every option the parser knows is in the command's help, its part of the
+// manual page and the completion: one added to the parser and forgotten in
+// any of them fails here.
+class DocumentedOptions : public ::testing::TestWithParam<tool::KnownCommand> {};
+
+}  // namespace
+
+namespace tool {
+void PrintTo(const KnownCommand& command, std::ostream* out) { *out << command.name; }
+}  // namespace tool
+
+namespace {
+
+TEST_P(DocumentedOptions, InTheHelpTheManualAndTheCompletion) {
+    const tool::KnownCommand& command = GetParam();
+    ASSERT_FALSE(command.options.empty());
+    const std::string help = Vxpack({"help", command.name}).out;
+    const std::string manual = ManualSection("Every command") + ManualSection(command.name);
+    EXPECT_FALSE(ManualSection(command.name).empty()) << command.name;
+    const std::vector<std::string> offered = Completions({"vxpack", command.name, "-"});
+    for (const std::string& option : command.options) {
+        EXPECT_TRUE(HasOption(help, option)) << option << " is not in the help of " << command.name;
+        EXPECT_TRUE(HasOption(manual, option)) << option << " is not in the manual's part on " << command.name;
+        EXPECT_TRUE(Offers(offered, option)) << option << " is not completed after " << command.name;
+    }
+}
+
+std::vector<tool::KnownCommand> CommandsWithOptions() {
+    std::vector<tool::KnownCommand> commands = tool::KnownCommands();
+    std::erase_if(commands, [](const tool::KnownCommand& command) { return command.name == "help"; });
+    return commands;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DocumentedOptions, ::testing::ValuesIn(CommandsWithOptions()),
+                         [](const ::testing::TestParamInfo<tool::KnownCommand>& row) { return row.param.name; });
+
+// What the completion offers where no option is meant.
+TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "sub");
+    WriteBytes(dir.path() / "setup.bmp", {});
+    const std::vector<std::string> commands = Completions({"vxpack", ""});
+    for (const tool::KnownCommand& command : tool::KnownCommands())
+        EXPECT_TRUE(Offers(commands, command.name)) << command.name;
+    EXPECT_EQ(Completions({"vxpack", "ex"}), std::vector<std::string>{"extract"});
+    EXPECT_EQ(Completions({"vxpack", "help", "cr"}), std::vector<std::string>{"create"});
+    // Folders where a folder goes; files where a file does.
+    EXPECT_EQ(Completions({"vxpack", "extract", "p", "-d", ""}, dir.path()), std::vector<std::string>{"sub"});
+    EXPECT_EQ(Completions({"vxpack", "list", "s"}, dir.path()), std::vector<std::string>{"sub"});
+    std::vector<std::string> files = Completions({"vxpack", "create", "a", "b", "--splash", "s"}, dir.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"setup.bmp", "sub"}));
+    // A title or a number of jobs is the user's to type.
+    EXPECT_TRUE(Completions({"vxpack", "create", "--title", ""}, dir.path()).empty());
+    EXPECT_TRUE(Completions({"vxpack", "create", "-j", ""}, dir.path()).empty());
+    // After "--" a dash begins a name, not an option.
+    EXPECT_TRUE(Completions({"vxpack", "list", "--", "--"}, dir.path()).empty());
+}
+
+// The manual page is valid roff: groff reports no warning.
+TEST(VxpackManual, FormatsWithoutWarnings) {
+    if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed (groff-base)";
+    const Outcome formatted =
+        Running({"-man", "-ww", "-z", "-Tutf8", VXPACK_SOURCE_DIR "/vxpack.1"}, "groff").finish();
+    EXPECT_EQ(formatted.code, 0);
+    EXPECT_EQ(formatted.err, "");
+}
+
+// The install places the program, the manual page and the completion
+// where man and bash look for them.
+TEST(VxpackInstall, InstallsTheManualAndTheCompletionWithTheProgram) {
+    TempDir prefix;
+    const Outcome installed = Running({"--install", VX_BINARY_DIR, "--prefix", prefix.path().string(),
+                                       "--component", "vxpack"},
+                                      VX_CMAKE_COMMAND)
+                                  .finish();
+    ASSERT_EQ(installed.code, 0) << installed.err;
+    EXPECT_EQ(ReadBytes(prefix.path() / "bin" / "vxpack"), ReadBytes(VXPACK_PROGRAM));
+    EXPECT_EQ(ReadBytes(prefix.path() / "share" / "man" / "man1" / "vxpack.1"),
+              ReadBytes(VXPACK_SOURCE_DIR "/vxpack.1"));
+    EXPECT_EQ(ReadBytes(prefix.path() / "share" / "bash-completion" / "completions" / "vxpack"),
+              ReadBytes(VXPACK_SOURCE_DIR "/vxpack.bash-completion"));
 }
 
 void WaitForFile(const std::function<bool()>& ready) {

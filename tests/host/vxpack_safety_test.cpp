@@ -92,7 +92,7 @@ TEST_P(ExtractBesideALink, NeverWritesOutsideTheFolder) {
         EXPECT_FALSE(fs::is_symlink(out / "readme.txt"));
         EXPECT_EQ(ReadBytes(out / "readme.txt"), contents);
     } else {
-        EXPECT_EQ(extracted.code, 3) << extracted.err;
+        EXPECT_EQ(extracted.code, 1) << extracted.err;
         EXPECT_TRUE(Has(extracted.err, "readme.txt' already exists (use --overwrite to replace it)")) << extracted.err;
         EXPECT_TRUE(fs::is_symlink(out / "readme.txt"));
     }

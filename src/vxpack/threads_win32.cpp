@@ -1,0 +1,77 @@
+#include "vxpack/threads.hpp"
+
+#ifdef VX_WIN32_THREADS
+
+#include <process.h>
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+
+#include "file/os_error.hpp"
+
+namespace vx::tool {
+namespace {
+
+static_assert(sizeof(SRWLOCK) == sizeof(void*) && sizeof(CONDITION_VARIABLE) == sizeof(void*));
+
+// The new thread takes the body over from the one that started it.
+unsigned __stdcall runBody(void* argument) {
+    const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
+    try {
+        (*body)();
+    } catch (...) {
+        std::terminate();
+    }
+    return 0;
+}
+
+SRWLOCK* srw(void*& lock) { return reinterpret_cast<SRWLOCK*>(&lock); }
+
+}  // namespace
+
+Thread::Thread(std::function<void()> body) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    // _beginthreadex, not CreateThread: the C runtime sets itself up for the thread.
+    const std::uintptr_t handle = ::_beginthreadex(nullptr, 0, runBody, owned.get(), 0, nullptr);
+    if (handle == 0) throw OsError("cannot start a thread", static_cast<std::uint32_t>(::GetLastError()));
+    owned.release();  // runBody owns it now
+    handle_ = handle;
+}
+
+Thread::~Thread() { detach(); }
+
+void Thread::join() {
+    if (handle_ == 0) return;
+    ::WaitForSingleObject(reinterpret_cast<HANDLE>(handle_), INFINITE);
+    detach();
+}
+
+void Thread::detach() {
+    if (handle_ == 0) return;
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = 0;
+}
+
+void Mutex::lock() noexcept { ::AcquireSRWLockExclusive(srw(lock_)); }
+
+void Mutex::unlock() noexcept { ::ReleaseSRWLockExclusive(srw(lock_)); }
+
+void ConditionVariable::notify_all() noexcept {
+    ::WakeAllConditionVariable(reinterpret_cast<CONDITION_VARIABLE*>(&condition_));
+}
+
+void ConditionVariable::waitFor(std::unique_lock<Mutex>& lock, unsigned long milliseconds) {
+    // A time-out and a spurious wake look alike to the caller, who looks again.
+    ::SleepConditionVariableSRW(reinterpret_cast<CONDITION_VARIABLE*>(&condition_), srw(lock.mutex()->lock_),
+                                milliseconds, 0);
+}
+
+unsigned HardwareThreads() noexcept {
+    // Every processor group's: a machine of more than 64 has several.
+    return ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+}
+
+}  // namespace vx::tool
+
+#endif
