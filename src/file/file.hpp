@@ -78,6 +78,7 @@ bool NameTheSameFile(const std::string& first, const std::string& second);
 // as with the system's own SetFileApisToOEM.
 enum class PathEncoding { Ansi, Utf8 };
 void SetPathEncoding(PathEncoding encoding) noexcept;
+PathEncoding CurrentPathEncoding() noexcept;
 
 // The running executable's full path in the ANSI code page, however long:
 // a path cut short would name another folder or another program. Raises

@@ -71,6 +71,7 @@ constexpr std::size_t kMaxTransfer = 1u << 30;
 }  // namespace
 
 void SetPathEncoding(PathEncoding encoding) noexcept { gPathEncoding = encoding; }
+PathEncoding CurrentPathEncoding() noexcept { return gPathEncoding; }
 
 File File::OpenForReading(const std::string& path) {
     return File(openHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,

@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "file/file.hpp"
 #endif
 
 namespace vx {
@@ -69,6 +71,13 @@ const CodePage& SystemCodePage() {
 #else
     return kCodePage1252;
 #endif
+}
+
+const CodePage& PathCodePage() {
+#ifdef _WIN32
+    if (CurrentPathEncoding() == PathEncoding::Utf8) return kCodePage1252;
+#endif
+    return SystemCodePage();
 }
 
 }  // namespace vx

@@ -68,6 +68,12 @@ inline constexpr CodePage kCodePage932{{0x81, 0x9F}, {0xE0, 0xFC}};  // Japanese
 // POSIX single bytes (UTF-8 never hides a '/').
 const CodePage& SystemCodePage();
 
+// The code page of this program's own path texts: the system's, except in
+// a program whose file layer takes UTF-8 paths (SetPathEncoding), whose
+// paths hold no lead bytes that could take a separator's byte (every byte
+// of a UTF-8 sequence is 0x80 or above).
+const CodePage& PathCodePage();
+
 // The separator of the system's own paths.
 #ifdef _WIN32
 inline constexpr char kSystemSeparator = '\\';

@@ -33,7 +33,7 @@ void writeLittleEndian32(unsigned char* bytes, std::uint32_t value) {
 
 // The Windows file systems ignore letter case themselves.
 std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
-    return JoinPath(dir, name, SystemCodePage(), '\\');
+    return JoinPath(dir, name, PathCodePage(), '\\');
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {

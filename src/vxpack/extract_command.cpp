@@ -172,7 +172,7 @@ void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& pa
         if (!planned.problem.empty()) continue;
         const Folder::Kind kind = folder.kindOf(planned.local);
         if (kind == Folder::Kind::Missing) continue;
-        const std::string path = JoinPath(folder.path(), planned.local, SystemCodePage(), kSeparator);
+        const std::string path = JoinPath(folder.path(), planned.local, PathCodePage(), kSeparator);
         if (kind == Folder::Kind::Directory)
             throw InputError("'" + path + "' is a folder: a file of that name cannot take its place");
         if (!replaceExisting) throw InputError("'" + path + "' already exists (use --overwrite to replace it)");

@@ -329,7 +329,7 @@ private:
 }  // namespace
 
 std::string AsSourceDir(std::string dir) {
-    return WithClosingSeparator(dir, SystemCodePage(), kSystemSeparator);
+    return WithClosingSeparator(dir, PathCodePage(), kSystemSeparator);
 }
 
 PackagePaths LocatePackageIn(const std::string& dir) {

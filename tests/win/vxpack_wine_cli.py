@@ -112,6 +112,17 @@ class ChineseNames(WineCase):
         self.assertRan(windows(["extract", "-q", "out", "-d", "expanded"], self.dir))
         self.assertHolds(self.dir / "expanded", inputs)
 
+    def test_folders_named_in_chinese(self):
+        # Folder names whose UTF-8 bytes a code page 936 walk would cut
+        # inside a character ("中" is E4 B8 AD: B8 AD reads as a lead byte
+        # left alone at the end).
+        inputs = chinese_inputs()
+        self.folder("源中", inputs)
+        self.assertRan(windows(["create", "-q", "源中", "介质中", "--title", TITLE], self.dir))
+        self.assertRan(windows(["test", "介质中"], self.dir))
+        self.assertRan(windows(["extract", "-q", "介质中", "-d", "展开中"], self.dir))
+        self.assertHolds(self.dir / "展开中", inputs)
+
     def test_failed_entry_removes_its_own_file_and_no_other(self):
         # 安 is B0 B2 in code page 936; read byte by byte those are "°²".
         self.folder("in", {"setup.exe": b"x" * 100, "安.txt": b"an" * 5000})
