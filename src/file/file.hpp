@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vx {
 
@@ -62,6 +63,12 @@ private:
 // is spelt (letter case, another route to the same folder, a link). False
 // when either names nothing that can be opened.
 bool NameTheSameFile(const std::string& first, const std::string& second);
+
+#ifndef _WIN32
+// The names of the entries of the directory dir ("." and ".." left out),
+// in the order the system lists them; empty when it cannot be listed.
+std::vector<std::string> DirectoryEntryNames(const std::string& dir);
+#endif
 
 #ifdef _WIN32
 // The running executable's full path in the ANSI code page, however long:
