@@ -1,0 +1,74 @@
+#include "file/path.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace vx {
+namespace {
+
+// Where the text's last character starts, and whether it is a whole one
+// (a lead byte at the very end is not). The walk has to begin at the
+// start: from the end, a byte alone cannot tell whether it is a trail.
+struct LastCharacter {
+    std::size_t at = std::string_view::npos;
+    bool whole = true;
+};
+
+LastCharacter lastCharacterOf(std::string_view text, const CodePage& codePage) {
+    LastCharacter last;
+    for (std::size_t at = 0; at < text.size(); at += codePage.characterLength(text, at)) last.at = at;
+    if (last.at != std::string_view::npos)
+        last.whole = !(last.at + 1 == text.size() && codePage.isLeadByte(static_cast<unsigned char>(text[last.at])));
+    return last;
+}
+
+}  // namespace
+
+std::size_t NameOffset(std::string_view path, const CodePage& codePage, char separator) {
+    std::size_t offset = 0;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t length = codePage.characterLength(path, at);
+        if (length == 1 && path[at] == separator) offset = at + 1;
+        at += length;
+    }
+    return offset;
+}
+
+std::string_view DirectoryPart(std::string_view path, const CodePage& codePage, char separator) {
+    return path.substr(0, NameOffset(path, codePage, separator));
+}
+
+std::string_view NamePart(std::string_view path, const CodePage& codePage, char separator) {
+    return path.substr(NameOffset(path, codePage, separator));
+}
+
+bool EndsWithSeparator(std::string_view path, const CodePage& codePage, char separator) {
+    const LastCharacter last = lastCharacterOf(path, codePage);
+    return last.at != std::string_view::npos && last.at + 1 == path.size() && path[last.at] == separator;
+}
+
+std::string WithClosingSeparator(std::string_view path, const CodePage& codePage, char separator) {
+    const LastCharacter last = lastCharacterOf(path, codePage);
+    std::string closed(path);
+    if (last.at == std::string_view::npos) return closed += separator;
+    if (!last.whole) throw BrokenPathError("the path ends inside a double-byte character");
+    if (last.at + 1 != path.size() || path[last.at] != separator) closed += separator;
+    return closed;
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name, const CodePage& codePage, char separator) {
+    return WithClosingSeparator(dir, codePage, separator).append(name);
+}
+
+const CodePage& SystemCodePage() {
+#ifdef _WIN32
+    static const CodePage system =
+        CodePage::FromLeadBytes([](unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; });
+    return system;
+#else
+    return kCodePage1252;
+#endif
+}
+
+}  // namespace vx

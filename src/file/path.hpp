@@ -1,0 +1,108 @@
+#pragma once
+// Paths as the system hands them out: ANSI text, in which a separator is a
+// character, not a byte. In a double-byte code page the second byte of a
+// character may be 0x5C, the backslash's byte ("運" is DF 5C in code page
+// 936, "功" is A5 5C in 950), so a path is walked from its start, one
+// character at a time, by the code page it is written in. Every place that
+// cuts a path from the system, tests its end or joins to it goes through
+// here.
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "file/failure.hpp"
+
+namespace vx {
+
+// Which bytes of a code page open a double-byte character. As in the
+// system's own walk (CharNextExA), a lead byte takes the byte after it
+// whatever that byte is, and a lead byte with nothing after it is a
+// character of its own.
+class CodePage {
+public:
+    struct LeadRange {
+        unsigned char first;
+        unsigned char last;
+    };
+
+    // A code page of single-byte characters only (1252; also UTF-8, whose
+    // multi-byte sequences never hold an ASCII byte).
+    constexpr CodePage() = default;
+    constexpr CodePage(std::initializer_list<LeadRange> leadRanges) {
+        for (const LeadRange range : leadRanges) {
+            for (unsigned byte = range.first; byte <= range.last; ++byte) lead_[byte] = true;
+        }
+    }
+    // From a predicate asked once for every byte value.
+    template <class IsLeadByte>
+    static CodePage FromLeadBytes(IsLeadByte isLeadByte) {
+        CodePage page;
+        for (unsigned byte = 0; byte < page.lead_.size(); ++byte)
+            page.lead_[byte] = isLeadByte(static_cast<unsigned char>(byte));
+        return page;
+    }
+
+    constexpr bool isLeadByte(unsigned char byte) const { return lead_[byte]; }
+    // Length in bytes of the character that starts at text[at]: 2 for a
+    // lead byte with a byte after it, otherwise 1.
+    constexpr std::size_t characterLength(std::string_view text, std::size_t at) const {
+        return isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    }
+
+private:
+    std::array<bool, 256> lead_{};
+};
+
+// The code pages of the systems Setup.exe meets, for tests and checks that
+// must not depend on the machine they run on.
+inline constexpr CodePage kCodePage1252{};
+inline constexpr CodePage kCodePage936{{0x81, 0xFE}};  // Simplified Chinese
+inline constexpr CodePage kCodePage950{{0x81, 0xFE}};  // Traditional Chinese
+inline constexpr CodePage kCodePage932{{0x81, 0x9F}, {0xE0, 0xFC}};  // Japanese
+
+// The code page the system's ANSI paths are written in: on Windows the
+// lead bytes of the ANSI code page (CP_ACP) as the system reports them; on
+// POSIX single bytes (UTF-8 never hides a '/').
+const CodePage& SystemCodePage();
+
+// The separator of the system's own paths.
+#ifdef _WIN32
+inline constexpr char kSystemSeparator = '\\';
+#else
+inline constexpr char kSystemSeparator = '/';
+#endif
+
+// A path that ends inside a double-byte character: a separator appended to
+// it would be read as that character's second byte.
+class BrokenPathError : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// Offset of the first byte after the path's last separator character; 0
+// when the path has none.
+std::size_t NameOffset(std::string_view path, const CodePage& codePage, char separator = '\\');
+
+// The path up to and including its last separator character (empty when
+// it has none), and what follows it.
+std::string_view DirectoryPart(std::string_view path, const CodePage& codePage, char separator = '\\');
+std::string_view NamePart(std::string_view path, const CodePage& codePage, char separator = '\\');
+
+// True when the path's last character is the separator.
+bool EndsWithSeparator(std::string_view path, const CodePage& codePage, char separator = '\\');
+
+// The path ending with one separator character: one is appended unless its
+// last character is the separator already (an empty path becomes the
+// separator alone). Raises BrokenPathError for a path that ends inside a
+// double-byte character.
+std::string WithClosingSeparator(std::string_view path, const CodePage& codePage, char separator = '\\');
+
+// dir and name with exactly one separator between them: dir as
+// WithClosingSeparator gives it, then name.
+std::string JoinPath(std::string_view dir, std::string_view name, const CodePage& codePage,
+                     char separator = '\\');
+
+}  // namespace vx
