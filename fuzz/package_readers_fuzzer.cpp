@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "file/os_error.hpp"
+#include "file/path.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -47,10 +48,10 @@ void checkTitle(const std::string& path, std::string_view bytes) {
 // For a name the rule lets through: joined to a directory it names a
 // child of that directory, whichever separator the platform uses.
 void checkSafeName(const std::string& name) {
-    const std::filesystem::path joined(vx::JoinPath("/w/d", name, '/'));
+    const std::filesystem::path joined(vx::JoinPath("/w/d", name, vx::kCodePage1252, '/'));
     if (joined.parent_path() != "/w/d" || joined.filename() != name)
         fault("a safe name is no plain part of a POSIX path: " + name);
-    const std::string windows = vx::JoinPath("C:\\w\\d", name, '\\');
+    const std::string windows = vx::JoinPath("C:\\w\\d", name, vx::kCodePage936, '\\');
     if (windows.compare(0, 7, "C:\\w\\d\\") != 0 || windows.size() != 7 + name.size())
         fault("a safe name was joined wrongly on Windows: " + name);
     // Walk the name as code page 936 text: no single-byte character of it

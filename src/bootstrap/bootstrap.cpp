@@ -45,11 +45,6 @@ void RunStage(const char* context, Stage&& stage) {
 constexpr std::uint16_t kShowAsCreated = 5;
 constexpr char kRestartMarker[] = "~~~~~~~~.~~~";
 
-std::string WithTrailingBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
-
 }  // namespace
 
 std::string SecondStageCommandLine(const std::string& workDir, const std::string& sourceDir) {
@@ -60,7 +55,8 @@ void Bootstrap::RunBootstrap() {
     // The package is looked for beside the executable, wherever the
     // process was started from.
     const std::string exe = seams_.files.executablePath();
-    sourceDir_ = WithTrailingBackslash(exe.substr(0, exe.find_last_of('\\') + 1));
+    const CodePage& codePage = seams_.files.pathCodePage();
+    sourceDir_ = WithClosingSeparator(DirectoryPart(exe, codePage), codePage);
 
     // Outside the main scope: the splash absorbs its own failures, all but
     // running out of memory.
@@ -131,8 +127,8 @@ bool Bootstrap::makeWorkingDirectory() {
     std::array<char, kBufferSize> buffer{};
     const std::uint32_t length = seams_.files.tempPath(buffer.data(), kBufferSize);
     if (length == 0 || length >= kBufferSize) return false;
-    const std::string parent =
-        WithTrailingBackslash(std::string(buffer.data(), strnlen(buffer.data(), kBufferSize)));
+    const std::string parent = WithClosingSeparator(std::string_view(buffer.data(), strnlen(buffer.data(), kBufferSize)),
+                                                    seams_.files.pathCodePage());
 
     auto nameFor = [&](std::int32_t number) {
         return parent + "~vx" + std::to_string(number) + ".dir";
@@ -171,7 +167,7 @@ std::optional<std::string> Bootstrap::readTitle() {
 }
 
 void Bootstrap::launchSecondStage() {
-    workDir_ = WithTrailingBackslash(workDir_);
+    workDir_ = WithClosingSeparator(workDir_, seams_.files.pathCodePage());
     if (silentMode_) return;
 
     // A failed start and every exit code lead on alike.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "file/path.hpp"
+
 namespace vx {
 
 class ExtractionHost;
@@ -28,6 +30,9 @@ public:
     virtual ~FileSystem() = default;
     // The running executable's full path.
     virtual std::string executablePath() = 0;
+    // The code page the system's paths are written in (its ANSI code
+    // page): where a path is cut or closed, it is read by characters.
+    virtual const CodePage& pathCodePage() = 0;
     // GetTempPathA: the length written (without NUL), or the length needed
     // when the buffer is too small, or 0 on failure.
     virtual std::uint32_t tempPath(char* buffer, std::uint32_t size) = 0;
@@ -39,6 +44,12 @@ public:
     virtual bool claimDirectory(const std::string& path) = 0;
     virtual void removeDirectory(const std::string& path) = 0;  // raises on failure
     virtual bool deleteFile(const std::string& path) = 0;       // result only
+    // Deletes every plain file directly in directory (hidden and system
+    // ones too; sub-directories stay), listed and deleted by the names the
+    // system keeps (UTF-16), each joined to the directory as such: what is
+    // deleted is exactly what was listed, inside the directory, whatever
+    // the ANSI code page would make of a name. Reports nothing.
+    virtual void deleteFilesIn(const std::string& directory) = 0;
     // Every entry matching pattern (hidden, system, directories, "." and
     // ".." included), handed to visit while the enumeration is open.
     virtual void enumerate(const std::string& pattern,

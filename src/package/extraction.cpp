@@ -14,12 +14,6 @@
 namespace vx {
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
 // One run of the loop over a package. The write callback reaches the
 // current entry through the members, as InflateStream hands it nothing but
 // a buffer and a count. One naming style throughout, that of the loop's
@@ -104,7 +98,7 @@ std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
     std::string fileName = name;
     if (job.silentMode && AsciiUpper(name) == AsciiUpper("Setup.exe")) fileName = "VX" + name;
     if (job.localName) fileName = job.localName(fileName);
-    return JoinPath(job.workDir, fileName, kSeparator);
+    return JoinPath(job.workDir, fileName, job.codePage, kSystemSeparator);
 }
 
 void ExtractPackage(const ExtractionJob& job, ExtractionHost& host) {

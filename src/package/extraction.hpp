@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "file/path.hpp"
+
 namespace vx {
 
 // What the loop needs of its surroundings. Setup.exe fills it with the
@@ -35,10 +37,13 @@ struct ExtractionJob {
     // False: a file that already exists is never replaced; creating it
     // fails instead.
     bool replaceExisting = true;
+    // The code page the file system reads workDir in: the system's own.
+    CodePage codePage = SystemCodePage();
 };
 
 // The file that an entry named name is written to: workDir, exactly one
-// separator ('\' on Windows, '/' elsewhere) and the name, which becomes
+// separator ('\' on Windows, '/' elsewhere; workDir read by the job's code
+// page) and the name, which becomes
 // "VX" + name for SETUP.EXE (ASCII case aside) in silent mode.
 std::string OutputPathOf(const ExtractionJob& job, const std::string& name);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "file/os_error.hpp"
+#include "file/path.hpp"
 #include "package/ascii.hpp"
 #include "package/package_error.hpp"
 #include "package/safe_name.hpp"
@@ -27,7 +28,7 @@ void writeLittleEndian32(unsigned char* bytes, std::uint32_t value) {
 
 // The Windows file systems ignore letter case themselves.
 std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
-    return JoinPath(dir, name, '\\');
+    return JoinPath(dir, name, SystemCodePage(), '\\');
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {

@@ -63,15 +63,4 @@ std::vector<std::pair<std::size_t, std::size_t>> CaseClashes(const std::vector<s
     return clashes;
 }
 
-std::string JoinPath(std::string_view dir, std::string_view name, char separator) {
-    std::string path(dir);
-    // Windows paths are code page 936; POSIX paths are UTF-8, whose bytes
-    // never hide a '/'.
-    const bool endsWithSeparator =
-        separator == '\\' ? cp936::endsWithCharacter(dir, separator) : (!dir.empty() && dir.back() == separator);
-    if (!endsWithSeparator) path += separator;
-    path += name;
-    return path;
-}
-
 }  // namespace vx

@@ -22,10 +22,4 @@ std::string UnsafeNameReason(std::string_view name);
 // aside. Grouped by that common spelling, then in the order given.
 std::vector<std::pair<std::size_t, std::size_t>> CaseClashes(const std::vector<std::string>& names);
 
-// dir + separator + name, with exactly one separator between them: when
-// dir already ends with the separator none is added. A backslash is looked
-// for as a character of code page 936 text, so the trail byte 0x5C of a
-// double-byte character is no separator.
-std::string JoinPath(std::string_view dir, std::string_view name, char separator);
-
 }  // namespace vx

@@ -20,7 +20,7 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// Owns a FindFirstFileA search handle.
+// Owns a FindFirstFile search handle.
 class ScopedFind {
 public:
     explicit ScopedFind(HANDLE handle) noexcept : handle_(handle) {}

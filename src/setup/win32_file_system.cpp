@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <string>
+#include <string_view>
+
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "setup/scoped_handle.hpp"
@@ -21,9 +24,40 @@ private:
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
+// The system's UTF-16 form of an ANSI path; empty when the text is not of
+// the ANSI code page (a broken double-byte character).
+std::wstring WideSystemPath(const std::string& path) {
+    if (path.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                                           nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
+                        length);
+    return wide;
+}
+
+// Hands visit the full UTF-16 path of every entry directly in directory
+// ("." and ".." aside) with its attributes, while the listing is open.
+template <class Visit>
+void ForEachEntryIn(const std::string& directory, Visit&& visit) {
+    std::wstring dir = WideSystemPath(directory);
+    if (dir.empty()) return;
+    if (dir.back() != L'\\') dir += L'\\';
+    WIN32_FIND_DATAW entry{};
+    ScopedFind find(FindFirstFileW((dir + L"*.*").c_str(), &entry));
+    if (!find.valid()) return;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") visit(dir + entry.cFileName, entry.dwFileAttributes);
+    } while (FindNextFileW(find.get(), &entry));
+}
+
 }  // namespace
 
 std::string Win32FileSystem::executablePath() { return ExecutablePath(); }
+
+const CodePage& Win32FileSystem::pathCodePage() { return SystemCodePage(); }
 
 std::uint32_t Win32FileSystem::tempPath(char* buffer, std::uint32_t size) {
     return GetTempPathA(size, buffer);
@@ -47,6 +81,11 @@ void Win32FileSystem::removeDirectory(const std::string& path) {
 
 bool Win32FileSystem::deleteFile(const std::string& path) {
     return DeleteFileA(path.c_str()) != FALSE;
+}
+
+void Win32FileSystem::deleteFilesIn(const std::string& directory) {
+    // A sub-directory's deletion simply fails, as does a read-only file's.
+    ForEachEntryIn(directory, [](const std::wstring& path, DWORD) { DeleteFileW(path.c_str()); });
 }
 
 void Win32FileSystem::enumerate(const std::string& pattern,

@@ -10,11 +10,13 @@ namespace vx {
 class Win32FileSystem : public FileSystem {
 public:
     std::string executablePath() override;
+    const CodePage& pathCodePage() override;
     std::uint32_t tempPath(char* buffer, std::uint32_t size) override;
     bool isPlainFile(const std::string& path) override;
     bool claimDirectory(const std::string& path) override;
     void removeDirectory(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
+    void deleteFilesIn(const std::string& directory) override;
     void enumerate(const std::string& pattern,
                    const std::function<void(const std::string&)>& visit) override;
     std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;

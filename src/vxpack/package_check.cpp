@@ -6,6 +6,7 @@
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
+#include "file/path.hpp"
 #include "package/ascii.hpp"
 #include "package/entry_stream.hpp"
 #include "package/safe_name.hpp"
@@ -279,11 +280,7 @@ private:
 }  // namespace
 
 std::string AsSourceDir(std::string dir) {
-#ifdef _WIN32
-    return JoinPath(dir, "", '\\');
-#else
-    return JoinPath(dir, "", '/');
-#endif
+    return WithClosingSeparator(dir, SystemCodePage(), kSystemSeparator);
 }
 
 PackagePaths LocatePackageIn(const std::string& dir) {

@@ -4,6 +4,7 @@
 
 #include "base/callback_boundary.hpp"
 #include "file/file.hpp"
+#include "file/path.hpp"
 #include "window/errors.hpp"
 #include "window/form.hpp"
 #include "window/text_encoding.hpp"
@@ -19,9 +20,9 @@ LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam,
 }
 
 std::string executableTitle() {
-    std::string name = ExecutablePath();
-    const std::size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
+    std::string name(NamePart(ExecutablePath(), SystemCodePage()));
+    // A dot's byte is below every trail byte range, so a byte search finds
+    // only real dots.
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
     return name;

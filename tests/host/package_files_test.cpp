@@ -191,22 +191,5 @@ TEST(SafeName, Table) {
     for (const auto& c : cases) EXPECT_EQ(UnsafeNameReason(c.name).empty(), c.safe) << '"' << c.name << '"';
 }
 
-TEST(JoinPath, ExactlyOneSeparator) {
-    const struct {
-        std::string dir;
-        char separator;
-        std::string path;
-    } cases[] = {
-        {"C:\\Temp\\~vx1.dir", '\\', "C:\\Temp\\~vx1.dir\\f"},
-        {"D:\\Disk1\\", '\\', "D:\\Disk1\\f"},
-        {"D:\\\x95\x5C", '\\', "D:\\\x95\x5C\\f"},     // the 0x5C ends a character
-        {"D:\\\x95\x5C\\", '\\', "D:\\\x95\x5C\\f"},
-        {"/tmp/x", '/', "/tmp/x/f"},
-        {"/tmp/x/", '/', "/tmp/x/f"},
-        {"/tmp/\xE4\xB8\xAD/", '/', "/tmp/\xE4\xB8\xAD/f"},  // UTF-8 on POSIX
-    };
-    for (const auto& c : cases) EXPECT_EQ(JoinPath(c.dir, "f", c.separator), c.path) << c.dir;
-}
-
 }  // namespace
 }  // namespace vx

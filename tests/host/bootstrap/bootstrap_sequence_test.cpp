@@ -398,5 +398,43 @@ TEST_F(BootstrapSequence, SourceDirComesFromTheExecutablesPath) {
     EXPECT_EQ(launcher.commandLine.substr(launcher.commandLine.find(' ')), " \"D:\\\" /sourcepath \"D:\\\"");
 }
 
+// A double-byte character whose second byte is 0x5C, the backslash's.
+struct TrailCharacter {
+    const char* name;
+    const CodePage* codePage;
+    std::string bytes;
+};
+
+void PrintTo(const TrailCharacter& c, std::ostream* out) { *out << c.name; }
+
+const TrailCharacter kTrailCharacters[] = {
+    {"Cp936", &kCodePage936, "\xDF\x5C"},  // 運
+    {"Cp950", &kCodePage950, "\xA5\x5C"},  // 功
+};
+
+class TrailByteInPaths : public BootstrapSequence, public ::testing::WithParamInterface<TrailCharacter> {};
+
+// A renamed Setup.exe whose name holds the character still finds its
+// package beside it, and a temporary folder whose name ends in it still
+// receives the working directory inside it.
+TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
+    const std::string c = GetParam().bytes;
+    files.codePage = GetParam().codePage;
+    files.exePath = "D:\\DIST\\" + c + "Setup.exe";
+    files.addDirectory("C:\\" + c);
+    files.temp = "C:\\" + c;
+    random.script = {5};
+    Run();
+    EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
+    EXPECT_EQ(sourceDir, "D:\\DIST\\");
+    EXPECT_EQ(workDir, "C:\\" + c + "\\~vx5.dir\\");
+    EXPECT_EQ(launcher.program, "C:\\" + c + "\\~vx5.dir\\setup.exe");
+    EXPECT_FALSE(files.exists(workDir));
+    EXPECT_TRUE(files.isDirectory("C:\\" + c));
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteInPaths, ::testing::ValuesIn(kTrailCharacters),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace vx::testing

@@ -21,7 +21,8 @@ namespace vx::testing {
 
 using EventLog = std::vector<std::string>;
 
-// A Windows-like file system: backslash paths, letter case ignored.
+// A Windows-like file system: backslash paths read by characters of the
+// system's code page, letter case ignored.
 class FakeFileSystem : public FileSystem {
 public:
     struct Node {
@@ -46,12 +47,15 @@ public:
     }
 
     std::string exePath = "D:\\DIST\\SETUP.EXE";
+    // The system's ANSI code page: a Chinese Windows unless a test says.
+    const CodePage* codePage = &kCodePage936;
     // What GetTempPathA would report; nullopt for a failure (0).
     std::optional<std::string> temp = std::string("C:\\TEMP\\");
     bool failTitleOpen = false;
     int tempPathCalls = 0;
 
     std::string executablePath() override { return exePath; }
+    const CodePage& pathCodePage() override { return *codePage; }
     std::uint32_t tempPath(char* buffer, std::uint32_t size) override {
         ++tempPathCalls;
         if (!temp) return 0;
@@ -96,6 +100,15 @@ public:
         nodes_.erase(it);
         return true;
     }
+    void deleteFilesIn(const std::string& directory) override {
+        const std::string dir = key(directory);
+        if (!isDirectory(dir)) return;
+        std::vector<std::string> children;
+        for (const auto& [k, node] : nodes_) {
+            if (parentOf(k) == dir) children.push_back(k);
+        }
+        for (const auto& child : children) deleteFile(child);
+    }
     void enumerate(const std::string& pattern,
                    const std::function<void(const std::string&)>& visit) override {
         const std::string dir = key(stripSlash(pattern.substr(0, pattern.size() - 3)));
@@ -109,15 +122,12 @@ public:
     std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;
 
 private:
-    static std::string key(const std::string& path) { return AsciiUpper(stripSlash(path)); }
-    static std::string stripSlash(std::string path) {
-        while (path.size() > 1 && path.back() == '\\') path.pop_back();
+    std::string key(const std::string& path) const { return AsciiUpper(stripSlash(path)); }
+    std::string stripSlash(std::string path) const {
+        while (path.size() > 1 && EndsWithSeparator(path, *codePage)) path.pop_back();
         return path;
     }
-    static std::string parentOf(const std::string& k) {
-        const auto slash = k.find_last_of('\\');
-        return slash == std::string::npos ? std::string() : k.substr(0, slash);
-    }
+    std::string parentOf(const std::string& k) const { return stripSlash(std::string(DirectoryPart(k, *codePage))); }
 
     EventLog& log_;
     std::map<std::string, Node> nodes_;

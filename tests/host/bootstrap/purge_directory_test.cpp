@@ -47,5 +47,24 @@ TEST_F(PurgeDirectoryTest, MissingOrEmptyDirectoryDoesNothing) {
     for (const auto& event : log) EXPECT_NE(event.rfind("del ", 0), 0u) << event;
 }
 
+// A folder whose name ends in a character with the trail byte 0x5C is
+// purged, and not the files beside it whose names the byte would join to.
+TEST_F(PurgeDirectoryTest, FolderEndingInATrailByteOf5CIsPurgedAndNothingBesideIt) {
+    const struct {
+        const CodePage* codePage;
+        std::string character;
+    } cases[] = {{&kCodePage936, "\xDF\x5C"}, {&kCodePage950, "\xA5\x5C"}};
+    for (const auto& c : cases) {
+        files.codePage = c.codePage;
+        const std::string folder = "C:\\" + c.character;
+        files.addDirectory(folder);
+        files.addFile(folder + "\\a.txt");
+        files.addFile(folder + "a.txt");  // beside it: what folder + "a.txt" names
+        PurgeDirectory(files, folder);
+        EXPECT_FALSE(files.exists(folder)) << c.character;
+        EXPECT_TRUE(files.exists(folder + "a.txt")) << c.character;
+    }
+}
+
 }  // namespace
 }  // namespace vx::testing
