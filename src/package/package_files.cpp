@@ -9,7 +9,6 @@
 #include "package/package_error.hpp"
 #include "package/safe_name.hpp"
 
-
 namespace vx {
 namespace {
 
