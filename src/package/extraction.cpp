@@ -69,8 +69,11 @@ private:
     }
 
     File CreateOutput(const std::string& name) const {
-        if (const std::string reason = UnsafeNameReason(name); !reason.empty())
-            throw PackageError(reason, EntryIndex, name);
+        // A name handed to the file system as it is must be safe as the
+        // system reads it too; a local spelling is made from the code page
+        // 936 text itself.
+        const std::string reason = Job.localName ? UnsafeNameReason(name) : UnsafeNameReason(name, Job.codePage);
+        if (!reason.empty()) throw PackageError(reason, EntryIndex, name);
         const std::string path = OutputPathOf(Job, name);
         // Extracting into the package's own folder (silent mode) must not
         // replace the package: the files being read would be cut short and

@@ -37,7 +37,8 @@ struct ExtractionJob {
     // False: a file that already exists is never replaced; creating it
     // fails instead.
     bool replaceExisting = true;
-    // The code page the file system reads workDir in: the system's own.
+    // The code page the file system reads workDir in, and the names when
+    // they reach it as they are (no localName): the system's own.
     CodePage codePage = SystemCodePage();
 };
 

@@ -51,6 +51,23 @@ std::string UnsafeNameReason(std::string_view name) {
     return {};
 }
 
+std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePage) {
+    if (std::string reason = UnsafeNameReason(name); !reason.empty()) return reason;
+    // Only a second byte of code page 936 can turn into a character of its
+    // own here, and those are 0x40 and above: a colon or a control byte
+    // would have been found already, a backslash not.
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = systemCodePage.characterLength(name, at);
+        const auto byte = static_cast<unsigned char>(name[at]);
+        if (length == 1 && systemCodePage.isLeadByte(byte))
+            return "as the system reads it, the name ends inside a double-byte character";
+        if (length == 1 && (byte == '\\' || byte == '/'))
+            return "as the system reads it, the name holds a path separator";
+        at += length;
+    }
+    return {};
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> CaseClashes(const std::vector<std::string>& names) {
     std::map<std::string, std::vector<std::size_t>> byUpper;
     for (std::size_t i = 0; i < names.size(); ++i) byUpper[AsciiUpper(names[i])].push_back(i);

@@ -10,12 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "file/path.hpp"
+
 namespace vx {
 
 // Empty when name (code page 936) is a plain file name that stays inside
 // the directory it is joined to on Windows and POSIX alike; otherwise the
 // reason in plain English.
 std::string UnsafeNameReason(std::string_view name);
+
+// The same, and the name also read as the system reads it when it is
+// handed to the file system as it is: in systemCodePage the pairs of code
+// page 936 may fall apart (1252 reads 81 5C as two characters, the second
+// a backslash; 932 reads A5 5C so as well).
+std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePage);
 
 // The pairs of names that Windows takes for one file, as indexes into
 // names (the earlier first): names equal once ASCII letter case is set

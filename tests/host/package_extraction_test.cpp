@@ -51,7 +51,11 @@ struct Scene {
     TempDir source;
     TempDir work;
     RecordingHost host;
-    ExtractionJob job() const { return ExtractionJob{source.withSeparator(), work.path().string(), false, {}, true}; }
+    // Names reach the file system as they are, read as a Chinese Windows
+    // reads them.
+    ExtractionJob job() const {
+        return ExtractionJob{source.withSeparator(), work.path().string(), false, {}, true, kCodePage936};
+    }
     void run(const FixturePackage& package) {
         testing::WritePackage(source.path(), package);
         ExtractPackage(job(), host);
@@ -193,6 +197,27 @@ TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
     EXPECT_GT(written.size(), 0u);
     EXPECT_LT(written.size(), contents.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), contents.begin()));
+}
+
+// 81 5C is one character in code page 936 but a byte and a backslash in
+// 1252: there the name would be written into a sub-folder, or beside.
+TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
+    const std::string name = "\x81\x5C" "x.txt";
+    Scene chinese;
+    chinese.run(FixturePackage{{{name, kA}}});
+    EXPECT_EQ(chinese.workFiles(), std::vector<std::string>{name});
+
+    Scene western;
+    ExtractionJob job = western.job();
+    job.codePage = kCodePage1252;
+    testing::WritePackage(western.source.path(), FixturePackage{{{"a", kA}, {name, kB}}});
+    try {
+        ExtractPackage(job, western.host);
+        ADD_FAILURE() << "the name was extracted";
+    } catch (const PackageError& error) {
+        EXPECT_EQ(error.entryIndex(), 1u);
+    }
+    EXPECT_EQ(western.workFiles(), std::vector<std::string>{"a"});
 }
 
 TEST(ExtractPackage, NothingEscapesTheWorkingDirectory) {

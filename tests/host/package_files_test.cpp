@@ -191,5 +191,28 @@ TEST(SafeName, Table) {
     for (const auto& c : cases) EXPECT_EQ(UnsafeNameReason(c.name).empty(), c.safe) << '"' << c.name << '"';
 }
 
+// Safe by the rules of code page 936, and also as the system's code page
+// reads the bytes: in 932 the bytes A0 to DF are characters of their own.
+TEST(UnsafeNameReason, NamesAreReadAsTheSystemReadsThemToo) {
+    const struct {
+        std::string name;
+        bool safeIn936, safeIn950, safeIn932, safeIn1252;
+    } cases[] = {
+        {"setup.exe", true, true, true, true},
+        {"\xD6\xD0\xCE\xC4.txt", true, true, true, true},
+        {"\x81\x5C" "x.txt", true, true, true, false},    // a backslash in 1252
+        {"\xA5\x5C" "x", true, true, false, false},       // and in 932, where A5 is one character
+        {"a\xDF\x5C", true, true, false, false},          // 運 at the end
+        {"\xA5\xE0", true, true, false, true},            // 932: E0 opens a character at the end
+        {"\x95/x", false, false, false, false},            // unsafe by the rules of 936 anyway
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnsafeNameReason(c.name, kCodePage936).empty(), c.safeIn936) << c.name;
+        EXPECT_EQ(UnsafeNameReason(c.name, kCodePage950).empty(), c.safeIn950) << c.name;
+        EXPECT_EQ(UnsafeNameReason(c.name, kCodePage932).empty(), c.safeIn932) << c.name;
+        EXPECT_EQ(UnsafeNameReason(c.name, kCodePage1252).empty(), c.safeIn1252) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vx
