@@ -15,21 +15,36 @@
 //   bytes (all of code page 1252, ASCII in any) splits at its last
 //   separator byte.
 //
+// The same bytes are then a package's file name, checked as the system of
+// that code page reads it. A name the checks accept must, read that way,
+// hold no separator, no drive colon and no control character, be neither
+// "." nor "..", and not end with a dot or a blank (which Windows drops).
+// The reading is done twice, by neither the module nor the checks: by the
+// system's rule (a lead byte and the byte after it are one character,
+// never ASCII; in 1252 every byte is a character) and, where it can read
+// the name at all, by the C library's converter for that code page. On a
+// code page 936 system the checks must agree with the format's own rules.
+//
 // Input layout:
 //   byte 0     bits 0-1 the code page (936, 950, 932, 1252), bit 2 the
 //              separator is '/' instead of '\'
 //   byte 1     where the rest is cut into a folder and a name
 //   the rest   the bytes; built, each character takes one or two of them
 
+#include <iconv.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
 #include "file/path.hpp"
+#include "package/safe_name.hpp"
 
 namespace {
 
@@ -44,6 +59,7 @@ namespace {
 // (IsDBCSLeadByteEx), written out here rather than taken from the module.
 struct CodePageCase {
     const char* name;
+    const char* converterName;  // the C library's name for it (iconv)
     const vx::CodePage* module;
     std::vector<std::pair<unsigned, unsigned>> leadRanges;
     std::vector<unsigned char> leads;  // every lead byte, in order
@@ -59,10 +75,10 @@ struct CodePageCase {
 const std::vector<CodePageCase>& codePages() {
     static const std::vector<CodePageCase> pages = [] {
         std::vector<CodePageCase> list = {
-            {"936", &vx::kCodePage936, {{0x81, 0xFE}}, {}},
-            {"950", &vx::kCodePage950, {{0x81, 0xFE}}, {}},
-            {"932", &vx::kCodePage932, {{0x81, 0x9F}, {0xE0, 0xFC}}, {}},
-            {"1252", &vx::kCodePage1252, {}, {}},
+            {"936", "CP936", &vx::kCodePage936, {{0x81, 0xFE}}, {}},
+            {"950", "CP950", &vx::kCodePage950, {{0x81, 0xFE}}, {}},
+            {"932", "CP932", &vx::kCodePage932, {{0x81, 0x9F}, {0xE0, 0xFC}}, {}},
+            {"1252", "CP1252", &vx::kCodePage1252, {}, {}},
         };
         for (CodePageCase& page : list) {
             for (const auto& [first, last] : page.leadRanges) {
@@ -230,6 +246,67 @@ void checkRaw(std::string_view path, std::string_view name, const CodePageCase& 
     }
 }
 
+// What must hold of a name's characters as some reader decoded them
+// (ASCII ones as themselves, any other as a value above 0x7F).
+void checkDecodedName(const std::vector<char32_t>& characters, std::string_view name, const char* reader) {
+    const auto fail = [&](const char* what) {
+        fault(std::string("an accepted name read ") + reader + " " + what, name);
+    };
+    for (const char32_t c : characters) {
+        if (c == U'\\' || c == U'/') fail("holds a separator");
+        if (c == U':') fail("holds a drive colon");
+        if (c < 0x20 || c == 0x7F) fail("holds a control character");
+    }
+    if (characters == std::vector<char32_t>{U'.'} || characters == std::vector<char32_t>{U'.', U'.'})
+        fail("names a folder");
+    if (characters.empty()) fail("is empty");
+    if (characters.back() == U'.' || characters.back() == U' ') fail("ends with a dot or a blank");
+}
+
+void checkName(std::string_view name, const CodePageCase& page) {
+    const bool accepted = vx::UnsafeNameReason(name, *page.module).empty();
+    if (page.module == &vx::kCodePage936 && accepted != vx::UnsafeNameReason(name).empty())
+        fault("on a code page 936 system the checks differ from the format's rules", name);
+    if (!accepted) return;
+
+    // The system's rule: a lead byte takes the byte after it.
+    std::vector<char32_t> characters;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        if (page.isLead(byte)) {
+            if (at + 1 == name.size()) fault("an accepted name ends with a lone lead byte", name);
+            ++at;
+            characters.push_back(0x10000);  // some character beyond ASCII
+        } else {
+            characters.push_back(byte < 0x80 ? byte : 0x10000);
+        }
+    }
+    checkDecodedName(characters, name, "by the system's rule");
+
+    // The C library's tables, where they read the name.
+    using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)>;
+    static const std::vector<Converter> converters = [] {
+        std::vector<Converter> opened;
+        for (const CodePageCase& each : codePages()) {
+            const iconv_t handle = iconv_open("UTF-32LE", each.converterName);
+            if (handle == reinterpret_cast<iconv_t>(-1)) fault(std::string("no converter for ") + each.converterName, {});
+            opened.emplace_back(handle, iconv_close);
+        }
+        return opened;
+    }();
+    const iconv_t converter = converters[static_cast<std::size_t>(&page - codePages().data())].get();
+    std::string in(name);
+    std::vector<char32_t> out(name.size() + 1);
+    char* inBytes = in.data();
+    std::size_t inLeft = in.size();
+    auto* outBytes = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char32_t);
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &inBytes, &inLeft, &outBytes, &outLeft) == static_cast<std::size_t>(-1)) return;
+    out.resize(out.size() - outLeft / sizeof(char32_t));
+    checkDecodedName(out, name, "by the C library");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -244,5 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                page, separator);
     checkRaw(rest.substr(0, cut), rest.substr(cut), page, separator);
     checkRaw(rest, {}, page, separator);
+    checkName(rest, page);
+    checkName(rest.substr(cut), page);
     return 0;
 }
