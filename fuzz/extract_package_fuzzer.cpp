@@ -13,8 +13,11 @@
 //              bit 2 the working directory already holds keep.txt and a
 //              folder "sub" with a file in it, bit 3 the working
 //              directory is the source directory (as Setup.exe /S has it),
-//              bits 4-7 n: when not 0, the disk is full after 2^(n+3)
-//              bytes written (16 bytes to 256 KiB)
+//              bits 4-6 n: when not 0, the disk is full after 4^(n+1)
+//              bytes written (16 bytes to 64 KiB), bit 7 the names reach
+//              the file system as they are (Setup.exe's way, checked as
+//              the system's code page reads them too) instead of through
+//              the job's local spelling (vxpack's way)
 //   bytes 1-2  length of the list file, little-endian
 //   bytes 3-4  length of the library file, little-endian
 //   then the list file, the library file; the rest is the data file.
@@ -63,6 +66,7 @@ struct FuzzInput {
     bool occupiedWork = false;
     bool workIsSource = false;
     int diskFullAfter = 0;  // log2 of the bytes that fit, 0: no limit
+    bool namesAsTheyAre = false;
     std::string list, library, data;
 };
 
@@ -83,7 +87,8 @@ FuzzInput split(const std::uint8_t* bytes, std::size_t size) {
     input.neverReplace = byteAt(0) & 2;
     input.occupiedWork = byteAt(0) & 4;
     input.workIsSource = byteAt(0) & 8;
-    if (const std::size_t n = byteAt(0) >> 4; n != 0) input.diskFullAfter = static_cast<int>(n) + 3;
+    if (const std::size_t n = byteAt(0) >> 4 & 7; n != 0) input.diskFullAfter = 2 * static_cast<int>(n) + 2;
+    input.namesAsTheyAre = byteAt(0) & 0x80;
     input.list = take(byteAt(1) | byteAt(2) << 8);
     input.library = take(byteAt(3) | byteAt(4) << 8);
     input.data = std::string(rest);
@@ -179,13 +184,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     job.silentMode = input.silentMode;
     job.replaceExisting = !input.neverReplace;
     std::set<std::string> namesUsed;
-    // The name rule of Setup.exe runs before a name reaches the file
-    // system; this hook sees every name that gets that far.
-    job.localName = [&namesUsed](const std::string& name) {
-        if (!vx::UnsafeNameReason(name).empty()) fault("an unsafe name reached the file system: " + name);
-        namesUsed.insert(name);
-        return name;
-    };
+    // The name rule runs before a name reaches the file system; the local
+    // spelling sees every name that gets that far. Names that go as they
+    // are get there unseen: the files written are looked at instead.
+    if (!input.namesAsTheyAre) {
+        job.localName = [&namesUsed](const std::string& name) {
+            if (!vx::UnsafeNameReason(name).empty()) fault("an unsafe name reached the file system: " + name);
+            namesUsed.insert(name);
+            return name;
+        };
+    }
 
     CountingHost host;
     bool succeeded = false;
@@ -220,7 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         if (unchanged) continue;
         if (node.kind != Node::Kind::File) fault("the extraction made a non-file: " + path);
-        if (namesUsed.count(name) == 0 || listedNames.count(name) == 0)
+        if (input.namesAsTheyAre && !vx::UnsafeNameReason(name, job.codePage).empty())
+            fault("an unsafe name reached the file system: " + name);
+        if ((!input.namesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
             fault("a file no entry names was written: " + path);
         if (old != before.end() && input.neverReplace) fault("an existing file was replaced: " + path);
     }
