@@ -5,6 +5,10 @@
 //   marker=1     leave the restart marker in its own directory
 //   marker=dir   leave a directory of the marker's name instead
 //   sleep=MS     wait MS milliseconds after writing the record
+//   plant=NAME   before writing the record, create a file of that name
+//                (UTF-8) in its own directory through the UTF-16 API, as
+//                anyone who can write there could; the record then says
+//                planted=1
 //   broadcast=settingchange   before writing the record, broadcast
 //   broadcast=ddeinitiate     WM_SETTINGCHANGE ("Environment"), or start a
 //                             DDE conversation with Program Manager, by
@@ -131,6 +135,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     const bool broadcast = Broadcast(ReadConfig("broadcast"));
 
+    bool planted = false;
+    if (const std::string plant = ReadConfig("plant"); !plant.empty()) {
+        wchar_t name[MAX_PATH] = {};
+        if (MultiByteToWideChar(CP_UTF8, 0, plant.c_str(), -1, name, MAX_PATH) > 0) {
+            HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                planted = true;
+                CloseHandle(file);
+            }
+        }
+    }
+
     if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
         if (FILE* record = std::fopen(recordPath, "ab")) {
             std::fprintf(record, "commandline=%s\n", GetCommandLineA());
@@ -140,6 +156,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fprintf(record, "parent=%lu\n", static_cast<unsigned long>(search.parent));
             std::fprintf(record, "bootstrap_windows=%d\n", search.visible);
             if (broadcast) std::fprintf(record, "broadcast=returned\n");
+            if (planted) std::fprintf(record, "planted=1\n");
             std::fputs(search.described.c_str(), record);
             std::fprintf(record, "end\n");
             std::fclose(record);

@@ -39,10 +39,16 @@ TEST_F(PurgeDirectoryTest, LeavesReadOnlyFilesSubdirectoriesAndTheirParent) {
     EXPECT_TRUE(files.exists("C:\\W"));
 }
 
-TEST_F(PurgeDirectoryTest, MissingOrEmptyDirectoryDoesNothing) {
+TEST_F(PurgeDirectoryTest, MissingEmptyOrBrokenDirectoryDoesNothing) {
     files.addFile("C:\\keep.txt");
     PurgeDirectory(files, "C:\\nowhere");
     PurgeDirectory(files, "");
+    // Ends inside a double-byte character: no folder's name, and a closing
+    // backslash would be taken as the character's second byte.
+    files.addDirectory("C:\\W\xDF");
+    files.addFile("C:\\W\xDF\\a.txt");
+    PurgeDirectory(files, "C:\\W\xDF");
+    EXPECT_TRUE(files.exists("C:\\W\xDF\\a.txt"));
     EXPECT_TRUE(files.exists("C:\\keep.txt"));
     for (const auto& event : log) EXPECT_NE(event.rfind("del ", 0), 0u) << event;
 }

@@ -1,0 +1,146 @@
+// Setup.exe on systems whose ANSI code page is not the one its texts are
+// written in. This program runs three times, each time started in another
+// locale (see CMakeLists.txt): Simplified Chinese (936) and Traditional
+// Chinese (950), where the second byte of a character can be 0x5C, the
+// backslash's byte, and Western (1252), where the system's best fit turns
+// full-width look-alikes into real path characters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "install_run/install_run_fixture.hpp"
+
+namespace vx::e2e {
+namespace {
+
+bool sawMessageBox(const ProcessRun& run) {
+    return std::any_of(run.events().begin(), run.events().end(),
+                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
+}
+
+// A character whose second byte in the system's code page is 0x5C: "運"
+// is DF 5C in 936, "功" is A5 5C in 950.
+std::wstring trailByte5CCharacter() {
+    switch (GetACP()) {
+    case 936: return L"\u904B";
+    case 950: return L"\u529F";
+    default: return {};
+    }
+}
+
+class DoubleByteSystem : public InstallRunCase {
+protected:
+    void SetUp() override {
+        InstallRunCase::SetUp();
+        character = trailByte5CCharacter();
+        ASSERT_FALSE(character.empty()) << "started in code page " << GetACP() << ", not 936 or 950";
+    }
+    std::wstring character;
+};
+
+// The folder's name ends in the character. Cut at bytes, its path would
+// end in a backslash already: the listing would then run in the parent
+// and the names it finds be joined into names of files beside the folder.
+TEST_F(DoubleByteSystem, PurgeCommandOnAFolderEndingInTheCharacterPurgesThatFolderOnly) {
+    const std::wstring name = L"x" + character;
+    folder->makeDirectory(name);
+    folder->writeFile(name + L"\\a.txt", "a");
+    folder->writeFile(name + L"\\hidden.txt", "hidden");
+    folder->setAttributes(name + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    // Beside it: one that the parent's listing finds, and the one its name
+    // joined to the folder's text names.
+    folder->writeFile(name + L"a.txt", "beside");
+    folder->writeFile(name + name + L"a.txt", "beside, joined");
+    const FolderSnapshot source = folder->snapshot(L"src");
+
+    ProcessRun run(setupRun(L"D " + folder->path(name).wstring()));
+    expectSilentExit(run);
+
+    EXPECT_FALSE(folder->exists(name)) << describe(folder->snapshot(name));
+    EXPECT_EQ(folder->readFile(name + L"a.txt"), "beside");
+    EXPECT_EQ(folder->readFile(name + name + L"a.txt"), "beside, joined");
+    EXPECT_EQ(folder->snapshot(L"src"), source);
+}
+
+// Publishers rename Setup.exe; a name holding the character must still
+// find the package beside it, and give the program its title.
+TEST_F(DoubleByteSystem, RenamedSetupWhoseNameHoldsTheCharacterRunsThrough) {
+    setupExe = folder->copyProgram(VX_SETUP_EXE, L"src\\Setup" + character + L".exe");
+    PackageSpec spec;
+    spec.title = "renamed";
+    spec.entries = secondStageEntries("exit=0\n");
+    spec.entries.emplace_back("readme.txt", "text");
+    writePackage(*folder, L"src", spec);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_EQ(result.code, 0u);
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    const auto application = std::find_if(run.events().begin(), run.events().end(), [](const RunEvent& e) {
+        return e.kind == EventKind::WindowCreated && e.window.className == L"VxApplication";
+    });
+    ASSERT_NE(application, run.events().end()) << run.describeEvents();
+    EXPECT_EQ(application->window.caption.rfind(L"Setup", 0), 0u)
+        << "the title is the name before \".exe\"\n" << run.describeEvents();
+    const auto starts = secondStageStarts();
+    ASSERT_EQ(starts.size(), 1u) << "the second stage runs";
+    EXPECT_NE(starts[0].commandLine.find(" \"" + sourceDirText() + "\" /sourcepath"), std::string::npos)
+        << starts[0].commandLine;
+    EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+}
+
+class WesternSystem : public InstallRunCase {
+protected:
+    void SetUp() override {
+        InstallRunCase::SetUp();
+        ASSERT_EQ(GetACP(), 1252u) << "started in the wrong locale";
+    }
+};
+
+// Listed by ANSI names, "．．＼victim.txt" comes back as "..\victim.txt":
+// the purge would delete the victim beside the working folder and leave
+// the look-alike.
+TEST_F(WesternSystem, LookAlikeLeftInTheWorkingFolderIsPurgedAndNothingBesideIt) {
+    PackageSpec spec;
+    spec.title = "look-alike";
+    spec.entries = secondStageEntries("plant=\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCvictim.txt\n");
+    writePackage(*folder, L"src", spec);
+    folder->writeFile(L"tmp\\victim.txt", "beside the working folder");
+    FolderWatch temp(tempDir);
+
+    ProcessRun run(installRun(L""));
+    const ExitResult result = run.waitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.describeEvents();
+    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    ASSERT_EQ(secondStageStarts().size(), 1u);
+    ASSERT_NE(folder->readFile(L"stage2-record.txt").find("planted=1"), std::string::npos)
+        << "the second stage could not leave the look-alike";
+    ASSERT_EQ(workingFoldersAdded(temp).size(), 1u);
+
+    EXPECT_EQ(folder->list(L"tmp"), std::vector<std::wstring>{L"victim.txt"})
+        << "the working folder and the look-alike in it are purged:\n" << describe(folder->snapshot(L"tmp"));
+    EXPECT_EQ(folder->readFile(L"tmp\\victim.txt"), "beside the working folder");
+}
+
+// 81 5C is one character in code page 936 and a byte and a backslash in
+// 1252: written as it is, the name would land in a sub-folder (here one
+// that exists beside Setup.exe, where silent mode extracts to). It is
+// refused like any unsafe name.
+TEST_F(WesternSystem, NameThatTheSystemReadsWithABackslashIsRefused) {
+    const std::wstring subFolder = L"src\\\u0081";  // what 1252 makes of the byte 81
+    folder->makeDirectory(subFolder);
+    PackageSpec spec;
+    spec.title = "refused";
+    spec.entries = {{"\x81\x5C" "x.txt", "would escape"}, {"readme.txt", "text"}};
+    writePackage(*folder, L"src", spec);
+
+    ProcessRun run(setupRun(L"/S"));
+    expectErrorBoxThenExit(run, kExtractionFailedBox);
+
+    EXPECT_TRUE(folder->list(subFolder).empty()) << describe(folder->snapshot(subFolder));
+    EXPECT_FALSE(folder->exists(L"src\\readme.txt")) << "the run stops at the refused name";
+}
+
+}  // namespace
+}  // namespace vx::e2e
