@@ -1,16 +1,23 @@
 // The whole extraction from package bytes: the fuzzer's input becomes the
 // three package files, the loop extracts them into a fresh working
-// directory, and after every input the tree around it is compared with
+// directory, and after every input the whole file system is compared with
 // what it was. Nothing may appear or change outside the working directory,
 // the package must stay byte for byte as it was, the loop may fail only
-// with the failures it declares, and a run that succeeds must have
-// written every listed file with the Adler-32 the list gives.
+// with the failures it declares, every file it opened must be closed
+// again, and a run that succeeds must have written every listed file with
+// the Adler-32 the list gives. The file system is the in-memory one
+// (memory_file_system.hpp), fresh for every input.
 //
 // Input layout (fuzz/make-corpus writes the same):
 //   byte 0     options: bit 0 silent mode, bit 1 never replace a file,
 //              bit 2 the working directory already holds keep.txt and a
 //              folder "sub" with a file in it, bit 3 the working
-//              directory is the source directory (as Setup.exe /S has it)
+//              directory is the source directory (as Setup.exe /S has it),
+//              bits 4-6 n: when not 0, the disk is full after 4^(n+1)
+//              bytes written (16 bytes to 64 KiB), bit 7 the names reach
+//              the file system as they are (Setup.exe's way, checked as
+//              the system's code page reads them too) instead of through
+//              the job's local spelling (vxpack's way)
 //   bytes 1-2  length of the list file, little-endian
 //   bytes 3-4  length of the library file, little-endian
 //   then the list file, the library file; the rest is the data file.
@@ -34,10 +41,11 @@
 #include "package/extraction.hpp"
 #include "package/package_error.hpp"
 #include "package/safe_name.hpp"
-#include "scratch_tree.hpp"
+#include "memory_file_system.hpp"
 
 namespace {
 
+namespace memory = vx::fuzz::memory;
 using vx::fuzz::Node;
 using vx::fuzz::Snapshot;
 
@@ -57,6 +65,8 @@ struct FuzzInput {
     bool neverReplace = false;
     bool occupiedWork = false;
     bool workIsSource = false;
+    int diskFullAfter = 0;  // log2 of the bytes that fit, 0: no limit
+    bool namesAsTheyAre = false;
     std::string list, library, data;
 };
 
@@ -77,6 +87,8 @@ FuzzInput split(const std::uint8_t* bytes, std::size_t size) {
     input.neverReplace = byteAt(0) & 2;
     input.occupiedWork = byteAt(0) & 4;
     input.workIsSource = byteAt(0) & 8;
+    if (const std::size_t n = byteAt(0) >> 4 & 7; n != 0) input.diskFullAfter = 2 * static_cast<int>(n) + 2;
+    input.namesAsTheyAre = byteAt(0) & 0x80;
     input.list = take(byteAt(1) | byteAt(2) << 8);
     input.library = take(byteAt(3) | byteAt(4) << 8);
     input.data = std::string(rest);
@@ -146,35 +158,42 @@ std::string childOf(const std::string& parent, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static vx::fuzz::ScratchTree tree;
-    tree.reset();
     const FuzzInput input = split(bytes, size);
 
-    const std::filesystem::path work = input.workIsSource ? tree.source() : tree.work();
-    const std::string workKey = input.workIsSource ? "source" : tree.workKey();
-    vx::fuzz::WriteWholeFile(tree.source() / "_SETUP.LST", input.list);
-    vx::fuzz::WriteWholeFile(tree.source() / "_SETUP.LIB", input.library);
-    vx::fuzz::WriteWholeFile(tree.source() / "_SETUP.z", input.data);
+    // The package in /source, the working directory /work beside it (or
+    // /source itself): a name that climbs out of either lands in the tree.
+    memory::Reset();
+    memory::MakeDirectory("/source");
+    memory::MakeDirectory("/work");
+    const std::string workKey = input.workIsSource ? "source" : "work";
+    const std::string work = "/" + workKey;
+    memory::WriteFile("/source/_SETUP.LST", input.list);
+    memory::WriteFile("/source/_SETUP.LIB", input.library);
+    memory::WriteFile("/source/_SETUP.z", input.data);
     if (input.occupiedWork) {
-        vx::fuzz::WriteWholeFile(work / "keep.txt", "was here before");
-        std::filesystem::create_directory(work / "sub");
-        vx::fuzz::WriteWholeFile(work / "sub" / "inner", "inside a folder");
+        memory::WriteFile(work + "/keep.txt", "was here before");
+        memory::MakeDirectory(work + "/sub");
+        memory::WriteFile(work + "/sub/inner", "inside a folder");
     }
-    const Snapshot before = vx::fuzz::TakeSnapshot(tree.root());
+    const Snapshot before = memory::TakeSnapshot();
+    if (input.diskFullAfter != 0) memory::LimitWrites(std::uint64_t{1} << input.diskFullAfter);
 
     vx::ExtractionJob job;
-    job.sourceDir = tree.source().string() + "/";
-    job.workDir = work.string();
+    job.sourceDir = "/source/";
+    job.workDir = work;
     job.silentMode = input.silentMode;
     job.replaceExisting = !input.neverReplace;
     std::set<std::string> namesUsed;
-    // The name rule of Setup.exe runs before a name reaches the file
-    // system; this hook sees every name that gets that far.
-    job.localName = [&namesUsed](const std::string& name) {
-        if (!vx::UnsafeNameReason(name).empty()) fault("an unsafe name reached the file system: " + name);
-        namesUsed.insert(name);
-        return name;
-    };
+    // The name rule runs before a name reaches the file system; the local
+    // spelling sees every name that gets that far. Names that go as they
+    // are get there unseen: the files written are looked at instead.
+    if (!input.namesAsTheyAre) {
+        job.localName = [&namesUsed](const std::string& name) {
+            if (!vx::UnsafeNameReason(name).empty()) fault("an unsafe name reached the file system: " + name);
+            namesUsed.insert(name);
+            return name;
+        };
+    }
 
     CountingHost host;
     bool succeeded = false;
@@ -188,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Anything else (std::bad_alloc, std::length_error, ...) escapes and
     // ends the run: a package of a few KiB must never cause it.
 
-    const Snapshot after = vx::fuzz::TakeSnapshot(tree.root());
+    if (memory::OpenFileCount() != 0) fault("the extraction left a file open");
+    const Snapshot after = memory::TakeSnapshot();
     const std::vector<Listed> listed = readList(input);
     std::set<std::string> listedNames;
     for (const Listed& entry : listed) listedNames.insert(entry.name);
@@ -208,7 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         if (unchanged) continue;
         if (node.kind != Node::Kind::File) fault("the extraction made a non-file: " + path);
-        if (namesUsed.count(name) == 0 || listedNames.count(name) == 0)
+        if (input.namesAsTheyAre && !vx::UnsafeNameReason(name, job.codePage).empty())
+            fault("an unsafe name reached the file system: " + name);
+        if ((!input.namesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
             fault("a file no entry names was written: " + path);
         if (old != before.end() && input.neverReplace) fault("an existing file was replaced: " + path);
     }

@@ -1,8 +1,9 @@
 // The readers of the list and library files and the name rule, on any
-// bytes: the input is written as a file and read both as a list and as a
-// library file, and every result is compared with a reading made here
-// from the bytes themselves. Names that the rule lets through must stay
-// one plain part of a path on POSIX and on Windows alike.
+// bytes: the input is written as a file (in the in-memory file system)
+// and read both as a list and as a library file, and every result is
+// compared with a reading made here from the bytes themselves. Names that
+// the rule lets through must stay one plain part of a path on POSIX and on
+// Windows alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
-#include "scratch_tree.hpp"
+#include "memory_file_system.hpp"
 
 namespace {
 
@@ -72,10 +73,10 @@ void checkSafeName(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static vx::fuzz::ScratchTree tree;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string path = (tree.source() / "package-file").string();
-    vx::fuzz::WriteWholeFile(path, std::string(bytes));
+    const std::string path = "/package-file";
+    vx::fuzz::memory::Reset();
+    vx::fuzz::memory::WriteFile(path, std::string(bytes));
 
     checkTitle(path, bytes);
 
@@ -116,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const vx::PackageError&) {
         if (size >= 4) fault("a list of 4 bytes or more was refused before its entries");
     }
+    if (vx::fuzz::memory::OpenFileCount() != 0) fault("a reader left the file open");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vx {
 
@@ -67,6 +68,12 @@ private:
 // is spelt (letter case, another route to the same folder, a link). False
 // when either names nothing that can be opened.
 bool NameTheSameFile(const std::string& first, const std::string& second);
+
+#ifndef _WIN32
+// The names of the entries of the directory dir ("." and ".." left out),
+// in the order the system lists them; empty when it cannot be listed.
+std::vector<std::string> DirectoryEntryNames(const std::string& dir);
+#endif
 
 #ifdef _WIN32
 // How the narrow paths given to this layer are read on Windows. Ansi (the

@@ -9,12 +9,6 @@
 #include "package/package_error.hpp"
 #include "package/safe_name.hpp"
 
-#ifndef _WIN32
-#include <dirent.h>
-
-#include <memory>
-#endif
-
 namespace vx {
 namespace {
 
@@ -45,12 +39,8 @@ PackagePaths LocatePackage(const std::string& sourceDir) {
 std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
     std::string prefix = dir;
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    const std::string wanted = AsciiUpper(name);
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(prefix.empty() ? "." : prefix.c_str()), ::closedir);
-    if (listing) {
-        while (const dirent* item = ::readdir(listing.get())) {
-            if (AsciiUpper(item->d_name) == wanted) return prefix + item->d_name;
-        }
+    for (const std::string& entry : DirectoryEntryNames(prefix)) {
+        if (EqualIgnoringAsciiCase(entry, name)) return prefix + entry;
     }
     return prefix + std::string(name);
 }

@@ -1,0 +1,287 @@
+// vx::File over the in-memory tree: the fuzz tree's back end of the file
+// layer. Failures carry the errno values and texts of the POSIX back end.
+
+#include "memory_file_system.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "file/file.hpp"
+#include "file/os_error.hpp"
+
+namespace vx {
+namespace fuzz::memory {
+namespace {
+
+struct MemoryNode {
+    bool directory = false;
+    std::string contents;
+    std::map<std::string, std::shared_ptr<MemoryNode>> children;
+    std::weak_ptr<MemoryNode> parent;  // empty for the root
+};
+
+struct OpenFile {
+    std::shared_ptr<MemoryNode> node;
+    std::uint64_t position = 0;
+    bool writable = false;
+};
+
+// The longest name of one path component, as on Linux.
+constexpr std::size_t kNameMax = 255;
+
+struct State {
+    std::shared_ptr<MemoryNode> root = std::make_shared<MemoryNode>(MemoryNode{true, {}, {}, {}});
+    // Indexed by handle; the lowest free slot is reused, as descriptors are.
+    std::vector<std::optional<OpenFile>> open;
+    std::optional<std::uint64_t> writesLeft;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+[[noreturn]] void raise(const std::string& what, const std::string& path, int code) {
+    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
+}
+
+[[noreturn]] void setupFailed(const std::string& what) {
+    std::fprintf(stderr, "memory file system: %s\n", what.c_str());
+    std::abort();
+}
+
+// Where a path leads. error is an errno value, or 0; then node is the
+// entry named, or null when only the last component is missing, and
+// parent and leaf say where it would be created.
+struct Resolved {
+    int error = 0;
+    std::shared_ptr<MemoryNode> node;
+    std::shared_ptr<MemoryNode> parent;
+    std::string leaf;
+    bool trailingSlash = false;
+};
+
+Resolved resolve(const std::string& path) {
+    Resolved result;
+    if (path.empty()) {
+        result.error = ENOENT;
+        return result;
+    }
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        if (end > at) parts.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    result.trailingSlash = path.back() == '/';
+    // Relative paths start at the root: the fuzzers' working folder.
+    std::shared_ptr<MemoryNode> dir = state().root;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        const bool last = i + 1 == parts.size();
+        if (part.size() > kNameMax) {
+            result.error = ENAMETOOLONG;
+            return result;
+        }
+        if (part == ".") continue;
+        if (part == "..") {
+            if (auto up = dir->parent.lock()) dir = std::move(up);
+            continue;
+        }
+        const auto child = dir->children.find(part);
+        if (child == dir->children.end()) {
+            if (!last) {
+                result.error = ENOENT;
+                return result;
+            }
+            result.parent = dir;
+            result.leaf = part;
+            return result;
+        }
+        if (last) {
+            result.node = child->second;
+            if (result.trailingSlash && !result.node->directory) result.error = ENOTDIR;
+            return result;
+        }
+        if (!child->second->directory) {
+            result.error = ENOTDIR;
+            return result;
+        }
+        dir = child->second;
+    }
+    // The path ended at a folder: "/", ".", "..", "a/.".
+    result.node = dir;
+    return result;
+}
+
+std::shared_ptr<MemoryNode> createIn(const Resolved& where, bool directory) {
+    auto node = std::make_shared<MemoryNode>(MemoryNode{directory, {}, {}, where.parent});
+    where.parent->children.emplace(where.leaf, node);
+    return node;
+}
+
+std::intptr_t addOpenFile(std::shared_ptr<MemoryNode> node, bool writable) {
+    auto& open = state().open;
+    auto slot = std::find_if(open.begin(), open.end(), [](const auto& file) { return !file.has_value(); });
+    if (slot == open.end()) slot = open.insert(open.end(), std::nullopt);
+    slot->emplace(OpenFile{std::move(node), 0, writable});
+    return slot - open.begin();
+}
+
+OpenFile& openFile(std::intptr_t handle, const std::string& path) {
+    auto& open = state().open;
+    if (handle < 0 || static_cast<std::size_t>(handle) >= open.size() || !open[static_cast<std::size_t>(handle)])
+        raise("no open file for", path, EBADF);
+    return *open[static_cast<std::size_t>(handle)];
+}
+
+void release(std::intptr_t handle) {
+    auto& open = state().open;
+    if (handle >= 0 && static_cast<std::size_t>(handle) < open.size()) open[static_cast<std::size_t>(handle)].reset();
+}
+
+void snapshotInto(Snapshot& snapshot, const MemoryNode& dir, const std::string& prefix) {
+    for (const auto& [name, child] : dir.children) {
+        const std::string path = prefix + name;
+        snapshot.emplace(path, Node{child->directory ? Node::Kind::Directory : Node::Kind::File, child->contents});
+        if (child->directory) snapshotInto(snapshot, *child, path + "/");
+    }
+}
+
+}  // namespace
+
+void Reset() { state() = State{}; }
+
+void MakeDirectory(const std::string& path) {
+    const Resolved where = resolve(path);
+    if (where.error != 0 || where.node) setupFailed("cannot make the folder " + path);
+    createIn(where, true);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    const Resolved where = resolve(path);
+    if (where.error != 0 || where.trailingSlash || (where.node && where.node->directory))
+        setupFailed("cannot write the file " + path);
+    (where.node ? where.node : createIn(where, false))->contents = bytes;
+}
+
+Snapshot TakeSnapshot() {
+    Snapshot snapshot;
+    snapshotInto(snapshot, *state().root, "");
+    return snapshot;
+}
+
+void LimitWrites(std::uint64_t bytes) { state().writesLeft = bytes; }
+
+std::size_t OpenFileCount() {
+    const auto& open = state().open;
+    return static_cast<std::size_t>(std::count_if(open.begin(), open.end(), [](const auto& f) { return f.has_value(); }));
+}
+
+}  // namespace fuzz::memory
+
+using fuzz::memory::Resolved;
+
+namespace {
+
+// open(2) with O_CREAT, O_TRUNC and, for a file that must be new, O_EXCL.
+std::shared_ptr<fuzz::memory::MemoryNode> createForWriting(const std::string& path, bool mustBeNew) {
+    const Resolved where = fuzz::memory::resolve(path);
+    if (where.error != 0) fuzz::memory::raise("cannot create", path, where.error);
+    if (where.node) {
+        if (mustBeNew) fuzz::memory::raise("cannot create", path, EEXIST);
+        if (where.node->directory) fuzz::memory::raise("cannot create", path, EISDIR);
+        where.node->contents.clear();
+        return where.node;
+    }
+    if (where.trailingSlash) fuzz::memory::raise("cannot create", path, EISDIR);
+    return fuzz::memory::createIn(where, false);
+}
+
+}  // namespace
+
+File File::OpenForReading(const std::string& path) {
+    const Resolved where = fuzz::memory::resolve(path);
+    if (where.error != 0) fuzz::memory::raise("cannot open", path, where.error);
+    if (!where.node) fuzz::memory::raise("cannot open", path, ENOENT);
+    if (where.node->directory) fuzz::memory::raise("cannot open", path, EISDIR);
+    return File(fuzz::memory::addOpenFile(where.node, false), path);
+}
+
+File File::CreateForWriting(const std::string& path) {
+    return File(fuzz::memory::addOpenFile(createForWriting(path, false), true), path);
+}
+
+File File::CreateNew(const std::string& path) {
+    return File(fuzz::memory::addOpenFile(createForWriting(path, true), true), path);
+}
+
+void File::closeQuietly(Handle handle) noexcept { fuzz::memory::release(handle); }
+
+std::uint64_t File::size() const { return fuzz::memory::openFile(handle_, path_).node->contents.size(); }
+
+std::uint64_t File::position() const { return fuzz::memory::openFile(handle_, path_).position; }
+
+void File::seek(std::int64_t position) {
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+    if (position < 0) fuzz::memory::raise("cannot position before the start of", path_, EINVAL);
+    file.position = static_cast<std::uint64_t>(position);
+}
+
+void File::skip(std::int64_t distance) {
+    const std::uint64_t here = position();
+    seek(static_cast<std::int64_t>(here) + distance);
+}
+
+std::size_t File::readSome(void* buffer, std::size_t count) {
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+    if (file.writable) fuzz::memory::raise("cannot read", path_, EBADF);
+    const std::string& contents = file.node->contents;
+    if (file.position >= contents.size()) return 0;
+    const std::size_t got = std::min<std::size_t>(count, contents.size() - file.position);
+    std::memcpy(buffer, contents.data() + file.position, got);
+    file.position += got;
+    return got;
+}
+
+void File::writeExact(const void* buffer, std::size_t count) {
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+    if (!file.writable) fuzz::memory::raise("cannot write", path_, EBADF);
+    std::optional<std::uint64_t>& left = fuzz::memory::state().writesLeft;
+    const std::size_t fits = left ? static_cast<std::size_t>(std::min<std::uint64_t>(count, *left)) : count;
+    std::string& contents = file.node->contents;
+    if (contents.size() < file.position + fits) contents.resize(file.position + fits, '\0');
+    std::memcpy(contents.data() + file.position, buffer, fits);
+    file.position += fits;
+    if (left) *left -= fits;
+    if (fits < count) fuzz::memory::raise("cannot write", path_, ENOSPC);
+}
+
+void File::close() {
+    if (handle_ == kNoHandle) return;
+    const Handle handle = handle_;
+    handle_ = kNoHandle;
+    fuzz::memory::release(handle);
+}
+
+bool NameTheSameFile(const std::string& first, const std::string& second) {
+    const Resolved a = fuzz::memory::resolve(first);
+    const Resolved b = fuzz::memory::resolve(second);
+    return a.error == 0 && b.error == 0 && a.node && a.node == b.node;
+}
+
+std::vector<std::string> DirectoryEntryNames(const std::string& dir) {
+    std::vector<std::string> names;
+    const Resolved where = fuzz::memory::resolve(dir.empty() ? "." : dir);
+    if (where.error != 0 || !where.node || !where.node->directory) return names;
+    for (const auto& [name, child] : where.node->children) names.push_back(name);
+    return names;
+}
+
+}  // namespace vx
