@@ -40,24 +40,6 @@ Folder Folder::Open(const std::string& path) {
     return Folder(reinterpret_cast<std::intptr_t>(handle), path);
 }
 
-Folder::Folder(Folder&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
-    other.handle_ = kNoHandle;
-}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != kNoHandle) closeQuietly(handle_);
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-Folder::~Folder() {
-    if (handle_ != kNoHandle) closeQuietly(handle_);
-}
-
 void Folder::closeQuietly(Handle handle) noexcept { ::CloseHandle(native(handle)); }
 
 Folder::Kind Folder::kindOf(const std::string& name) const {

@@ -112,15 +112,19 @@ std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view t
     return bytes;
 }
 
+std::uint32_t ReadListCountOf(File& list) {
+    const std::uint64_t size = list.size();
+    if (size < 4) throw PackageError("the list file is shorter than 4 bytes");
+    list.seek(static_cast<std::int64_t>(size - 4));
+    unsigned char countField[4];
+    list.readExact(countField, sizeof countField);
+    return ReadListCount(countField);
+}
+
 PackageList::PackageList(const std::string& listPath) {
     {
         File counter = File::OpenForReading(listPath);
-        const std::uint64_t size = counter.size();
-        if (size < 4) throw PackageError("the list file is shorter than 4 bytes");
-        counter.seek(static_cast<std::int64_t>(size - 4));
-        unsigned char bytes[4];
-        counter.readExact(bytes, sizeof bytes);
-        count_ = ReadListCount(bytes);
+        count_ = ReadListCountOf(counter);
         counter.close();
     }
     // Afresh, so that reading starts again at offset 0.

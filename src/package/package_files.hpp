@@ -113,6 +113,9 @@ ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& recor
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry);
 // The list's last four bytes: the number of entries it declares.
 std::uint32_t ReadListCount(const unsigned char* countField);
+// The count field read from an open list file (raises PackageError when
+// the file is too short to hold one); the file is left after the field.
+std::uint32_t ReadListCountOf(File& list);
 std::array<unsigned char, 4> EncodeListCount(std::uint32_t count);
 // A library file of 556 bytes holding the title (at most 260 bytes).
 std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view title);

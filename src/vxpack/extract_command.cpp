@@ -91,13 +91,8 @@ std::string entryRange(std::size_t first, std::size_t last) {
 // last four bytes, then the records front to back, in pieces.
 Plan readList(const std::string& listPath, bool replaceExisting) {
     File list = File::OpenForReading(listPath);
-    const std::uint64_t size = list.size();
-    if (size < 4) throw PackageError("the list file is shorter than 4 bytes");
-    list.seek(static_cast<std::int64_t>(size - 4));
-    unsigned char countField[4];
-    list.readExact(countField, sizeof countField);
-    const std::uint32_t count = ReadListCount(countField);
-    const std::uint64_t present = (size - 4) / kListEntryStride;
+    const std::uint32_t count = ReadListCountOf(list);
+    const std::uint64_t present = (list.size() - 4) / kListEntryStride;
     list.seek(0);
 
     Plan plan;
