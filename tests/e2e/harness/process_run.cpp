@@ -189,17 +189,21 @@ void CALLBACK ProcessRun::onWinEvent(HWINEVENTHOOK hook, DWORD event, HWND windo
     if (object != OBJID_WINDOW || child != CHILDID_SELF || window == nullptr) return;
     for (auto& [owner, run] : hookOwners()) {
         if (owner != hook) continue;
-        const bool alive = IsWindow(window) != FALSE;
-        const bool known = std::any_of(run->known_.begin(), run->known_.end(),
-                                       [&](const Known& k) { return k.handle == window; });
-        if (!alive && !known && event == EVENT_OBJECT_SHOW) {
+        if (event == EVENT_OBJECT_SHOW && IsWindow(window) == FALSE) {
             // Shown and gone again before this event was handled: still a
-            // window the user could have seen.
-            WindowInfo gone;
-            gone.handle = window;
-            gone.className = L"(gone before it could be read)";
-            gone.visible = true;
-            run->record(EventKind::WindowShown, gone);
+            // window the user could have seen. A poll may have met it
+            // between its creation and its showing, so it can be known
+            // and yet never seen visible.
+            auto known = std::find_if(run->known_.begin(), run->known_.end(),
+                                      [&](const Known& k) { return k.handle == window; });
+            if (known == run->known_.end() || !known->visible) {
+                WindowInfo gone;
+                gone.handle = window;
+                gone.className = L"(gone before it could be read)";
+                gone.visible = true;
+                run->record(EventKind::WindowShown, gone);
+                if (known != run->known_.end()) known->visible = true;
+            }
         }
         run->poll();
         return;
@@ -275,10 +279,13 @@ std::vector<WindowInfo> ProcessRun::topLevelWindows() const {
 std::optional<MessageBoxInfo> ProcessRun::waitForMessageBox(Milliseconds timeout) {
     const std::uint64_t deadline = GetTickCount64() + timeout;
     for (;;) {
+        // Only a box the poll has recorded as shown is handed out: one
+        // that came up between the poll and this look would otherwise be
+        // answered with no event of its showing.
         poll();
-        for (HWND window : windowsOf(processId_)) {
-            if (!IsWindowVisible(window)) continue;
-            if (auto box = readMessageBox(window)) return box;
+        for (const Known& window : known_) {
+            if (!window.boxReported || !IsWindowVisible(window.handle)) continue;
+            if (auto box = readMessageBox(window.handle)) return box;
         }
         if (exit_ || GetTickCount64() >= deadline) return std::nullopt;
         pump(10);
@@ -295,7 +302,12 @@ void ProcessRun::pressOk(const MessageBoxInfo& box) {
 ExitResult ProcessRun::waitForExit(Milliseconds timeout) {
     const std::uint64_t deadline = GetTickCount64() + timeout;
     while (!exit_ && GetTickCount64() < deadline) pump(10);
-    if (exit_) return *exit_;
+    if (exit_) {
+        // The program's last window events were raised before it ended
+        // but may still wait in this thread's queue: hand them over too.
+        pump(0);
+        return *exit_;
+    }
     TerminateProcess(process_.get(), 0xDEAD);
     WaitForSingleObject(process_.get(), 5000);
     ExitResult killed;
