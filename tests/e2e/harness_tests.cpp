@@ -104,7 +104,7 @@ TEST(HarnessRun, ReadsAndAnswersAMessageBoxAndRecordsTheOrderOfEvents) {
     EXPECT_LE(run.events()[shown].at, run.events()[boxShown].at);
 }
 
-TEST(HarnessRun, SeesAWindowThatIsDestroyedAsSoonAsItIsShown) {
+TEST(HarnessRun, SeesAWindowShownForAQuarterOfASecond) {
     CaseFolder folder(L"harness-flash");
     ProcessRun run(standIn(folder, L"flash"));
     const ExitResult result = run.waitForExit(30000);

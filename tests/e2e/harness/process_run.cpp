@@ -13,6 +13,13 @@
 namespace vx::e2e {
 namespace {
 
+// The process a thread belongs to, 0 when it cannot be told (the thread
+// has ended since it raised the event).
+DWORD processOfThread(DWORD threadId) {
+    KernelHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
+    return thread ? GetProcessIdOfThread(thread.get()) : 0;
+}
+
 // Win events reach a plain callback; it finds its run by the hook.
 std::vector<std::pair<HWINEVENTHOOK, ProcessRun*>>& hookOwners() {
     static std::vector<std::pair<HWINEVENTHOOK, ProcessRun*>> owners;
@@ -147,6 +154,13 @@ ProcessRun::ProcessRun(const RunOptions& options) {
     if (!variables.empty()) environment = environmentWith(variables);
     std::wstring currentDir = options.currentDir ? options.currentDir->wstring() : std::wstring();
 
+    // Hooked before the process exists, and for every process: a hook
+    // filtered by the id of a process made suspended was seen, under Wine,
+    // to miss every event of that process. The callback keeps this run's.
+    hook_.reset(SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE, nullptr, onWinEvent, 0, 0,
+                                WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
+    if (hook_) hookOwners().emplace_back(hook_.get(), this);
+
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION created{};
@@ -160,12 +174,7 @@ ProcessRun::ProcessRun(const RunOptions& options) {
     process_.reset(created.hProcess);
     KernelHandle thread(created.hThread);
     processId_ = created.dwProcessId;
-
-    // Hooked before the first instruction runs, so even a window that
-    // lives only between two polls is seen.
-    hook_.reset(SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE, nullptr, onWinEvent, processId_, 0,
-                                WINEVENT_OUTOFCONTEXT));
-    if (hook_) hookOwners().emplace_back(hook_.get(), this);
+    mainThreadId_ = created.dwThreadId;
 
     started_ = GetTickCount64();
     ResumeThread(thread.get());
@@ -184,11 +193,14 @@ ProcessRun::~ProcessRun() {
     }
 }
 
-void CALLBACK ProcessRun::onWinEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD,
-                                     DWORD) {
+void CALLBACK ProcessRun::onWinEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
+                                     DWORD eventThread, DWORD) {
     if (object != OBJID_WINDOW || child != CHILDID_SELF || window == nullptr) return;
     for (auto& [owner, run] : hookOwners()) {
         if (owner != hook) continue;
+        // The main thread is known by its id even after it has ended.
+        if (run->processId_ == 0) return;
+        if (eventThread != run->mainThreadId_ && processOfThread(eventThread) != run->processId_) return;
         if (event == EVENT_OBJECT_SHOW && IsWindow(window) == FALSE) {
             // Shown and gone again before this event was handled: still a
             // window the user could have seen. A poll may have met it

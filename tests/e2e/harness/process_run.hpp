@@ -102,6 +102,7 @@ private:
     std::wstring commandLine_;
     KernelHandle process_;
     DWORD processId_ = 0;
+    DWORD mainThreadId_ = 0;
     std::uint64_t started_ = 0;  // GetTickCount64 at the start
     WinEventHook hook_;
     std::vector<RunEvent> events_;

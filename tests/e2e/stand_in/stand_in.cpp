@@ -5,7 +5,7 @@
 //           to report.txt beside itself, then exits with code 3;
 //   box     shows a visible window, then an error box owned by a hidden
 //           window, and exits with code 7 once the box is closed;
-//   flash   shows a window and destroys it at once, exits with code 0;
+//   flash   shows a window for a quarter of a second, exits with code 0;
 //   hang    waits a minute, for the harness to kill it.
 #include <windows.h>
 
@@ -85,7 +85,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return 7;
     }
     if (mode == L"flash") {
+        // Wine reports a window's creation but not its showing, so the
+        // harness sees a window by looking; a quarter of a second is a
+        // few of its looks even on a loaded machine, and still a flash.
         HWND flash = makeWindow(L"flash", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        Sleep(250);
         DestroyWindow(flash);
         return 0;
     }
