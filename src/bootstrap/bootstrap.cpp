@@ -15,8 +15,8 @@ namespace vx {
 namespace {
 
 // Raised where a step stops the run. It carries what failed in the user's
-// words (ErrorContext), or nothing for the generic text; the failure's own
-// text is never shown.
+// words, or nothing for the generic text; the failure's own text is never
+// shown.
 class StepFailed : public Failure {
 public:
     explicit StepFailed(std::string context = {})
@@ -38,10 +38,6 @@ void RunStage(const char* context, Stage&& stage) {
     }
 }
 
-// SW_SHOW: the second stage's window is shown and activated at the size
-// and place it is created with, not put in its normal state
-// (SW_SHOWNORMAL, 1).
-constexpr std::uint16_t kShowAsCreated = 5;
 constexpr char kRestartMarker[] = "~~~~~~~~.~~~";
 
 }  // namespace
@@ -166,9 +162,19 @@ void Bootstrap::launchSecondStage() {
     workDir_ = WithClosingSeparator(workDir_, seams_.files.pathCodePage());
     if (silentMode_) return;
 
-    // A failed start and every exit code lead on alike.
-    seams_.launcher.ExecuteAndWait(workDir_ + kSecondStageName, SecondStageCommandLine(workDir_, sourceDir_),
-                                   kShowAsCreated, workDir_);
+    const LaunchResult result = seams_.launcher.ExecuteAndWait(
+        workDir_ + kSecondStageName, SecondStageCommandLine(workDir_, sourceDir_), kShowAsCreated, workDir_);
+    switch (result.Outcome) {
+    case LaunchOutcome::kNotStarted:
+        // No setup.exe among the files, or a path the system cannot take:
+        // nothing ran, and the user is not told. It is no failure of the
+        // stage, so the launch box stays for what raises in here (running
+        // out of memory); the directory is ours to remove all the same.
+    case LaunchOutcome::kEnded:
+        // The exit code is the second stage's own affair: only its marker
+        // speaks to us.
+        break;
+    }
 
     const std::string marker = workDir_ + kRestartMarker;
     if (seams_.files.isPlainFile(marker)) {
@@ -193,10 +199,8 @@ void Bootstrap::endWithUnreadableTitle() {
     if (!silentMode_) PurgeDirectory(seams_.files, workDir_);
 }
 
-void Bootstrap::showFinalError(std::string context) {
-    errorContext_ = std::move(context);
-    seams_.windows.errorBox(errorContext_.empty() ? std::string(texts::kGenericError)
-                                                  : texts::kDetailedHeading + errorContext_);
+void Bootstrap::showFinalError(const std::string& context) {
+    seams_.windows.errorBox(context.empty() ? std::string(texts::kGenericError) : texts::kDetailedHeading + context);
 }
 
 }  // namespace vx

@@ -22,12 +22,10 @@ public:
     // leaves it.
     void RunBootstrap();
 
-    // State of the run, readable for tests and for the caller.
+    // State of the run, readable for tests.
     const std::string& SourceDir() const { return sourceDir_; }
     const std::string& WorkDir() const { return workDir_; }
     bool SilentMode() const { return silentMode_; }
-    bool SplashFound() const { return splashFound_; }
-    const std::string& ErrorContext() const { return errorContext_; }
 
     // The temporary mode's directory names: "~vx" + 0..998 + ".dir".
     static constexpr std::int32_t kWorkDirNames = 999;
@@ -48,15 +46,15 @@ private:
     void endWithUnreadableTitle();
     // The final error box: context names what failed, or is empty for the
     // generic text.
-    void showFinalError(std::string context);
+    void showFinalError(const std::string& context);
 
     BootstrapSeams seams_;
     std::string argument1_;
     std::string sourceDir_;
     std::string workDir_;
     bool silentMode_ = false;
+    // Whether the splash file was there: the main window is placed by it.
     bool splashFound_ = false;
-    std::string errorContext_;
 };
 
 // The second stage's command line: its unquoted path, then the source

@@ -103,7 +103,8 @@ class BootstrapWindows {
 public:
     virtual ~BootstrapWindows() = default;
     // The splash step: shows the splash picture when its file exists and
-    // returns whether it was found (SplashFound). Absorbs its own failures
+    // returns whether it was found, which places the main window. Absorbs
+    // its own failures
     // except the creation of its measuring bitmap.
     virtual bool showSplash(const std::string& sourceDir) = 0;
     // Places the main window by the splash rule and shows it.
@@ -126,12 +127,28 @@ public:
     virtual void extract(const ExtractionJob& job, ExtractionHost& host) = 0;
 };
 
+// How a start of the second stage came out: the program ran and ended
+// with an exit code, or it could not be started at all (no such file, a
+// path too long for the system, a start the system refused).
+enum class LaunchOutcome { kEnded, kNotStarted };
+
+struct LaunchResult {
+    LaunchOutcome Outcome = LaunchOutcome::kNotStarted;
+    std::uint32_t ExitCode = 0;  // only when it ended
+};
+
+// SW_SHOW: the second stage's window is shown and activated at the size
+// and place it is created with, not put in its normal state
+// (SW_SHOWNORMAL, 1).
+inline constexpr std::uint16_t kShowAsCreated = 5;
+
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
-    // Starts program with the command line and current directory, waits
-    // without limit; -1 when it could not be started, else its exit code.
-    virtual std::int32_t ExecuteAndWait(const std::string& program, const std::string& commandLine,
+    // Starts program with the command line and current directory and
+    // waits for its end without limit. A start that fails is a result, not
+    // a failure; only running out of memory raises.
+    virtual LaunchResult ExecuteAndWait(const std::string& program, const std::string& commandLine,
                                         std::uint16_t showState, const std::string& directory) = 0;
     // Enables the shutdown privilege of the process token, without which
     // Windows NT refuses the restart. Best effort: the result is not used.

@@ -54,7 +54,7 @@ private:
 
 class Win32ProcessLauncher : public ProcessLauncher {
 public:
-    std::int32_t ExecuteAndWait(const std::string& program, const std::string& commandLine,
+    LaunchResult ExecuteAndWait(const std::string& program, const std::string& commandLine,
                                 std::uint16_t showState, const std::string& directory) override;
     void enableShutdownPrivilege() override;
     void requestRestart(std::uint32_t reason) override;

@@ -8,6 +8,7 @@
 #include "bootstrap/bootstrap.hpp"
 #include "bootstrap/texts.hpp"
 #include "fakes.hpp"
+#include "support/title_fields.hpp"
 
 namespace vx::testing {
 namespace {
@@ -91,68 +92,96 @@ TEST_F(BootstrapSequence, CommandLineOfTheSecondStage) {
               "C:\\My Temp\\~vx1.dir\\setup.exe \"E:\\a b\\\" /sourcepath \"E:\\a b\\\"");
 }
 
-TEST_F(BootstrapSequence, MissingPackageFilesAreReportedInOrder) {
-    struct Case {
-        std::vector<std::string> remove;
-        const char* message;
-    };
-    const Case cases[] = {
-        {{"_SETUP.LST", "_SETUP.Z", "_SETUP.LIB"}, texts::kListFileMissing},
-        {{"_SETUP.Z"}, texts::kDataFileMissing},
-        {{"_SETUP.LIB"}, texts::kLibraryFileMissing},
-    };
-    for (const Case& c : cases) {
-        log.clear();
-        windows.boxes.clear();
-        SetUp();
-        for (const auto& name : c.remove) {
-            // A directory of the name counts as missing.
-            files.addDirectory("D:\\DIST\\" + name);
-        }
-        Run();
-        EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + c.message) << c.remove[0];
-        EXPECT_EQ(files.tempPathCalls, 0);
-        EXPECT_FALSE(Contains(log, "show main centred"));
-        files.tempPathCalls = 0;
-    }
+// The first package file missing names itself, and the files after it
+// are not looked at; a directory of the name counts as missing.
+struct MissingCase {
+    const char* name;
+    std::vector<std::string> remove;
+    const char* message;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
+const MissingCase kMissingCases[] = {
+    {"AllThreeShowTheList", {"_SETUP.LST", "_SETUP.Z", "_SETUP.LIB"}, texts::kListFileMissing},
+    {"DataFile", {"_SETUP.Z"}, texts::kDataFileMissing},
+    {"LibraryFile", {"_SETUP.LIB"}, texts::kLibraryFileMissing},
+};
+
+class MissingPackageFile : public BootstrapSequence, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingPackageFile, IsReportedInOrderBeforeAnythingIsMade) {
+    for (const auto& name : GetParam().remove) files.addDirectory("D:\\DIST\\" + name);
+    Run();
+    EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + GetParam().message);
+    EXPECT_EQ(files.tempPathCalls, 0);
+    EXPECT_FALSE(Contains(log, "show main centred"));
 }
 
-TEST_F(BootstrapSequence, SilentModeExtractsBesideItselfAndStartsNothing) {
-    for (const char* argument : {"/S", "/s"}) {
-        log.clear();
-        Run(argument);
-        EXPECT_TRUE(silent);
-        EXPECT_EQ(workDir, "D:\\DIST\\");
-        EXPECT_TRUE(Contains(log, "extract into D:\\DIST\\ silent"));
-        EXPECT_EQ(files.tempPathCalls, 0);
-        EXPECT_FALSE(Contains(log, "seed"));
-        EXPECT_FALSE(Contains(log, "execute"));
-        EXPECT_TRUE(files.exists("D:\\DIST\\readme.txt"));
-        EXPECT_TRUE(windows.boxes.empty());
-    }
-    for (const char* argument : {"/SX", "S", "-S", "D"}) {
-        Run(argument);
-        EXPECT_FALSE(silent) << argument;
-    }
+INSTANTIATE_TEST_SUITE_P(Files, MissingPackageFile, ::testing::ValuesIn(kMissingCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+class SilentSwitch : public BootstrapSequence, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SilentSwitch, ExtractsBesideItselfAndStartsNothing) {
+    Run(GetParam());
+    EXPECT_TRUE(silent);
+    EXPECT_EQ(workDir, "D:\\DIST\\");
+    EXPECT_TRUE(Contains(log, "extract into D:\\DIST\\ silent"));
+    EXPECT_EQ(files.tempPathCalls, 0);
+    EXPECT_FALSE(Contains(log, "seed"));
+    EXPECT_FALSE(Contains(log, "execute"));
+    EXPECT_TRUE(files.exists("D:\\DIST\\readme.txt"));
+    EXPECT_TRUE(windows.boxes.empty());
 }
 
-TEST_F(BootstrapSequence, NoTemporaryPathShowsItsOwnBoxOnly) {
-    struct Case {
-        std::optional<std::string> temp;
-    };
-    // GetTempPathA failing, and a path too long for its 260-byte buffer.
-    for (const auto& temp : {std::optional<std::string>{}, std::optional<std::string>(std::string(260, 'T'))}) {
-        log.clear();
-        windows.boxes.clear();
-        files.temp = temp;
-        Run();
-        ASSERT_EQ(windows.boxes.size(), 1u);
-        EXPECT_EQ(windows.boxes[0], texts::kNoTempPath);
-        EXPECT_TRUE(workDir.empty());
-        EXPECT_FALSE(Contains(log, "show main centred"));
-        EXPECT_FALSE(Contains(log, "message"));
-    }
+INSTANTIATE_TEST_SUITE_P(Spellings, SilentSwitch, ::testing::Values("/S", "/s"),
+                         [](const auto& param) { return std::string(param.index == 0 ? "Upper" : "Lower"); });
+
+struct NotSilentCase {
+    const char* name;
+    const char* argument;
+};
+
+void PrintTo(const NotSilentCase& c, std::ostream* out) { *out << c.name; }
+
+class NotTheSilentSwitch : public BootstrapSequence, public ::testing::WithParamInterface<NotSilentCase> {};
+
+TEST_P(NotTheSilentSwitch, RunsInTemporaryMode) {
+    Run(GetParam().argument);
+    EXPECT_FALSE(silent);
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NotTheSilentSwitch,
+                         ::testing::Values(NotSilentCase{"OnlyBeginsWithIt", "/SX"}, NotSilentCase{"NoSlash", "S"},
+                                           NotSilentCase{"Dash", "-S"}, NotSilentCase{"PurgeLetter", "D"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// GetTempPathW failing, and a path too long for the 260 characters the
+// temporary path was always given.
+struct NoTempCase {
+    const char* name;
+    std::optional<std::string> temp;
+};
+
+void PrintTo(const NoTempCase& c, std::ostream* out) { *out << c.name; }
+
+class NoTemporaryPath : public BootstrapSequence, public ::testing::WithParamInterface<NoTempCase> {};
+
+TEST_P(NoTemporaryPath, ShowsItsOwnBoxOnly) {
+    files.temp = GetParam().temp;
+    Run();
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0], texts::kNoTempPath);
+    EXPECT_TRUE(workDir.empty());
+    EXPECT_FALSE(Contains(log, "show main centred"));
+    EXPECT_FALSE(Contains(log, "message"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NoTemporaryPath,
+                         ::testing::Values(NoTempCase{"NoneReported", std::nullopt},
+                                           NoTempCase{"TooLong", std::string(260, 'T')}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BootstrapSequence, TemporaryPathGetsExactlyOneBackslash) {
     files.temp = std::string("C:\\TEMP");
@@ -268,23 +297,16 @@ TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericB
 INSTANTIATE_TEST_SUITE_P(Claims, WorkingDirectoryClaim, ::testing::ValuesIn(kClaimCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(BootstrapSequence, TitleFieldForms) {
-    struct Case {
-        std::string field;
-        std::string title;
-    };
-    const Case cases[] = {
-        {std::string("\0ignored", 8), ""},
-        {std::string("Title\0rest", 10), "Title"},
-        {std::string(260, 'T'), std::string(260, 'T')},  // no NUL: all 260 bytes
-        {"\xB0\xB2\xD7\xB0", "\xB0\xB2\xD7\xB0"},
-    };
-    for (const Case& c : cases) {
-        files.addFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(c.field));
-        Run();
-        EXPECT_EQ(windows.message, c.title + texts::kStartingMessage);
-    }
+class TitleField : public BootstrapSequence, public ::testing::WithParamInterface<TitleFieldCase> {};
+
+TEST_P(TitleField, BecomesTheMessageBeforeTheSentence) {
+    files.addFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().field));
+    Run();
+    EXPECT_EQ(windows.message, GetParam().title + texts::kStartingMessage);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, TitleField, ::testing::ValuesIn(kTitleFieldCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BootstrapSequence, ShortTitleEndsSilentlyAndPurgesOnlyTheTemporaryDirectory) {
     files.addFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
@@ -321,29 +343,47 @@ TEST_F(BootstrapSequence, ExtractionFailureKeepsWindowsAndFiles) {
     EXPECT_TRUE(files.exists("C:\\TEMP\\~vx12.dir\\readme.txt"));
 }
 
+// What raises inside the launch stage (running out of memory) is the
+// stage's failure, named in the box; a start that fails is not.
 TEST_F(BootstrapSequence, LaunchFailureIsReportedAfterTheWindowsAreGone) {
-    launcher.throwOnStart = true;
+    launcher.runOutOfMemory = true;
     Run();
     EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + texts::kLaunchFailed);
     EXPECT_LT(IndexOf(log, "destroy windows"), IndexOf(log, "box"));
 }
 
-TEST_F(BootstrapSequence, AnyEndOfTheSecondStagePurgesSilently) {
-    struct Case {
-        std::int32_t exitCode;
-        bool withSetup;
-    };
-    for (const Case c : {Case{0, true}, Case{3, true}, Case{-1, false}}) {
-        log.clear();
-        launcher.exitCode = c.exitCode;
-        extractor.names = c.withSetup ? std::vector<std::string>{"setup.exe"} : std::vector<std::string>{"a.txt"};
-        random.script = {20};
-        Run();
-        EXPECT_TRUE(windows.boxes.empty());
-        EXPECT_FALSE(files.exists("C:\\TEMP\\~vx20.dir"));
-        EXPECT_FALSE(Contains(log, "restart"));
-    }
+// However the second stage ends, or if it never starts, the run goes on
+// alike: no box, the directory purged, no restart.
+struct SecondStageEnd {
+    const char* name;
+    std::function<void(FakeLauncher&, FakeExtractor&)> arrange;
+};
+
+void PrintTo(const SecondStageEnd& c, std::ostream* out) { *out << c.name; }
+
+const SecondStageEnd kSecondStageEnds[] = {
+    {"ExitCodeZero", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 0; }},
+    {"ExitCodeThree", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 3; }},
+    {"ExitCodeAllOnes", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 0xFFFFFFFFu; }},
+    {"NoSetupAmongTheFiles",
+     [](FakeLauncher&, FakeExtractor& extractor) { extractor.names = std::vector<std::string>{"a.txt"}; }},
+    {"StartRefused", [](FakeLauncher& launcher, FakeExtractor&) { launcher.refuseStart = true; }},
+};
+
+class SecondStageEnds : public BootstrapSequence, public ::testing::WithParamInterface<SecondStageEnd> {};
+
+TEST_P(SecondStageEnds, PurgesSilently) {
+    GetParam().arrange(launcher, extractor);
+    random.script = {20};
+    Run();
+    EXPECT_TRUE(Contains(log, "execute"));
+    EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
+    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx20.dir"));
+    EXPECT_FALSE(Contains(log, "restart"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, SecondStageEnds, ::testing::ValuesIn(kSecondStageEnds),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) {
     launcher.leaveMarker = true;

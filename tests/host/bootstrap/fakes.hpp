@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -309,25 +310,27 @@ private:
 class FakeLauncher : public ProcessLauncher {
 public:
     FakeLauncher(EventLog& log, FakeFileSystem& files) : log_(log), files_(files) {}
-    std::int32_t exitCode = 0;
+    std::uint32_t exitCode = 0;
     bool leaveMarker = false;
     bool markerAsDirectory = false;
-    bool throwOnStart = false;
+    // The system refuses the start though the program is there.
+    bool refuseStart = false;
+    bool runOutOfMemory = false;
     std::string program, commandLine, directory;
     std::uint16_t showState = 0;
 
-    std::int32_t ExecuteAndWait(const std::string& programFile, const std::string& line,
+    LaunchResult ExecuteAndWait(const std::string& programFile, const std::string& line,
                                 std::uint16_t show, const std::string& dir) override {
         log_.push_back("execute");
-        if (throwOnStart) throw std::runtime_error("launch");
+        if (runOutOfMemory) throw std::bad_alloc();
         program = programFile;
         commandLine = line;
         showState = show;
         directory = dir;
-        if (!files_.isPlainFile(programFile)) return -1;
+        if (refuseStart || !files_.isPlainFile(programFile)) return {LaunchOutcome::kNotStarted, 0};
         if (leaveMarker) files_.addFile(dir + "~~~~~~~~.~~~");
         if (markerAsDirectory) files_.addDirectory(dir + "~~~~~~~~.~~~");
-        return exitCode;
+        return {LaunchOutcome::kEnded, exitCode};
     }
     void enableShutdownPrivilege() override { log_.push_back("privilege"); }
     std::uint32_t restartReason = 0;

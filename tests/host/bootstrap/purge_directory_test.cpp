@@ -18,16 +18,18 @@ protected:
     FakeFileSystem files{log};
 };
 
-TEST_F(PurgeDirectoryTest, RemovesPlainFilesAndTheDirectoryWithOrWithoutBackslash) {
-    for (const char* dir : {"C:\\W", "C:\\W\\"}) {
-        SetUp();
-        files.addFile("C:\\W\\a.txt");
-        files.addFile("C:\\W\\hidden.sys");  // attributes do not matter to deletion
-        PurgeDirectory(files, dir);
-        EXPECT_FALSE(files.exists("C:\\W")) << dir;
-        EXPECT_TRUE(files.exists("C:"));
-    }
+class PurgeDirectorySpelling : public PurgeDirectoryTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PurgeDirectorySpelling, RemovesPlainFilesAndTheDirectory) {
+    files.addFile("C:\\W\\a.txt");
+    files.addFile("C:\\W\\hidden.sys");  // attributes do not matter to deletion
+    PurgeDirectory(files, GetParam());
+    EXPECT_FALSE(files.exists("C:\\W"));
+    EXPECT_TRUE(files.exists("C:"));
 }
+
+INSTANTIATE_TEST_SUITE_P(WithOrWithoutBackslash, PurgeDirectorySpelling, ::testing::Values("C:\\W", "C:\\W\\"),
+                         [](const auto& param) { return std::string(param.index == 0 ? "Bare" : "Closed"); });
 
 TEST_F(PurgeDirectoryTest, LeavesReadOnlyFilesSubdirectoriesAndTheirParent) {
     files.addFile("C:\\W\\a.txt");
@@ -104,22 +106,31 @@ INSTANTIATE_TEST_SUITE_P(Leftovers, LeftoverPurge, ::testing::ValuesIn(kLeftover
 
 // A folder whose name ends in a character with the trail byte 0x5C is
 // purged, and not the files beside it whose names the byte would join to.
-TEST_F(PurgeDirectoryTest, FolderEndingInATrailByteOf5CIsPurgedAndNothingBesideIt) {
-    const struct {
-        const CodePage* codePage;
-        std::string character;
-    } cases[] = {{&kCodePage936, "\xDF\x5C"}, {&kCodePage950, "\xA5\x5C"}};
-    for (const auto& c : cases) {
-        files.codePage = c.codePage;
-        const std::string folder = "C:\\" + c.character;
-        files.addDirectory(folder);
-        files.addFile(folder + "\\a.txt");
-        files.addFile(folder + "a.txt");  // beside it: what folder + "a.txt" names
-        PurgeDirectory(files, folder);
-        EXPECT_FALSE(files.exists(folder)) << c.character;
-        EXPECT_TRUE(files.exists(folder + "a.txt")) << c.character;
-    }
+struct TrailByteFolder {
+    const char* name;
+    const CodePage* codePage;
+    std::string character;
+};
+
+void PrintTo(const TrailByteFolder& c, std::ostream* out) { *out << c.name; }
+
+class TrailByteFolderPurge : public PurgeDirectoryTest, public ::testing::WithParamInterface<TrailByteFolder> {};
+
+TEST_P(TrailByteFolderPurge, IsPurgedAndNothingBesideIt) {
+    files.codePage = GetParam().codePage;
+    const std::string folder = "C:\\" + GetParam().character;
+    files.addDirectory(folder);
+    files.addFile(folder + "\\a.txt");
+    files.addFile(folder + "a.txt");  // beside it: what folder + "a.txt" names
+    PurgeDirectory(files, folder);
+    EXPECT_FALSE(files.exists(folder));
+    EXPECT_TRUE(files.exists(folder + "a.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteFolderPurge,
+                         ::testing::Values(TrailByteFolder{"Cp936", &kCodePage936, "\xDF\x5C"},
+                                           TrailByteFolder{"Cp950", &kCodePage950, "\xA5\x5C"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vx::testing
