@@ -1,15 +1,12 @@
 #include "bootstrap/temporary_path.hpp"
 
+#include "file/path.hpp"
+
 namespace vx {
 namespace {
 
 // The room GetTempPathA was always given: 259 characters and the NUL.
 constexpr std::size_t kLongestTemporaryPath = 259;
-
-std::u16string WithTrailingBackslash(std::u16string path) {
-    if (path.empty() || path.back() != u'\\') path += u'\\';
-    return path;
-}
 
 std::optional<std::string> AnsiForm(FileSystem& files, const std::u16string& temp) {
     if (std::optional<std::string> exact = files.ansiExactly(temp)) return exact;
@@ -19,7 +16,7 @@ std::optional<std::string> AnsiForm(FileSystem& files, const std::u16string& tem
     }
     const std::u16string windows = files.windowsDirectory();
     if (windows.empty()) return std::nullopt;
-    return files.ansiExactly(WithTrailingBackslash(windows) + u"Temp\\");
+    return files.ansiExactly(WideWithClosingSeparator(WideWithClosingSeparator(windows) + u"Temp"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
+#include "file/path.hpp"
 #include "setup/protected_directory_win32.hpp"
 #include "setup/scoped_handle.hpp"
 #include "setup/win32_seams.hpp"
@@ -43,9 +44,9 @@ std::wstring WideSystemPath(const std::string& path) {
 // ("." and ".." aside) with its attributes, while the listing is open.
 template <class Visit>
 void ForEachEntryIn(const std::string& directory, Visit&& visit) {
-    std::wstring dir = WideSystemPath(directory);
-    if (dir.empty()) return;
-    if (dir.back() != L'\\') dir += L'\\';
+    const std::wstring wide = WideSystemPath(directory);
+    if (wide.empty()) return;
+    const std::wstring dir = WideWithClosingSeparator(wide);
     WIN32_FIND_DATAW entry{};
     ScopedFind find(FindFirstFileW((dir + L"*.*").c_str(), &entry));
     if (!find.valid()) return;
@@ -147,8 +148,9 @@ void Win32FileSystem::holdDirectory(const std::string& path) {
 }
 
 void Win32FileSystem::removeDirectory(const std::string& path) {
-    const bool held = !heldPath_.empty() && path.compare(0, heldPath_.size(), heldPath_) == 0 &&
-                      (path.size() == heldPath_.size() || path.compare(heldPath_.size(), std::string::npos, "\\") == 0);
+    const CodePage& codePage = SystemCodePage();
+    const bool held = !heldPath_.empty() &&
+                      WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage);
     if (held) {
         heldDirectory_ = ScopedHandle();
         heldPath_.clear();
@@ -165,8 +167,7 @@ void Win32FileSystem::deleteAtRestart(const std::string& directory) {
     ForEachEntryIn(directory, [](const std::wstring& path, DWORD attributes) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     });
-    std::wstring dir = WideSystemPath(directory);
-    if (!dir.empty() && dir.back() == L'\\') dir.pop_back();
+    const std::wstring dir = WideWithoutClosingSeparator(WideSystemPath(directory));
     if (!dir.empty()) MoveFileExW(dir.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 

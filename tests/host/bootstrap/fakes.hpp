@@ -296,9 +296,7 @@ public:
     std::vector<std::string> names{"setup.exe", "readme.txt"};
     void extract(const ExtractionJob& job, ExtractionHost&) override {
         log_.push_back("extract into " + job.workDir + (job.silentMode ? " silent" : ""));
-        std::string dir = job.workDir;
-        if (dir.back() != '\\') dir += '\\';
-        for (const auto& name : names) files_.addFile(dir + name, "x");
+        for (const auto& name : names) files_.addFile(JoinPath(job.workDir, name, files_.pathCodePage()), "x");
         if (fail) throw std::runtime_error("corrupt stream");
     }
 
