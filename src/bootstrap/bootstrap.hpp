@@ -17,9 +17,11 @@ public:
 
     // Runs every step in order. A step that fails stops the run, and its
     // failure is shown once, in the final error box. Two endings stop the
-    // run quietly, without that box: no temporary path, and a title field
-    // that cannot be read. Only the splash step's out-of-memory failure
-    // leaves it.
+    // run quietly and return, without that box: no temporary path, and a
+    // title field that cannot be read. Only what fails before the main
+    // scope leaves it: the executable's own path (unreadable, or not text
+    // of the system's code page) and the splash step's out-of-memory
+    // failure.
     void RunBootstrap();
 
     // State of the run, readable for tests.
