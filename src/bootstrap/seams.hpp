@@ -5,7 +5,6 @@
 // without Windows. All texts and paths are code-page-936 byte strings.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,10 +72,6 @@ public:
     // deleted is exactly what was listed, inside the directory, whatever
     // the ANSI code page would make of a name. Reports nothing.
     virtual void deleteFilesIn(const std::string& directory) = 0;
-    // Every entry matching pattern (hidden, system, directories, "." and
-    // ".." included), handed to visit while the enumeration is open.
-    virtual void enumerate(const std::string& pattern,
-                           const std::function<void(const std::string& name)>& visit) = 0;
     virtual std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) = 0;
 };
 

@@ -180,16 +180,6 @@ void Win32FileSystem::deleteFilesIn(const std::string& directory) {
     ForEachEntryIn(directory, [](const std::wstring& path, DWORD) { DeleteFileW(path.c_str()); });
 }
 
-void Win32FileSystem::enumerate(const std::string& pattern,
-                                const std::function<void(const std::string&)>& visit) {
-    WIN32_FIND_DATAA entry{};
-    ScopedFind find(FindFirstFileA(pattern.c_str(), &entry));
-    if (!find.valid()) return;
-    do {
-        visit(entry.cFileName);
-    } while (FindNextFileA(find.get(), &entry));
-}
-
 std::unique_ptr<ReadOnlyFile> Win32FileSystem::openForReading(const std::string& path) {
     return std::make_unique<Win32ReadOnlyFile>(File::OpenForReading(path));
 }

@@ -23,8 +23,6 @@ public:
     void deleteAtRestart(const std::string& directory) override;
     bool deleteFile(const std::string& path) override;
     void deleteFilesIn(const std::string& directory) override;
-    void enumerate(const std::string& pattern,
-                   const std::function<void(const std::string&)>& visit) override;
     std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;
 
 private:

@@ -167,16 +167,6 @@ public:
         }
         for (const auto& child : children) deleteFile(child);
     }
-    void enumerate(const std::string& pattern,
-                   const std::function<void(const std::string&)>& visit) override {
-        const std::string dir = key(stripSlash(pattern.substr(0, pattern.size() - 3)));
-        if (!isDirectory(dir)) return;
-        std::vector<std::string> names{".", ".."};
-        for (const auto& [k, node] : nodes_) {
-            if (parentOf(k) == dir) names.push_back(k.substr(dir.size() + 1));
-        }
-        for (const auto& name : names) visit(name);
-    }
     std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;
 
 private:
