@@ -35,20 +35,20 @@ public:
 private:
     // Everything between the splash and the end, under the one handler
     // that shows the final error box.
-    void runMainScope();
-    void checkPackage();
+    void RunMainScope();
+    void CheckPackage();
     // False when the user's temporary path cannot be had.
-    bool makeWorkingDirectory();
+    bool MakeWorkingDirectory();
     // Empty when the title field cannot be read in full.
-    std::optional<std::string> readTitle();
-    void launchSecondStage();
+    std::optional<std::string> ReadPackageTitle();
+    void LaunchSecondStage();
 
     // The quiet endings.
-    void endWithoutTemporaryPath();
-    void endWithUnreadableTitle();
+    void EndWithoutTemporaryPath();
+    void EndWithUnreadableTitle();
     // The final error box: context names what failed, or is empty for the
     // generic text.
-    void showFinalError(const std::string& context);
+    void ShowFinalError(const std::string& context);
 
     BootstrapSeams seams_;
     std::string argument1_;

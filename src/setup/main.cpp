@@ -37,8 +37,8 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
     const std::vector<std::string> words = vx::SplitCommandLine(GetCommandLineA());
     const vx::ModeChoice choice = vx::ChooseMode(words);
     vx::Win32FileSystem files;
-    if (choice.mode == vx::ModeChoice::Mode::kPurge) {
-        vx::PurgeDirectory(files, choice.purgeDirectory);
+    if (choice.Mode == vx::RunMode::kPurge) {
+        vx::PurgeDirectory(files, choice.PurgeTarget);
         return 0;
     }
     try {

@@ -66,9 +66,9 @@ LaunchResult Win32ProcessLauncher::ExecuteAndWait(const std::string& program, co
     return {LaunchOutcome::kEnded, exitCode};
 }
 
-void Win32ProcessLauncher::enableShutdownPrivilege() {
+void Win32ProcessLauncher::EnableShutdownPrivilege() {
     ScopedHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.receive())) return;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.Receive())) return;
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
@@ -81,6 +81,6 @@ static_assert(kInstallationRestartReason ==
                   (SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION | SHTDN_REASON_FLAG_PLANNED),
               "the restart reason is the system's own planned installation reason");
 
-void Win32ProcessLauncher::requestRestart(std::uint32_t reason) { ExitWindowsEx(EWX_REBOOT, reason); }
+void Win32ProcessLauncher::RequestRestart(std::uint32_t reason) { ExitWindowsEx(EWX_REBOOT, reason); }
 
 }  // namespace vx

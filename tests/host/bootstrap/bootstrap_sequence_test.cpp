@@ -31,14 +31,14 @@ std::ptrdiff_t IndexOf(const EventLog& log, const std::string& event) {
 class BootstrapSequence : public ::testing::Test {
 protected:
     void SetUp() override {
-        files.addDirectory("C:");
-        files.addDirectory("C:\\TEMP");
-        files.addDirectory("D:");
-        files.addDirectory("D:\\DIST");
-        files.addFile("D:\\DIST\\SETUP.EXE", "MZ");
-        files.addFile("D:\\DIST\\_SETUP.LST", "list");
-        files.addFile("D:\\DIST\\_SETUP.Z", "data");
-        files.addFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle("My App"));
+        files.AddDirectory("C:");
+        files.AddDirectory("C:\\TEMP");
+        files.AddDirectory("D:");
+        files.AddDirectory("D:\\DIST");
+        files.AddFile("D:\\DIST\\SETUP.EXE", "MZ");
+        files.AddFile("D:\\DIST\\_SETUP.LST", "list");
+        files.AddFile("D:\\DIST\\_SETUP.Z", "data");
+        files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle("My App"));
     }
 
     void Run(const std::string& argument1 = "") {
@@ -74,7 +74,7 @@ TEST_F(BootstrapSequence, FullRunExtractsLaunchesAndPurges) {
               "C:\\TEMP\\~vx417.dir\\setup.exe \"D:\\DIST\\\" /sourcepath \"D:\\DIST\\\"");
     EXPECT_EQ(launcher.directory, "C:\\TEMP\\~vx417.dir\\");
     EXPECT_EQ(launcher.showState, 5);
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx417.dir"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx417.dir"));
     EXPECT_FALSE(Contains(log, "restart"));
     // Windows first, then the pause, then the second stage.
     EXPECT_LT(IndexOf(log, "show main centred"), IndexOf(log, "message"));
@@ -111,7 +111,7 @@ const MissingCase kMissingCases[] = {
 class MissingPackageFile : public BootstrapSequence, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingPackageFile, IsReportedInOrderBeforeAnythingIsMade) {
-    for (const auto& name : GetParam().remove) files.addDirectory("D:\\DIST\\" + name);
+    for (const auto& name : GetParam().remove) files.AddDirectory("D:\\DIST\\" + name);
     Run();
     EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + GetParam().message);
     EXPECT_EQ(files.tempPathCalls, 0);
@@ -131,7 +131,7 @@ TEST_P(SilentSwitch, ExtractsBesideItselfAndStartsNothing) {
     EXPECT_EQ(files.tempPathCalls, 0);
     EXPECT_FALSE(Contains(log, "seed"));
     EXPECT_FALSE(Contains(log, "execute"));
-    EXPECT_TRUE(files.exists("D:\\DIST\\readme.txt"));
+    EXPECT_TRUE(files.Exists("D:\\DIST\\readme.txt"));
     EXPECT_TRUE(windows.boxes.empty());
 }
 
@@ -210,8 +210,8 @@ void PrintTo(const ClaimCase& c, std::ostream* out) { *out << c.name; }
 
 void Taken(FakeFileSystem& files, int number, bool asFile) {
     const std::string path = "C:\\TEMP\\~vx" + std::to_string(number) + ".dir";
-    if (asFile) files.addFile(path, "not a directory");
-    else files.addDirectory(path);
+    if (asFile) files.AddFile(path, "not a directory");
+    else files.AddDirectory(path);
 }
 
 const ClaimCase kClaimCases[] = {
@@ -268,11 +268,11 @@ class WorkingDirectoryClaim : public BootstrapSequence, public ::testing::WithPa
 TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericBox) {
     const ClaimCase& c = GetParam();
     c.arrange(files, random);
-    const auto directoriesBefore = files.directoriesUnder("C:\\TEMP");
+    const auto directoriesBefore = files.DirectoriesUnder("C:\\TEMP");
     std::vector<std::string> plainFilesBefore;
     for (int n = 0; n < 999; ++n) {
         const std::string path = "C:\\TEMP\\~vx" + std::to_string(n) + ".dir";
-        if (files.isPlainFile(path)) plainFilesBefore.push_back(path);
+        if (files.IsPlainFile(path)) plainFilesBefore.push_back(path);
     }
     Run();
     std::vector<std::string> attempts;
@@ -290,8 +290,8 @@ TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericB
         EXPECT_TRUE(Contains(log, "extract into " + c.made)) << "the run goes on in the name it made";
         EXPECT_TRUE(Contains(log, "rmdir " + c.made + "\\")) << "and purges it at the end";
     }
-    EXPECT_EQ(files.directoriesUnder("C:\\TEMP"), directoriesBefore) << "the taken names stay as they were";
-    for (const std::string& path : plainFilesBefore) EXPECT_TRUE(files.isPlainFile(path)) << path;
+    EXPECT_EQ(files.DirectoriesUnder("C:\\TEMP"), directoriesBefore) << "the taken names stay as they were";
+    for (const std::string& path : plainFilesBefore) EXPECT_TRUE(files.IsPlainFile(path)) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, WorkingDirectoryClaim, ::testing::ValuesIn(kClaimCases),
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Claims, WorkingDirectoryClaim, ::testing::ValuesIn(kCla
 class TitleField : public BootstrapSequence, public ::testing::WithParamInterface<TitleFieldCase> {};
 
 TEST_P(TitleField, BecomesTheMessageBeforeTheSentence) {
-    files.addFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().field));
+    files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().field));
     Run();
     EXPECT_EQ(windows.message, GetParam().title + texts::kStartingMessage);
 }
@@ -309,17 +309,17 @@ INSTANTIATE_TEST_SUITE_P(Forms, TitleField, ::testing::ValuesIn(kTitleFieldCases
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BootstrapSequence, ShortTitleEndsSilentlyAndPurgesOnlyTheTemporaryDirectory) {
-    files.addFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
+    files.AddFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
     random.script = {7};
     Run();
     EXPECT_TRUE(windows.boxes.empty());
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx7.dir"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx7.dir"));
     EXPECT_FALSE(Contains(log, "extract into C:\\TEMP\\~vx7.dir"));
 
     log.clear();
     Run("/S");
     EXPECT_TRUE(windows.boxes.empty());
-    EXPECT_TRUE(files.exists("D:\\DIST\\_SETUP.LST"));
+    EXPECT_TRUE(files.Exists("D:\\DIST\\_SETUP.LST"));
     EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const std::string& e) {
         return e.rfind("del ", 0) == 0 || e.rfind("rmdir ", 0) == 0;
     }));
@@ -330,7 +330,7 @@ TEST_F(BootstrapSequence, UnopenableTitleFileShowsTheGenericBoxAndKeepsTheDirect
     random.script = {9};
     Run();
     EXPECT_EQ(FinalBox(), texts::kGenericError);
-    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx9.dir"));
+    EXPECT_TRUE(files.Exists("C:\\TEMP\\~vx9.dir"));
 }
 
 TEST_F(BootstrapSequence, ExtractionFailureKeepsWindowsAndFiles) {
@@ -340,7 +340,7 @@ TEST_F(BootstrapSequence, ExtractionFailureKeepsWindowsAndFiles) {
     EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + texts::kExtractionFailed);
     EXPECT_FALSE(Contains(log, "destroy windows"));
     EXPECT_FALSE(Contains(log, "execute"));
-    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx12.dir\\readme.txt"));
+    EXPECT_TRUE(files.Exists("C:\\TEMP\\~vx12.dir\\readme.txt"));
 }
 
 // What raises inside the launch stage (running out of memory) is the
@@ -378,7 +378,7 @@ TEST_P(SecondStageEnds, PurgesSilently) {
     Run();
     EXPECT_TRUE(Contains(log, "execute"));
     EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx20.dir"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx20.dir"));
     EXPECT_FALSE(Contains(log, "restart"));
 }
 
@@ -402,7 +402,7 @@ TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) 
     EXPECT_EQ(launcher.restartReason & 0x00FF0000u, 0x00040000u) << "major reason: application";
     EXPECT_EQ(launcher.restartReason & 0x0000FFFFu, 0x00000002u) << "minor reason: installation";
     EXPECT_NE(launcher.restartReason & 0x80000000u, 0u) << "planned";
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx30.dir"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx30.dir"));
 }
 
 // What the second stage leaves held open is queued for the restart it asked
@@ -410,14 +410,14 @@ TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) 
 TEST_F(BootstrapSequence, HeldLeftoversAreQueuedBeforeTheRestartIsRequested) {
     launcher.leaveMarker = true;
     random.script = {32};
-    files.hold("C:\\TEMP\\~vx32.dir\\readme.txt", -1);
+    files.Hold("C:\\TEMP\\~vx32.dir\\readme.txt", -1);
     Run();
     EXPECT_TRUE(windows.boxes.empty());
     EXPECT_EQ(files.queuedForRestart,
               (std::vector<std::string>{"C:\\TEMP\\~VX32.DIR\\README.TXT", "C:\\TEMP\\~vx32.dir"}));
     EXPECT_LT(IndexOf(log, "queue C:\\TEMP\\~vx32.dir"), IndexOf(log, "privilege"));
     EXPECT_LT(IndexOf(log, "privilege"), IndexOf(log, "restart"));
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx32.dir\\setup.exe"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx32.dir\\setup.exe"));
 }
 
 TEST_F(BootstrapSequence, ADirectoryNamedLikeTheMarkerIsNoMarker) {
@@ -426,8 +426,8 @@ TEST_F(BootstrapSequence, ADirectoryNamedLikeTheMarkerIsNoMarker) {
     Run();
     EXPECT_FALSE(Contains(log, "restart"));
     // The purge ran: the files are gone, the sub-directory keeps the directory.
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx31.dir\\setup.exe"));
-    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx31.dir\\~~~~~~~~.~~~"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx31.dir\\setup.exe"));
+    EXPECT_TRUE(files.Exists("C:\\TEMP\\~vx31.dir\\~~~~~~~~.~~~"));
 }
 
 TEST_F(BootstrapSequence, SplashDecidesThePlacement) {
@@ -445,9 +445,9 @@ TEST_F(BootstrapSequence, SplashOutOfMemoryLeavesTheSequenceUnhandled) {
 
 TEST_F(BootstrapSequence, SourceDirComesFromTheExecutablesPath) {
     files.exePath = "D:\\SETUP.EXE";
-    files.addFile("D:\\_SETUP.LST");
-    files.addFile("D:\\_SETUP.z");
-    files.addFile("D:\\_SETUP.LIB", LibraryWithTitle("root"));
+    files.AddFile("D:\\_SETUP.LST");
+    files.AddFile("D:\\_SETUP.z");
+    files.AddFile("D:\\_SETUP.LIB", LibraryWithTitle("root"));
     Run();
     EXPECT_EQ(sourceDir, "D:\\");
     EXPECT_EQ(launcher.commandLine.substr(launcher.commandLine.find(' ')), " \"D:\\\" /sourcepath \"D:\\\"");
@@ -476,7 +476,7 @@ TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
     const std::string c = GetParam().bytes;
     files.codePage = GetParam().codePage;
     files.exePath = "D:\\DIST\\" + c + "Setup.exe";
-    files.addDirectory("C:\\" + c);
+    files.AddDirectory("C:\\" + c);
     files.temp = "C:\\" + c;
     random.script = {5};
     Run();
@@ -484,8 +484,8 @@ TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
     EXPECT_EQ(sourceDir, "D:\\DIST\\");
     EXPECT_EQ(workDir, "C:\\" + c + "\\~vx5.dir\\");
     EXPECT_EQ(launcher.program, "C:\\" + c + "\\~vx5.dir\\setup.exe");
-    EXPECT_FALSE(files.exists(workDir));
-    EXPECT_TRUE(files.isDirectory("C:\\" + c));
+    EXPECT_FALSE(files.Exists(workDir));
+    EXPECT_TRUE(files.IsDirectory("C:\\" + c));
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteInPaths, ::testing::ValuesIn(kTrailCharacters),
