@@ -114,5 +114,15 @@ TEST_F(WorkingDirectoryOnDisk, ClaimedDirectoryIsHeldUntilItsRemoval) {
     EXPECT_FALSE(std::filesystem::exists(work));
 }
 
+// The package is looked for beside this path: it is the running program's
+// own, in full.
+TEST(Win32FileSystemPaths, ExecutablePathIsTheRunningProgramsOwn) {
+    Win32FileSystem files;
+    std::vector<char> own(32768);
+    const DWORD length = GetModuleFileNameA(nullptr, own.data(), static_cast<DWORD>(own.size()));
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(files.ExecutablePath(), std::string(own.data(), length));
+}
+
 }  // namespace
 }  // namespace vx
