@@ -15,8 +15,8 @@ namespace {
 
 class TickClock : public vx::Clock {
 public:
-    std::uint32_t tickCount() override { return GetTickCount(); }
-    void sleep(std::uint32_t milliseconds) override { Sleep(milliseconds); }
+    std::uint32_t TickCount() override { return GetTickCount(); }
+    void Sleep(std::uint32_t milliseconds) override { ::Sleep(milliseconds); }
 };
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {

@@ -15,13 +15,13 @@ namespace vx {
 namespace {
 
 // Raised where a step stops the run. It carries what failed in the user's
-// words (ErrorContext), or nothing for the generic text; the failure's own
-// text is never shown.
+// words, or nothing for the generic text; the failure's own text is never
+// shown.
 class StepFailed : public Failure {
 public:
     explicit StepFailed(std::string context = {})
         : Failure("a step of the install run failed"), context_(std::move(context)) {}
-    const std::string& context() const noexcept { return context_; }
+    const std::string& Context() const noexcept { return context_; }
 
 private:
     std::string context_;
@@ -38,10 +38,6 @@ void RunStage(const char* context, Stage&& stage) {
     }
 }
 
-// SW_SHOW: the second stage's window is shown and activated at the size
-// and place it is created with, not put in its normal state
-// (SW_SHOWNORMAL, 1).
-constexpr std::uint16_t kShowAsCreated = 5;
 constexpr char kRestartMarker[] = "~~~~~~~~.~~~";
 
 }  // namespace
@@ -53,78 +49,78 @@ std::string SecondStageCommandLine(const std::string& workDir, const std::string
 void Bootstrap::RunBootstrap() {
     // The package is looked for beside the executable, wherever the
     // process was started from.
-    const std::string exe = seams_.files.executablePath();
-    const CodePage& codePage = seams_.files.pathCodePage();
+    const std::string exe = seams_.files.ExecutablePath();
+    const CodePage& codePage = seams_.files.PathCodePage();
     sourceDir_ = WithClosingSeparator(DirectoryPart(exe, codePage), codePage);
 
     // Outside the main scope: the splash absorbs its own failures, all but
     // running out of memory.
-    splashFound_ = seams_.windows.showSplash(sourceDir_);
+    splashFound_ = seams_.windows.ShowSplash(sourceDir_);
 
     try {
-        runMainScope();
+        RunMainScope();
     } catch (const StepFailed& failure) {
-        showFinalError(failure.context());
+        ShowFinalError(failure.Context());
     } catch (...) {
-        showFinalError({});
+        ShowFinalError({});
     }
 }
 
-void Bootstrap::runMainScope() {
+void Bootstrap::RunMainScope() {
     silentMode_ = AsciiUpper(argument1_) == "/S";
-    checkPackage();
-    if (!makeWorkingDirectory()) {
-        endWithoutTemporaryPath();
+    CheckPackage();
+    if (!MakeWorkingDirectory()) {
+        EndWithoutTemporaryPath();
         return;
     }
-    seams_.windows.placeAndShowMain(splashFound_);
+    seams_.windows.PlaceAndShowMain(splashFound_);
 
-    const std::optional<std::string> title = readTitle();
+    const std::optional<std::string> title = ReadPackageTitle();
     if (!title) {
-        endWithUnreadableTitle();
+        EndWithUnreadableTitle();
         return;
     }
-    seams_.windows.showMessage(*title + texts::kStartingMessage);
+    seams_.windows.ShowMessage(*title + texts::kStartingMessage);
 
     RunStage(texts::kExtractionFailed, [&] {
         ExtractionJob job;
         job.sourceDir = sourceDir_;
         job.workDir = workDir_;
         job.silentMode = silentMode_;
-        seams_.extractor.extract(job, seams_.windows.extractionHost());
+        seams_.extractor.Extract(job, seams_.windows.HostForExtraction());
     });
 
     // Without the pause a small package's window is gone before the user
     // has read it or seen the gauge full.
     BusyDelay(seams_.clock, 2000);
-    seams_.windows.destroyWindows();
+    seams_.windows.DestroyWindows();
 
-    RunStage(texts::kLaunchFailed, [&] { launchSecondStage(); });
+    RunStage(texts::kLaunchFailed, [&] { LaunchSecondStage(); });
 }
 
-void Bootstrap::checkPackage() {
+void Bootstrap::CheckPackage() {
     const std::pair<const PackageFileName&, const char*> required[] = {
         {kListFileName, texts::kListFileMissing},
         {kDataFileName, texts::kDataFileMissing},
         {kLibraryFileName, texts::kLibraryFileMissing},
     };
     for (const auto& [name, message] : required) {
-        if (!seams_.files.isPlainFile(sourceDir_ + name.checked)) throw StepFailed(message);
+        if (!seams_.files.IsPlainFile(sourceDir_ + name.checked)) throw StepFailed(message);
     }
 }
 
-bool Bootstrap::makeWorkingDirectory() {
+bool Bootstrap::MakeWorkingDirectory() {
     if (silentMode_) {
         workDir_ = sourceDir_;
         return true;
     }
-    seams_.random.seedFromClock();
+    seams_.random.SeedFromClock();
 
     // A path of 260 characters or more is treated like no temporary path
     // at all.
     const std::optional<std::string> temp = TemporaryFolder(seams_.files);
     if (!temp) return false;
-    const std::string parent = WithClosingSeparator(*temp, seams_.files.pathCodePage());
+    const std::string parent = WithClosingSeparator(*temp, seams_.files.PathCodePage());
 
     auto nameFor = [&](std::int32_t number) {
         return parent + "~vx" + std::to_string(number) + ".dir";
@@ -137,20 +133,20 @@ bool Bootstrap::makeWorkingDirectory() {
     // sweep finds any free one left. Only when all 999 are taken does the
     // step fail, like any other failed creation.
     for (std::int32_t draw = 0; draw < kWorkDirNames; ++draw) {
-        workDir_ = nameFor(seams_.random.next(kWorkDirNames));
-        if (seams_.files.claimDirectory(workDir_)) return true;
+        workDir_ = nameFor(seams_.random.Next(kWorkDirNames));
+        if (seams_.files.ClaimDirectory(workDir_)) return true;
     }
     for (std::int32_t number = 0; number < kWorkDirNames; ++number) {
         workDir_ = nameFor(number);
-        if (seams_.files.claimDirectory(workDir_)) return true;
+        if (seams_.files.ClaimDirectory(workDir_)) return true;
     }
     throw StepFailed();  // no context: the generic box
 }
 
-std::optional<std::string> Bootstrap::readTitle() {
+std::optional<std::string> Bootstrap::ReadPackageTitle() {
     // Opening, positioning and closing are failures of the main scope; only
     // the read itself decides the quiet ending.
-    std::unique_ptr<ReadOnlyFile> file = seams_.files.openForReading(sourceDir_ + kLibraryFileName.opened);
+    std::unique_ptr<ReadOnlyFile> file = seams_.files.OpenForReading(sourceDir_ + kLibraryFileName.opened);
     SeekToTitleField(*file);
     std::string title;
     try {
@@ -162,41 +158,49 @@ std::optional<std::string> Bootstrap::readTitle() {
     return title;
 }
 
-void Bootstrap::launchSecondStage() {
-    workDir_ = WithClosingSeparator(workDir_, seams_.files.pathCodePage());
+void Bootstrap::LaunchSecondStage() {
+    workDir_ = WithClosingSeparator(workDir_, seams_.files.PathCodePage());
     if (silentMode_) return;
 
-    // A failed start and every exit code lead on alike.
-    seams_.launcher.ExecuteAndWait(workDir_ + kSecondStageName, SecondStageCommandLine(workDir_, sourceDir_),
-                                   kShowAsCreated, workDir_);
+    const LaunchResult result = seams_.launcher.ExecuteAndWait(
+        workDir_ + kSecondStageName, SecondStageCommandLine(workDir_, sourceDir_), kShowAsCreated, workDir_);
+    switch (result.Outcome) {
+    case LaunchOutcome::kNotStarted:
+        // No setup.exe among the files, or a path the system cannot take:
+        // nothing ran, and the user is not told. It is no failure of the
+        // stage, so the launch box stays for what raises in here (running
+        // out of memory); the directory is ours to remove all the same.
+    case LaunchOutcome::kEnded:
+        // The exit code is the second stage's own affair: only its marker
+        // speaks to us.
+        break;
+    }
 
     const std::string marker = workDir_ + kRestartMarker;
-    if (seams_.files.isPlainFile(marker)) {
-        seams_.files.deleteFile(marker);
+    if (seams_.files.IsPlainFile(marker)) {
+        seams_.files.DeletePlainFile(marker);
         PurgeWithoutLeftovers(seams_.files, seams_.clock, workDir_);
-        seams_.launcher.enableShutdownPrivilege();
-        seams_.launcher.requestRestart(kInstallationRestartReason);
+        seams_.launcher.EnableShutdownPrivilege();
+        seams_.launcher.RequestRestart(kInstallationRestartReason);
     } else {
         PurgeWithoutLeftovers(seams_.files, seams_.clock, workDir_);
     }
 }
 
-void Bootstrap::endWithoutTemporaryPath() {
+void Bootstrap::EndWithoutTemporaryPath() {
     // The user is told why no directory could be made; the run has
     // nothing to clean up, as nothing was made.
-    seams_.windows.errorBox(texts::kNoTempPath);
+    seams_.windows.ErrorBox(texts::kNoTempPath);
 }
 
-void Bootstrap::endWithUnreadableTitle() {
+void Bootstrap::EndWithUnreadableTitle() {
     // A damaged title ends the run without a word; only a temporary
     // directory is ours to remove.
     if (!silentMode_) PurgeDirectory(seams_.files, workDir_);
 }
 
-void Bootstrap::showFinalError(std::string context) {
-    errorContext_ = std::move(context);
-    seams_.windows.errorBox(errorContext_.empty() ? std::string(texts::kGenericError)
-                                                  : texts::kDetailedHeading + errorContext_);
+void Bootstrap::ShowFinalError(const std::string& context) {
+    seams_.windows.ErrorBox(context.empty() ? std::string(texts::kGenericError) : texts::kDetailedHeading + context);
 }
 
 }  // namespace vx

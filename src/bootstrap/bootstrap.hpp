@@ -17,17 +17,17 @@ public:
 
     // Runs every step in order. A step that fails stops the run, and its
     // failure is shown once, in the final error box. Two endings stop the
-    // run quietly, without that box: no temporary path, and a title field
-    // that cannot be read. Only the splash step's out-of-memory failure
-    // leaves it.
+    // run quietly and return, without that box: no temporary path, and a
+    // title field that cannot be read. Only what fails before the main
+    // scope leaves it: the executable's own path (unreadable, or not text
+    // of the system's code page) and the splash step's out-of-memory
+    // failure.
     void RunBootstrap();
 
-    // State of the run, readable for tests and for the caller.
+    // State of the run, readable for tests.
     const std::string& SourceDir() const { return sourceDir_; }
     const std::string& WorkDir() const { return workDir_; }
     bool SilentMode() const { return silentMode_; }
-    bool SplashFound() const { return splashFound_; }
-    const std::string& ErrorContext() const { return errorContext_; }
 
     // The temporary mode's directory names: "~vx" + 0..998 + ".dir".
     static constexpr std::int32_t kWorkDirNames = 999;
@@ -35,28 +35,28 @@ public:
 private:
     // Everything between the splash and the end, under the one handler
     // that shows the final error box.
-    void runMainScope();
-    void checkPackage();
+    void RunMainScope();
+    void CheckPackage();
     // False when the user's temporary path cannot be had.
-    bool makeWorkingDirectory();
+    bool MakeWorkingDirectory();
     // Empty when the title field cannot be read in full.
-    std::optional<std::string> readTitle();
-    void launchSecondStage();
+    std::optional<std::string> ReadPackageTitle();
+    void LaunchSecondStage();
 
     // The quiet endings.
-    void endWithoutTemporaryPath();
-    void endWithUnreadableTitle();
+    void EndWithoutTemporaryPath();
+    void EndWithUnreadableTitle();
     // The final error box: context names what failed, or is empty for the
     // generic text.
-    void showFinalError(std::string context);
+    void ShowFinalError(const std::string& context);
 
     BootstrapSeams seams_;
     std::string argument1_;
     std::string sourceDir_;
     std::string workDir_;
     bool silentMode_ = false;
+    // Whether the splash file was there: the main window is placed by it.
     bool splashFound_ = false;
-    std::string errorContext_;
 };
 
 // The second stage's command line: its unquoted path, then the source

@@ -19,10 +19,10 @@ namespace vx {
 // The difference is taken unsigned, so the wrap of the counter neither
 // shortens nor lengthens the wait.
 inline void BusyDelay(Clock& clock, std::int32_t milliseconds) {
-    const std::uint32_t start = clock.tickCount();
+    const std::uint32_t start = clock.TickCount();
     if (milliseconds <= 0) return;
     const auto wanted = static_cast<std::uint32_t>(milliseconds);
-    while (static_cast<std::uint32_t>(clock.tickCount() - start) < wanted) {
+    while (static_cast<std::uint32_t>(clock.TickCount() - start) < wanted) {
     }
 }
 

@@ -33,8 +33,8 @@ std::string Argument(const std::vector<std::string>& words, std::size_t n) {
 ModeChoice ChooseMode(const std::vector<std::string>& words) {
     ModeChoice choice;
     if (words.size() > 1 && AsciiUpper(words[1]) == "D") {
-        choice.mode = ModeChoice::Mode::kPurge;
-        choice.purgeDirectory = Argument(words, 2);
+        choice.Mode = RunMode::kPurge;
+        choice.PurgeTarget = Argument(words, 2);
     }
     return choice;
 }

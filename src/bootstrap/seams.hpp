@@ -5,7 +5,6 @@
 // without Windows. All texts and paths are code-page-936 byte strings.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,72 +29,68 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // The running executable's full path.
-    virtual std::string executablePath() = 0;
+    virtual std::string ExecutablePath() = 0;
     // The code page the system's paths are written in (its ANSI code
     // page): where a path is cut or closed, it is read by characters.
-    virtual const CodePage& pathCodePage() = 0;
+    virtual const CodePage& PathCodePage() = 0;
     // GetTempPathW: the user's temporary path as the system holds it, in
     // UTF-16, whatever its length; empty when there is none.
-    virtual std::u16string temporaryPath() = 0;
+    virtual std::u16string TemporaryPath() = 0;
     // GetShortPathNameW: the short (8.3) form of an existing path; empty
     // when the system gives none.
-    virtual std::u16string shortPath(const std::u16string& path) = 0;
+    virtual std::u16string ShortPath(const std::u16string& path) = 0;
     // GetWindowsDirectoryW; empty on failure.
-    virtual std::u16string windowsDirectory() = 0;
+    virtual std::u16string WindowsDirectory() = 0;
     // The path in the system's ANSI code page, only when it converts there
     // and back to the same UTF-16 text: a character the code page lacks
     // would come out as '?' or a look-alike and name another file.
-    virtual std::optional<std::string> ansiExactly(const std::u16string& path) = 0;
+    virtual std::optional<std::string> AnsiExactly(const std::u16string& path) = 0;
     // True for an existing entry that is not a directory.
-    virtual bool isPlainFile(const std::string& path) = 0;
+    virtual bool IsPlainFile(const std::string& path) = 0;
     // Creates the directory; the creation is the test. True when it was
     // made, false when the name is taken by a directory or a file
     // (ERROR_ALREADY_EXISTS); raises on any other failure. A process with
     // elevation makes it writable by SYSTEM and the Administrators only.
     // The directory made is held open, so that it cannot be renamed,
-    // removed or swapped for a link, until removeDirectory is asked to
+    // removed or swapped for a link, until RemoveEmptyDirectory is asked to
     // remove it; what was opened is checked to be a directory and no
     // reparse point, or the claim raises.
-    virtual bool claimDirectory(const std::string& path) = 0;
+    virtual bool ClaimDirectory(const std::string& path) = 0;
     // Lets go of a held directory first. Raises on failure.
-    virtual void removeDirectory(const std::string& path) = 0;
+    virtual void RemoveEmptyDirectory(const std::string& path) = 0;
     // True for an existing directory.
-    virtual bool isDirectory(const std::string& path) = 0;
+    virtual bool IsDirectory(const std::string& path) = 0;
     // Queues every plain file directly in directory, listed and joined in
-    // UTF-16 like deleteFilesIn, and then the directory itself, for deletion
+    // UTF-16 like DeleteFilesIn, and then the directory itself, for deletion
     // when the system next starts (MoveFileExW with
     // MOVEFILE_DELAY_UNTIL_REBOOT), in that order. Reports nothing.
-    virtual void deleteAtRestart(const std::string& directory) = 0;
-    virtual bool deleteFile(const std::string& path) = 0;       // result only
+    virtual void DeleteAtRestart(const std::string& directory) = 0;
+    virtual bool DeletePlainFile(const std::string& path) = 0;  // result only
     // Deletes every plain file directly in directory (hidden and system
     // ones too; sub-directories stay), listed and deleted by the names the
     // system keeps (UTF-16), each joined to the directory as such: what is
     // deleted is exactly what was listed, inside the directory, whatever
     // the ANSI code page would make of a name. Reports nothing.
-    virtual void deleteFilesIn(const std::string& directory) = 0;
-    // Every entry matching pattern (hidden, system, directories, "." and
-    // ".." included), handed to visit while the enumeration is open.
-    virtual void enumerate(const std::string& pattern,
-                           const std::function<void(const std::string& name)>& visit) = 0;
-    virtual std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) = 0;
+    virtual void DeleteFilesIn(const std::string& directory) = 0;
+    virtual std::unique_ptr<ReadOnlyFile> OpenForReading(const std::string& path) = 0;
 };
 
 class Clock {
 public:
     virtual ~Clock() = default;
     // GetTickCount: milliseconds, wrapping after 2^32 - 1.
-    virtual std::uint32_t tickCount() = 0;
+    virtual std::uint32_t TickCount() = 0;
     // Sleep: gives the processor up for the given milliseconds.
-    virtual void sleep(std::uint32_t milliseconds) = 0;
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
 };
 
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
     // Seeds from the time of day at millisecond resolution.
-    virtual void seedFromClock() = 0;
+    virtual void SeedFromClock() = 0;
     // A whole number from 0 to range - 1.
-    virtual std::int32_t next(std::int32_t range) = 0;
+    virtual std::int32_t Next(std::int32_t range) = 0;
 };
 
 // The two windows and the application's message box.
@@ -103,41 +98,58 @@ class BootstrapWindows {
 public:
     virtual ~BootstrapWindows() = default;
     // The splash step: shows the splash picture when its file exists and
-    // returns whether it was found (SplashFound). Absorbs its own failures
+    // returns whether it was found, which places the main window. Absorbs
+    // its own failures
     // except the creation of its measuring bitmap.
-    virtual bool showSplash(const std::string& sourceDir) = 0;
+    virtual bool ShowSplash(const std::string& sourceDir) = 0;
     // Places the main window by the splash rule and shows it.
-    virtual void placeAndShowMain(bool splashFound) = 0;
+    virtual void PlaceAndShowMain(bool splashFound) = 0;
     // Sets the main window's message and repaints it synchronously.
-    virtual void showMessage(const std::string& text) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
     // Destroys the splash (if any), then the main window.
-    virtual void destroyWindows() = 0;
+    virtual void DestroyWindows() = 0;
     // The application's modal error box: caption texts::kErrorCaption,
     // MB_ICONERROR, OK.
-    virtual void errorBox(const std::string& text) = 0;
+    virtual void ErrorBox(const std::string& text) = 0;
     // The gauge and pacing that the extraction loop drives.
-    virtual ExtractionHost& extractionHost() = 0;
+    virtual ExtractionHost& HostForExtraction() = 0;
 };
 
 // Runs the extraction loop (the real one, or a fake in tests).
 class Extractor {
 public:
     virtual ~Extractor() = default;
-    virtual void extract(const ExtractionJob& job, ExtractionHost& host) = 0;
+    virtual void Extract(const ExtractionJob& job, ExtractionHost& host) = 0;
 };
+
+// How a start of the second stage came out: the program ran and ended
+// with an exit code, or it could not be started at all (no such file, a
+// path too long for the system, a start the system refused).
+enum class LaunchOutcome { kEnded, kNotStarted };
+
+struct LaunchResult {
+    LaunchOutcome Outcome = LaunchOutcome::kNotStarted;
+    std::uint32_t ExitCode = 0;  // only when it ended
+};
+
+// SW_SHOW: the second stage's window is shown and activated at the size
+// and place it is created with, not put in its normal state
+// (SW_SHOWNORMAL, 1).
+inline constexpr std::uint16_t kShowAsCreated = 5;
 
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
-    // Starts program with the command line and current directory, waits
-    // without limit; -1 when it could not be started, else its exit code.
-    virtual std::int32_t ExecuteAndWait(const std::string& program, const std::string& commandLine,
+    // Starts program with the command line and current directory and
+    // waits for its end without limit. A start that fails is a result, not
+    // a failure; only running out of memory raises.
+    virtual LaunchResult ExecuteAndWait(const std::string& program, const std::string& commandLine,
                                         std::uint16_t showState, const std::string& directory) = 0;
     // Enables the shutdown privilege of the process token, without which
     // Windows NT refuses the restart. Best effort: the result is not used.
-    virtual void enableShutdownPrivilege() = 0;
+    virtual void EnableShutdownPrivilege() = 0;
     // ExitWindowsEx(EWX_REBOOT, reason); the result is not looked at.
-    virtual void requestRestart(std::uint32_t reason) = 0;
+    virtual void RequestRestart(std::uint32_t reason) = 0;
 };
 
 // The reason a restart is recorded with in the system's event log: a

@@ -111,4 +111,25 @@ std::string WithClosingSeparator(std::string_view path, const CodePage& codePage
 std::string JoinPath(std::string_view dir, std::string_view name, const CodePage& codePage,
                      char separator = '\\');
 
+// The path without the one separator character it may end with.
+inline std::string_view WithoutClosingSeparator(std::string_view path, const CodePage& codePage,
+                                                char separator = '\\') {
+    if (EndsWithSeparator(path, codePage, separator)) path.remove_suffix(1);
+    return path;
+}
+
+// The same for the system's UTF-16 paths (std::u16string, or std::wstring
+// on Windows): a unit of UTF-16 is never part of another character, so no
+// code page is needed.
+template <class Char>
+std::basic_string<Char> WideWithClosingSeparator(std::basic_string<Char> path) {
+    if (path.empty() || path.back() != Char('\\')) path += Char('\\');
+    return path;
+}
+template <class Char>
+std::basic_string<Char> WideWithoutClosingSeparator(std::basic_string<Char> path) {
+    if (!path.empty() && path.back() == Char('\\')) path.pop_back();
+    return path;
+}
+
 }  // namespace vx

@@ -37,15 +37,17 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
     const std::vector<std::string> words = vx::SplitCommandLine(GetCommandLineA());
     const vx::ModeChoice choice = vx::ChooseMode(words);
     vx::Win32FileSystem files;
-    if (choice.mode == vx::ModeChoice::Mode::kPurge) {
-        vx::PurgeDirectory(files, choice.purgeDirectory);
+    if (choice.Mode == vx::RunMode::kPurge) {
+        vx::PurgeDirectory(files, choice.PurgeTarget);
         return 0;
     }
     try {
         StartBootstrap(files, vx::Argument(words, 1));
     } catch (...) {
-        // Only the creation of the windows can fail out here (no memory, no
-        // resources); say so rather than vanish, and end with a non-zero code.
+        // Only what comes before the run's own error handling fails out
+        // here: the creation of the windows (no memory, no resources), the
+        // executable's own path, the splash's measuring bitmap. Say so
+        // rather than vanish, and end with a non-zero code.
         MessageBoxW(nullptr, vx::window::wideFromCp936(vx::texts::kGenericError).c_str(),
                     vx::window::wideFromCp936(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
         return 1;

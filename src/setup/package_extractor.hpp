@@ -7,7 +7,7 @@ namespace vx {
 // The real extraction loop behind the bootstrap's extraction seam.
 class PackageExtractor : public Extractor {
 public:
-    void extract(const ExtractionJob& job, ExtractionHost& host) override { ExtractPackage(job, host); }
+    void Extract(const ExtractionJob& job, ExtractionHost& host) override { ExtractPackage(job, host); }
 };
 
 }  // namespace vx

@@ -15,17 +15,17 @@ public:
     ScopedHandle(ScopedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
     ScopedHandle& operator=(ScopedHandle&& other) noexcept {
         if (this != &other) {
-            close();
+            Close();
             handle_ = std::exchange(other.handle_, nullptr);
         }
         return *this;
     }
-    ~ScopedHandle() { close(); }
+    ~ScopedHandle() { Close(); }
     HANDLE get() const noexcept { return handle_; }
-    HANDLE* receive() noexcept { return &handle_; }
+    HANDLE* Receive() noexcept { return &handle_; }
 
 private:
-    void close() noexcept {
+    void Close() noexcept {
         if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
         handle_ = nullptr;
     }
@@ -39,9 +39,9 @@ public:
     ScopedFind(const ScopedFind&) = delete;
     ScopedFind& operator=(const ScopedFind&) = delete;
     ~ScopedFind() {
-        if (valid()) FindClose(handle_);
+        if (Valid()) FindClose(handle_);
     }
-    bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
+    bool Valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const noexcept { return handle_; }
 
 private:

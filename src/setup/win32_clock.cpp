@@ -4,11 +4,11 @@
 
 namespace vx {
 
-std::uint32_t TickClock::tickCount() { return GetTickCount(); }
+std::uint32_t TickClock::TickCount() { return GetTickCount(); }
 
-void TickClock::sleep(std::uint32_t milliseconds) { Sleep(milliseconds); }
+void TickClock::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
-void TimeSeededRandom::seedFromClock() {
+void TimeSeededRandom::SeedFromClock() {
     SYSTEMTIME now{};
     GetSystemTime(&now);
     const auto millisecondsOfDay =
@@ -17,7 +17,7 @@ void TimeSeededRandom::seedFromClock() {
     generator_.seed(millisecondsOfDay);
 }
 
-std::int32_t TimeSeededRandom::next(std::int32_t range) {
+std::int32_t TimeSeededRandom::Next(std::int32_t range) {
     std::uniform_int_distribution<std::int32_t> pick(0, range - 1);
     return pick(generator_);
 }

@@ -6,6 +6,7 @@
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
+#include "file/path.hpp"
 #include "setup/protected_directory_win32.hpp"
 #include "setup/scoped_handle.hpp"
 #include "setup/win32_seams.hpp"
@@ -43,12 +44,12 @@ std::wstring WideSystemPath(const std::string& path) {
 // ("." and ".." aside) with its attributes, while the listing is open.
 template <class Visit>
 void ForEachEntryIn(const std::string& directory, Visit&& visit) {
-    std::wstring dir = WideSystemPath(directory);
-    if (dir.empty()) return;
-    if (dir.back() != L'\\') dir += L'\\';
+    const std::wstring wide = WideSystemPath(directory);
+    if (wide.empty()) return;
+    const std::wstring dir = WideWithClosingSeparator(wide);
     WIN32_FIND_DATAW entry{};
     ScopedFind find(FindFirstFileW((dir + L"*.*").c_str(), &entry));
-    if (!find.valid()) return;
+    if (!find.Valid()) return;
     do {
         const std::wstring_view name = entry.cFileName;
         if (name != L"." && name != L"..") visit(dir + entry.cFileName, entry.dwFileAttributes);
@@ -75,23 +76,23 @@ std::u16string WideResult(Fill fill) {
 
 }  // namespace
 
-std::string Win32FileSystem::executablePath() { return ExecutablePath(); }
+std::string Win32FileSystem::ExecutablePath() { return vx::ExecutablePath(); }
 
-const CodePage& Win32FileSystem::pathCodePage() { return SystemCodePage(); }
+const CodePage& Win32FileSystem::PathCodePage() { return SystemCodePage(); }
 
-std::u16string Win32FileSystem::temporaryPath() {
+std::u16string Win32FileSystem::TemporaryPath() {
     return WideResult([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
 }
 
-std::u16string Win32FileSystem::shortPath(const std::u16string& path) {
+std::u16string Win32FileSystem::ShortPath(const std::u16string& path) {
     return WideResult([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(Wide(path), buffer, size); });
 }
 
-std::u16string Win32FileSystem::windowsDirectory() {
+std::u16string Win32FileSystem::WindowsDirectory() {
     return WideResult([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); });
 }
 
-std::optional<std::string> Win32FileSystem::ansiExactly(const std::u16string& path) {
+std::optional<std::string> Win32FileSystem::AnsiExactly(const std::u16string& path) {
     if (path.empty()) return std::string();
     const int count = static_cast<int>(path.size());
     const int length = WideCharToMultiByte(CP_ACP, 0, Wide(path), count, nullptr, 0, nullptr, nullptr);
@@ -103,12 +104,12 @@ std::optional<std::string> Win32FileSystem::ansiExactly(const std::u16string& pa
     return ansi;
 }
 
-bool Win32FileSystem::isPlainFile(const std::string& path) {
+bool Win32FileSystem::IsPlainFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool Win32FileSystem::claimDirectory(const std::string& path) {
+bool Win32FileSystem::ClaimDirectory(const std::string& path) {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
     LocalMemory descriptor;
     if (RunsElevated()) {
@@ -120,7 +121,7 @@ bool Win32FileSystem::claimDirectory(const std::string& path) {
         if (error == ERROR_ALREADY_EXISTS) return false;
         throw OsError("cannot create " + path, error);
     }
-    holdDirectory(path);
+    HoldDirectory(path);
     return true;
 }
 
@@ -129,7 +130,7 @@ bool Win32FileSystem::claimDirectory(const std::string& path) {
 // folder of their choosing. Held open without delete sharing, it can be
 // neither removed nor renamed; opened as itself rather than followed, the
 // handle shows whether it is still the directory that was made.
-void Win32FileSystem::holdDirectory(const std::string& path) {
+void Win32FileSystem::HoldDirectory(const std::string& path) {
     // Listing access, as a handle with attribute access only takes no part
     // in the sharing checks of later openings.
     ScopedHandle held(CreateFileW(WideSystemPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
@@ -146,9 +147,10 @@ void Win32FileSystem::holdDirectory(const std::string& path) {
     heldPath_ = path;
 }
 
-void Win32FileSystem::removeDirectory(const std::string& path) {
-    const bool held = !heldPath_.empty() && path.compare(0, heldPath_.size(), heldPath_) == 0 &&
-                      (path.size() == heldPath_.size() || path.compare(heldPath_.size(), std::string::npos, "\\") == 0);
+void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
+    const CodePage& codePage = SystemCodePage();
+    const bool held = !heldPath_.empty() &&
+                      WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage);
     if (held) {
         heldDirectory_ = ScopedHandle();
         heldPath_.clear();
@@ -156,40 +158,29 @@ void Win32FileSystem::removeDirectory(const std::string& path) {
     if (!RemoveDirectoryA(path.c_str())) throw OsError("cannot remove " + path, GetLastError());
 }
 
-bool Win32FileSystem::isDirectory(const std::string& path) {
+bool Win32FileSystem::IsDirectory(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void Win32FileSystem::deleteAtRestart(const std::string& directory) {
+void Win32FileSystem::DeleteAtRestart(const std::string& directory) {
     ForEachEntryIn(directory, [](const std::wstring& path, DWORD attributes) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     });
-    std::wstring dir = WideSystemPath(directory);
-    if (!dir.empty() && dir.back() == L'\\') dir.pop_back();
+    const std::wstring dir = WideWithoutClosingSeparator(WideSystemPath(directory));
     if (!dir.empty()) MoveFileExW(dir.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
-bool Win32FileSystem::deleteFile(const std::string& path) {
+bool Win32FileSystem::DeletePlainFile(const std::string& path) {
     return DeleteFileA(path.c_str()) != FALSE;
 }
 
-void Win32FileSystem::deleteFilesIn(const std::string& directory) {
+void Win32FileSystem::DeleteFilesIn(const std::string& directory) {
     // A sub-directory's deletion simply fails, as does a read-only file's.
     ForEachEntryIn(directory, [](const std::wstring& path, DWORD) { DeleteFileW(path.c_str()); });
 }
 
-void Win32FileSystem::enumerate(const std::string& pattern,
-                                const std::function<void(const std::string&)>& visit) {
-    WIN32_FIND_DATAA entry{};
-    ScopedFind find(FindFirstFileA(pattern.c_str(), &entry));
-    if (!find.valid()) return;
-    do {
-        visit(entry.cFileName);
-    } while (FindNextFileA(find.get(), &entry));
-}
-
-std::unique_ptr<ReadOnlyFile> Win32FileSystem::openForReading(const std::string& path) {
+std::unique_ptr<ReadOnlyFile> Win32FileSystem::OpenForReading(const std::string& path) {
     return std::make_unique<Win32ReadOnlyFile>(File::OpenForReading(path));
 }
 

@@ -42,9 +42,9 @@ void WaitAnsweringSentMessages(HANDLE process) {
 
 }  // namespace
 
-std::int32_t Win32ProcessLauncher::ExecuteAndWait(const std::string& program, const std::string& commandLine,
+LaunchResult Win32ProcessLauncher::ExecuteAndWait(const std::string& program, const std::string& commandLine,
                                                   std::uint16_t showState, const std::string& directory) {
-    if (commandLine.size() > kMaxCommandLine || directory.size() > kMaxDirectory) return -1;
+    if (commandLine.size() > kMaxCommandLine || directory.size() > kMaxDirectory) return {LaunchOutcome::kNotStarted, 0};
     // CreateProcessA may write into the command line, so it gets a copy.
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
@@ -56,19 +56,19 @@ std::int32_t Win32ProcessLauncher::ExecuteAndWait(const std::string& program, co
     PROCESS_INFORMATION info{};
     if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, directory.c_str(), &startup, &info)) {
-        return -1;
+        return {LaunchOutcome::kNotStarted, 0};
     }
     const ScopedHandle process(info.hProcess);
     const ScopedHandle thread(info.hThread);
     WaitAnsweringSentMessages(process.get());
     DWORD exitCode = 0;
     GetExitCodeProcess(process.get(), &exitCode);
-    return static_cast<std::int32_t>(exitCode);
+    return {LaunchOutcome::kEnded, exitCode};
 }
 
-void Win32ProcessLauncher::enableShutdownPrivilege() {
+void Win32ProcessLauncher::EnableShutdownPrivilege() {
     ScopedHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.receive())) return;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.Receive())) return;
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
@@ -76,10 +76,11 @@ void Win32ProcessLauncher::enableShutdownPrivilege() {
     AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
 }
 
+static_assert(kShowAsCreated == SW_SHOW, "the second stage is shown as it is created");
 static_assert(kInstallationRestartReason ==
                   (SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION | SHTDN_REASON_FLAG_PLANNED),
               "the restart reason is the system's own planned installation reason");
 
-void Win32ProcessLauncher::requestRestart(std::uint32_t reason) { ExitWindowsEx(EWX_REBOOT, reason); }
+void Win32ProcessLauncher::RequestRestart(std::uint32_t reason) { ExitWindowsEx(EWX_REBOOT, reason); }
 
 }  // namespace vx

@@ -10,43 +10,41 @@ namespace vx {
 
 class Win32FileSystem : public FileSystem {
 public:
-    std::string executablePath() override;
-    const CodePage& pathCodePage() override;
-    std::u16string temporaryPath() override;
-    std::u16string shortPath(const std::u16string& path) override;
-    std::u16string windowsDirectory() override;
-    std::optional<std::string> ansiExactly(const std::u16string& path) override;
-    bool isPlainFile(const std::string& path) override;
-    bool claimDirectory(const std::string& path) override;
-    void removeDirectory(const std::string& path) override;
-    bool isDirectory(const std::string& path) override;
-    void deleteAtRestart(const std::string& directory) override;
-    bool deleteFile(const std::string& path) override;
-    void deleteFilesIn(const std::string& directory) override;
-    void enumerate(const std::string& pattern,
-                   const std::function<void(const std::string&)>& visit) override;
-    std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;
+    std::string ExecutablePath() override;
+    const CodePage& PathCodePage() override;
+    std::u16string TemporaryPath() override;
+    std::u16string ShortPath(const std::u16string& path) override;
+    std::u16string WindowsDirectory() override;
+    std::optional<std::string> AnsiExactly(const std::u16string& path) override;
+    bool IsPlainFile(const std::string& path) override;
+    bool ClaimDirectory(const std::string& path) override;
+    void RemoveEmptyDirectory(const std::string& path) override;
+    bool IsDirectory(const std::string& path) override;
+    void DeleteAtRestart(const std::string& directory) override;
+    bool DeletePlainFile(const std::string& path) override;
+    void DeleteFilesIn(const std::string& directory) override;
+    std::unique_ptr<ReadOnlyFile> OpenForReading(const std::string& path) override;
 
 private:
-    void holdDirectory(const std::string& path);
+    void HoldDirectory(const std::string& path);
 
-    // The working directory made by claimDirectory, open until its removal.
+    // The working directory made by ClaimDirectory, open until its removal.
     ScopedHandle heldDirectory_;
     std::string heldPath_;
 };
 
 class TickClock : public Clock {
 public:
-    std::uint32_t tickCount() override;
-    void sleep(std::uint32_t milliseconds) override;
+    std::uint32_t TickCount() override;
+    void Sleep(std::uint32_t milliseconds) override;
 };
 
 // Seeded from the milliseconds since midnight (UTC), so two runs started
 // in different milliseconds draw different names.
 class TimeSeededRandom : public RandomSource {
 public:
-    void seedFromClock() override;
-    std::int32_t next(std::int32_t range) override;
+    void SeedFromClock() override;
+    std::int32_t Next(std::int32_t range) override;
 
 private:
     std::minstd_rand generator_;
@@ -54,10 +52,10 @@ private:
 
 class Win32ProcessLauncher : public ProcessLauncher {
 public:
-    std::int32_t ExecuteAndWait(const std::string& program, const std::string& commandLine,
+    LaunchResult ExecuteAndWait(const std::string& program, const std::string& commandLine,
                                 std::uint16_t showState, const std::string& directory) override;
-    void enableShutdownPrivilege() override;
-    void requestRestart(std::uint32_t reason) override;
+    void EnableShutdownPrivilege() override;
+    void RequestRestart(std::uint32_t reason) override;
 };
 
 }  // namespace vx

@@ -24,23 +24,23 @@ TMainForm& Win32BootstrapWindows::main() {
     return *mainForm_;
 }
 
-bool Win32BootstrapWindows::showSplash(const std::string& sourceDir) {
+bool Win32BootstrapWindows::ShowSplash(const std::string& sourceDir) {
     return ui::showSplash(application_, main(), sourceDir, splash_);
 }
 
-void Win32BootstrapWindows::placeAndShowMain(bool splashFound) { main().placeAndShow(splashFound); }
+void Win32BootstrapWindows::PlaceAndShowMain(bool splashFound) { main().placeAndShow(splashFound); }
 
-void Win32BootstrapWindows::showMessage(const std::string& text) {
+void Win32BootstrapWindows::ShowMessage(const std::string& text) {
     main().MessageLabel().setCaption(text);
     main().Update();
 }
 
-void Win32BootstrapWindows::destroyWindows() {
+void Win32BootstrapWindows::DestroyWindows() {
     splash_.reset();
     mainForm_.reset();
 }
 
-void Win32BootstrapWindows::errorBox(const std::string& text) {
+void Win32BootstrapWindows::ErrorBox(const std::string& text) {
     application_.messageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
 }
 

@@ -20,14 +20,14 @@ public:
     Win32BootstrapWindows(window::Application& application, Clock& clock);
     ~Win32BootstrapWindows() override;
 
-    bool showSplash(const std::string& sourceDir) override;
-    void placeAndShowMain(bool splashFound) override;
-    void showMessage(const std::string& text) override;
-    void destroyWindows() override;
-    void errorBox(const std::string& text) override;
-    ExtractionHost& extractionHost() override { return host_; }
+    bool ShowSplash(const std::string& sourceDir) override;
+    void PlaceAndShowMain(bool splashFound) override;
+    void ShowMessage(const std::string& text) override;
+    void DestroyWindows() override;
+    void ErrorBox(const std::string& text) override;
+    ExtractionHost& HostForExtraction() override { return host_; }
 
-    // Empty once destroyWindows has run (the splash also when none was made).
+    // Empty once DestroyWindows has run (the splash also when none was made).
     TMainForm* mainForm() const noexcept { return mainForm_.get(); }
     TPicForm* splashForm() const noexcept { return splash_.get(); }
 

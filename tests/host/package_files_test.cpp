@@ -13,6 +13,7 @@
 #include "package/safe_name.hpp"
 #include "support/package_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "support/title_fields.hpp"
 
 namespace vx {
 namespace {
@@ -28,23 +29,17 @@ Bytes LibraryWithField(const std::string& field, std::size_t fileSize = kLibrary
     return bytes;
 }
 
-TEST(ReadTitle, FieldUpToTheFirstNul) {
-    const std::string full(260, 'T');
-    const struct {
-        std::string field;
-        std::string title;
-    } cases[] = {
-        {std::string("Setup\0junk", 10), "Setup"},
-        {std::string("\0whatever", 9), ""},
-        {full, full},  // no NUL: all 260 bytes, the 'y' filler stays outside
-        {std::string("\xD6\xD0\xCE\xC4\0", 5), "\xD6\xD0\xCE\xC4"},
-    };
+class ReadTitleField : public ::testing::TestWithParam<testing::TitleFieldCase> {};
+
+// The 'y' filler after the field's own bytes stays outside the title.
+TEST_P(ReadTitleField, FieldUpToTheFirstNul) {
     TempDir dir;
-    for (const auto& c : cases) {
-        WriteBytes(dir.path() / "lib", LibraryWithField(c.field));
-        EXPECT_EQ(ReadTitle((dir.path() / "lib").string()), c.title);
-    }
+    WriteBytes(dir.path() / "lib", LibraryWithField(GetParam().field));
+    EXPECT_EQ(ReadTitle((dir.path() / "lib").string()), GetParam().title);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, ReadTitleField, ::testing::ValuesIn(testing::kTitleFieldCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ReadTitle, FileShorterThan556BytesFails) {
     TempDir dir;

@@ -54,6 +54,8 @@ TEST_P(PathText, IsCutAndClosedAtCharacters) {
     EXPECT_EQ(DirectoryPart(c.path, *c.codePage), c.directory);
     EXPECT_EQ(NamePart(c.path, *c.codePage), c.path.substr(c.directory.size()));
     EXPECT_EQ(EndsWithSeparator(c.path, *c.codePage), c.endsWithSeparator);
+    EXPECT_EQ(WithoutClosingSeparator(c.path, *c.codePage),
+              c.endsWithSeparator ? c.path.substr(0, c.path.size() - 1) : c.path);
     if (c.closed == nullptr) {
         EXPECT_THROW(WithClosingSeparator(c.path, *c.codePage), BrokenPathError);
         EXPECT_THROW(JoinPath(c.path, "f", *c.codePage), BrokenPathError);

@@ -8,6 +8,7 @@
 #include "bootstrap/bootstrap.hpp"
 #include "bootstrap/texts.hpp"
 #include "fakes.hpp"
+#include "support/title_fields.hpp"
 
 namespace vx::testing {
 namespace {
@@ -30,14 +31,14 @@ std::ptrdiff_t IndexOf(const EventLog& log, const std::string& event) {
 class BootstrapSequence : public ::testing::Test {
 protected:
     void SetUp() override {
-        files.addDirectory("C:");
-        files.addDirectory("C:\\TEMP");
-        files.addDirectory("D:");
-        files.addDirectory("D:\\DIST");
-        files.addFile("D:\\DIST\\SETUP.EXE", "MZ");
-        files.addFile("D:\\DIST\\_SETUP.LST", "list");
-        files.addFile("D:\\DIST\\_SETUP.Z", "data");
-        files.addFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle("My App"));
+        files.AddDirectory("C:");
+        files.AddDirectory("C:\\TEMP");
+        files.AddDirectory("D:");
+        files.AddDirectory("D:\\DIST");
+        files.AddFile("D:\\DIST\\SETUP.EXE", "MZ");
+        files.AddFile("D:\\DIST\\_SETUP.LST", "list");
+        files.AddFile("D:\\DIST\\_SETUP.Z", "data");
+        files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle("My App"));
     }
 
     void Run(const std::string& argument1 = "") {
@@ -73,7 +74,7 @@ TEST_F(BootstrapSequence, FullRunExtractsLaunchesAndPurges) {
               "C:\\TEMP\\~vx417.dir\\setup.exe \"D:\\DIST\\\" /sourcepath \"D:\\DIST\\\"");
     EXPECT_EQ(launcher.directory, "C:\\TEMP\\~vx417.dir\\");
     EXPECT_EQ(launcher.showState, 5);
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx417.dir"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx417.dir"));
     EXPECT_FALSE(Contains(log, "restart"));
     // Windows first, then the pause, then the second stage.
     EXPECT_LT(IndexOf(log, "show main centred"), IndexOf(log, "message"));
@@ -91,68 +92,96 @@ TEST_F(BootstrapSequence, CommandLineOfTheSecondStage) {
               "C:\\My Temp\\~vx1.dir\\setup.exe \"E:\\a b\\\" /sourcepath \"E:\\a b\\\"");
 }
 
-TEST_F(BootstrapSequence, MissingPackageFilesAreReportedInOrder) {
-    struct Case {
-        std::vector<std::string> remove;
-        const char* message;
-    };
-    const Case cases[] = {
-        {{"_SETUP.LST", "_SETUP.Z", "_SETUP.LIB"}, texts::kListFileMissing},
-        {{"_SETUP.Z"}, texts::kDataFileMissing},
-        {{"_SETUP.LIB"}, texts::kLibraryFileMissing},
-    };
-    for (const Case& c : cases) {
-        log.clear();
-        windows.boxes.clear();
-        SetUp();
-        for (const auto& name : c.remove) {
-            // A directory of the name counts as missing.
-            files.addDirectory("D:\\DIST\\" + name);
-        }
-        Run();
-        EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + c.message) << c.remove[0];
-        EXPECT_EQ(files.tempPathCalls, 0);
-        EXPECT_FALSE(Contains(log, "show main centred"));
-        files.tempPathCalls = 0;
-    }
+// The first package file missing names itself, and the files after it
+// are not looked at; a directory of the name counts as missing.
+struct MissingCase {
+    const char* name;
+    std::vector<std::string> remove;
+    const char* message;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
+const MissingCase kMissingCases[] = {
+    {"AllThreeShowTheList", {"_SETUP.LST", "_SETUP.Z", "_SETUP.LIB"}, texts::kListFileMissing},
+    {"DataFile", {"_SETUP.Z"}, texts::kDataFileMissing},
+    {"LibraryFile", {"_SETUP.LIB"}, texts::kLibraryFileMissing},
+};
+
+class MissingPackageFile : public BootstrapSequence, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingPackageFile, IsReportedInOrderBeforeAnythingIsMade) {
+    for (const auto& name : GetParam().remove) files.AddDirectory("D:\\DIST\\" + name);
+    Run();
+    EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + GetParam().message);
+    EXPECT_EQ(files.tempPathCalls, 0);
+    EXPECT_FALSE(Contains(log, "show main centred"));
 }
 
-TEST_F(BootstrapSequence, SilentModeExtractsBesideItselfAndStartsNothing) {
-    for (const char* argument : {"/S", "/s"}) {
-        log.clear();
-        Run(argument);
-        EXPECT_TRUE(silent);
-        EXPECT_EQ(workDir, "D:\\DIST\\");
-        EXPECT_TRUE(Contains(log, "extract into D:\\DIST\\ silent"));
-        EXPECT_EQ(files.tempPathCalls, 0);
-        EXPECT_FALSE(Contains(log, "seed"));
-        EXPECT_FALSE(Contains(log, "execute"));
-        EXPECT_TRUE(files.exists("D:\\DIST\\readme.txt"));
-        EXPECT_TRUE(windows.boxes.empty());
-    }
-    for (const char* argument : {"/SX", "S", "-S", "D"}) {
-        Run(argument);
-        EXPECT_FALSE(silent) << argument;
-    }
+INSTANTIATE_TEST_SUITE_P(Files, MissingPackageFile, ::testing::ValuesIn(kMissingCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+class SilentSwitch : public BootstrapSequence, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SilentSwitch, ExtractsBesideItselfAndStartsNothing) {
+    Run(GetParam());
+    EXPECT_TRUE(silent);
+    EXPECT_EQ(workDir, "D:\\DIST\\");
+    EXPECT_TRUE(Contains(log, "extract into D:\\DIST\\ silent"));
+    EXPECT_EQ(files.tempPathCalls, 0);
+    EXPECT_FALSE(Contains(log, "seed"));
+    EXPECT_FALSE(Contains(log, "execute"));
+    EXPECT_TRUE(files.Exists("D:\\DIST\\readme.txt"));
+    EXPECT_TRUE(windows.boxes.empty());
 }
 
-TEST_F(BootstrapSequence, NoTemporaryPathShowsItsOwnBoxOnly) {
-    struct Case {
-        std::optional<std::string> temp;
-    };
-    // GetTempPathA failing, and a path too long for its 260-byte buffer.
-    for (const auto& temp : {std::optional<std::string>{}, std::optional<std::string>(std::string(260, 'T'))}) {
-        log.clear();
-        windows.boxes.clear();
-        files.temp = temp;
-        Run();
-        ASSERT_EQ(windows.boxes.size(), 1u);
-        EXPECT_EQ(windows.boxes[0], texts::kNoTempPath);
-        EXPECT_TRUE(workDir.empty());
-        EXPECT_FALSE(Contains(log, "show main centred"));
-        EXPECT_FALSE(Contains(log, "message"));
-    }
+INSTANTIATE_TEST_SUITE_P(Spellings, SilentSwitch, ::testing::Values("/S", "/s"),
+                         [](const auto& param) { return std::string(param.index == 0 ? "Upper" : "Lower"); });
+
+struct NotSilentCase {
+    const char* name;
+    const char* argument;
+};
+
+void PrintTo(const NotSilentCase& c, std::ostream* out) { *out << c.name; }
+
+class NotTheSilentSwitch : public BootstrapSequence, public ::testing::WithParamInterface<NotSilentCase> {};
+
+TEST_P(NotTheSilentSwitch, RunsInTemporaryMode) {
+    Run(GetParam().argument);
+    EXPECT_FALSE(silent);
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NotTheSilentSwitch,
+                         ::testing::Values(NotSilentCase{"OnlyBeginsWithIt", "/SX"}, NotSilentCase{"NoSlash", "S"},
+                                           NotSilentCase{"Dash", "-S"}, NotSilentCase{"PurgeLetter", "D"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// GetTempPathW failing, and a path too long for the 260 characters the
+// temporary path was always given.
+struct NoTempCase {
+    const char* name;
+    std::optional<std::string> temp;
+};
+
+void PrintTo(const NoTempCase& c, std::ostream* out) { *out << c.name; }
+
+class NoTemporaryPath : public BootstrapSequence, public ::testing::WithParamInterface<NoTempCase> {};
+
+TEST_P(NoTemporaryPath, ShowsItsOwnBoxOnly) {
+    files.temp = GetParam().temp;
+    Run();
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0], texts::kNoTempPath);
+    EXPECT_TRUE(workDir.empty());
+    EXPECT_FALSE(Contains(log, "show main centred"));
+    EXPECT_FALSE(Contains(log, "message"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NoTemporaryPath,
+                         ::testing::Values(NoTempCase{"NoneReported", std::nullopt},
+                                           NoTempCase{"TooLong", std::string(260, 'T')}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BootstrapSequence, TemporaryPathGetsExactlyOneBackslash) {
     files.temp = std::string("C:\\TEMP");
@@ -181,8 +210,8 @@ void PrintTo(const ClaimCase& c, std::ostream* out) { *out << c.name; }
 
 void Taken(FakeFileSystem& files, int number, bool asFile) {
     const std::string path = "C:\\TEMP\\~vx" + std::to_string(number) + ".dir";
-    if (asFile) files.addFile(path, "not a directory");
-    else files.addDirectory(path);
+    if (asFile) files.AddFile(path, "not a directory");
+    else files.AddDirectory(path);
 }
 
 const ClaimCase kClaimCases[] = {
@@ -239,11 +268,11 @@ class WorkingDirectoryClaim : public BootstrapSequence, public ::testing::WithPa
 TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericBox) {
     const ClaimCase& c = GetParam();
     c.arrange(files, random);
-    const auto directoriesBefore = files.directoriesUnder("C:\\TEMP");
+    const auto directoriesBefore = files.DirectoriesUnder("C:\\TEMP");
     std::vector<std::string> plainFilesBefore;
     for (int n = 0; n < 999; ++n) {
         const std::string path = "C:\\TEMP\\~vx" + std::to_string(n) + ".dir";
-        if (files.isPlainFile(path)) plainFilesBefore.push_back(path);
+        if (files.IsPlainFile(path)) plainFilesBefore.push_back(path);
     }
     Run();
     std::vector<std::string> attempts;
@@ -261,43 +290,36 @@ TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericB
         EXPECT_TRUE(Contains(log, "extract into " + c.made)) << "the run goes on in the name it made";
         EXPECT_TRUE(Contains(log, "rmdir " + c.made + "\\")) << "and purges it at the end";
     }
-    EXPECT_EQ(files.directoriesUnder("C:\\TEMP"), directoriesBefore) << "the taken names stay as they were";
-    for (const std::string& path : plainFilesBefore) EXPECT_TRUE(files.isPlainFile(path)) << path;
+    EXPECT_EQ(files.DirectoriesUnder("C:\\TEMP"), directoriesBefore) << "the taken names stay as they were";
+    for (const std::string& path : plainFilesBefore) EXPECT_TRUE(files.IsPlainFile(path)) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, WorkingDirectoryClaim, ::testing::ValuesIn(kClaimCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(BootstrapSequence, TitleFieldForms) {
-    struct Case {
-        std::string field;
-        std::string title;
-    };
-    const Case cases[] = {
-        {std::string("\0ignored", 8), ""},
-        {std::string("Title\0rest", 10), "Title"},
-        {std::string(260, 'T'), std::string(260, 'T')},  // no NUL: all 260 bytes
-        {"\xB0\xB2\xD7\xB0", "\xB0\xB2\xD7\xB0"},
-    };
-    for (const Case& c : cases) {
-        files.addFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(c.field));
-        Run();
-        EXPECT_EQ(windows.message, c.title + texts::kStartingMessage);
-    }
+class TitleField : public BootstrapSequence, public ::testing::WithParamInterface<TitleFieldCase> {};
+
+TEST_P(TitleField, BecomesTheMessageBeforeTheSentence) {
+    files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().field));
+    Run();
+    EXPECT_EQ(windows.message, GetParam().title + texts::kStartingMessage);
 }
 
+INSTANTIATE_TEST_SUITE_P(Forms, TitleField, ::testing::ValuesIn(kTitleFieldCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(BootstrapSequence, ShortTitleEndsSilentlyAndPurgesOnlyTheTemporaryDirectory) {
-    files.addFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
+    files.AddFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
     random.script = {7};
     Run();
     EXPECT_TRUE(windows.boxes.empty());
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx7.dir"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx7.dir"));
     EXPECT_FALSE(Contains(log, "extract into C:\\TEMP\\~vx7.dir"));
 
     log.clear();
     Run("/S");
     EXPECT_TRUE(windows.boxes.empty());
-    EXPECT_TRUE(files.exists("D:\\DIST\\_SETUP.LST"));
+    EXPECT_TRUE(files.Exists("D:\\DIST\\_SETUP.LST"));
     EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const std::string& e) {
         return e.rfind("del ", 0) == 0 || e.rfind("rmdir ", 0) == 0;
     }));
@@ -308,7 +330,7 @@ TEST_F(BootstrapSequence, UnopenableTitleFileShowsTheGenericBoxAndKeepsTheDirect
     random.script = {9};
     Run();
     EXPECT_EQ(FinalBox(), texts::kGenericError);
-    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx9.dir"));
+    EXPECT_TRUE(files.Exists("C:\\TEMP\\~vx9.dir"));
 }
 
 TEST_F(BootstrapSequence, ExtractionFailureKeepsWindowsAndFiles) {
@@ -318,32 +340,50 @@ TEST_F(BootstrapSequence, ExtractionFailureKeepsWindowsAndFiles) {
     EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + texts::kExtractionFailed);
     EXPECT_FALSE(Contains(log, "destroy windows"));
     EXPECT_FALSE(Contains(log, "execute"));
-    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx12.dir\\readme.txt"));
+    EXPECT_TRUE(files.Exists("C:\\TEMP\\~vx12.dir\\readme.txt"));
 }
 
+// What raises inside the launch stage (running out of memory) is the
+// stage's failure, named in the box; a start that fails is not.
 TEST_F(BootstrapSequence, LaunchFailureIsReportedAfterTheWindowsAreGone) {
-    launcher.throwOnStart = true;
+    launcher.runOutOfMemory = true;
     Run();
     EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + texts::kLaunchFailed);
     EXPECT_LT(IndexOf(log, "destroy windows"), IndexOf(log, "box"));
 }
 
-TEST_F(BootstrapSequence, AnyEndOfTheSecondStagePurgesSilently) {
-    struct Case {
-        std::int32_t exitCode;
-        bool withSetup;
-    };
-    for (const Case c : {Case{0, true}, Case{3, true}, Case{-1, false}}) {
-        log.clear();
-        launcher.exitCode = c.exitCode;
-        extractor.names = c.withSetup ? std::vector<std::string>{"setup.exe"} : std::vector<std::string>{"a.txt"};
-        random.script = {20};
-        Run();
-        EXPECT_TRUE(windows.boxes.empty());
-        EXPECT_FALSE(files.exists("C:\\TEMP\\~vx20.dir"));
-        EXPECT_FALSE(Contains(log, "restart"));
-    }
+// However the second stage ends, or if it never starts, the run goes on
+// alike: no box, the directory purged, no restart.
+struct SecondStageEnd {
+    const char* name;
+    std::function<void(FakeLauncher&, FakeExtractor&)> arrange;
+};
+
+void PrintTo(const SecondStageEnd& c, std::ostream* out) { *out << c.name; }
+
+const SecondStageEnd kSecondStageEnds[] = {
+    {"ExitCodeZero", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 0; }},
+    {"ExitCodeThree", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 3; }},
+    {"ExitCodeAllOnes", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 0xFFFFFFFFu; }},
+    {"NoSetupAmongTheFiles",
+     [](FakeLauncher&, FakeExtractor& extractor) { extractor.names = std::vector<std::string>{"a.txt"}; }},
+    {"StartRefused", [](FakeLauncher& launcher, FakeExtractor&) { launcher.refuseStart = true; }},
+};
+
+class SecondStageEnds : public BootstrapSequence, public ::testing::WithParamInterface<SecondStageEnd> {};
+
+TEST_P(SecondStageEnds, PurgesSilently) {
+    GetParam().arrange(launcher, extractor);
+    random.script = {20};
+    Run();
+    EXPECT_TRUE(Contains(log, "execute"));
+    EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx20.dir"));
+    EXPECT_FALSE(Contains(log, "restart"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, SecondStageEnds, ::testing::ValuesIn(kSecondStageEnds),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) {
     launcher.leaveMarker = true;
@@ -362,7 +402,7 @@ TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) 
     EXPECT_EQ(launcher.restartReason & 0x00FF0000u, 0x00040000u) << "major reason: application";
     EXPECT_EQ(launcher.restartReason & 0x0000FFFFu, 0x00000002u) << "minor reason: installation";
     EXPECT_NE(launcher.restartReason & 0x80000000u, 0u) << "planned";
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx30.dir"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx30.dir"));
 }
 
 // What the second stage leaves held open is queued for the restart it asked
@@ -370,14 +410,14 @@ TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) 
 TEST_F(BootstrapSequence, HeldLeftoversAreQueuedBeforeTheRestartIsRequested) {
     launcher.leaveMarker = true;
     random.script = {32};
-    files.hold("C:\\TEMP\\~vx32.dir\\readme.txt", -1);
+    files.Hold("C:\\TEMP\\~vx32.dir\\readme.txt", -1);
     Run();
     EXPECT_TRUE(windows.boxes.empty());
     EXPECT_EQ(files.queuedForRestart,
               (std::vector<std::string>{"C:\\TEMP\\~VX32.DIR\\README.TXT", "C:\\TEMP\\~vx32.dir"}));
     EXPECT_LT(IndexOf(log, "queue C:\\TEMP\\~vx32.dir"), IndexOf(log, "privilege"));
     EXPECT_LT(IndexOf(log, "privilege"), IndexOf(log, "restart"));
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx32.dir\\setup.exe"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx32.dir\\setup.exe"));
 }
 
 TEST_F(BootstrapSequence, ADirectoryNamedLikeTheMarkerIsNoMarker) {
@@ -386,8 +426,8 @@ TEST_F(BootstrapSequence, ADirectoryNamedLikeTheMarkerIsNoMarker) {
     Run();
     EXPECT_FALSE(Contains(log, "restart"));
     // The purge ran: the files are gone, the sub-directory keeps the directory.
-    EXPECT_FALSE(files.exists("C:\\TEMP\\~vx31.dir\\setup.exe"));
-    EXPECT_TRUE(files.exists("C:\\TEMP\\~vx31.dir\\~~~~~~~~.~~~"));
+    EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx31.dir\\setup.exe"));
+    EXPECT_TRUE(files.Exists("C:\\TEMP\\~vx31.dir\\~~~~~~~~.~~~"));
 }
 
 TEST_F(BootstrapSequence, SplashDecidesThePlacement) {
@@ -405,9 +445,9 @@ TEST_F(BootstrapSequence, SplashOutOfMemoryLeavesTheSequenceUnhandled) {
 
 TEST_F(BootstrapSequence, SourceDirComesFromTheExecutablesPath) {
     files.exePath = "D:\\SETUP.EXE";
-    files.addFile("D:\\_SETUP.LST");
-    files.addFile("D:\\_SETUP.z");
-    files.addFile("D:\\_SETUP.LIB", LibraryWithTitle("root"));
+    files.AddFile("D:\\_SETUP.LST");
+    files.AddFile("D:\\_SETUP.z");
+    files.AddFile("D:\\_SETUP.LIB", LibraryWithTitle("root"));
     Run();
     EXPECT_EQ(sourceDir, "D:\\");
     EXPECT_EQ(launcher.commandLine.substr(launcher.commandLine.find(' ')), " \"D:\\\" /sourcepath \"D:\\\"");
@@ -436,7 +476,7 @@ TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
     const std::string c = GetParam().bytes;
     files.codePage = GetParam().codePage;
     files.exePath = "D:\\DIST\\" + c + "Setup.exe";
-    files.addDirectory("C:\\" + c);
+    files.AddDirectory("C:\\" + c);
     files.temp = "C:\\" + c;
     random.script = {5};
     Run();
@@ -444,8 +484,8 @@ TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
     EXPECT_EQ(sourceDir, "D:\\DIST\\");
     EXPECT_EQ(workDir, "C:\\" + c + "\\~vx5.dir\\");
     EXPECT_EQ(launcher.program, "C:\\" + c + "\\~vx5.dir\\setup.exe");
-    EXPECT_FALSE(files.exists(workDir));
-    EXPECT_TRUE(files.isDirectory("C:\\" + c));
+    EXPECT_FALSE(files.Exists(workDir));
+    EXPECT_TRUE(files.IsDirectory("C:\\" + c));
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteInPaths, ::testing::ValuesIn(kTrailCharacters),

@@ -18,7 +18,7 @@ class BusyDelayTest : public ::testing::TestWithParam<DelayCase> {};
 TEST_P(BusyDelayTest, WaitsExactlyTheCountAcrossTheWrap) {
     FakeClock clock(GetParam().start);
     BusyDelay(clock, GetParam().milliseconds);
-    const std::uint32_t waited = clock.now() - 1 - GetParam().start;
+    const std::uint32_t waited = clock.Now() - 1 - GetParam().start;
     EXPECT_EQ(waited, static_cast<std::uint32_t>(std::max(GetParam().milliseconds, 0)));
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -33,15 +34,15 @@ public:
 
     explicit FakeFileSystem(EventLog& log) : log_(log) {}
 
-    void addDirectory(const std::string& path) { nodes_[key(path)] = Node{true, {}, false}; }
-    void addFile(const std::string& path, std::string bytes = {}, bool readOnly = false) {
-        nodes_[key(path)] = Node{false, std::move(bytes), readOnly};
+    void AddDirectory(const std::string& path) { nodes_[Key(path)] = Node{true, {}, false}; }
+    void AddFile(const std::string& path, std::string bytes = {}, bool readOnly = false) {
+        nodes_[Key(path)] = Node{false, std::move(bytes), readOnly};
     }
-    bool exists(const std::string& path) const { return nodes_.count(key(path)) != 0; }
-    std::vector<std::string> directoriesUnder(const std::string& dir) const {
+    bool Exists(const std::string& path) const { return nodes_.count(Key(path)) != 0; }
+    std::vector<std::string> DirectoriesUnder(const std::string& dir) const {
         std::vector<std::string> found;
         for (const auto& [k, node] : nodes_) {
-            if (node.directory && parentOf(k) == key(dir)) found.push_back(k);
+            if (node.directory && ParentOf(k) == Key(dir)) found.push_back(k);
         }
         return found;
     }
@@ -63,9 +64,9 @@ public:
     bool failTitleOpen = false;
     int tempPathCalls = 0;
 
-    std::string executablePath() override { return exePath; }
-    const CodePage& pathCodePage() override { return *codePage; }
-    std::u16string temporaryPath() override {
+    std::string ExecutablePath() override { return exePath; }
+    const CodePage& PathCodePage() override { return *codePage; }
+    std::u16string TemporaryPath() override {
         ++tempPathCalls;
         if (wideTemp) return *wideTemp;
         if (!temp) return {};
@@ -78,13 +79,13 @@ public:
         }
         return wide;
     }
-    std::u16string shortPath(const std::u16string& path) override {
+    std::u16string ShortPath(const std::u16string& path) override {
         log_.push_back("short path");
         auto it = shortForms.find(path);
         return it == shortForms.end() ? std::u16string() : it->second;
     }
-    std::u16string windowsDirectory() override { return windowsDir; }
-    std::optional<std::string> ansiExactly(const std::u16string& path) override {
+    std::u16string WindowsDirectory() override { return windowsDir; }
+    std::optional<std::string> AnsiExactly(const std::u16string& path) override {
         auto it = ansiForms.find(path);
         if (it != ansiForms.end()) return it->second;
         std::string ansi;
@@ -98,27 +99,27 @@ public:
         }
         return ansi;
     }
-    bool isPlainFile(const std::string& path) override {
-        auto it = nodes_.find(key(path));
+    bool IsPlainFile(const std::string& path) override {
+        auto it = nodes_.find(Key(path));
         return it != nodes_.end() && !it->second.directory;
     }
-    bool isDirectory(const std::string& path) override {
-        auto it = nodes_.find(key(path));
+    bool IsDirectory(const std::string& path) override {
+        auto it = nodes_.find(Key(path));
         return it != nodes_.end() && it->second.directory;
     }
     // Files held open by another process: each deletion of one fails and
     // counts down its entry; -1 holds it for good.
-    void hold(const std::string& path, int deletions) { heldFiles[key(path)] = deletions; }
+    void Hold(const std::string& path, int deletions) { heldFiles[Key(path)] = deletions; }
     std::map<std::string, int> heldFiles;
     std::vector<std::string> queuedForRestart;
-    void deleteAtRestart(const std::string& directory) override {
-        const std::string dir = key(directory);
-        if (!isDirectory(dir)) return;
+    void DeleteAtRestart(const std::string& directory) override {
+        const std::string dir = Key(directory);
+        if (!IsDirectory(dir)) return;
         std::vector<std::string> queued;
         for (const auto& [k, node] : nodes_) {
-            if (parentOf(k) == dir && !node.directory) queued.push_back(k);
+            if (ParentOf(k) == dir && !node.directory) queued.push_back(k);
         }
-        queued.push_back(stripSlash(directory));
+        queued.push_back(StripSlash(directory));
         for (const auto& path : queued) {
             log_.push_back("queue " + path);
             queuedForRestart.push_back(path);
@@ -128,63 +129,53 @@ public:
     // ERROR_ALREADY_EXISTS (false here); a missing parent and a refused
     // name are other failures, raised with their codes.
     std::set<std::string> refusedNames;  // ERROR_ACCESS_DENIED
-    bool claimDirectory(const std::string& path) override {
+    bool ClaimDirectory(const std::string& path) override {
         log_.push_back("mkdir " + path);
-        if (exists(path)) return false;
-        if (!isDirectory(parentOf(key(path)))) throw OsError("mkdir", 3);
+        if (Exists(path)) return false;
+        if (!IsDirectory(ParentOf(Key(path)))) throw OsError("mkdir", 3);
         if (refusedNames.count(path) != 0) throw OsError("mkdir", 5);
-        addDirectory(path);
+        AddDirectory(path);
         return true;
     }
-    void removeDirectory(const std::string& path) override {
+    void RemoveEmptyDirectory(const std::string& path) override {
         log_.push_back("rmdir " + path);
-        const std::string k = key(stripSlash(path));
-        if (!isDirectory(k)) throw OsError("rmdir", 2);
+        const std::string k = Key(StripSlash(path));
+        if (!IsDirectory(k)) throw OsError("rmdir", 2);
         for (const auto& [other, node] : nodes_) {
-            if (parentOf(other) == k) throw OsError("rmdir", 145);
+            if (ParentOf(other) == k) throw OsError("rmdir", 145);
         }
         nodes_.erase(k);
     }
-    bool deleteFile(const std::string& path) override {
+    bool DeletePlainFile(const std::string& path) override {
         log_.push_back("del " + path);
-        auto held = heldFiles.find(key(path));
+        auto held = heldFiles.find(Key(path));
         if (held != heldFiles.end() && held->second != 0) {
             if (held->second > 0) --held->second;
             return false;
         }
-        auto it = nodes_.find(key(path));
+        auto it = nodes_.find(Key(path));
         if (it == nodes_.end() || it->second.directory || it->second.readOnly) return false;
         nodes_.erase(it);
         return true;
     }
-    void deleteFilesIn(const std::string& directory) override {
-        const std::string dir = key(directory);
-        if (!isDirectory(dir)) return;
+    void DeleteFilesIn(const std::string& directory) override {
+        const std::string dir = Key(directory);
+        if (!IsDirectory(dir)) return;
         std::vector<std::string> children;
         for (const auto& [k, node] : nodes_) {
-            if (parentOf(k) == dir) children.push_back(k);
+            if (ParentOf(k) == dir) children.push_back(k);
         }
-        for (const auto& child : children) deleteFile(child);
+        for (const auto& child : children) DeletePlainFile(child);
     }
-    void enumerate(const std::string& pattern,
-                   const std::function<void(const std::string&)>& visit) override {
-        const std::string dir = key(stripSlash(pattern.substr(0, pattern.size() - 3)));
-        if (!isDirectory(dir)) return;
-        std::vector<std::string> names{".", ".."};
-        for (const auto& [k, node] : nodes_) {
-            if (parentOf(k) == dir) names.push_back(k.substr(dir.size() + 1));
-        }
-        for (const auto& name : names) visit(name);
-    }
-    std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override;
+    std::unique_ptr<ReadOnlyFile> OpenForReading(const std::string& path) override;
 
 private:
-    std::string key(const std::string& path) const { return AsciiUpper(stripSlash(path)); }
-    std::string stripSlash(std::string path) const {
+    std::string Key(const std::string& path) const { return AsciiUpper(StripSlash(path)); }
+    std::string StripSlash(std::string path) const {
         while (path.size() > 1 && EndsWithSeparator(path, *codePage)) path.pop_back();
         return path;
     }
-    std::string parentOf(const std::string& k) const { return stripSlash(std::string(DirectoryPart(k, *codePage))); }
+    std::string ParentOf(const std::string& k) const { return StripSlash(std::string(DirectoryPart(k, *codePage))); }
 
     EventLog& log_;
     std::map<std::string, Node> nodes_;
@@ -206,21 +197,21 @@ private:
     std::size_t position_ = 0;
 };
 
-inline std::unique_ptr<ReadOnlyFile> FakeFileSystem::openForReading(const std::string& path) {
-    if (failTitleOpen || !isPlainFile(path)) throw OsError("open " + path, 5);
-    return std::make_unique<FakeReadOnlyFile>(nodes_[key(path)].bytes);
+inline std::unique_ptr<ReadOnlyFile> FakeFileSystem::OpenForReading(const std::string& path) {
+    if (failTitleOpen || !IsPlainFile(path)) throw OsError("open " + path, 5);
+    return std::make_unique<FakeReadOnlyFile>(nodes_[Key(path)].bytes);
 }
 
 // Ticks come from a script; past its end the counter advances by one.
 class FakeClock : public Clock {
 public:
     explicit FakeClock(std::uint32_t start = 0) : now_(start) {}
-    std::uint32_t tickCount() override {
+    std::uint32_t TickCount() override {
         ++reads;
         return now_++;
     }
-    std::uint32_t now() const { return now_; }
-    void sleep(std::uint32_t milliseconds) override {
+    std::uint32_t Now() const { return now_; }
+    void Sleep(std::uint32_t milliseconds) override {
         slept += milliseconds;
         now_ += milliseconds;
     }
@@ -235,8 +226,8 @@ class FakeRandom : public RandomSource {
 public:
     explicit FakeRandom(EventLog& log) : log_(log) {}
     std::deque<std::int32_t> script;  // values to hand out, then 417 forever
-    void seedFromClock() override { log_.push_back("seed"); }
-    std::int32_t next(std::int32_t range) override {
+    void SeedFromClock() override { log_.push_back("seed"); }
+    std::int32_t Next(std::int32_t range) override {
         if (range != 999) throw std::logic_error("unexpected range");
         if (script.empty()) return 417;
         const std::int32_t value = script.front();
@@ -263,24 +254,24 @@ public:
     std::vector<std::string> boxes;
     std::string message;
 
-    bool showSplash(const std::string& sourceDir) override {
+    bool ShowSplash(const std::string& sourceDir) override {
         log_.push_back("splash " + sourceDir);
         if (splashRunsOutOfMemory) throw std::bad_alloc();
         return splashFile;
     }
-    void placeAndShowMain(bool splashFound) override {
+    void PlaceAndShowMain(bool splashFound) override {
         log_.push_back(std::string("show main") + (splashFound ? " bottom-right" : " centred"));
     }
-    void showMessage(const std::string& text) override {
+    void ShowMessage(const std::string& text) override {
         log_.push_back("message");
         message = text;
     }
-    void destroyWindows() override { log_.push_back("destroy windows"); }
-    void errorBox(const std::string& text) override {
+    void DestroyWindows() override { log_.push_back("destroy windows"); }
+    void ErrorBox(const std::string& text) override {
         log_.push_back("box");
         boxes.push_back(text);
     }
-    ExtractionHost& extractionHost() override { return host_; }
+    ExtractionHost& HostForExtraction() override { return host_; }
 
 private:
     EventLog& log_;
@@ -293,11 +284,9 @@ public:
     bool fail = false;
     // Files the "extraction" writes into the working directory.
     std::vector<std::string> names{"setup.exe", "readme.txt"};
-    void extract(const ExtractionJob& job, ExtractionHost&) override {
+    void Extract(const ExtractionJob& job, ExtractionHost&) override {
         log_.push_back("extract into " + job.workDir + (job.silentMode ? " silent" : ""));
-        std::string dir = job.workDir;
-        if (dir.back() != '\\') dir += '\\';
-        for (const auto& name : names) files_.addFile(dir + name, "x");
+        for (const auto& name : names) files_.AddFile(JoinPath(job.workDir, name, files_.PathCodePage()), "x");
         if (fail) throw std::runtime_error("corrupt stream");
     }
 
@@ -309,29 +298,31 @@ private:
 class FakeLauncher : public ProcessLauncher {
 public:
     FakeLauncher(EventLog& log, FakeFileSystem& files) : log_(log), files_(files) {}
-    std::int32_t exitCode = 0;
+    std::uint32_t exitCode = 0;
     bool leaveMarker = false;
     bool markerAsDirectory = false;
-    bool throwOnStart = false;
+    // The system refuses the start though the program is there.
+    bool refuseStart = false;
+    bool runOutOfMemory = false;
     std::string program, commandLine, directory;
     std::uint16_t showState = 0;
 
-    std::int32_t ExecuteAndWait(const std::string& programFile, const std::string& line,
+    LaunchResult ExecuteAndWait(const std::string& programFile, const std::string& line,
                                 std::uint16_t show, const std::string& dir) override {
         log_.push_back("execute");
-        if (throwOnStart) throw std::runtime_error("launch");
+        if (runOutOfMemory) throw std::bad_alloc();
         program = programFile;
         commandLine = line;
         showState = show;
         directory = dir;
-        if (!files_.isPlainFile(programFile)) return -1;
-        if (leaveMarker) files_.addFile(dir + "~~~~~~~~.~~~");
-        if (markerAsDirectory) files_.addDirectory(dir + "~~~~~~~~.~~~");
-        return exitCode;
+        if (refuseStart || !files_.IsPlainFile(programFile)) return {LaunchOutcome::kNotStarted, 0};
+        if (leaveMarker) files_.AddFile(dir + "~~~~~~~~.~~~");
+        if (markerAsDirectory) files_.AddDirectory(dir + "~~~~~~~~.~~~");
+        return {LaunchOutcome::kEnded, exitCode};
     }
-    void enableShutdownPrivilege() override { log_.push_back("privilege"); }
+    void EnableShutdownPrivilege() override { log_.push_back("privilege"); }
     std::uint32_t restartReason = 0;
-    void requestRestart(std::uint32_t reason) override {
+    void RequestRestart(std::uint32_t reason) override {
         log_.push_back("restart");
         restartReason = reason;
     }

@@ -11,47 +11,49 @@ namespace {
 class PurgeDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        files.addDirectory("C:");
-        files.addDirectory("C:\\W");
+        files.AddDirectory("C:");
+        files.AddDirectory("C:\\W");
     }
     EventLog log;
     FakeFileSystem files{log};
 };
 
-TEST_F(PurgeDirectoryTest, RemovesPlainFilesAndTheDirectoryWithOrWithoutBackslash) {
-    for (const char* dir : {"C:\\W", "C:\\W\\"}) {
-        SetUp();
-        files.addFile("C:\\W\\a.txt");
-        files.addFile("C:\\W\\hidden.sys");  // attributes do not matter to deletion
-        PurgeDirectory(files, dir);
-        EXPECT_FALSE(files.exists("C:\\W")) << dir;
-        EXPECT_TRUE(files.exists("C:"));
-    }
+class PurgeDirectorySpelling : public PurgeDirectoryTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PurgeDirectorySpelling, RemovesPlainFilesAndTheDirectory) {
+    files.AddFile("C:\\W\\a.txt");
+    files.AddFile("C:\\W\\hidden.sys");  // attributes do not matter to deletion
+    PurgeDirectory(files, GetParam());
+    EXPECT_FALSE(files.Exists("C:\\W"));
+    EXPECT_TRUE(files.Exists("C:"));
 }
 
+INSTANTIATE_TEST_SUITE_P(WithOrWithoutBackslash, PurgeDirectorySpelling, ::testing::Values("C:\\W", "C:\\W\\"),
+                         [](const auto& param) { return std::string(param.index == 0 ? "Bare" : "Closed"); });
+
 TEST_F(PurgeDirectoryTest, LeavesReadOnlyFilesSubdirectoriesAndTheirParent) {
-    files.addFile("C:\\W\\a.txt");
-    files.addFile("C:\\W\\locked.txt", "", /*readOnly=*/true);
-    files.addDirectory("C:\\W\\sub");
-    files.addFile("C:\\W\\sub\\inner.txt");
+    files.AddFile("C:\\W\\a.txt");
+    files.AddFile("C:\\W\\locked.txt", "", /*readOnly=*/true);
+    files.AddDirectory("C:\\W\\sub");
+    files.AddFile("C:\\W\\sub\\inner.txt");
     PurgeDirectory(files, "C:\\W");
-    EXPECT_FALSE(files.exists("C:\\W\\a.txt"));
-    EXPECT_TRUE(files.exists("C:\\W\\locked.txt"));
-    EXPECT_TRUE(files.exists("C:\\W\\sub\\inner.txt"));
-    EXPECT_TRUE(files.exists("C:\\W"));
+    EXPECT_FALSE(files.Exists("C:\\W\\a.txt"));
+    EXPECT_TRUE(files.Exists("C:\\W\\locked.txt"));
+    EXPECT_TRUE(files.Exists("C:\\W\\sub\\inner.txt"));
+    EXPECT_TRUE(files.Exists("C:\\W"));
 }
 
 TEST_F(PurgeDirectoryTest, MissingEmptyOrBrokenDirectoryDoesNothing) {
-    files.addFile("C:\\keep.txt");
+    files.AddFile("C:\\keep.txt");
     PurgeDirectory(files, "C:\\nowhere");
     PurgeDirectory(files, "");
     // Ends inside a double-byte character: no folder's name, and a closing
     // backslash would be taken as the character's second byte.
-    files.addDirectory("C:\\W\xDF");
-    files.addFile("C:\\W\xDF\\a.txt");
+    files.AddDirectory("C:\\W\xDF");
+    files.AddFile("C:\\W\xDF\\a.txt");
     PurgeDirectory(files, "C:\\W\xDF");
-    EXPECT_TRUE(files.exists("C:\\W\xDF\\a.txt"));
-    EXPECT_TRUE(files.exists("C:\\keep.txt"));
+    EXPECT_TRUE(files.Exists("C:\\W\xDF\\a.txt"));
+    EXPECT_TRUE(files.Exists("C:\\keep.txt"));
     for (const auto& event : log) EXPECT_NE(event.rfind("del ", 0), 0u) << event;
 }
 
@@ -79,17 +81,17 @@ class LeftoverPurge : public PurgeDirectoryTest, public ::testing::WithParamInte
 TEST_P(LeftoverPurge, RetriesWithinTheBoundThenQueuesFilesBeforeTheFolder) {
     const LeftoverCase& c = GetParam();
     FakeClock clock(c.clockStart);
-    files.addFile("C:\\W\\setup.exe");
-    files.addFile("C:\\W\\held.dat");
-    files.addFile("C:\\W\\readme.txt");
-    files.hold("C:\\W\\held.dat", c.heldForDeletions);
+    files.AddFile("C:\\W\\setup.exe");
+    files.AddFile("C:\\W\\held.dat");
+    files.AddFile("C:\\W\\readme.txt");
+    files.Hold("C:\\W\\held.dat", c.heldForDeletions);
 
     PurgeWithoutLeftovers(files, clock, "C:\\W\\");
 
-    EXPECT_FALSE(files.exists("C:\\W\\setup.exe"));
-    EXPECT_FALSE(files.exists("C:\\W\\readme.txt"));
-    EXPECT_EQ(files.exists("C:\\W"), !c.folderGone);
-    EXPECT_LE(static_cast<std::uint32_t>(clock.now() - c.clockStart), kLeftoverRetry);
+    EXPECT_FALSE(files.Exists("C:\\W\\setup.exe"));
+    EXPECT_FALSE(files.Exists("C:\\W\\readme.txt"));
+    EXPECT_EQ(files.Exists("C:\\W"), !c.folderGone);
+    EXPECT_LE(static_cast<std::uint32_t>(clock.Now() - c.clockStart), kLeftoverRetry);
     if (c.folderGone) {
         EXPECT_TRUE(files.queuedForRestart.empty());
         EXPECT_EQ(clock.slept, c.heldForDeletions * kLeftoverRetryInterval) << "no pause once it is gone";
@@ -104,22 +106,31 @@ INSTANTIATE_TEST_SUITE_P(Leftovers, LeftoverPurge, ::testing::ValuesIn(kLeftover
 
 // A folder whose name ends in a character with the trail byte 0x5C is
 // purged, and not the files beside it whose names the byte would join to.
-TEST_F(PurgeDirectoryTest, FolderEndingInATrailByteOf5CIsPurgedAndNothingBesideIt) {
-    const struct {
-        const CodePage* codePage;
-        std::string character;
-    } cases[] = {{&kCodePage936, "\xDF\x5C"}, {&kCodePage950, "\xA5\x5C"}};
-    for (const auto& c : cases) {
-        files.codePage = c.codePage;
-        const std::string folder = "C:\\" + c.character;
-        files.addDirectory(folder);
-        files.addFile(folder + "\\a.txt");
-        files.addFile(folder + "a.txt");  // beside it: what folder + "a.txt" names
-        PurgeDirectory(files, folder);
-        EXPECT_FALSE(files.exists(folder)) << c.character;
-        EXPECT_TRUE(files.exists(folder + "a.txt")) << c.character;
-    }
+struct TrailByteFolder {
+    const char* name;
+    const CodePage* codePage;
+    std::string character;
+};
+
+void PrintTo(const TrailByteFolder& c, std::ostream* out) { *out << c.name; }
+
+class TrailByteFolderPurge : public PurgeDirectoryTest, public ::testing::WithParamInterface<TrailByteFolder> {};
+
+TEST_P(TrailByteFolderPurge, IsPurgedAndNothingBesideIt) {
+    files.codePage = GetParam().codePage;
+    const std::string folder = "C:\\" + GetParam().character;
+    files.AddDirectory(folder);
+    files.AddFile(folder + "\\a.txt");
+    files.AddFile(folder + "a.txt");  // beside it: what folder + "a.txt" names
+    PurgeDirectory(files, folder);
+    EXPECT_FALSE(files.Exists(folder));
+    EXPECT_TRUE(files.Exists(folder + "a.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteFolderPurge,
+                         ::testing::Values(TrailByteFolder{"Cp936", &kCodePage936, "\xDF\x5C"},
+                                           TrailByteFolder{"Cp950", &kCodePage950, "\xA5\x5C"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vx::testing

@@ -102,16 +102,26 @@ protected:
 // place; the purge's removal lets go of it first.
 TEST_F(WorkingDirectoryOnDisk, ClaimedDirectoryIsHeldUntilItsRemoval) {
     const std::filesystem::path work = root / L"~vx7.dir";
-    ASSERT_TRUE(files.claimDirectory(ansi(work)));
-    EXPECT_FALSE(files.claimDirectory(ansi(work))) << "a taken name";
+    ASSERT_TRUE(files.ClaimDirectory(ansi(work)));
+    EXPECT_FALSE(files.ClaimDirectory(ansi(work))) << "a taken name";
 
     EXPECT_FALSE(MoveFileW(work.c_str(), (root / L"moved").c_str())) << "renamed while held";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(RemoveDirectoryW(work.c_str())) << "removed while held";
     EXPECT_TRUE(std::filesystem::is_directory(work));
 
-    files.removeDirectory(ansi(work) + "\\");
+    files.RemoveEmptyDirectory(ansi(work) + "\\");
     EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+// The package is looked for beside this path: it is the running program's
+// own, in full.
+TEST(Win32FileSystemPaths, ExecutablePathIsTheRunningProgramsOwn) {
+    Win32FileSystem files;
+    std::vector<char> own(32768);
+    const DWORD length = GetModuleFileNameA(nullptr, own.data(), static_cast<DWORD>(own.size()));
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(files.ExecutablePath(), std::string(own.data(), length));
 }
 
 }  // namespace

@@ -18,16 +18,16 @@ using vx::ui::Win32BootstrapWindows;
 // A tick counter that moves one millisecond per reading.
 class SteppingClock : public vx::Clock {
 public:
-    std::uint32_t tickCount() override { return ticks++; }
-    void sleep(std::uint32_t milliseconds) override { ticks += milliseconds; }
+    std::uint32_t TickCount() override { return ticks++; }
+    void Sleep(std::uint32_t milliseconds) override { ticks += milliseconds; }
     std::uint32_t ticks = 1000;
 };
 
 TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
     SteppingClock clock;
     Win32BootstrapWindows windows(vx::test::testApplication(), clock);
-    windows.placeAndShowMain(false);
-    vx::ExtractionHost& host = windows.extractionHost();
+    windows.PlaceAndShowMain(false);
+    vx::ExtractionHost& host = windows.HostForExtraction();
     vx::ui::TLuGauge& gauge = windows.mainForm()->ProgressBar();
     EXPECT_EQ(gauge.Progress(), 0);
 
@@ -52,7 +52,7 @@ TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
 TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
     SteppingClock clock;
     Win32BootstrapWindows windows(vx::test::testApplication(), clock);
-    windows.placeAndShowMain(false);
+    windows.PlaceAndShowMain(false);
     vx::ui::TMainForm& form = *windows.mainForm();
     form.Update();
     const auto inkInLabel = [&] {
@@ -64,7 +64,7 @@ TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
         return ink;
     };
     const int placeholderInk = inkInLabel();
-    windows.showMessage(vx::window::cp936FromWide(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8"));
+    windows.ShowMessage(vx::window::cp936FromWide(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8"));
     EXPECT_GT(inkInLabel(), placeholderInk + 50);
 }
 
@@ -73,12 +73,12 @@ TEST(BootstrapWindows, DestroyWindowsTakesSplashAndMainWindow) {
     vx::test::ScratchDirectory directory;
     vx::test::writeBitmapFile(directory.path() + "Setup.bmp", vx::test::patternPicture(100, 50));
     Win32BootstrapWindows windows(vx::test::testApplication(), clock);
-    ASSERT_TRUE(windows.showSplash(directory.path()));
-    windows.placeAndShowMain(true);
+    ASSERT_TRUE(windows.ShowSplash(directory.path()));
+    windows.PlaceAndShowMain(true);
     ASSERT_NE(windows.splashForm(), nullptr);
     HWND splash = windows.splashForm()->handle();
     HWND main = windows.mainForm()->handle();
-    windows.destroyWindows();
+    windows.DestroyWindows();
     EXPECT_FALSE(IsWindow(splash));
     EXPECT_FALSE(IsWindow(main));
     EXPECT_EQ(windows.mainForm(), nullptr);
@@ -117,12 +117,12 @@ DWORD WINAPI watchAndDismissBox(void* parameter) {
 TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
     SteppingClock clock;
     Win32BootstrapWindows windows(vx::test::testApplication(), clock);
-    windows.placeAndShowMain(false);
+    windows.PlaceAndShowMain(false);
     BoxWatch watch;
     watch.mainWindow = windows.mainForm()->handle();
     HANDLE thread = CreateThread(nullptr, 0, watchAndDismissBox, &watch, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    windows.errorBox(vx::window::cp936FromWide(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF"));
+    windows.ErrorBox(vx::window::cp936FromWide(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF"));
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     ASSERT_TRUE(watch.seen);

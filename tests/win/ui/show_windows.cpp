@@ -23,8 +23,8 @@ namespace {
 
 class TickClock : public vx::Clock {
 public:
-    std::uint32_t tickCount() override { return GetTickCount(); }
-    void sleep(std::uint32_t milliseconds) override { Sleep(milliseconds); }
+    std::uint32_t TickCount() override { return GetTickCount(); }
+    void Sleep(std::uint32_t milliseconds) override { ::Sleep(milliseconds); }
 };
 
 // A splash picture with a gradient and a Chinese headline.
@@ -80,14 +80,14 @@ void run(vx::window::Application& application, const std::string& outputDir, con
         std::ofstream(source.path() + "Setup.bmp", std::ios::binary) << splashContent;
     }
     vx::ui::Win32BootstrapWindows windows(application, clock);
-    const bool found = windows.showSplash(source.path());
-    windows.placeAndShowMain(found);
+    const bool found = windows.ShowSplash(source.path());
+    windows.PlaceAndShowMain(found);
     // A title with an ampersand pair (shows one) before the fixed sentence.
-    windows.showMessage(vx::window::cp936FromWide(
+    windows.ShowMessage(vx::window::cp936FromWide(
         L"\u793A\u4F8B\u8F6F\u4EF6 && \u5DE5\u5177 2.0"
         L"\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8Vardenix(TM)\u5B89\u88C5\u7A0B\u5E8F\u5411\u5BFC,"
         L"\u4EE5\u5E2E\u52A9\u5B8C\u6210\u63A5\u4E0B\u6765\u7684\u5DE5\u4F5C,\u8BF7\u7A0D\u5019..."));
-    vx::ExtractionHost& host = windows.extractionHost();
+    vx::ExtractionHost& host = windows.HostForExtraction();
     host.SetProgressMaximum(1000);
     host.ChunkRead(530);  // 53 %, which the gauge shows as 52 %
     settleAndShoot(application, outputDir + "\\" + shot);
@@ -96,7 +96,7 @@ void run(vx::window::Application& application, const std::string& outputDir, con
         host.DispatchMessages();
         Sleep(20);
     }
-    windows.destroyWindows();
+    windows.DestroyWindows();
 }
 
 }  // namespace
