@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "box_texts.hpp"
 #include "harness/capture.hpp"
 #include "harness/case_folder.hpp"
 #include "harness/package_builder.hpp"

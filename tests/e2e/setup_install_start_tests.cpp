@@ -11,12 +11,6 @@
 namespace vx::e2e {
 namespace {
 
-constexpr char kHeading[] = "Vardenix 发现以下错误:\r\n  ";
-constexpr char kListMissing[] = "文件_SETUP.LST不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
-constexpr char kDataMissing[] = "文件_SETUP.z不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
-constexpr char kLibraryMissing[] = "文件_SETUP.LIB不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
-constexpr char kGeneric[] = "Vardenix 发生意外错误";
-
 struct MissingFileCase {
     const char* name;
     const wchar_t* arguments;
@@ -54,7 +48,7 @@ TEST_P(MissingPackageFile, ShowsThatFilesMessageAndCreatesNothing) {
     FolderWatch temp(tempDir);
 
     ProcessRun run(setupRun(c.arguments));
-    expectErrorBoxThenExit(run, std::string(kHeading) + c.message);
+    expectErrorBoxThenExit(run, std::string(kErrorHeading) + c.message);
     EXPECT_TRUE(temp.changes().empty()) << "the package is checked before the working folder is made";
 
     EXPECT_EQ(folder->snapshot(L"src"), source) << "the package must stay untouched";
@@ -155,7 +149,7 @@ TEST_F(SetupCase, MissingTemporaryFolderGivesTheGenericBoxUnlessSilent) {
     options.tempDir = folder->path(L"no-such-folder");
     {
         ProcessRun run(options);
-        expectErrorBoxThenExit(run, kGeneric);
+        expectErrorBoxThenExit(run, kGenericErrorBox);
     }
     options.arguments = L"/S";
     ProcessRun silent(options);
@@ -197,7 +191,7 @@ TEST_F(SetupCase, AllNamesTakenByPlainFilesGiveTheGenericBox) {
     const FolderSnapshot before = folder->snapshot(L"tmp");
 
     ProcessRun run(setupRun(L""));
-    expectErrorBoxThenExit(run, kGeneric);
+    expectErrorBoxThenExit(run, kGenericErrorBox);
     EXPECT_EQ(folder->snapshot(L"tmp"), before);
 }
 
@@ -207,7 +201,7 @@ TEST_F(SetupCase, FindsThePackageBesideTheExecutableNotInTheCurrentFolder) {
     writePackage(*folder, L"cwd", packageWithShortLibrary());
     {
         ProcessRun run(setupRun(L""));
-        expectErrorBoxThenExit(run, std::string(kHeading) + kListMissing);
+        expectErrorBoxThenExit(run, std::string(kErrorHeading) + kListMissing);
     }
     writePackage(*folder, L"src", packageWithShortLibrary());
     for (const auto& name : folder->list(L"cwd")) removeTree(folder->path(L"cwd") / name);

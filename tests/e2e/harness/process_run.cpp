@@ -322,6 +322,10 @@ bool ProcessRun::sawVisibleWindow() const {
     return std::any_of(events_.begin(), events_.end(), [](const RunEvent& e) { return e.kind == EventKind::WindowShown; });
 }
 
+bool ProcessRun::sawMessageBox() const {
+    return std::any_of(events_.begin(), events_.end(), [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
+}
+
 std::string ProcessRun::describeEvents() const {
     std::string lines = "events of " + toUtf8(commandLine_) + ":\n";
     for (const RunEvent& event : events_) {

@@ -91,6 +91,7 @@ public:
     // Everything seen so far, in order.
     const std::vector<RunEvent>& events() const { return events_; }
     bool sawVisibleWindow() const;
+    bool sawMessageBox() const;
     std::string describeEvents() const;
 
 private:

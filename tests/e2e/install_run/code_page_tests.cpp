@@ -13,11 +13,6 @@
 namespace vx::e2e {
 namespace {
 
-bool sawMessageBox(const ProcessRun& run) {
-    return std::any_of(run.events().begin(), run.events().end(),
-                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
-}
-
 // A character whose second byte in the system's code page is 0x5C: "運"
 // is DF 5C in 936, "功" is A5 5C in 950.
 std::wstring trailByte5CCharacter() {
@@ -73,10 +68,7 @@ TEST_F(DoubleByteSystem, RenamedSetupWhoseNameHoldsTheCharacterRunsThrough) {
     writePackage(*folder, L"src", spec);
 
     ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    expectEndWithoutBox(run);
     const auto application = std::find_if(run.events().begin(), run.events().end(), [](const RunEvent& e) {
         return e.kind == EventKind::WindowCreated && e.window.className == L"VxApplication";
     });
@@ -112,7 +104,7 @@ TEST_F(WesternSystem, LookAlikeLeftInTheWorkingFolderIsPurgedAndNothingBesideIt)
     ProcessRun run(installRun(L""));
     const ExitResult result = run.waitForExit(kRunTimeout);
     ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    EXPECT_FALSE(run.sawMessageBox()) << run.describeEvents();
     ASSERT_EQ(secondStageStarts().size(), 1u);
     ASSERT_NE(folder->readFile(L"stage2-record.txt").find("planted=1"), std::string::npos)
         << "the second stage could not leave the look-alike";

@@ -35,9 +35,6 @@ struct SecondStageStart {
     unsigned long holderProcessId = 0;
 };
 
-// The extraction failure heading with its context, as the box shows it.
-inline constexpr char kExtractionFailedBox[] = "Vardenix 发现以下错误:\r\n  解压缩文件时发生错误";
-
 // The compressed chunk the bootstrapper reads at most at a time, and the
 // wait it adds after each read and once more per entry.
 inline constexpr std::size_t kChunkSize = 16384;

@@ -43,12 +43,7 @@ TEST_P(SilentRun, WritesBesideSetupExeAndStartsNothing) {
     const std::string bootstrapper = folder->readFile(L"src\\Setup.exe");
 
     ProcessRun run(installRun(L"/S"));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(std::any_of(run.events().begin(), run.events().end(),
-                             [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; }))
-        << run.describeEvents();
+    expectEndWithoutBox(run);
 
     std::vector<std::wstring> expected = {L"Setup.exe", L"_SETUP.LIB", L"_SETUP.LST", L"_SETUP.z",
                                           c.writtenAs,  L"stage2.cfg", L"data.bin"};

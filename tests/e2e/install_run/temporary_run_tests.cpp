@@ -64,11 +64,6 @@ std::string join(const std::vector<std::string>& lines) {
     return text;
 }
 
-bool sawMessageBox(const ProcessRun& run) {
-    return std::any_of(run.events().begin(), run.events().end(),
-                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
-}
-
 // A package of several files beside the second stage: text, bytes that
 // take more than one read, and an empty file with no stream at all
 // (compressed size 0, checksum 1) in the middle, so the entry after it
@@ -96,10 +91,7 @@ TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
     FolderWatch temp(tempDir);
 
     ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    expectEndWithoutBox(run);
     EXPECT_TRUE(run.sawVisibleWindow()) << "the progress window was up during the extraction";
 
     const auto workFolders = workingFoldersAdded(temp);
@@ -173,10 +165,7 @@ TEST_F(TemporaryRun, MarkerLeftBySecondStageIsDeletedThenRestartIsRequested) {
     FolderWatch temp(tempDir);
 
     ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    expectEndWithoutBox(run);
 
     ASSERT_EQ(secondStageStarts().size(), 1u);
     ASSERT_EQ(workingFoldersAdded(temp).size(), 1u);
@@ -222,10 +211,7 @@ TEST_P(LaunchOutcome, PurgesWithoutBoxOrRestart) {
     FolderWatch temp(tempDir);
 
     ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    expectEndWithoutBox(run);
     EXPECT_EQ(secondStageStarts().size(), c.withSecondStage ? 1u : 0u);
 
     const auto workFolders = workingFoldersAdded(temp);
@@ -274,7 +260,7 @@ TEST_P(SecondStageBroadcast, IsAnsweredWhileTheBootstrapperWaits) {
     const ExitResult result = run.waitForExit(kRunTimeout);
     ASSERT_TRUE(result.exited) << "the run never ended: the broadcast waits for an answer\n" << run.describeEvents();
     EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    EXPECT_FALSE(run.sawMessageBox()) << run.describeEvents();
     std::printf("run ended after %llu ms\n", static_cast<unsigned long long>(result.at));
 
     const auto starts = secondStageStarts();
@@ -317,10 +303,7 @@ TEST_F(TemporaryRun, WorkingFolderTooLongForALaunchIsPurgedQuietly) {
     RunOptions options = installRun(L"");
     options.tempDir = longTemp;
     ProcessRun run(options);
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    expectEndWithoutBox(run);
 
     const auto workFolders = workingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u) << "the working folder was made";

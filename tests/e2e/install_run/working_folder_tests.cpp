@@ -17,11 +17,6 @@
 namespace vx::e2e {
 namespace {
 
-bool sawMessageBox(const ProcessRun& run) {
-    return std::any_of(run.events().begin(), run.events().end(),
-                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
-}
-
 std::wstring lowered(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
     return text;
@@ -106,7 +101,7 @@ TEST_F(WorkingFolder, OnlySystemAndAdministratorsMayChangeItWhenElevated) {
     ProcessRun run(installRun(L""));
     const ExitResult result = run.waitForExit(kRunTimeout);
     ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    EXPECT_FALSE(run.sawMessageBox()) << run.describeEvents();
     const auto starts = secondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
     const SecondStageStart& start = starts[0];
@@ -144,10 +139,7 @@ TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm
     RunOptions options = installRun(L"");
     options.tempDir = thai;
     ProcessRun run(options);
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    expectEndWithoutBox(run);
 
     const auto workFolders = workingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u) << "one working folder, in the Thai folder itself";
@@ -174,10 +166,7 @@ TEST_F(WorkingFolder, FilesHeldAfterTheRunAreQueuedForTheRestart) {
     FolderWatch temp(tempDir);
 
     ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    expectEndWithoutBox(run);
     const auto starts = secondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_NE(starts[0].holderProcessId, 0u) << "the holding child did not start";

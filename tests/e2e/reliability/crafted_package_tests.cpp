@@ -210,7 +210,7 @@ protected:
 
         ProcessRun run(setupRun(c.silent ? L"/S" : L""));
         if (c.endsInBox) {
-            expectErrorBoxThenExit(run, kExtractionBox);
+            expectErrorBoxThenExit(run, kExtractionFailedBox);
         } else {
             expectEndWithoutBox(run);
         }

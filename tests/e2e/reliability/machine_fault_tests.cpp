@@ -104,7 +104,7 @@ TEST_F(MachineFault, DiskFullWhileWritingEndsInTheBoxAndKeepsWhatWasWritten) {
     RunOptions options = setupRun(L"");
     options.tempDir = temp.path();
     ProcessRun run(options);
-    expectErrorBoxThenExit(run, kExtractionBox);
+    expectErrorBoxThenExit(run, kExtractionFailedBox);
 
     const auto made = workingFoldersIn(temp.path());
     ASSERT_EQ(made.size(), 1u) << describe(snapshotOf(temp.path()));
@@ -194,7 +194,7 @@ TEST_F(ReadOnlyMedium, SilentRunEndsInTheBoxAndLosesNothing) {
     FolderWatch temp(tempDir);
 
     ProcessRun run(mediumRun(L"/S"));
-    expectErrorBoxThenExit(run, kExtractionBox);
+    expectErrorBoxThenExit(run, kExtractionFailedBox);
 
     EXPECT_EQ(snapshotOf(medium), before) << describe(snapshotOf(medium));
     EXPECT_TRUE(temp.changes().empty()) << "a silent run has no temporary folder";

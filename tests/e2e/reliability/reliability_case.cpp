@@ -28,16 +28,6 @@ FolderSnapshot packageFilesOf(const std::filesystem::path& sourceFolder) {
     return package;
 }
 
-void expectEndWithoutBox(ProcessRun& run) {
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << "did not end by itself\n" << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    for (const RunEvent& event : run.events()) {
-        EXPECT_NE(event.kind, EventKind::MessageBoxShown)
-            << "unexpected box: " << toUtf8(event.window.caption) << "\n" << run.describeEvents();
-    }
-}
-
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(std::wstring name, const std::wstring& value)
     : name_(std::move(name)) {
     const DWORD needed = GetEnvironmentVariableW(name_.c_str(), nullptr, 0);

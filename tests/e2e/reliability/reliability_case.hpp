@@ -1,8 +1,8 @@
 #pragma once
-// What the reliability cases share: the extraction box, finding the
-// working folder a run made, ending without a box, the package's own files
-// as a fingerprint, and a variable set in this process's environment for
-// the runs it starts (the harness hands its environment on to them).
+// What the reliability cases share: finding the working folder a run
+// made, the package's own files as a fingerprint, and a variable set in
+// this process's environment for the runs it starts (the harness hands
+// its environment on to them).
 
 #include <windows.h>
 
@@ -15,17 +15,12 @@
 
 namespace vx::e2e {
 
-inline constexpr char kExtractionBox[] = "Vardenix 发现以下错误:\r\n  解压缩文件时发生错误";
-
 // The working folders ("~vx" + number + ".dir") directly in a folder.
 std::vector<std::filesystem::path> workingFoldersIn(const std::filesystem::path& folder);
 
 
 // Only the three package files and Setup.exe of a source folder.
 FolderSnapshot packageFilesOf(const std::filesystem::path& sourceFolder);
-
-// Waits for the end; expects exit code 0 and no message box on the way.
-void expectEndWithoutBox(ProcessRun& run);
 
 class ScopedEnvironmentVariable {
 public:
