@@ -38,22 +38,22 @@ class MissingPackageFile : public SetupCase, public testing::WithParamInterface<
 
 TEST_P(MissingPackageFile, ShowsThatFilesMessageAndCreatesNothing) {
     const MissingFileCase& c = GetParam();
-    PackageSpec spec = packageWithShortLibrary(556);
+    PackageSpec spec = PackageWithShortLibrary(556);
     spec.library = c.library;
     spec.list = c.list;
     spec.data = c.data;
-    writePackage(*folder, L"src", spec);
-    const FolderSnapshot source = folder->snapshot(L"src");
+    WritePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->Snapshot(L"src");
 
     FolderWatch temp(tempDir);
 
-    ProcessRun run(setupRun(c.arguments));
-    expectErrorBoxThenExit(run, std::string(kErrorHeading) + c.message);
-    EXPECT_TRUE(temp.changes().empty()) << "the package is checked before the working folder is made";
+    ProcessRun run(SetupRun(c.arguments));
+    ExpectErrorBoxThenExit(run, std::string(kErrorHeading) + c.message);
+    EXPECT_TRUE(temp.Changes().empty()) << "the package is checked before the working folder is made";
 
-    EXPECT_EQ(folder->snapshot(L"src"), source) << "the package must stay untouched";
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << "nothing may be created in the temporary folder:\n"
-                                              << describe(folder->snapshot(L"tmp"));
+    EXPECT_EQ(folder->Snapshot(L"src"), source) << "the package must stay untouched";
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << "nothing may be created in the temporary folder:\n"
+                                              << Describe(folder->Snapshot(L"tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Package, MissingPackageFile, testing::ValuesIn(kMissingFileCases),
@@ -62,20 +62,20 @@ INSTANTIATE_TEST_SUITE_P(Package, MissingPackageFile, testing::ValuesIn(kMissing
 // The message box is the application's: owned by its hidden window, so
 // the program's other windows take no input while it is up.
 TEST_F(SetupCase, ErrorBoxIsOwnedByTheApplicationsHiddenWindow) {
-    ProcessRun run(setupRun(L""));
-    const auto box = run.waitForMessageBox(kRunTimeout);
-    ASSERT_TRUE(box.has_value()) << run.describeEvents();
+    ProcessRun run(SetupRun(L""));
+    const auto box = run.WaitForMessageBox(kRunTimeout);
+    ASSERT_TRUE(box.has_value()) << run.DescribeEvents();
     ASSERT_NE(box->window.owner, nullptr) << "the box has no owner";
     EXPECT_FALSE(box->ownerWindow.visible);
     DWORD ownerProcess = 0;
     GetWindowThreadProcessId(box->window.owner, &ownerProcess);
-    EXPECT_EQ(ownerProcess, run.processId());
-    run.pressOk(*box);
-    EXPECT_TRUE(run.waitForExit(kRunTimeout).exited);
+    EXPECT_EQ(ownerProcess, run.ProcessId());
+    run.PressOk(*box);
+    EXPECT_TRUE(run.WaitForExit(kRunTimeout).exited);
 }
 
 // "~vx" + 0 to 998 in plain decimal + ".dir".
-bool isWorkingFolderName(const std::wstring& name) {
+bool IsWorkingFolderName(const std::wstring& name) {
     const std::wstring prefix = L"~vx", suffix = L".dir";
     if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -87,10 +87,10 @@ bool isWorkingFolderName(const std::wstring& name) {
     return std::stoi(digits) <= 998;
 }
 
-std::string describe(const std::vector<FolderChange>& changes) {
+std::string Describe(const std::vector<FolderChange>& changes) {
     std::string lines;
     for (const auto& change : changes)
-        lines += "  " + std::to_string(static_cast<int>(change.action)) + " " + toUtf8(change.name) + "\n";
+        lines += "  " + std::to_string(static_cast<int>(change.action)) + " " + ToUtf8(change.name) + "\n";
     return lines.empty() ? "  (no changes)\n" : lines;
 }
 
@@ -118,24 +118,24 @@ class ShortLibrary : public SetupCase, public testing::WithParamInterface<ShortL
 // The title cannot be read: a temporary working folder is made and
 // removed again, a silent run deletes nothing, and no box is shown.
 TEST_P(ShortLibrary, EndsSilentlyAndLeavesNoWorkingFolder) {
-    writePackage(*folder, L"src", packageWithShortLibrary(GetParam().libraryLength));
-    const FolderSnapshot source = folder->snapshot(L"src");
+    WritePackage(*folder, L"src", PackageWithShortLibrary(GetParam().libraryLength));
+    const FolderSnapshot source = folder->Snapshot(L"src");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(setupRun(GetParam().arguments));
-    expectEndWithoutBox(run);
+    ProcessRun run(SetupRun(GetParam().arguments));
+    ExpectEndWithoutBox(run);
 
-    const auto changes = temp.changes();
-    const auto added = addedNames(changes);
+    const auto changes = temp.Changes();
+    const auto added = AddedNames(changes);
     if (GetParam().silent) {
-        EXPECT_TRUE(changes.empty()) << "a silent run does not use the temporary folder:\n" << describe(changes);
+        EXPECT_TRUE(changes.empty()) << "a silent run does not use the temporary folder:\n" << Describe(changes);
     } else {
-        ASSERT_EQ(added.size(), 1u) << "one working folder is made:\n" << describe(changes);
-        EXPECT_TRUE(isWorkingFolderName(added[0])) << toUtf8(added[0]);
+        ASSERT_EQ(added.size(), 1u) << "one working folder is made:\n" << Describe(changes);
+        EXPECT_TRUE(IsWorkingFolderName(added[0])) << ToUtf8(added[0]);
     }
 
-    EXPECT_EQ(folder->snapshot(L"src"), source) << "the source folder must stay as it was";
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+    EXPECT_EQ(folder->Snapshot(L"src"), source) << "the source folder must stay as it was";
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, ShortLibrary, testing::ValuesIn(kShortLibraryCases),
@@ -144,24 +144,24 @@ INSTANTIATE_TEST_SUITE_P(Title, ShortLibrary, testing::ValuesIn(kShortLibraryCas
 // A temporary folder that does not exist: the working folder cannot be
 // made there (the generic box), while a silent run never asks for it.
 TEST_F(SetupCase, MissingTemporaryFolderGivesTheGenericBoxUnlessSilent) {
-    writePackage(*folder, L"src", packageWithShortLibrary());
-    RunOptions options = setupRun(L"");
-    options.tempDir = folder->path(L"no-such-folder");
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
+    RunOptions options = SetupRun(L"");
+    options.tempDir = folder->Path(L"no-such-folder");
     {
         ProcessRun run(options);
-        expectErrorBoxThenExit(run, kGenericErrorBox);
+        ExpectErrorBoxThenExit(run, kGenericErrorBox);
     }
     options.arguments = L"/S";
     ProcessRun silent(options);
-    expectEndWithoutBox(silent);
-    EXPECT_FALSE(folder->exists(L"no-such-folder"));
+    ExpectEndWithoutBox(silent);
+    EXPECT_FALSE(folder->Exists(L"no-such-folder"));
 }
 
 // Plain files under the working folders' names: "~vx0.dir" to
 // "~vx998.dir", all but one when free is given.
-void fillNamesWithPlainFiles(CaseFolder& folder, std::optional<int> free) {
+void FillNamesWithPlainFiles(CaseFolder& folder, std::optional<int> free) {
     for (int number = 0; number < 999; ++number) {
-        if (number != free) folder.writeFile(L"tmp\\~vx" + std::to_wstring(number) + L".dir", "a plain file");
+        if (number != free) folder.WriteFile(L"tmp\\~vx" + std::to_wstring(number) + L".dir", "a plain file");
     }
 }
 
@@ -170,44 +170,44 @@ void fillNamesWithPlainFiles(CaseFolder& folder, std::optional<int> free) {
 // on until it has made a folder of its own. With all but one name taken
 // by files, whatever the draws hit, the run works in the free one.
 TEST_F(SetupCase, PlainFilesOfTheDrawnNamesAreDrawnOver) {
-    writePackage(*folder, L"src", packageWithShortLibrary());
-    fillNamesWithPlainFiles(*folder, 417);
-    const FolderSnapshot before = folder->snapshot(L"tmp");
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
+    FillNamesWithPlainFiles(*folder, 417);
+    const FolderSnapshot before = folder->Snapshot(L"tmp");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(setupRun(L""));
-    expectEndWithoutBox(run);
+    ProcessRun run(SetupRun(L""));
+    ExpectEndWithoutBox(run);
 
-    const auto changes = temp.changes();
-    EXPECT_EQ(addedNames(changes), std::vector<std::wstring>{L"~vx417.dir"}) << describe(changes);
-    EXPECT_EQ(folder->snapshot(L"tmp"), before) << "the files stay as they were, the working folder is gone";
+    const auto changes = temp.Changes();
+    EXPECT_EQ(AddedNames(changes), std::vector<std::wstring>{L"~vx417.dir"}) << Describe(changes);
+    EXPECT_EQ(folder->Snapshot(L"tmp"), before) << "the files stay as they were, the working folder is gone";
 }
 
 // When every name is taken, by plain files here, the run ends in the
 // generic box, as when the folder cannot be made, and changes nothing.
 TEST_F(SetupCase, AllNamesTakenByPlainFilesGiveTheGenericBox) {
-    writePackage(*folder, L"src", packageWithShortLibrary());
-    fillNamesWithPlainFiles(*folder, std::nullopt);
-    const FolderSnapshot before = folder->snapshot(L"tmp");
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
+    FillNamesWithPlainFiles(*folder, std::nullopt);
+    const FolderSnapshot before = folder->Snapshot(L"tmp");
 
-    ProcessRun run(setupRun(L""));
-    expectErrorBoxThenExit(run, kGenericErrorBox);
-    EXPECT_EQ(folder->snapshot(L"tmp"), before);
+    ProcessRun run(SetupRun(L""));
+    ExpectErrorBoxThenExit(run, kGenericErrorBox);
+    EXPECT_EQ(folder->Snapshot(L"tmp"), before);
 }
 
 // The package is looked for beside the executable, never in the folder
 // the process was started from.
 TEST_F(SetupCase, FindsThePackageBesideTheExecutableNotInTheCurrentFolder) {
-    writePackage(*folder, L"cwd", packageWithShortLibrary());
+    WritePackage(*folder, L"cwd", PackageWithShortLibrary());
     {
-        ProcessRun run(setupRun(L""));
-        expectErrorBoxThenExit(run, std::string(kErrorHeading) + kListMissing);
+        ProcessRun run(SetupRun(L""));
+        ExpectErrorBoxThenExit(run, std::string(kErrorHeading) + kListMissing);
     }
-    writePackage(*folder, L"src", packageWithShortLibrary());
-    for (const auto& name : folder->list(L"cwd")) removeTree(folder->path(L"cwd") / name);
-    ProcessRun run(setupRun(L""));
-    expectEndWithoutBox(run);
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
+    for (const auto& name : folder->List(L"cwd")) RemoveTree(folder->Path(L"cwd") / name);
+    ProcessRun run(SetupRun(L""));
+    ExpectEndWithoutBox(run);
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct PackageEntry {
     // The data file holds no stream for this entry (with a compressed
     // size of 0 the list then describes the data file exactly).
     bool streamOmitted = false;
-    // The bytes stored in the data file instead of zlibStream(content): a
+    // The bytes stored in the data file instead of ZlibStream(content): a
     // stream damaged or shaped on purpose (its length is the CompressedSize).
     std::optional<std::string> streamOverride;
 };
@@ -57,15 +57,15 @@ struct PackageBytes {
 };
 
 // One zlib stream of the given bytes (compress2, best compression).
-std::string zlibStream(std::string_view content);
-std::uint32_t adler32Of(std::string_view content);
+std::string ZlibStream(std::string_view content);
+std::uint32_t Adler32Of(std::string_view content);
 
 // _SETUP.LIB: zeros with the title at offset 296, cut or padded to length.
-std::string libraryBytes(std::string_view title, std::size_t length = 556);
-PackageBytes buildPackage(const PackageSpec& spec);
+std::string LibraryBytes(std::string_view title, std::size_t length = 556);
+PackageBytes BuildPackage(const PackageSpec& spec);
 
 // Writes _SETUP.LIB, _SETUP.LST and _SETUP.z into a folder of the case
 // (relative to its root), each present, missing or a directory as asked.
-void writePackage(CaseFolder& folder, std::wstring_view relativeFolder, const PackageSpec& spec);
+void WritePackage(CaseFolder& folder, std::wstring_view relativeFolder, const PackageSpec& spec);
 
 }  // namespace vx::e2e

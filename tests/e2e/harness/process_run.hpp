@@ -76,29 +76,29 @@ public:
     ProcessRun(const ProcessRun&) = delete;
     ProcessRun& operator=(const ProcessRun&) = delete;
 
-    DWORD processId() const { return processId_; }
-    const std::wstring& commandLine() const { return commandLine_; }
+    DWORD ProcessId() const { return processId_; }
+    const std::wstring& CommandLine() const { return commandLine_; }
 
     // The process's top-level windows now.
-    std::vector<WindowInfo> topLevelWindows() const;
+    std::vector<WindowInfo> TopLevelWindows() const;
     // Waits for a visible message box (dialog class "#32770").
-    std::optional<MessageBoxInfo> waitForMessageBox(Milliseconds timeout);
+    std::optional<MessageBoxInfo> WaitForMessageBox(Milliseconds timeout);
     // Presses the box's OK button (as a click would: WM_COMMAND IDOK).
-    void pressOk(const MessageBoxInfo& box);
+    void PressOk(const MessageBoxInfo& box);
     // Waits for the end; kills the process when the timeout passes first.
-    ExitResult waitForExit(Milliseconds timeout);
+    ExitResult WaitForExit(Milliseconds timeout);
 
     // Everything seen so far, in order.
-    const std::vector<RunEvent>& events() const { return events_; }
-    bool sawVisibleWindow() const;
-    bool sawMessageBox() const;
-    std::string describeEvents() const;
+    const std::vector<RunEvent>& Events() const { return events_; }
+    bool SawVisibleWindow() const;
+    bool SawMessageBox() const;
+    std::string DescribeEvents() const;
 
 private:
-    void poll();
-    void pump(Milliseconds slice);
-    void record(EventKind kind, const WindowInfo& window);
-    static void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD);
+    void Poll();
+    void Pump(Milliseconds slice);
+    void Record(EventKind kind, const WindowInfo& window);
+    static void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD);
 
     std::wstring commandLine_;
     KernelHandle process_;
@@ -116,9 +116,9 @@ private:
 };
 
 // Reads one window's class, caption, visibility, rectangle and owner.
-WindowInfo describeWindow(HWND window);
+WindowInfo DescribeWindow(HWND window);
 // Reads a message box; nullopt when the window is not one.
-std::optional<MessageBoxInfo> readMessageBox(HWND window);
-const char* eventName(EventKind kind);
+std::optional<MessageBoxInfo> ReadMessageBox(HWND window);
+const char* EventName(EventKind kind);
 
 }  // namespace vx::e2e

@@ -27,11 +27,11 @@ void PrintTo(const ExtractionFailureCase& c, std::ostream* out) { *out << c.name
 
 // The second stage comes last, so no failing case ever gets as far as
 // having one on disk.
-std::vector<PackageEntry> threeFilesThenSecondStage() {
+std::vector<PackageEntry> ThreeFilesThenSecondStage() {
     std::vector<PackageEntry> entries = {{"first.txt", std::string(5000, '1')},
-                                         {"second.bin", noise(30000, 2)},
+                                         {"second.bin", Noise(30000, 2)},
                                          {"third.txt", "third"}};
-    for (PackageEntry& entry : secondStageEntries("exit=0\n")) entries.push_back(entry);
+    for (PackageEntry& entry : SecondStageEntries("exit=0\n")) entries.push_back(entry);
     return entries;
 }
 
@@ -40,8 +40,8 @@ const ExtractionFailureCase kFailures[] = {
      [] {
          PackageSpec spec;
          spec.title = "checksum";
-         spec.entries = threeFilesThenSecondStage();
-         spec.entries[1].checksumOverride = adler32Of(spec.entries[1].content) ^ 0x10u;
+         spec.entries = ThreeFilesThenSecondStage();
+         spec.entries[1].checksumOverride = Adler32Of(spec.entries[1].content) ^ 0x10u;
          return spec;
      },
      // The whole stream is expanded before the checksum is compared.
@@ -53,7 +53,7 @@ const ExtractionFailureCase kFailures[] = {
      [] {
          PackageSpec spec;
          spec.title = "count";
-         spec.entries = threeFilesThenSecondStage();
+         spec.entries = ThreeFilesThenSecondStage();
          spec.countOverride = static_cast<std::uint32_t>(spec.entries.size() + 1);
          return spec;
      },
@@ -65,8 +65,8 @@ const ExtractionFailureCase kFailures[] = {
      [] {
          PackageSpec spec;
          spec.title = "cut";
-         spec.entries = threeFilesThenSecondStage();
-         spec.dataLength = zlibStream(spec.entries[0].content).size() + 20000;
+         spec.entries = ThreeFilesThenSecondStage();
+         spec.dataLength = ZlibStream(spec.entries[0].content).size() + 20000;
          return spec;
      },
      {{"first.txt", LeftFile::As::Complete},
@@ -77,7 +77,7 @@ const ExtractionFailureCase kFailures[] = {
      [] {
          PackageSpec spec;
          spec.title = "empty";
-         spec.entries = threeFilesThenSecondStage();
+         spec.entries = ThreeFilesThenSecondStage();
          spec.entries[1].content.clear();
          spec.entries[1].compressedSizeOverride = 0;
          spec.entries[1].streamOmitted = true;
@@ -94,39 +94,39 @@ class ExtractionFailure : public InstallRunCase, public testing::WithParamInterf
 
 TEST_P(ExtractionFailure, ShowsTheExtractionBoxAndLeavesWhatWasWritten) {
     const PackageSpec spec = GetParam().package();
-    writePackage(*folder, L"src", spec);
-    const FolderSnapshot source = folder->snapshot(L"src");
+    WritePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->Snapshot(L"src");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(installRun(L""));
-    const auto box = run.waitForMessageBox(kRunTimeout);
-    ASSERT_TRUE(box.has_value()) << run.describeEvents();
-    EXPECT_TRUE(progressWindow(run).has_value()) << "the progress window stays up behind the box\n"
-                                                 << run.describeEvents();
-    expectErrorBoxThenExit(run, kExtractionFailedBox);
+    ProcessRun run(InstallRun(L""));
+    const auto box = run.WaitForMessageBox(kRunTimeout);
+    ASSERT_TRUE(box.has_value()) << run.DescribeEvents();
+    EXPECT_TRUE(ProgressWindow(run).has_value()) << "the progress window stays up behind the box\n"
+                                                 << run.DescribeEvents();
+    ExpectErrorBoxThenExit(run, kExtractionFailedBox);
 
-    const auto workFolders = workingFoldersAdded(temp);
+    const auto workFolders = WorkingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u);
     const std::wstring work = L"tmp\\" + workFolders[0] + L"\\";
     for (const LeftFile& file : GetParam().left) {
         const PackageEntry& entry = *std::find_if(spec.entries.begin(), spec.entries.end(),
                                                   [&](const PackageEntry& e) { return e.name == file.name; });
-        const std::wstring path = work + fromAscii(file.name);
+        const std::wstring path = work + FromAscii(file.name);
         switch (file.as) {
         case LeftFile::As::Complete:
-            EXPECT_EQ(folder->readFile(path), entry.content) << file.name << " stays complete";
+            EXPECT_EQ(folder->ReadFile(path), entry.content) << file.name << " stays complete";
             break;
         case LeftFile::As::CutShort: {
-            const std::string written = folder->readFile(path);
+            const std::string written = folder->ReadFile(path);
             EXPECT_LT(written.size(), entry.content.size()) << file.name;
             EXPECT_EQ(written, entry.content.substr(0, written.size())) << file.name << " holds a prefix of its content";
             break;
         }
-        case LeftFile::As::Absent: EXPECT_FALSE(folder->exists(path)) << file.name << " is never created"; break;
+        case LeftFile::As::Absent: EXPECT_FALSE(folder->Exists(path)) << file.name << " is never created"; break;
         }
     }
-    EXPECT_TRUE(secondStageStarts().empty());
-    EXPECT_EQ(folder->snapshot(L"src"), source);
+    EXPECT_TRUE(SecondStageStarts().empty());
+    EXPECT_EQ(folder->Snapshot(L"src"), source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Package, ExtractionFailure, testing::ValuesIn(kFailures),

@@ -46,16 +46,16 @@ protected:
     void SetUp() override;
 
     // An install run whose second stage records into the case folder.
-    RunOptions installRun(std::wstring arguments) const;
-    std::vector<SecondStageStart> secondStageStarts() const;
+    RunOptions InstallRun(std::wstring arguments) const;
+    std::vector<SecondStageStart> SecondStageStarts() const;
     // What the second stage found in its directory (the copies it made).
-    std::string seenByTheSecondStage(std::wstring_view name) const;
-    std::vector<std::wstring> namesSeenByTheSecondStage() const;
+    std::string SeenByTheSecondStage(std::wstring_view name) const;
+    std::vector<std::wstring> NamesSeenByTheSecondStage() const;
 
     // The source folder as the bootstrapper sees it: ending with '\'.
-    std::string sourceDirText() const;
+    std::string SourceDirText() const;
     // The working folder <tmp>\<name>, with its trailing backslash.
-    std::string workDirText(const std::wstring& name) const;
+    std::string WorkDirText(const std::wstring& name) const;
 
     std::filesystem::path recordFile;
     std::filesystem::path seenFolder;
@@ -63,17 +63,17 @@ protected:
 
 // The stand-in's bytes, and the two entries that make it the package's
 // second stage: setup.exe and its configuration stage2.cfg.
-const std::string& secondStageProgram();
-std::vector<PackageEntry> secondStageEntries(const std::string& configuration);
+const std::string& SecondStageProgram();
+std::vector<PackageEntry> SecondStageEntries(const std::string& configuration);
 // Incompressible bytes (a fixed pseudo-random sequence), so that the
 // stream is about as long as the content and takes ceil(n / 16384) reads.
-std::string noise(std::size_t length, std::uint32_t seed);
+std::string Noise(std::size_t length, std::uint32_t seed);
 // The reads of one entry's stream and the pause the bootstrapper takes for
 // a package: 50 ms per chunk and per entry, plus the closing two seconds.
-Milliseconds pacingFloor(const std::vector<PackageEntry>& entries);
+Milliseconds PacingFloor(const std::vector<PackageEntry>& entries);
 // The working folders ("~vx<n>.dir") created in a watched folder.
-std::vector<std::wstring> workingFoldersAdded(FolderWatch& watch);
+std::vector<std::wstring> WorkingFoldersAdded(FolderWatch& watch);
 // The visible progress window of a run, if it has one now.
-std::optional<WindowInfo> progressWindow(const ProcessRun& run);
+std::optional<WindowInfo> ProgressWindow(const ProcessRun& run);
 
 }  // namespace vx::e2e

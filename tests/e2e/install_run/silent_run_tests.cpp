@@ -34,36 +34,36 @@ TEST_P(SilentRun, WritesBesideSetupExeAndStartsNothing) {
     const SilentCase& c = GetParam();
     PackageSpec spec;
     spec.title = "silent";
-    spec.entries.emplace_back(c.secondStageName, secondStageProgram());
+    spec.entries.emplace_back(c.secondStageName, SecondStageProgram());
     // Would leave a marker if it ran.
     spec.entries.emplace_back("stage2.cfg", "marker=1\n");
     for (const char* name : kLookAlikes) spec.entries.emplace_back(name, std::string("look-alike ") + name);
-    spec.entries.emplace_back("data.bin", noise(20000, 5));
-    writePackage(*folder, L"src", spec);
-    const std::string bootstrapper = folder->readFile(L"src\\Setup.exe");
+    spec.entries.emplace_back("data.bin", Noise(20000, 5));
+    WritePackage(*folder, L"src", spec);
+    const std::string bootstrapper = folder->ReadFile(L"src\\Setup.exe");
 
-    ProcessRun run(installRun(L"/S"));
-    expectEndWithoutBox(run);
+    ProcessRun run(InstallRun(L"/S"));
+    ExpectEndWithoutBox(run);
 
     std::vector<std::wstring> expected = {L"Setup.exe", L"_SETUP.LIB", L"_SETUP.LST", L"_SETUP.z",
                                           c.writtenAs,  L"stage2.cfg", L"data.bin"};
-    for (const char* name : kLookAlikes) expected.push_back(fromAscii(name));
+    for (const char* name : kLookAlikes) expected.push_back(FromAscii(name));
     std::sort(expected.begin(), expected.end());
-    std::vector<std::wstring> present = folder->list(L"src");
+    std::vector<std::wstring> present = folder->List(L"src");
     std::sort(present.begin(), present.end());
     EXPECT_EQ(present, expected) << "nothing deleted, the second stage renamed by the letter case of its entry:\n"
-                                 << describe(folder->snapshot(L"src"));
+                                 << Describe(folder->Snapshot(L"src"));
 
-    EXPECT_EQ(folder->readFile(L"src\\Setup.exe"), bootstrapper) << "the bootstrapper is never replaced";
-    EXPECT_EQ(folder->readFile(std::wstring(L"src\\") + c.writtenAs), secondStageProgram());
+    EXPECT_EQ(folder->ReadFile(L"src\\Setup.exe"), bootstrapper) << "the bootstrapper is never replaced";
+    EXPECT_EQ(folder->ReadFile(std::wstring(L"src\\") + c.writtenAs), SecondStageProgram());
     for (const PackageEntry& entry : spec.entries) {
         if (entry.name == c.secondStageName) continue;
-        EXPECT_EQ(folder->readFile(L"src\\" + fromAscii(entry.name)), entry.content) << entry.name;
+        EXPECT_EQ(folder->ReadFile(L"src\\" + FromAscii(entry.name)), entry.content) << entry.name;
     }
 
-    EXPECT_TRUE(secondStageStarts().empty()) << "nothing is started";
-    EXPECT_FALSE(folder->exists(L"src\\~~~~~~~~.~~~"));
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << "a silent run makes no working folder";
+    EXPECT_TRUE(SecondStageStarts().empty()) << "nothing is started";
+    EXPECT_FALSE(folder->Exists(L"src\\~~~~~~~~.~~~"));
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << "a silent run makes no working folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Silent, SilentRun, testing::ValuesIn(kSilentCases),

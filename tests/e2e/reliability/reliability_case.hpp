@@ -16,11 +16,11 @@
 namespace vx::e2e {
 
 // The working folders ("~vx" + number + ".dir") directly in a folder.
-std::vector<std::filesystem::path> workingFoldersIn(const std::filesystem::path& folder);
+std::vector<std::filesystem::path> WorkingFoldersIn(const std::filesystem::path& folder);
 
 
 // Only the three package files and Setup.exe of a source folder.
-FolderSnapshot packageFilesOf(const std::filesystem::path& sourceFolder);
+FolderSnapshot PackageFilesOf(const std::filesystem::path& sourceFolder);
 
 class ScopedEnvironmentVariable {
 public:
@@ -44,12 +44,12 @@ protected:
 };
 
 // A whole file's bytes, by its Windows path.
-std::string fileBytes(const std::filesystem::path& file);
+std::string FileBytes(const std::filesystem::path& file);
 // The bytes of a program built for the cases (a host path).
-std::string programBytes(const char* hostPath);
+std::string ProgramBytes(const char* hostPath);
 
 // A host path given to the build (a mount made for these cases) as a
 // Windows path; fails the case when it is not there.
-std::filesystem::path requiredHostFolder(const char* hostPath, const char* whatFor);
+std::filesystem::path RequiredHostFolder(const char* hostPath, const char* whatFor);
 
 }  // namespace vx::e2e

@@ -23,7 +23,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 // them (two reads of 50 ms each), so the windows can be looked at with the
 // gauge early on its way. There is no setup.exe, so the run ends quietly after the
 // extraction and its two-second pause.
-PackageSpec slowPackage(std::string title) {
+PackageSpec SlowPackage(std::string title) {
     PackageSpec spec;
     spec.title = std::move(title);
     for (int i = 0; i < 40; ++i) spec.entries.emplace_back("empty" + std::to_string(i) + ".txt", "");
@@ -32,7 +32,7 @@ PackageSpec slowPackage(std::string title) {
 }
 
 // A plain 24-bit Windows bitmap of one colour.
-std::string bitmapFile(int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+std::string BitmapFile(int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
     const int stride = (width * 3 + 3) & ~3;
     const std::uint32_t imageSize = static_cast<std::uint32_t>(stride * height);
     std::string bytes(54 + imageSize, '\0');
@@ -61,10 +61,10 @@ std::string bitmapFile(int width, int height, std::uint8_t blue, std::uint8_t gr
 
 // Polls the run for a visible top-level window that matches.
 template <class Match>
-std::optional<WindowInfo> waitForWindow(ProcessRun& run, Match match, Milliseconds timeout = kRunTimeout) {
+std::optional<WindowInfo> WaitForWindow(ProcessRun& run, Match match, Milliseconds timeout = kRunTimeout) {
     const auto start = GetTickCount64();
     while (GetTickCount64() - start < timeout) {
-        for (const WindowInfo& window : run.topLevelWindows()) {
+        for (const WindowInfo& window : run.TopLevelWindows()) {
             if (window.visible && match(window)) return window;
         }
         Sleep(20);
@@ -72,13 +72,13 @@ std::optional<WindowInfo> waitForWindow(ProcessRun& run, Match match, Millisecon
     return std::nullopt;
 }
 
-std::optional<WindowInfo> waitForMainWindow(ProcessRun& run) {
-    const std::wstring caption = fromCp936("安装");
-    return waitForWindow(run, [&](const WindowInfo& w) { return w.caption == caption; });
+std::optional<WindowInfo> WaitForMainWindow(ProcessRun& run) {
+    const std::wstring caption = FromCp936("安装");
+    return WaitForWindow(run, [&](const WindowInfo& w) { return w.caption == caption; });
 }
 
 // Where the client area starts inside a capture of the whole window.
-POINT clientOffset(HWND window) {
+POINT ClientOffset(HWND window) {
     RECT outer{};
     GetWindowRect(window, &outer);
     POINT origin{0, 0};
@@ -87,20 +87,20 @@ POINT clientOffset(HWND window) {
 }
 
 // The pixels of a client rectangle, cut from a whole-window capture.
-Picture cut(const Picture& whole, POINT offset, const RECT& area) {
+Picture Cut(const Picture& whole, POINT offset, const RECT& area) {
     Picture part;
     part.width = area.right - area.left;
     part.height = area.bottom - area.top;
     for (int y = 0; y < part.height; ++y) {
         for (int x = 0; x < part.width; ++x) {
-            part.pixels.push_back(whole.at(offset.x + area.left + x, offset.y + area.top + y));
+            part.pixels.push_back(whole.At(offset.x + area.left + x, offset.y + area.top + y));
         }
     }
     return part;
 }
 
-int screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 struct TitleCase {
     const char* name;
@@ -113,21 +113,21 @@ class ProgressWindow : public SetupCase, public testing::WithParamInterface<Titl
 // The message is compared, pixel for pixel, with our own progress window
 // drawn in this process with the expected text: the two must be the same.
 TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
-    writePackage(*folder, L"src", slowPackage(GetParam().title));
-    ProcessRun run(setupRun(L""));
-    const auto main = waitForMainWindow(run);
-    ASSERT_TRUE(main) << run.describeEvents();
+    WritePackage(*folder, L"src", SlowPackage(GetParam().title));
+    ProcessRun run(SetupRun(L""));
+    const auto main = WaitForMainWindow(run);
+    ASSERT_TRUE(main) << run.DescribeEvents();
 
     // (The missing Close command is checked in-process by the window
     // tests: another process's system menu cannot be read under Wine.)
-    const Picture shown = captureSettled(main->handle);
-    savePicture(shown);
-    const POINT offset = clientOffset(main->handle);
+    const Picture shown = CaptureSettled(main->handle);
+    SavePicture(shown);
+    const POINT offset = ClientOffset(main->handle);
 
     // Inside the gauge's frame, early in the run: white at the right edge
     // (far from done) with the percentage drawn in navy on the white part.
-    const Picture gauge = cut(shown, offset, kGauge);
-    for (int y = 2; y < gauge.height - 2; ++y) EXPECT_EQ(gauge.at(gauge.width - 3, y), kWhite) << "row " << y;
+    const Picture gauge = Cut(shown, offset, kGauge);
+    for (int y = 2; y < gauge.height - 2; ++y) EXPECT_EQ(gauge.At(gauge.width - 3, y), kWhite) << "row " << y;
     // The face the gauge asks for is drawn smoothed in some locales: its
     // ink is navy blended into white, grey with a blue excess, and counts.
     const auto navyInk = [](std::uint32_t pixel) {
@@ -136,7 +136,7 @@ TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
     };
     int navyOnWhite = 0;
     for (int x = gauge.width / 2 - 20; x < gauge.width / 2 + 20; ++x) {
-        for (int y = 2; y < gauge.height - 2; ++y) navyOnWhite += navyInk(gauge.at(x, y));
+        for (int y = 2; y < gauge.height - 2; ++y) navyOnWhite += navyInk(gauge.At(x, y));
     }
     EXPECT_GT(navyOnWhite, 10) << "the percentage text";
 
@@ -145,14 +145,14 @@ TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
     reference.MessageLabel().setCaption(GetParam().title + kStarting);
     reference.placeAndShow(false);
     reference.Repaint();
-    const Picture expected = captureSettled(reference.handle());
-    const Picture expectedLabel = cut(expected, clientOffset(reference.handle()), kLabel);
-    const Picture shownLabel = cut(shown, offset, kLabel);
+    const Picture expected = CaptureSettled(reference.handle());
+    const Picture expectedLabel = Cut(expected, ClientOffset(reference.handle()), kLabel);
+    const Picture shownLabel = Cut(shown, offset, kLabel);
     EXPECT_TRUE(shownLabel.pixels == expectedLabel.pixels) << "the message differs from the expected text";
     reference.Hide();
 
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.DescribeEvents();
     EXPECT_EQ(result.code, 0u);
 }
 
@@ -172,43 +172,43 @@ class Placement : public SetupCase, public testing::WithParamInterface<Placement
 
 TEST_P(Placement, SplashIsCentredAndDecidesTheProgressWindowsCorner) {
     constexpr int kPictureWidth = 427, kPictureHeight = 273;
-    writePackage(*folder, L"src", slowPackage("placement"));
+    WritePackage(*folder, L"src", SlowPackage("placement"));
     if (GetParam().splash == SplashFile::Valid) {
-        folder->writeFile(L"src\\Setup.bmp", bitmapFile(kPictureWidth, kPictureHeight, 0x40, 0x80, 0x20));
+        folder->WriteFile(L"src\\Setup.bmp", BitmapFile(kPictureWidth, kPictureHeight, 0x40, 0x80, 0x20));
     } else if (GetParam().splash == SplashFile::Invalid) {
-        folder->writeFile(L"src\\Setup.bmp", "this is no bitmap");
+        folder->WriteFile(L"src\\Setup.bmp", "this is no bitmap");
     }
-    ProcessRun run(setupRun(L""));
-    const auto main = waitForMainWindow(run);
-    ASSERT_TRUE(main) << run.describeEvents();
+    ProcessRun run(SetupRun(L""));
+    const auto main = WaitForMainWindow(run);
+    ASSERT_TRUE(main) << run.DescribeEvents();
     const int width = main->rect.right - main->rect.left;
     const int height = main->rect.bottom - main->rect.top;
 
-    const auto splash = waitForWindow(
+    const auto splash = WaitForWindow(
         run, [&](const WindowInfo& w) { return w.handle != main->handle && w.caption.empty(); }, 300);
     if (GetParam().splash == SplashFile::Valid) {
-        ASSERT_TRUE(splash) << run.describeEvents();
-        EXPECT_EQ(splash->rect.left, (screenWidth() - kPictureWidth) / 2);
-        EXPECT_EQ(splash->rect.top, (screenHeight() - kPictureHeight) / 2);
+        ASSERT_TRUE(splash) << run.DescribeEvents();
+        EXPECT_EQ(splash->rect.left, (ScreenWidth() - kPictureWidth) / 2);
+        EXPECT_EQ(splash->rect.top, (ScreenHeight() - kPictureHeight) / 2);
         EXPECT_EQ(splash->rect.right - splash->rect.left, kPictureWidth) << "no frame around the picture";
         EXPECT_EQ(splash->rect.bottom - splash->rect.top, kPictureHeight);
-        savePicture(captureSettled(splash->handle), L"_splash");
+        SavePicture(CaptureSettled(splash->handle), L"_splash");
     } else {
         EXPECT_FALSE(splash) << "no splash without a readable picture";
     }
 
     if (GetParam().splash == SplashFile::None) {
-        EXPECT_EQ(main->rect.left, (screenWidth() - width) / 2);
-        EXPECT_EQ(main->rect.top, (screenHeight() - height) / 2);
+        EXPECT_EQ(main->rect.left, (ScreenWidth() - width) / 2);
+        EXPECT_EQ(main->rect.top, (ScreenHeight() - height) / 2);
     } else {
         // A splash file found, readable or not, sends the window to the corner.
-        EXPECT_EQ(main->rect.left, screenWidth() - width - 20);
-        EXPECT_EQ(main->rect.top, screenHeight() - height - 20);
+        EXPECT_EQ(main->rect.left, ScreenWidth() - width - 20);
+        EXPECT_EQ(main->rect.top, ScreenHeight() - height - 20);
     }
-    savePicture(captureSettled(main->handle), L"_main");
+    SavePicture(CaptureSettled(main->handle), L"_main");
 
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.exited) << run.DescribeEvents();
     EXPECT_EQ(result.code, 0u);
 }
 
