@@ -12,14 +12,14 @@ namespace vx::e2e {
 namespace {
 
 struct MissingFileCase {
-    const char* name;
-    const wchar_t* arguments;
-    FileState library, list, data;
-    const char* message;  // the missing file's own message
+    const char* Name;
+    const wchar_t* Arguments;
+    FileState Library, List, Data;
+    const char* Message;  // the missing file's own message
 };
 
 // Cases are named by their name alone in test listings.
-void PrintTo(const MissingFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MissingFileCase& c, std::ostream* out) { *out << c.Name; }
 
 const MissingFileCase kMissingFileCases[] = {
     {"EmptyFolder", L"", FileState::Missing, FileState::Missing, FileState::Missing, kListMissing},
@@ -39,16 +39,16 @@ class MissingPackageFile : public SetupCase, public testing::WithParamInterface<
 TEST_P(MissingPackageFile, ShowsThatFilesMessageAndCreatesNothing) {
     const MissingFileCase& c = GetParam();
     PackageSpec spec = PackageWithShortLibrary(556);
-    spec.library = c.library;
-    spec.list = c.list;
-    spec.data = c.data;
+    spec.Library = c.Library;
+    spec.List = c.List;
+    spec.Data = c.Data;
     WritePackage(*folder, L"src", spec);
     const FolderSnapshot source = folder->Snapshot(L"src");
 
     FolderWatch temp(tempDir);
 
-    ProcessRun run(SetupRun(c.arguments));
-    ExpectErrorBoxThenExit(run, std::string(kErrorHeading) + c.message);
+    ProcessRun run(SetupRun(c.Arguments));
+    ExpectErrorBoxThenExit(run, std::string(kErrorHeading) + c.Message);
     EXPECT_TRUE(temp.Changes().empty()) << "the package is checked before the working folder is made";
 
     EXPECT_EQ(folder->Snapshot(L"src"), source) << "the package must stay untouched";
@@ -57,7 +57,7 @@ TEST_P(MissingPackageFile, ShowsThatFilesMessageAndCreatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Package, MissingPackageFile, testing::ValuesIn(kMissingFileCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // The message box is the application's: owned by its hidden window, so
 // the program's other windows take no input while it is up.
@@ -65,13 +65,13 @@ TEST_F(SetupCase, ErrorBoxIsOwnedByTheApplicationsHiddenWindow) {
     ProcessRun run(SetupRun(L""));
     const auto box = run.WaitForMessageBox(kRunTimeout);
     ASSERT_TRUE(box.has_value()) << run.DescribeEvents();
-    ASSERT_NE(box->window.owner, nullptr) << "the box has no owner";
-    EXPECT_FALSE(box->ownerWindow.visible);
+    ASSERT_NE(box->Window.Owner, nullptr) << "the box has no owner";
+    EXPECT_FALSE(box->OwnerWindow.Visible);
     DWORD ownerProcess = 0;
-    GetWindowThreadProcessId(box->window.owner, &ownerProcess);
+    GetWindowThreadProcessId(box->Window.Owner, &ownerProcess);
     EXPECT_EQ(ownerProcess, run.ProcessId());
     run.PressOk(*box);
-    EXPECT_TRUE(run.WaitForExit(kRunTimeout).exited);
+    EXPECT_TRUE(run.WaitForExit(kRunTimeout).Exited);
 }
 
 // "~vx" + 0 to 998 in plain decimal + ".dir".
@@ -90,19 +90,19 @@ bool IsWorkingFolderName(const std::wstring& name) {
 std::string Describe(const std::vector<FolderChange>& changes) {
     std::string lines;
     for (const auto& change : changes)
-        lines += "  " + std::to_string(static_cast<int>(change.action)) + " " + ToUtf8(change.name) + "\n";
+        lines += "  " + std::to_string(static_cast<int>(change.Action)) + " " + ToUtf8(change.Name) + "\n";
     return lines.empty() ? "  (no changes)\n" : lines;
 }
 
 struct ShortLibraryCase {
-    const char* name;
-    const wchar_t* arguments;
-    std::size_t libraryLength;
-    bool silent;  // the run works in the source folder, not a temporary one
+    const char* Name;
+    const wchar_t* Arguments;
+    std::size_t LibraryLength;
+    bool Silent;  // the run works in the source folder, not a temporary one
 };
 
 // Cases are named by their name alone in test listings.
-void PrintTo(const ShortLibraryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ShortLibraryCase& c, std::ostream* out) { *out << c.Name; }
 
 const ShortLibraryCase kShortLibraryCases[] = {
     {"OneByteShort", L"", 555, false},
@@ -118,16 +118,16 @@ class ShortLibrary : public SetupCase, public testing::WithParamInterface<ShortL
 // The title cannot be read: a temporary working folder is made and
 // removed again, a silent run deletes nothing, and no box is shown.
 TEST_P(ShortLibrary, EndsSilentlyAndLeavesNoWorkingFolder) {
-    WritePackage(*folder, L"src", PackageWithShortLibrary(GetParam().libraryLength));
+    WritePackage(*folder, L"src", PackageWithShortLibrary(GetParam().LibraryLength));
     const FolderSnapshot source = folder->Snapshot(L"src");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(SetupRun(GetParam().arguments));
+    ProcessRun run(SetupRun(GetParam().Arguments));
     ExpectEndWithoutBox(run);
 
     const auto changes = temp.Changes();
     const auto added = AddedNames(changes);
-    if (GetParam().silent) {
+    if (GetParam().Silent) {
         EXPECT_TRUE(changes.empty()) << "a silent run does not use the temporary folder:\n" << Describe(changes);
     } else {
         ASSERT_EQ(added.size(), 1u) << "one working folder is made:\n" << Describe(changes);
@@ -139,19 +139,19 @@ TEST_P(ShortLibrary, EndsSilentlyAndLeavesNoWorkingFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, ShortLibrary, testing::ValuesIn(kShortLibraryCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // A temporary folder that does not exist: the working folder cannot be
 // made there (the generic box), while a silent run never asks for it.
 TEST_F(SetupCase, MissingTemporaryFolderGivesTheGenericBoxUnlessSilent) {
     WritePackage(*folder, L"src", PackageWithShortLibrary());
     RunOptions options = SetupRun(L"");
-    options.tempDir = folder->Path(L"no-such-folder");
+    options.TempDir = folder->Path(L"no-such-folder");
     {
         ProcessRun run(options);
         ExpectErrorBoxThenExit(run, kGenericErrorBox);
     }
-    options.arguments = L"/S";
+    options.Arguments = L"/S";
     ProcessRun silent(options);
     ExpectEndWithoutBox(silent);
     EXPECT_FALSE(folder->Exists(L"no-such-folder"));

@@ -56,17 +56,17 @@ TEST_F(PurgeCommand, LowerCaseDDeletesPlainFilesAndKeepsReadOnlyFilesAndSubfolde
 }
 
 struct PurgedFolderCase {
-    const char* name;
-    const wchar_t* folderName;
+    const char* Name;
+    const wchar_t* FolderName;
     // How the folder is written on the command line; %s stands for its path.
-    const wchar_t* argumentPattern;
+    const wchar_t* ArgumentPattern;
 };
 
 // Every spelling of the folder must reach the purge as that folder: the
 // program splits its own command line, where a backslash is an ordinary
 // character, also before a closing quote.
 // Cases are named by their name alone in test listings.
-void PrintTo(const PurgedFolderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PurgedFolderCase& c, std::ostream* out) { *out << c.Name; }
 
 const PurgedFolderCase kPurgedFolderCases[] = {
     {"Plain", L"victim", L"D %s"},
@@ -80,34 +80,34 @@ class PurgedFolder : public SetupCase, public testing::WithParamInterface<Purged
 
 TEST_P(PurgedFolder, IsEmptiedAndRemoved) {
     const PurgedFolderCase& c = GetParam();
-    const auto victim = MakePlainFolder(*folder, c.folderName);
+    const auto victim = MakePlainFolder(*folder, c.FolderName);
     const auto bystander = MakePlainFolder(*folder, L"other");
     const FolderSnapshot kept = folder->Snapshot(L"other");
     const FolderSnapshot source = folder->Snapshot(L"src");
 
-    std::wstring arguments = c.argumentPattern;
+    std::wstring arguments = c.ArgumentPattern;
     arguments.replace(arguments.find(L"%s"), 2, victim.wstring());
     ProcessRun run(SetupRun(arguments));
     ExpectSilentExit(run);
 
-    EXPECT_FALSE(folder->Exists(c.folderName)) << Describe(folder->Snapshot(c.folderName));
+    EXPECT_FALSE(folder->Exists(c.FolderName)) << Describe(folder->Snapshot(c.FolderName));
     EXPECT_EQ(folder->Snapshot(L"other"), kept) << "only the named folder may be purged";
     EXPECT_EQ(folder->Snapshot(L"src"), source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, PurgedFolder, testing::ValuesIn(kPurgedFolderCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 struct NothingToPurgeCase {
-    const char* name;
-    const wchar_t* arguments;  // %s stands for a folder that does not exist
+    const char* Name;
+    const wchar_t* Arguments;  // %s stands for a folder that does not exist
 };
 
 // No folder named, an empty name or a missing folder: nothing anywhere is
 // deleted — not the current folder, not the source folder, and not the
 // root of the current drive, which an empty name must never turn into.
 // Cases are named by their name alone in test listings.
-void PrintTo(const NothingToPurgeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NothingToPurgeCase& c, std::ostream* out) { *out << c.Name; }
 
 const NothingToPurgeCase kNothingToPurgeCases[] = {
     {"NoSecondArgument", L"D"},
@@ -131,7 +131,7 @@ TEST_P(NothingToPurge, DeletesNothingAndShowsNothing) {
     const FolderSnapshot current = folder->Snapshot(L"cwd");
     const FolderSnapshot source = folder->Snapshot(L"src");
 
-    std::wstring arguments = GetParam().arguments;
+    std::wstring arguments = GetParam().Arguments;
     if (const auto at = arguments.find(L"%s"); at != std::wstring::npos)
         arguments.replace(at, 2, folder->Path(L"no-such-folder").wstring());
     ProcessRun run(SetupRun(arguments));
@@ -145,7 +145,7 @@ TEST_P(NothingToPurge, DeletesNothingAndShowsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, NothingToPurge, testing::ValuesIn(kNothingToPurgeCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx::e2e

@@ -14,12 +14,12 @@
 namespace vx::e2e {
 
 struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top to bottom
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;  // 0x00RRGGBB, rows top to bottom
 
     bool operator==(const Picture&) const = default;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
     // Writes a 32-bit top-down .bmp file.
     void SaveBmp(const std::filesystem::path& file) const;
 };

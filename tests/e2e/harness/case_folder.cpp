@@ -41,14 +41,14 @@ void SnapshotInto(const fs::path& folder, const std::wstring& prefix, FolderSnap
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         FileFingerprint print;
-        print.attributes = found.dwFileAttributes;
+        print.Attributes = found.dwFileAttributes;
         const std::wstring relative = prefix + name;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             into[relative] = print;
             SnapshotInto(folder / name, relative + L"\\", into);
         } else {
-            print.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-            print.contentHash = Fnv1a(ReadWhole(folder / name));
+            print.Size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+            print.ContentHash = Fnv1a(ReadWhole(folder / name));
             into[relative] = print;
         }
     } while (FindNextFileW(find.get(), &found));
@@ -105,11 +105,11 @@ std::string Describe(const FolderSnapshot& snapshot) {
     std::string lines;
     for (const auto& [name, print] : snapshot) {
         lines += "  " + ToUtf8(name);
-        if (print.attributes & FILE_ATTRIBUTE_DIRECTORY) lines += "\\";
-        else lines += " (" + std::to_string(print.size) + " bytes)";
+        if (print.Attributes & FILE_ATTRIBUTE_DIRECTORY) lines += "\\";
+        else lines += " (" + std::to_string(print.Size) + " bytes)";
         lines += " attributes 0x" + [&] {
             char hex[16];
-            std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(print.attributes));
+            std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(print.Attributes));
             return std::string(hex);
         }() + "\n";
     }

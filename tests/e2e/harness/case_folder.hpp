@@ -26,9 +26,9 @@ std::filesystem::path RunRoot();
 
 // One file's fingerprint: size, attributes and a hash of the content.
 struct FileFingerprint {
-    std::uint64_t size = 0;
-    DWORD attributes = 0;
-    std::uint64_t contentHash = 0;  // FNV-1a 64 over the bytes; 0 for directories
+    std::uint64_t Size = 0;
+    DWORD Attributes = 0;
+    std::uint64_t ContentHash = 0;  // FNV-1a 64 over the bytes; 0 for directories
     bool operator==(const FileFingerprint&) const = default;
 };
 // Every entry under a folder, by path relative to it ("sub\file").

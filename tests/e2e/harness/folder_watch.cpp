@@ -9,14 +9,14 @@
 namespace vx::e2e {
 namespace {
 
-FolderChange::Action ActionOf(DWORD action) {
+FolderChange::Kind ActionOf(DWORD action) {
     switch (action) {
-    case FILE_ACTION_ADDED: return FolderChange::Action::Added;
-    case FILE_ACTION_REMOVED: return FolderChange::Action::Removed;
-    case FILE_ACTION_MODIFIED: return FolderChange::Action::Modified;
-    case FILE_ACTION_RENAMED_OLD_NAME: return FolderChange::Action::RenamedFrom;
-    case FILE_ACTION_RENAMED_NEW_NAME: return FolderChange::Action::RenamedTo;
-    default: return FolderChange::Action::Other;
+    case FILE_ACTION_ADDED: return FolderChange::Kind::Added;
+    case FILE_ACTION_REMOVED: return FolderChange::Kind::Removed;
+    case FILE_ACTION_MODIFIED: return FolderChange::Kind::Modified;
+    case FILE_ACTION_RENAMED_OLD_NAME: return FolderChange::Kind::RenamedFrom;
+    case FILE_ACTION_RENAMED_NEW_NAME: return FolderChange::Kind::RenamedTo;
+    default: return FolderChange::Kind::Other;
     }
 }
 
@@ -78,7 +78,7 @@ std::vector<FolderChange> FolderWatch::Changes(DWORD settleMs) {
 std::vector<std::wstring> AddedNames(const std::vector<FolderChange>& changes) {
     std::vector<std::wstring> names;
     for (const auto& change : changes)
-        if (change.action == FolderChange::Action::Added) names.push_back(change.name);
+        if (change.Action == FolderChange::Kind::Added) names.push_back(change.Name);
     return names;
 }
 

@@ -14,9 +14,9 @@
 namespace vx::e2e {
 
 struct FolderChange {
-    enum class Action { Added, Removed, Modified, RenamedFrom, RenamedTo, Other };
-    Action action;
-    std::wstring name;  // relative to the watched folder
+    enum class Kind { Added, Removed, Modified, RenamedFrom, RenamedTo, Other };
+    Kind Action;
+    std::wstring Name;  // relative to the watched folder
 };
 
 class FolderWatch {

@@ -57,24 +57,24 @@ std::string LibraryBytes(std::string_view title, std::size_t length) {
 
 PackageBytes BuildPackage(const PackageSpec& spec) {
     PackageBytes out;
-    out.library = LibraryBytes(spec.title, spec.libraryLength);
-    for (const PackageEntry& entry : spec.entries) {
-        if (entry.name.size() > kNameSize) throw std::invalid_argument("entry name longer than 80 bytes");
-        const std::string stream = entry.streamOverride ? *entry.streamOverride : ZlibStream(entry.content);
+    out.Library = LibraryBytes(spec.Title, spec.LibraryLength);
+    for (const PackageEntry& entry : spec.Entries) {
+        if (entry.Name.size() > kNameSize) throw std::invalid_argument("entry name longer than 80 bytes");
+        const std::string stream = entry.StreamOverride ? *entry.StreamOverride : ZlibStream(entry.Content);
         std::string record;
-        record.push_back(static_cast<char>(entry.nameLengthOverride.value_or(static_cast<std::uint8_t>(entry.name.size()))));
-        record += entry.name;
+        record.push_back(static_cast<char>(entry.NameLengthOverride.value_or(static_cast<std::uint8_t>(entry.Name.size()))));
+        record += entry.Name;
         record.resize(1 + kNameSize, '\0');
         PutLittleEndian(record, static_cast<std::uint32_t>(
-                                    entry.compressedSizeOverride.value_or(static_cast<std::int32_t>(stream.size()))));
-        PutLittleEndian(record, entry.checksumOverride.value_or(Adler32Of(entry.content)));
+                                    entry.CompressedSizeOverride.value_or(static_cast<std::int32_t>(stream.size()))));
+        PutLittleEndian(record, entry.ChecksumOverride.value_or(Adler32Of(entry.Content)));
         PutLittleEndian(record, 0);
         if (record.size() != kEntrySize) throw std::logic_error("list entry is not 93 bytes");
-        out.list += record;
-        if (!entry.streamOmitted) out.data += stream;
+        out.List += record;
+        if (!entry.StreamOmitted) out.Data += stream;
     }
-    PutLittleEndian(out.list, spec.countOverride.value_or(static_cast<std::uint32_t>(spec.entries.size())));
-    if (spec.dataLength) out.data.resize(*spec.dataLength);
+    PutLittleEndian(out.List, spec.CountOverride.value_or(static_cast<std::uint32_t>(spec.Entries.size())));
+    if (spec.DataLength) out.Data.resize(*spec.DataLength);
     return out;
 }
 
@@ -82,9 +82,9 @@ void WritePackage(CaseFolder& folder, std::wstring_view relativeFolder, const Pa
     const PackageBytes bytes = BuildPackage(spec);
     std::wstring prefix(relativeFolder);
     if (!prefix.empty() && prefix.back() != L'\\') prefix += L'\\';
-    Place(folder, prefix + L"_SETUP.LIB", spec.library, bytes.library);
-    Place(folder, prefix + L"_SETUP.LST", spec.list, bytes.list);
-    Place(folder, prefix + L"_SETUP.z", spec.data, bytes.data);
+    Place(folder, prefix + L"_SETUP.LIB", spec.Library, bytes.Library);
+    Place(folder, prefix + L"_SETUP.LST", spec.List, bytes.List);
+    Place(folder, prefix + L"_SETUP.z", spec.Data, bytes.Data);
 }
 
 }  // namespace vx::e2e

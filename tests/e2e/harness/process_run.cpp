@@ -69,22 +69,22 @@ std::wstring EnvironmentWith(const std::vector<std::pair<std::wstring, std::wstr
 }
 
 struct EnumContext {
-    DWORD processId;
-    std::vector<HWND> windows;
+    DWORD ProcessId;
+    std::vector<HWND> Windows;
 };
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
     auto& collect = *reinterpret_cast<EnumContext*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == collect.processId) collect.windows.push_back(window);
+    if (owner == collect.ProcessId) collect.Windows.push_back(window);
     return TRUE;
 }
 
 std::vector<HWND> WindowsOf(DWORD processId) {
     EnumContext context{processId, {}};
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&context));
-    return context.windows;
+    return context.Windows;
 }
 
 BOOL CALLBACK CollectChild(HWND window, LPARAM context) {
@@ -109,53 +109,53 @@ const char* EventName(EventKind kind) {
 
 WindowInfo DescribeWindow(HWND window) {
     WindowInfo info;
-    info.handle = window;
-    info.className = ClassName(window);
-    info.caption = WindowText(window);
-    info.visible = IsWindowVisible(window) != FALSE;
-    GetWindowRect(window, &info.rect);
-    info.owner = GetWindow(window, GW_OWNER);
+    info.Handle = window;
+    info.ClassName = ClassName(window);
+    info.Caption = WindowText(window);
+    info.Visible = IsWindowVisible(window) != FALSE;
+    GetWindowRect(window, &info.Rect);
+    info.Owner = GetWindow(window, GW_OWNER);
     return info;
 }
 
 std::optional<MessageBoxInfo> ReadMessageBox(HWND window) {
     if (ClassName(window) != L"#32770") return std::nullopt;
     MessageBoxInfo box;
-    box.window = DescribeWindow(window);
-    if (HWND text = GetDlgItem(window, 0xFFFF)) box.text = WindowText(text);
+    box.Window = DescribeWindow(window);
+    if (HWND text = GetDlgItem(window, 0xFFFF)) box.Text = WindowText(text);
     std::vector<HWND> children;
     EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
     for (HWND child : children) {
-        if (ClassName(child) == L"Button" && IsWindowVisible(child)) box.buttons.push_back(WindowText(child));
+        if (ClassName(child) == L"Button" && IsWindowVisible(child)) box.Buttons.push_back(WindowText(child));
     }
     HWND ok = GetDlgItem(window, IDOK);
-    box.hasOkButton = ok != nullptr && IsWindowVisible(ok);
-    if (box.window.owner != nullptr) box.ownerWindow = DescribeWindow(box.window.owner);
+    box.HasOkButton = ok != nullptr && IsWindowVisible(ok);
+    if (box.Window.Owner != nullptr) box.OwnerWindow = DescribeWindow(box.Window.Owner);
     return box;
 }
 
 ProcessRun::ProcessRun(const RunOptions& options) {
-    commandLine_ = options.commandLine.value_or(
-        L"\"" + options.program.wstring() + L"\"" + (options.arguments.empty() ? L"" : L" " + options.arguments));
+    commandLine_ = options.CommandLine.value_or(
+        L"\"" + options.Program.wstring() + L"\"" + (options.Arguments.empty() ? L"" : L" " + options.Arguments));
     std::vector<std::pair<std::wstring, std::wstring>> variables;
-    if (options.tempDir) {
-        variables.emplace_back(L"TEMP", options.tempDir->wstring());
-        variables.emplace_back(L"TMP", options.tempDir->wstring());
+    if (options.TempDir) {
+        variables.emplace_back(L"TEMP", options.TempDir->wstring());
+        variables.emplace_back(L"TMP", options.TempDir->wstring());
     }
-    variables.insert(variables.end(), options.environment.begin(), options.environment.end());
+    variables.insert(variables.end(), options.Environment.begin(), options.Environment.end());
     std::wstring environment;
     if (!variables.empty()) environment = EnvironmentWith(variables);
-    std::wstring currentDir = options.currentDir ? options.currentDir->wstring() : std::wstring();
+    std::wstring currentDir = options.CurrentDir ? options.CurrentDir->wstring() : std::wstring();
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION created{};
     std::wstring line = commandLine_;  // CreateProcessW may write into it
-    if (!CreateProcessW(options.program.c_str(), line.data(), nullptr, nullptr, FALSE,
+    if (!CreateProcessW(options.Program.c_str(), line.data(), nullptr, nullptr, FALSE,
                         CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
                         environment.empty() ? nullptr : environment.data(),
                         currentDir.empty() ? nullptr : currentDir.c_str(), &startup, &created)) {
-        throw std::runtime_error(LastErrorText("CreateProcessW " + ToUtf8(options.program.wstring())));
+        throw std::runtime_error(LastErrorText("CreateProcessW " + ToUtf8(options.Program.wstring())));
     }
     process_.reset(created.hProcess);
     KernelHandle thread(created.hThread);
@@ -195,14 +195,14 @@ void CALLBACK ProcessRun::OnWinEvent(HWINEVENTHOOK hook, DWORD event, HWND windo
             // between its creation and its showing, so it can be known
             // and yet never seen visible.
             auto known = std::find_if(run->known_.begin(), run->known_.end(),
-                                      [&](const Known& k) { return k.handle == window; });
-            if (known == run->known_.end() || !known->visible) {
+                                      [&](const Known& k) { return k.Handle == window; });
+            if (known == run->known_.end() || !known->Visible) {
                 WindowInfo gone;
-                gone.handle = window;
-                gone.className = L"(gone before it could be read)";
-                gone.visible = true;
+                gone.Handle = window;
+                gone.ClassName = L"(gone before it could be read)";
+                gone.Visible = true;
                 run->Record(EventKind::WindowShown, gone);
-                if (known != run->known_.end()) known->visible = true;
+                if (known != run->known_.end()) known->Visible = true;
             }
         }
         run->Poll();
@@ -217,9 +217,9 @@ void ProcessRun::Record(EventKind kind, const WindowInfo& window) {
 void ProcessRun::Poll() {
     const std::vector<HWND> now = WindowsOf(processId_);
     for (auto it = known_.begin(); it != known_.end();) {
-        if (std::find(now.begin(), now.end(), it->handle) == now.end()) {
+        if (std::find(now.begin(), now.end(), it->Handle) == now.end()) {
             WindowInfo gone;
-            gone.handle = it->handle;
+            gone.Handle = it->Handle;
             Record(EventKind::WindowGone, gone);
             it = known_.erase(it);
         } else {
@@ -233,27 +233,27 @@ void ProcessRun::Poll() {
     // program's windows, never before them.
     std::vector<WindowInfo> boxesShown;
     for (HWND window : now) {
-        auto it = std::find_if(known_.begin(), known_.end(), [&](const Known& k) { return k.handle == window; });
+        auto it = std::find_if(known_.begin(), known_.end(), [&](const Known& k) { return k.Handle == window; });
         const WindowInfo info = DescribeWindow(window);
         if (it == known_.end()) {
             Record(EventKind::WindowCreated, info);
             known_.push_back({window, false, false});
             it = std::prev(known_.end());
         }
-        if (info.visible && !it->visible) Record(EventKind::WindowShown, info);
-        if (!info.visible && it->visible) Record(EventKind::WindowHidden, info);
-        it->visible = info.visible;
-        if (info.visible && !it->boxReported && info.className == L"#32770") {
+        if (info.Visible && !it->Visible) Record(EventKind::WindowShown, info);
+        if (!info.Visible && it->Visible) Record(EventKind::WindowHidden, info);
+        it->Visible = info.Visible;
+        if (info.Visible && !it->BoxReported && info.ClassName == L"#32770") {
             boxesShown.push_back(info);
-            it->boxReported = true;
+            it->BoxReported = true;
         }
     }
     for (const WindowInfo& box : boxesShown) Record(EventKind::MessageBoxShown, box);
     if (!exit_ && WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) {
         ExitResult result;
-        result.exited = true;
-        GetExitCodeProcess(process_.get(), &result.code);
-        result.at = GetTickCount64() - started_;
+        result.Exited = true;
+        GetExitCodeProcess(process_.get(), &result.Code);
+        result.At = GetTickCount64() - started_;
         exit_ = result;
         Record(EventKind::Exited, {});
     }
@@ -284,8 +284,8 @@ std::optional<MessageBoxInfo> ProcessRun::WaitForMessageBox(Milliseconds timeout
         // answered with no event of its showing.
         Poll();
         for (const Known& window : known_) {
-            if (!window.boxReported || !IsWindowVisible(window.handle)) continue;
-            if (auto box = ReadMessageBox(window.handle)) return box;
+            if (!window.BoxReported || !IsWindowVisible(window.Handle)) continue;
+            if (auto box = ReadMessageBox(window.Handle)) return box;
         }
         if (exit_ || GetTickCount64() >= deadline) return std::nullopt;
         Pump(10);
@@ -293,9 +293,9 @@ std::optional<MessageBoxInfo> ProcessRun::WaitForMessageBox(Milliseconds timeout
 }
 
 void ProcessRun::PressOk(const MessageBoxInfo& box) {
-    HWND ok = GetDlgItem(box.window.handle, IDOK);
+    HWND ok = GetDlgItem(box.Window.Handle, IDOK);
     if (ok == nullptr) throw std::runtime_error("the message box has no OK button");
-    if (!PostMessageW(box.window.handle, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok)))
+    if (!PostMessageW(box.Window.Handle, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok)))
         throw std::runtime_error(LastErrorText("pressing OK"));
 }
 
@@ -311,33 +311,33 @@ ExitResult ProcessRun::WaitForExit(Milliseconds timeout) {
     TerminateProcess(process_.get(), 0xDEAD);
     WaitForSingleObject(process_.get(), 5000);
     ExitResult killed;
-    killed.exited = false;
-    killed.at = GetTickCount64() - started_;
+    killed.Exited = false;
+    killed.At = GetTickCount64() - started_;
     exit_ = killed;
     Record(EventKind::Killed, {});
     return killed;
 }
 
 bool ProcessRun::SawVisibleWindow() const {
-    return std::any_of(events_.begin(), events_.end(), [](const RunEvent& e) { return e.kind == EventKind::WindowShown; });
+    return std::any_of(events_.begin(), events_.end(), [](const RunEvent& e) { return e.Kind == EventKind::WindowShown; });
 }
 
 bool ProcessRun::SawMessageBox() const {
-    return std::any_of(events_.begin(), events_.end(), [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
+    return std::any_of(events_.begin(), events_.end(), [](const RunEvent& e) { return e.Kind == EventKind::MessageBoxShown; });
 }
 
 std::string ProcessRun::DescribeEvents() const {
     std::string lines = "events of " + ToUtf8(commandLine_) + ":\n";
     for (const RunEvent& event : events_) {
-        lines += "  +" + std::to_string(event.at) + "ms " + EventName(event.kind);
-        if (event.window.handle != nullptr) {
+        lines += "  +" + std::to_string(event.At) + "ms " + EventName(event.Kind);
+        if (event.Window.Handle != nullptr) {
             char handle[32];
-            std::snprintf(handle, sizeof handle, " %p", static_cast<void*>(event.window.handle));
+            std::snprintf(handle, sizeof handle, " %p", static_cast<void*>(event.Window.Handle));
             lines += handle;
-            if (!event.window.className.empty()) lines += " class " + ToUtf8(event.window.className);
-            if (!event.window.caption.empty()) lines += " \"" + Printable(event.window.caption) + "\"";
+            if (!event.Window.ClassName.empty()) lines += " class " + ToUtf8(event.Window.ClassName);
+            if (!event.Window.Caption.empty()) lines += " \"" + Printable(event.Window.Caption) + "\"";
         }
-        if (event.kind == EventKind::Exited && exit_) lines += " with code " + std::to_string(exit_->code);
+        if (event.Kind == EventKind::Exited && exit_) lines += " with code " + std::to_string(exit_->Code);
         lines += "\n";
     }
     return lines;

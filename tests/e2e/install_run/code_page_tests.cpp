@@ -62,23 +62,23 @@ TEST_F(DoubleByteSystem, PurgeCommandOnAFolderEndingInTheCharacterPurgesThatFold
 TEST_F(DoubleByteSystem, RenamedSetupWhoseNameHoldsTheCharacterRunsThrough) {
     setupExe = folder->CopyProgram(VX_SETUP_EXE, L"src\\Setup" + character + L".exe");
     PackageSpec spec;
-    spec.title = "renamed";
-    spec.entries = SecondStageEntries("exit=0\n");
-    spec.entries.emplace_back("readme.txt", "text");
+    spec.Title = "renamed";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("readme.txt", "text");
     WritePackage(*folder, L"src", spec);
 
     ProcessRun run(InstallRun(L""));
     ExpectEndWithoutBox(run);
     const auto application = std::find_if(run.Events().begin(), run.Events().end(), [](const RunEvent& e) {
-        return e.kind == EventKind::WindowCreated && e.window.className == L"VxApplication";
+        return e.Kind == EventKind::WindowCreated && e.Window.ClassName == L"VxApplication";
     });
     ASSERT_NE(application, run.Events().end()) << run.DescribeEvents();
-    EXPECT_EQ(application->window.caption.rfind(L"Setup", 0), 0u)
+    EXPECT_EQ(application->Window.Caption.rfind(L"Setup", 0), 0u)
         << "the title is the name before \".exe\"\n" << run.DescribeEvents();
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u) << "the second stage runs";
-    EXPECT_NE(starts[0].commandLine.find(" \"" + SourceDirText() + "\" /sourcepath"), std::string::npos)
-        << starts[0].commandLine;
+    EXPECT_NE(starts[0].CommandLine.find(" \"" + SourceDirText() + "\" /sourcepath"), std::string::npos)
+        << starts[0].CommandLine;
     EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
 }
 
@@ -95,15 +95,15 @@ protected:
 // the look-alike.
 TEST_F(WesternSystem, LookAlikeLeftInTheWorkingFolderIsPurgedAndNothingBesideIt) {
     PackageSpec spec;
-    spec.title = "look-alike";
-    spec.entries = SecondStageEntries("plant=\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCvictim.txt\n");
+    spec.Title = "look-alike";
+    spec.Entries = SecondStageEntries("plant=\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCvictim.txt\n");
     WritePackage(*folder, L"src", spec);
     folder->WriteFile(L"tmp\\victim.txt", "beside the working folder");
     FolderWatch temp(tempDir);
 
     ProcessRun run(InstallRun(L""));
     const ExitResult result = run.WaitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.DescribeEvents();
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
     EXPECT_FALSE(run.SawMessageBox()) << run.DescribeEvents();
     ASSERT_EQ(SecondStageStarts().size(), 1u);
     ASSERT_NE(folder->ReadFile(L"stage2-record.txt").find("planted=1"), std::string::npos)
@@ -123,8 +123,8 @@ TEST_F(WesternSystem, NameThatTheSystemReadsWithABackslashIsRefused) {
     const std::wstring subFolder = L"src\\\u0081";  // what 1252 makes of the byte 81
     folder->MakeDirectory(subFolder);
     PackageSpec spec;
-    spec.title = "refused";
-    spec.entries = {{"\x81\x5C" "x.txt", "would escape"}, {"readme.txt", "text"}};
+    spec.Title = "refused";
+    spec.Entries = {{"\x81\x5C" "x.txt", "would escape"}, {"readme.txt", "text"}};
     WritePackage(*folder, L"src", spec);
 
     ProcessRun run(SetupRun(L"/S"));

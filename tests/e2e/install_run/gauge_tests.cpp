@@ -20,10 +20,10 @@ constexpr std::uint32_t kNavy = 0x000080;  // as captured: 0x00RRGGBB
 
 Picture Crop(const Picture& picture, int left, int top, int width, int height) {
     Picture part;
-    part.width = width;
-    part.height = height;
+    part.Width = width;
+    part.Height = height;
     for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) part.pixels.push_back(picture.At(x, y));
+        for (int x = left; x < left + width; ++x) part.Pixels.push_back(picture.At(x, y));
     return part;
 }
 
@@ -42,9 +42,9 @@ Picture FullGaugeInterior() {
     GdiObject navy(CreateSolidBrush(RGB(0, 0, 0x80)));
     if (!memory || !bitmap || !font || !navy) throw std::runtime_error(LastErrorText("drawing the expected gauge"));
     Picture picture;
-    picture.width = kInteriorWidth;
-    picture.height = kInteriorHeight;
-    picture.pixels.resize(static_cast<std::size_t>(kInteriorWidth) * kInteriorHeight);
+    picture.Width = kInteriorWidth;
+    picture.Height = kInteriorHeight;
+    picture.Pixels.resize(static_cast<std::size_t>(kInteriorWidth) * kInteriorHeight);
     {
         SelectedObject selectedBitmap(memory.get(), bitmap.get());
         SelectedObject selectedFont(memory.get(), font.get());
@@ -65,10 +65,10 @@ Picture FullGaugeInterior() {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    if (GetDIBits(memory.get(), static_cast<HBITMAP>(bitmap.get()), 0, kInteriorHeight, picture.pixels.data(), &info,
+    if (GetDIBits(memory.get(), static_cast<HBITMAP>(bitmap.get()), 0, kInteriorHeight, picture.Pixels.data(), &info,
                   DIB_RGB_COLORS) != kInteriorHeight)
         throw std::runtime_error(LastErrorText("reading the expected gauge"));
-    for (auto& pixel : picture.pixels) pixel &= 0x00FFFFFF;
+    for (auto& pixel : picture.Pixels) pixel &= 0x00FFFFFF;
     return picture;
 }
 
@@ -84,14 +84,14 @@ POINT InteriorOrigin(HWND window) {
 // Full: the first and last columns of the interior are navy (the text
 // stands in the middle; while the bar grows the right end is white).
 bool EdgesAreNavy(const Picture& interior) {
-    for (int y = 0; y < interior.height; ++y)
-        if (interior.At(0, y) != kNavy || interior.At(interior.width - 1, y) != kNavy) return false;
+    for (int y = 0; y < interior.Height; ++y)
+        if (interior.At(0, y) != kNavy || interior.At(interior.Width - 1, y) != kNavy) return false;
     return true;
 }
 
 std::size_t DifferingPixels(const Picture& a, const Picture& b) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+    for (std::size_t i = 0; i < a.Pixels.size() && i < b.Pixels.size(); ++i) count += a.Pixels[i] != b.Pixels[i];
     return count;
 }
 
@@ -99,10 +99,10 @@ class GaugeAtTheEnd : public InstallRunCase {};
 
 TEST_F(GaugeAtTheEnd, StandsFullAtOneHundredPercentDuringThePause) {
     PackageSpec spec;
-    spec.title = "示例程序";
-    spec.entries = SecondStageEntries("exit=0\n");
-    spec.entries.emplace_back("data.bin", Noise(60000, 9));
-    spec.entries.emplace_back("readme.txt", std::string(2000, 'x'));
+    spec.Title = "示例程序";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("data.bin", Noise(60000, 9));
+    spec.Entries.emplace_back("readme.txt", std::string(2000, 'x'));
     WritePackage(*folder, L"src", spec);  // the data file holds exactly the streams
 
     ProcessRun run(InstallRun(L""));
@@ -117,7 +117,7 @@ TEST_F(GaugeAtTheEnd, StandsFullAtOneHundredPercentDuringThePause) {
             Sleep(20);
             continue;
         }
-        window = progress->handle;
+        window = progress->Handle;
         try {
             const POINT origin = InteriorOrigin(window);
             if (!EdgesAreNavy(Crop(CaptureWindow(window), origin.x, origin.y, kInteriorWidth, kInteriorHeight))) {
@@ -156,7 +156,7 @@ TEST_F(GaugeAtTheEnd, StandsFullAtOneHundredPercentDuringThePause) {
               FromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT)));
 
     const ExitResult result = run.WaitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.DescribeEvents();
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
     EXPECT_EQ(SecondStageStarts().size(), 1u);
 }
 

@@ -35,7 +35,7 @@ std::vector<PackageEntry> SecondStageEntries(const std::string& configuration) {
 
 RunOptions InstallRunCase::InstallRun(std::wstring arguments) const {
     RunOptions options = SetupRun(std::move(arguments));
-    options.environment = {{L"VX_STAGE2_RECORD", recordFile.wstring()}, {L"VX_STAGE2_COPY", seenFolder.wstring()}};
+    options.Environment = {{L"VX_STAGE2_RECORD", recordFile.wstring()}, {L"VX_STAGE2_COPY", seenFolder.wstring()}};
     return options;
 }
 
@@ -53,20 +53,20 @@ std::vector<SecondStageStart> InstallRunCase::SecondStageStarts() const {
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) throw std::runtime_error("unreadable record line: " + line);
         const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-        if (key == "commandline") current.commandLine = value;
-        else if (key == "directory") current.directory = value;
-        else if (key == "flags") current.startupFlags = std::stoul(value);
-        else if (key == "show") current.showState = std::stoul(value);
-        else if (key == "parent") current.parentProcessId = std::stoul(value);
-        else if (key == "bootstrap_windows") current.visibleParentWindows = std::stoi(value);
-        else if (key == "parent_window") current.parentWindows.push_back(value);
-        else if (key == "broadcast") current.broadcast = value;
-        else if (key == "elevated") current.elevated = std::stoi(value);
-        else if (key == "directory_sddl") current.directorySddl = value;
-        else if (key == "holder") current.holderProcessId = std::stoul(value);
+        if (key == "commandline") current.CommandLine = value;
+        else if (key == "directory") current.Directory = value;
+        else if (key == "flags") current.StartupFlags = std::stoul(value);
+        else if (key == "show") current.ShowState = std::stoul(value);
+        else if (key == "parent") current.ParentProcessId = std::stoul(value);
+        else if (key == "bootstrap_windows") current.VisibleParentWindows = std::stoi(value);
+        else if (key == "parent_window") current.ParentWindows.push_back(value);
+        else if (key == "broadcast") current.Broadcast = value;
+        else if (key == "elevated") current.Elevated = std::stoi(value);
+        else if (key == "directory_sddl") current.DirectorySddl = value;
+        else if (key == "holder") current.HolderProcessId = std::stoul(value);
         else if (key == "writers") {
             std::istringstream sids(value);
-            for (std::string sid; std::getline(sids, sid, ',');) current.writers.push_back(sid);
+            for (std::string sid; std::getline(sids, sid, ',');) current.Writers.push_back(sid);
         }
     }
     return starts;
@@ -100,8 +100,8 @@ Milliseconds PacingFloor(const std::vector<PackageEntry>& entries) {
     Milliseconds floor = kClosingPause;
     for (const PackageEntry& entry : entries) {
         const std::size_t compressed =
-            entry.compressedSizeOverride ? static_cast<std::size_t>(*entry.compressedSizeOverride)
-                                         : ZlibStream(entry.content).size();
+            entry.CompressedSizeOverride ? static_cast<std::size_t>(*entry.CompressedSizeOverride)
+                                         : ZlibStream(entry.Content).size();
         const std::size_t reads = (compressed + kChunkSize - 1) / kChunkSize + 1;  // + the final empty read
         floor += kChunkPause * reads;
     }
@@ -119,7 +119,7 @@ std::vector<std::wstring> WorkingFoldersAdded(FolderWatch& watch) {
 
 std::optional<WindowInfo> ProgressWindow(const ProcessRun& run) {
     for (const WindowInfo& window : run.TopLevelWindows()) {
-        if (window.visible && window.className == L"VxForm" && window.caption == FromCp936("安装")) return window;
+        if (window.Visible && window.ClassName == L"VxForm" && window.Caption == FromCp936("安装")) return window;
     }
     return std::nullopt;
 }

@@ -15,24 +15,24 @@ namespace vx::e2e {
 
 // One start of the stand-in second stage, as it recorded it.
 struct SecondStageStart {
-    std::string commandLine;
-    std::string directory;  // its current directory
-    unsigned long startupFlags = 0;
-    unsigned long showState = 0;
-    unsigned long parentProcessId = 0;
-    int visibleParentWindows = -1;
+    std::string CommandLine;
+    std::string Directory;  // its current directory
+    unsigned long StartupFlags = 0;
+    unsigned long ShowState = 0;
+    unsigned long ParentProcessId = 0;
+    int VisibleParentWindows = -1;
     // Class and visibility of every top-level window of the parent.
-    std::vector<std::string> parentWindows;
+    std::vector<std::string> ParentWindows;
     // "returned" once a broadcast the configuration asked for came back.
-    std::string broadcast;
+    std::string Broadcast;
     // Whether it ran with an elevated token.
-    int elevated = -1;
+    int Elevated = -1;
     // Its current directory's descriptor (SDDL), and the SIDs that it lets
     // change something in the directory.
-    std::string directorySddl;
-    std::vector<std::string> writers;
+    std::string DirectorySddl;
+    std::vector<std::string> Writers;
     // The child it left holding a file (hold=), 0 when none.
-    unsigned long holderProcessId = 0;
+    unsigned long HolderProcessId = 0;
 };
 
 // The compressed chunk the bootstrapper reads at most at a time, and the

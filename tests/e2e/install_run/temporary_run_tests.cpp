@@ -40,8 +40,8 @@ public:
 private:
     static RunOptions Options(const std::filesystem::path& log) {
         RunOptions options;
-        options.program = ToWindowsPath(VX_RESTART_WITNESS_EXE);
-        options.arguments = log.wstring();
+        options.Program = ToWindowsPath(VX_RESTART_WITNESS_EXE);
+        options.Arguments = log.wstring();
         return options;
     }
     std::filesystem::path log_;
@@ -72,8 +72,8 @@ std::vector<PackageEntry> FullPackageEntries(const std::string& configuration) {
     std::vector<PackageEntry> entries = SecondStageEntries(configuration);
     entries.emplace_back("readme.txt", std::string(3000, 'r') + "\r\nend of text\r\n");
     PackageEntry empty("empty.dat", "");
-    empty.compressedSizeOverride = 0;
-    empty.streamOmitted = true;
+    empty.CompressedSizeOverride = 0;
+    empty.StreamOmitted = true;
     entries.push_back(empty);
     entries.emplace_back("data.bin", Noise(40000, 7));
     entries.emplace_back("Mixed Case Name.TXT", "keeps its letter case");
@@ -84,8 +84,8 @@ class TemporaryRun : public InstallRunCase {};
 
 TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
     PackageSpec spec;
-    spec.title = "示例程序";
-    spec.entries = FullPackageEntries("exit=0\n");
+    spec.Title = "示例程序";
+    spec.Entries = FullPackageEntries("exit=0\n");
     WritePackage(*folder, L"src", spec);
     const FolderSnapshot source = folder->Snapshot(L"src");
     FolderWatch temp(tempDir);
@@ -102,21 +102,21 @@ TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u) << "the second stage runs exactly once";
     const SecondStageStart& start = starts[0];
-    std::printf("second stage started as: %s\nin: %s\n", start.commandLine.c_str(), start.directory.c_str());
-    EXPECT_EQ(start.commandLine, workDir + "setup.exe \"" + sourceDir + "\" /sourcepath \"" + sourceDir + "\"");
-    EXPECT_EQ(start.directory + "\\", workDir);
-    EXPECT_EQ(start.startupFlags, static_cast<unsigned long>(STARTF_USESHOWWINDOW));
-    EXPECT_EQ(start.showState, static_cast<unsigned long>(SW_SHOW));
-    EXPECT_EQ(start.parentProcessId, run.ProcessId()) << "started by the bootstrapper itself";
-    EXPECT_EQ(start.visibleParentWindows, 0) << Join(start.parentWindows);
-    EXPECT_FALSE(Contains(start.parentWindows, "VxForm"))
-        << "the progress window is destroyed before the second stage starts:\n" << Join(start.parentWindows);
+    std::printf("second stage started as: %s\nin: %s\n", start.CommandLine.c_str(), start.Directory.c_str());
+    EXPECT_EQ(start.CommandLine, workDir + "setup.exe \"" + sourceDir + "\" /sourcepath \"" + sourceDir + "\"");
+    EXPECT_EQ(start.Directory + "\\", workDir);
+    EXPECT_EQ(start.StartupFlags, static_cast<unsigned long>(STARTF_USESHOWWINDOW));
+    EXPECT_EQ(start.ShowState, static_cast<unsigned long>(SW_SHOW));
+    EXPECT_EQ(start.ParentProcessId, run.ProcessId()) << "started by the bootstrapper itself";
+    EXPECT_EQ(start.VisibleParentWindows, 0) << Join(start.ParentWindows);
+    EXPECT_FALSE(Contains(start.ParentWindows, "VxForm"))
+        << "the progress window is destroyed before the second stage starts:\n" << Join(start.ParentWindows);
 
     // What the second stage found in its directory is the package, exactly.
     std::vector<std::wstring> packed;
-    for (const PackageEntry& entry : spec.entries) {
-        packed.push_back(FromAscii(entry.name));
-        EXPECT_EQ(SeenByTheSecondStage(FromAscii(entry.name)), entry.content) << entry.name;
+    for (const PackageEntry& entry : spec.Entries) {
+        packed.push_back(FromAscii(entry.Name));
+        EXPECT_EQ(SeenByTheSecondStage(FromAscii(entry.Name)), entry.Content) << entry.Name;
     }
     std::vector<std::wstring> seen = NamesSeenByTheSecondStage();
     std::sort(packed.begin(), packed.end());
@@ -133,19 +133,19 @@ TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
 // rest.
 TEST_F(TemporaryRun, LastsAtLeastItsPacing) {
     PackageSpec spec;
-    spec.title = "pacing";
-    spec.entries = SecondStageEntries("exit=0\n");
-    spec.entries.emplace_back("large.bin", Noise(100000, 3));  // seven reads
-    spec.entries.emplace_back("small.txt", "small");
+    spec.Title = "pacing";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("large.bin", Noise(100000, 3));  // seven reads
+    spec.Entries.emplace_back("small.txt", "small");
     WritePackage(*folder, L"src", spec);
-    const Milliseconds floor = PacingFloor(spec.entries);
+    const Milliseconds floor = PacingFloor(spec.Entries);
 
     ProcessRun run(InstallRun(L""));
     const ExitResult result = run.WaitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.DescribeEvents();
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
     ASSERT_EQ(SecondStageStarts().size(), 1u) << "the run went all the way";
-    EXPECT_GE(result.at, floor) << "the run took " << result.at << " ms, less than its pacing of " << floor << " ms";
-    std::printf("run took %llu ms; pacing floor %llu ms\n", static_cast<unsigned long long>(result.at),
+    EXPECT_GE(result.At, floor) << "the run took " << result.At << " ms, less than its pacing of " << floor << " ms";
+    std::printf("run took %llu ms; pacing floor %llu ms\n", static_cast<unsigned long long>(result.At),
                 static_cast<unsigned long long>(floor));
 }
 
@@ -156,9 +156,9 @@ TEST_F(TemporaryRun, LastsAtLeastItsPacing) {
 // would end it. The test program itself has no such window.)
 TEST_F(TemporaryRun, MarkerLeftBySecondStageIsDeletedThenRestartIsRequested) {
     PackageSpec spec;
-    spec.title = "restart";
-    spec.entries = SecondStageEntries("marker=1\n");
-    spec.entries.emplace_back("readme.txt", "text");
+    spec.Title = "restart";
+    spec.Entries = SecondStageEntries("marker=1\n");
+    spec.Entries.emplace_back("readme.txt", "text");
     WritePackage(*folder, L"src", spec);
     const FolderSnapshot source = folder->Snapshot(L"src");
     RestartWitness witness(folder->Path(L"witness.log"));
@@ -176,15 +176,15 @@ TEST_F(TemporaryRun, MarkerLeftBySecondStageIsDeletedThenRestartIsRequested) {
 }
 
 struct LaunchOutcomeCase {
-    const char* name;
-    bool withSecondStage;
-    const char* configuration;  // the second stage's stage2.cfg
+    const char* Name;
+    bool WithSecondStage;
+    const char* Configuration;  // the second stage's stage2.cfg
     // What the purge leaves in the working folder: nothing, or the
     // marker's name as a directory, which is no marker and no plain file.
-    bool markerDirectoryLeft;
+    bool MarkerDirectoryLeft;
 };
 
-void PrintTo(const LaunchOutcomeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LaunchOutcomeCase& c, std::ostream* out) { *out << c.Name; }
 
 const LaunchOutcomeCase kLaunchOutcomes[] = {
     {"SecondStageExitsNonZero", true, "exit=3\n", false},
@@ -201,10 +201,10 @@ class LaunchOutcome : public InstallRunCase, public testing::WithParamInterface<
 TEST_P(LaunchOutcome, PurgesWithoutBoxOrRestart) {
     const LaunchOutcomeCase& c = GetParam();
     PackageSpec spec;
-    spec.title = "outcome";
-    if (c.withSecondStage) spec.entries = SecondStageEntries(c.configuration);
-    spec.entries.emplace_back("readme.txt", "text");
-    spec.entries.emplace_back("data.bin", Noise(20000, 11));
+    spec.Title = "outcome";
+    if (c.WithSecondStage) spec.Entries = SecondStageEntries(c.Configuration);
+    spec.Entries.emplace_back("readme.txt", "text");
+    spec.Entries.emplace_back("data.bin", Noise(20000, 11));
     WritePackage(*folder, L"src", spec);
     const FolderSnapshot source = folder->Snapshot(L"src");
     RestartWitness witness(folder->Path(L"witness.log"));
@@ -212,11 +212,11 @@ TEST_P(LaunchOutcome, PurgesWithoutBoxOrRestart) {
 
     ProcessRun run(InstallRun(L""));
     ExpectEndWithoutBox(run);
-    EXPECT_EQ(SecondStageStarts().size(), c.withSecondStage ? 1u : 0u);
+    EXPECT_EQ(SecondStageStarts().size(), c.WithSecondStage ? 1u : 0u);
 
     const auto workFolders = WorkingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u);
-    if (c.markerDirectoryLeft) {
+    if (c.MarkerDirectoryLeft) {
         EXPECT_EQ(folder->List(L"tmp"), std::vector<std::wstring>{workFolders[0]});
         EXPECT_EQ(folder->List(L"tmp\\" + workFolders[0]), std::vector<std::wstring>{L"~~~~~~~~.~~~"})
             << "every plain file is deleted; the directory keeps the folder";
@@ -228,14 +228,14 @@ TEST_P(LaunchOutcome, PurgesWithoutBoxOrRestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, LaunchOutcome, testing::ValuesIn(kLaunchOutcomes),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 struct BroadcastCase {
-    const char* name;
-    const char* configuration;
+    const char* Name;
+    const char* Configuration;
 };
 
-void PrintTo(const BroadcastCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BroadcastCase& c, std::ostream* out) { *out << c.Name; }
 
 const BroadcastCase kBroadcasts[] = {
     {"SettingChange", "broadcast=settingchange\n"},
@@ -251,27 +251,27 @@ class SecondStageBroadcast : public InstallRunCase, public testing::WithParamInt
 // returns, the second stage ends, and the run purges and ends as usual.
 TEST_P(SecondStageBroadcast, IsAnsweredWhileTheBootstrapperWaits) {
     PackageSpec spec;
-    spec.title = "broadcast";
-    spec.entries = SecondStageEntries(GetParam().configuration);
+    spec.Title = "broadcast";
+    spec.Entries = SecondStageEntries(GetParam().Configuration);
     WritePackage(*folder, L"src", spec);
     FolderWatch temp(tempDir);
 
     ProcessRun run(InstallRun(L""));
     const ExitResult result = run.WaitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << "the run never ended: the broadcast waits for an answer\n" << run.DescribeEvents();
-    EXPECT_EQ(result.code, 0u);
+    ASSERT_TRUE(result.Exited) << "the run never ended: the broadcast waits for an answer\n" << run.DescribeEvents();
+    EXPECT_EQ(result.Code, 0u);
     EXPECT_FALSE(run.SawMessageBox()) << run.DescribeEvents();
-    std::printf("run ended after %llu ms\n", static_cast<unsigned long long>(result.at));
+    std::printf("run ended after %llu ms\n", static_cast<unsigned long long>(result.At));
 
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].broadcast, "returned");
+    EXPECT_EQ(starts[0].Broadcast, "returned");
     ASSERT_EQ(WorkingFoldersAdded(temp).size(), 1u);
     EXPECT_TRUE(folder->List(L"tmp").empty()) << "the working folder is purged:\n" << Describe(folder->Snapshot(L"tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, SecondStageBroadcast, testing::ValuesIn(kBroadcasts),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // A temporary path so long that the working folder, with its backslash,
 // exceeds what a process may be given as its current directory (258
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Launch, SecondStageBroadcast, testing::ValuesIn(kBroadc
 // enough for the purge to remove it.
 TEST_F(TemporaryRun, WorkingFolderTooLongForALaunchIsPurgedQuietly) {
     PackageSpec spec;
-    spec.title = "long";
+    spec.Title = "long";
     WritePackage(*folder, L"src", spec);
 
     constexpr std::size_t kTempLength = 248;  // without its backslash
@@ -301,7 +301,7 @@ TEST_F(TemporaryRun, WorkingFolderTooLongForALaunchIsPurgedQuietly) {
     FolderWatch temp(longTemp);
 
     RunOptions options = InstallRun(L"");
-    options.tempDir = longTemp;
+    options.TempDir = longTemp;
     ProcessRun run(options);
     ExpectEndWithoutBox(run);
 

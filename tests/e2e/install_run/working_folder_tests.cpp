@@ -94,27 +94,27 @@ class WorkingFolder : public InstallRunCase {};
 // Administrators may change, whatever the user's temporary folder allows.
 TEST_F(WorkingFolder, OnlySystemAndAdministratorsMayChangeItWhenElevated) {
     PackageSpec spec;
-    spec.title = "protected";
-    spec.entries = SecondStageEntries("exit=0\n");
+    spec.Title = "protected";
+    spec.Entries = SecondStageEntries("exit=0\n");
     WritePackage(*folder, L"src", spec);
 
     ProcessRun run(InstallRun(L""));
     const ExitResult result = run.WaitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.DescribeEvents();
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
     EXPECT_FALSE(run.SawMessageBox()) << run.DescribeEvents();
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
     const SecondStageStart& start = starts[0];
-    std::printf("elevated=%d\nworking folder: %s\n", start.elevated, start.directorySddl.c_str());
-    ASSERT_EQ(start.elevated, 1) << "the run was not elevated: the check below would prove nothing";
+    std::printf("elevated=%d\nworking folder: %s\n", start.Elevated, start.DirectorySddl.c_str());
+    ASSERT_EQ(start.Elevated, 1) << "the run was not elevated: the check below would prove nothing";
     if (!FileSystemKeepsAccessLists(folder->Path(L"acl-probe")))
         GTEST_SKIP() << "this file system does not keep access lists as set; what the folder was made with "
                         "cannot be read back here";
-    EXPECT_EQ(start.directorySddl.find("D:P"), start.directorySddl.find("D:")) << "protected from inheritance";
-    ASSERT_FALSE(start.writers.empty()) << start.directorySddl;
-    for (const std::string& writer : start.writers) {
+    EXPECT_EQ(start.DirectorySddl.find("D:P"), start.DirectorySddl.find("D:")) << "protected from inheritance";
+    ASSERT_FALSE(start.Writers.empty()) << start.DirectorySddl;
+    for (const std::string& writer : start.Writers) {
         EXPECT_TRUE(writer == "S-1-5-18" || writer == "S-1-5-32-544")
-            << writer << " may change the folder: " << start.directorySddl;
+            << writer << " may change the folder: " << start.DirectorySddl;
     }
     EXPECT_TRUE(folder->List(L"tmp").empty()) << "the working folder is purged:\n" << Describe(folder->Snapshot(L"tmp"));
 }
@@ -124,9 +124,9 @@ TEST_F(WorkingFolder, OnlySystemAndAdministratorsMayChangeItWhenElevated) {
 // form, which Wine makes up from a hash of the name, and goes all the way.
 TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm) {
     PackageSpec spec;
-    spec.title = "thai";
-    spec.entries = SecondStageEntries("exit=0\n");
-    spec.entries.emplace_back("readme.txt", "text");
+    spec.Title = "thai";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("readme.txt", "text");
     WritePackage(*folder, L"src", spec);
     const std::filesystem::path thai = folder->MakeDirectory(L"\u0E17\u0E14\u0E2A\u0E2D\u0E1A");
     wchar_t shortForm[MAX_PATH] = {};
@@ -137,7 +137,7 @@ TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm
     FolderWatch temp(thai);
 
     RunOptions options = InstallRun(L"");
-    options.tempDir = thai;
+    options.TempDir = thai;
     ProcessRun run(options);
     ExpectEndWithoutBox(run);
 
@@ -146,8 +146,8 @@ TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
     std::printf("temporary folder's short form: %s\nsecond stage ran in: %s\n", shortText.c_str(),
-                starts[0].directory.c_str());
-    EXPECT_EQ(starts[0].directory, shortText + "\\" + ToUtf8(workFolders[0]));
+                starts[0].Directory.c_str());
+    EXPECT_EQ(starts[0].Directory, shortText + "\\" + ToUtf8(workFolders[0]));
     EXPECT_EQ(SeenByTheSecondStage(L"readme.txt"), "text");
     EXPECT_TRUE(folder->List(thai.filename().wstring()).empty()) << "the working folder is purged";
 }
@@ -158,10 +158,10 @@ TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm
 // included.
 TEST_F(WorkingFolder, FilesHeldAfterTheRunAreQueuedForTheRestart) {
     PackageSpec spec;
-    spec.title = "held";
-    spec.entries = SecondStageEntries("hold=held.dat\n");
-    spec.entries.emplace_back("held.dat", "held by a child of the second stage");
-    spec.entries.emplace_back("readme.txt", "text");
+    spec.Title = "held";
+    spec.Entries = SecondStageEntries("hold=held.dat\n");
+    spec.Entries.emplace_back("held.dat", "held by a child of the second stage");
+    spec.Entries.emplace_back("readme.txt", "text");
     WritePackage(*folder, L"src", spec);
     FolderWatch temp(tempDir);
 
@@ -169,8 +169,8 @@ TEST_F(WorkingFolder, FilesHeldAfterTheRunAreQueuedForTheRestart) {
     ExpectEndWithoutBox(run);
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
-    ASSERT_NE(starts[0].holderProcessId, 0u) << "the holding child did not start";
-    HANDLE holder = OpenProcess(SYNCHRONIZE, FALSE, starts[0].holderProcessId);
+    ASSERT_NE(starts[0].HolderProcessId, 0u) << "the holding child did not start";
+    HANDLE holder = OpenProcess(SYNCHRONIZE, FALSE, starts[0].HolderProcessId);
     const bool holderStillRuns = holder != nullptr && WaitForSingleObject(holder, 0) == WAIT_TIMEOUT;
 
     const auto workFolders = WorkingFoldersAdded(temp);

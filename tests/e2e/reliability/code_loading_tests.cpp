@@ -45,12 +45,12 @@ TEST_F(CodeLoading, PlantedDllsAreNotLoadedByAWholeRun) {
     PlantIn(L"control");
     {
         RunOptions options;
-        options.program = folder->Path(L"control\\Unguarded.exe");
-        options.tempDir = tempDir;
-        options.currentDir = folder->Path(L"control");
+        options.Program = folder->Path(L"control\\Unguarded.exe");
+        options.TempDir = tempDir;
+        options.CurrentDir = folder->Path(L"control");
         ProcessRun control(options);
         if (const auto box = control.WaitForMessageBox(kRunTimeout)) control.PressOk(*box);
-        ASSERT_TRUE(control.WaitForExit(kRunTimeout).exited) << control.DescribeEvents();
+        ASSERT_TRUE(control.WaitForExit(kRunTimeout).Exited) << control.DescribeEvents();
     }
     const auto controlLoaded = LoadedIn(L"control");
     ASSERT_NE(std::find(controlLoaded.begin(), controlLoaded.end(), L"uxtheme.dll"), controlLoaded.end())
@@ -60,8 +60,8 @@ TEST_F(CodeLoading, PlantedDllsAreNotLoadedByAWholeRun) {
     PlantIn(L"src");
     PlantIn(L"cwd");
     PackageSpec spec;
-    spec.title = "代码加载";
-    spec.entries = {{"readme.txt", TextBytes(40000)}, {"setup.exe", ProgramBytes(VX_STAGE2_EXE)}};
+    spec.Title = "代码加载";
+    spec.Entries = {{"readme.txt", TextBytes(40000)}, {"setup.exe", ProgramBytes(VX_STAGE2_EXE)}};
     WritePackage(*folder, L"src", spec);
     const auto record = folder->Path(L"stage2.txt");
     ScopedEnvironmentVariable recordTo(L"VX_STAGE2_RECORD", record.wstring());

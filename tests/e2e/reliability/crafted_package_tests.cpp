@@ -19,26 +19,26 @@ namespace {
 
 // A file the run must leave in the working folder.
 struct ExpectedFile {
-    std::string name;     // code-page-936 bytes
-    std::string content;  // the entry's whole content
+    std::string Name;     // code-page-936 bytes
+    std::string Content;  // the entry's whole content
     // False for the entry that failed: it stays as far as it was written,
     // a prefix of content at least atLeast bytes long.
-    bool whole = true;
-    std::size_t atLeast = 0;
+    bool Whole = true;
+    std::size_t AtLeast = 0;
 };
 
 struct CraftedCase {
-    std::string name;
-    bool silent = false;  // /S: the working folder is the source folder
-    PackageSpec spec;
-    bool endsInBox = true;
-    std::vector<ExpectedFile> leftovers;
+    std::string Name;
+    bool Silent = false;  // /S: the working folder is the source folder
+    PackageSpec Spec;
+    bool EndsInBox = true;
+    std::vector<ExpectedFile> Leftovers;
     // Made in the working folder (silent mode only) before the run, with
     // a file inside; it must come through unchanged.
-    std::wstring existingDirectory;
+    std::wstring ExistingDirectory;
 };
 
-void PrintTo(const CraftedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CraftedCase& c, std::ostream* out) { *out << c.Name; }
 
 const std::string kFirstContent = TextBytes(3000);
 
@@ -48,20 +48,20 @@ PackageEntry Third() { return {"third.txt", "after the crafted entry"}; }
 
 PackageSpec Around(PackageEntry crafted) {
     PackageSpec spec;
-    spec.title = "可靠性检查";
-    spec.entries = {First(), std::move(crafted), Third()};
+    spec.Title = "可靠性检查";
+    spec.Entries = {First(), std::move(crafted), Third()};
     return spec;
 }
 
 PackageEntry WithStream(std::string name, std::string content, std::string stream) {
     PackageEntry entry(std::move(name), std::move(content));
-    entry.streamOverride = std::move(stream);
+    entry.StreamOverride = std::move(stream);
     return entry;
 }
 
-ExpectedFile Whole(const PackageEntry& entry) { return {entry.name, entry.content}; }
+ExpectedFile Whole(const PackageEntry& entry) { return {entry.Name, entry.Content}; }
 ExpectedFile CutShort(const PackageEntry& entry, std::size_t atLeast = 0) {
-    return {entry.name, entry.content, false, atLeast};
+    return {entry.Name, entry.Content, false, atLeast};
 }
 
 // The crafted entry fails: the first file is complete, the crafted one
@@ -69,21 +69,21 @@ ExpectedFile CutShort(const PackageEntry& entry, std::size_t atLeast = 0) {
 // comes.
 CraftedCase Failing(std::string name, PackageEntry crafted, bool createdBeforeTheFault, std::size_t atLeast = 0) {
     CraftedCase c;
-    c.name = std::move(name);
-    c.leftovers = {Whole(First())};
-    if (createdBeforeTheFault) c.leftovers.push_back(CutShort(crafted, atLeast));
-    c.spec = Around(std::move(crafted));
+    c.Name = std::move(name);
+    c.Leftovers = {Whole(First())};
+    if (createdBeforeTheFault) c.Leftovers.push_back(CutShort(crafted, atLeast));
+    c.Spec = Around(std::move(crafted));
     return c;
 }
 
 // Passes in silent mode: every file lands complete beside Setup.exe.
 CraftedCase Passing(std::string name, PackageEntry entry) {
     CraftedCase c;
-    c.name = std::move(name);
-    c.silent = true;
-    c.endsInBox = false;
-    c.leftovers = {Whole(First()), Whole(entry), Whole(Third())};
-    c.spec = Around(std::move(entry));
+    c.Name = std::move(name);
+    c.Silent = true;
+    c.EndsInBox = false;
+    c.Leftovers = {Whole(First()), Whole(entry), Whole(Third())};
+    c.Spec = Around(std::move(entry));
     return c;
 }
 
@@ -95,7 +95,7 @@ std::vector<CraftedCase> CraftedCases() {
     cases.push_back(Failing("NameOfLength0", PackageEntry("", "no name"), false));
     for (std::uint8_t length : {std::uint8_t{81}, std::uint8_t{255}}) {
         PackageEntry entry(name80, "too long a name");
-        entry.nameLengthOverride = length;
+        entry.NameLengthOverride = length;
         cases.push_back(Failing("NameLength" + std::to_string(length), entry, false));
     }
     cases.push_back(Passing("NameOf80Bytes", PackageEntry(name80, "the longest name")));
@@ -103,23 +103,23 @@ std::vector<CraftedCase> CraftedCases() {
     // Sizes and counts beyond what the files hold.
     {
         PackageEntry entry("negative.bin", TextBytes(5000));
-        entry.compressedSizeOverride = -1;
+        entry.CompressedSizeOverride = -1;
         CraftedCase c = Failing("CompressedSizeMinus1", entry, false);
-        c.spec.dataLength = ZlibStream(kFirstContent).size() + 10;
+        c.Spec.DataLength = ZlibStream(kFirstContent).size() + 10;
         cases.push_back(c);
     }
     {
         PackageEntry entry("huge.bin", TextBytes(5000));
-        entry.compressedSizeOverride = std::numeric_limits<std::int32_t>::max();
+        entry.CompressedSizeOverride = std::numeric_limits<std::int32_t>::max();
         cases.push_back(Failing("CompressedSize2GiBMinus1WithShortDataFile", entry, true));
     }
     {
         CraftedCase c;
-        c.name = "CountOf2To32Minus1";
-        c.spec.title = "可靠性检查";
-        c.spec.entries = {First()};
-        c.spec.countOverride = std::numeric_limits<std::uint32_t>::max();
-        c.leftovers = {Whole(First())};
+        c.Name = "CountOf2To32Minus1";
+        c.Spec.Title = "可靠性检查";
+        c.Spec.Entries = {First()};
+        c.Spec.CountOverride = std::numeric_limits<std::uint32_t>::max();
+        c.Leftovers = {Whole(First())};
         cases.push_back(c);
     }
 
@@ -168,8 +168,8 @@ std::vector<CraftedCase> CraftedCases() {
     // file cannot be made there, and the directory keeps its content.
     {
         CraftedCase c = Failing("NamedLikeAnExistingDirectory", PackageEntry("Docs", "a file in place of a folder"), false);
-        c.silent = true;
-        c.existingDirectory = L"docs";
+        c.Silent = true;
+        c.ExistingDirectory = L"docs";
         cases.push_back(c);
     }
     return cases;
@@ -200,16 +200,16 @@ protected:
     // Runs Setup.exe on the package and checks the box, the working
     // folder's content, and that nothing outside it changed.
     void RunAndCheck(const CraftedCase& c) {
-        WritePackage(*folder, L"src", c.spec);
-        if (!c.existingDirectory.empty()) {
-            folder->MakeDirectory(L"src\\" + c.existingDirectory);
-            folder->WriteFile(L"src\\" + c.existingDirectory + L"\\keep.txt", "kept");
+        WritePackage(*folder, L"src", c.Spec);
+        if (!c.ExistingDirectory.empty()) {
+            folder->MakeDirectory(L"src\\" + c.ExistingDirectory);
+            folder->WriteFile(L"src\\" + c.ExistingDirectory + L"\\keep.txt", "kept");
         }
         const FolderSnapshot before = folder->Snapshot();
         const std::vector<std::wstring> driveRootBefore = NamesIn(L"C:\\");
 
-        ProcessRun run(SetupRun(c.silent ? L"/S" : L""));
-        if (c.endsInBox) {
+        ProcessRun run(SetupRun(c.Silent ? L"/S" : L""));
+        if (c.EndsInBox) {
             ExpectErrorBoxThenExit(run, kExtractionFailedBox);
         } else {
             ExpectEndWithoutBox(run);
@@ -218,7 +218,7 @@ protected:
         // Without a working folder left (a run that went on to its end
         // and purged it), every change counts as one outside it.
         std::wstring workDir = L"src";
-        if (!c.silent) {
+        if (!c.Silent) {
             const auto made = WorkingFoldersIn(tempDir);
             EXPECT_EQ(made.size(), 1u) << "one working folder, kept after the failure:\n"
                                        << Describe(folder->Snapshot(L"tmp"));
@@ -240,22 +240,22 @@ protected:
         EXPECT_EQ(NamesIn(L"C:\\"), driveRootBefore) << "the drive's root changed";
 
         std::vector<std::wstring> expectedNames;
-        for (const ExpectedFile& file : c.leftovers) expectedNames.push_back(FromCp936(file.name));
+        for (const ExpectedFile& file : c.Leftovers) expectedNames.push_back(FromCp936(file.Name));
         std::sort(expectedNames.begin(), expectedNames.end());
         std::sort(written.begin(), written.end());
         EXPECT_EQ(written, expectedNames) << "written:\n" << Lines(written) << "expected:\n" << Lines(expectedNames);
 
-        for (const ExpectedFile& file : c.leftovers) {
-            const std::wstring path = workDir + L"\\" + FromCp936(file.name);
+        for (const ExpectedFile& file : c.Leftovers) {
+            const std::wstring path = workDir + L"\\" + FromCp936(file.Name);
             if (!folder->IsFile(path)) continue;  // reported above
             const std::string got = folder->ReadFile(path);
-            if (file.whole) {
-                EXPECT_TRUE(got == file.content) << ToUtf8(path) << ": " << got.size() << " bytes, expected "
-                                                 << file.content.size();
+            if (file.Whole) {
+                EXPECT_TRUE(got == file.Content) << ToUtf8(path) << ": " << got.size() << " bytes, expected "
+                                                 << file.Content.size();
             } else {
-                EXPECT_GE(got.size(), file.atLeast) << ToUtf8(path);
-                EXPECT_LE(got.size(), file.content.size()) << ToUtf8(path);
-                EXPECT_TRUE(file.content.compare(0, got.size(), got) == 0)
+                EXPECT_GE(got.size(), file.AtLeast) << ToUtf8(path);
+                EXPECT_LE(got.size(), file.Content.size()) << ToUtf8(path);
+                EXPECT_TRUE(file.Content.compare(0, got.size(), got) == 0)
                     << ToUtf8(path) << " holds bytes the entry does not";
             }
         }
@@ -267,14 +267,14 @@ class CraftedPackageRow : public CraftedPackage, public testing::WithParamInterf
 TEST_P(CraftedPackageRow, EndsAsExpectedAndWritesOnlyInTheWorkingFolder) { RunAndCheck(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Packages, CraftedPackageRow, testing::ValuesIn(CraftedCases()),
-                         [](const auto& param) { return param.param.name; });
+                         [](const auto& param) { return param.param.Name; });
 
 struct HostileName {
-    const char* label;
-    const char* name;
+    const char* Label;
+    const char* Name;
 };
 
-void PrintTo(const HostileName& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const HostileName& c, std::ostream* out) { *out << c.Label; }
 
 // Names that would leave the working folder, and names Windows would not
 // keep as written: trailing dots and blanks are dropped (".. " is the
@@ -304,11 +304,11 @@ const HostileName kHostileNames[] = {
 class HostileNameRow : public CraftedPackage, public testing::WithParamInterface<HostileName> {};
 
 TEST_P(HostileNameRow, IsRefusedBeforeAnyFileIsMadeForIt) {
-    RunAndCheck(Failing(GetParam().label, PackageEntry(GetParam().name, "hostile"), false));
+    RunAndCheck(Failing(GetParam().Label, PackageEntry(GetParam().Name, "hostile"), false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileNameRow, testing::ValuesIn(kHostileNames),
-                         [](const auto& param) { return std::string(param.param.label); });
+                         [](const auto& param) { return std::string(param.param.Label); });
 
 }  // namespace
 }  // namespace vx::e2e

@@ -52,8 +52,8 @@ bool WaitForFile(const std::filesystem::path& file, Milliseconds timeout) {
 // A package whose second stage is the probe, configured by stage2.cfg.
 PackageSpec SecondStagePackage(const std::string& config) {
     PackageSpec spec;
-    spec.title = "可靠性检查";
-    spec.entries = {{"readme.txt", TextBytes(2000)}, {"stage2.cfg", config}, {"setup.exe", ProgramBytes(VX_STAGE2_EXE)}};
+    spec.Title = "可靠性检查";
+    spec.Entries = {{"readme.txt", TextBytes(2000)}, {"stage2.cfg", config}, {"setup.exe", ProgramBytes(VX_STAGE2_EXE)}};
     return spec;
 }
 
@@ -96,13 +96,13 @@ TEST_F(MachineFault, DiskFullWhileWritingEndsInTheBoxAndKeepsWhatWasWritten) {
     const std::string firstContent = IncompressibleBytes(60 * 1024, 11);
     const std::string bigContent = IncompressibleBytes(400 * 1024, 12);
     PackageSpec spec;
-    spec.title = "磁盘已满";
-    spec.entries = {{"first.bin", firstContent}, {"big.bin", bigContent}, {"third.txt", "never written"}};
+    spec.Title = "磁盘已满";
+    spec.Entries = {{"first.bin", firstContent}, {"big.bin", bigContent}, {"third.txt", "never written"}};
     WritePackage(*folder, L"src", spec);
     const FolderSnapshot package = PackageFilesOf(folder->Path(L"src"));
 
     RunOptions options = SetupRun(L"");
-    options.tempDir = temp.Path();
+    options.TempDir = temp.Path();
     ProcessRun run(options);
     ExpectErrorBoxThenExit(run, kExtractionFailedBox);
 
@@ -142,9 +142,9 @@ protected:
         };
         const PackageBytes bytes = BuildPackage(spec);
         write(L"Setup.exe", ProgramBytes(VX_SETUP_EXE));
-        write(L"_SETUP.LIB", bytes.library);
-        write(L"_SETUP.LST", bytes.list);
-        write(L"_SETUP.z", bytes.data);
+        write(L"_SETUP.LIB", bytes.Library);
+        write(L"_SETUP.LST", bytes.List);
+        write(L"_SETUP.z", bytes.Data);
         write(L"readme.txt", presentReadme);
 
         // The case is only worth something if writing there really fails.
@@ -161,7 +161,7 @@ protected:
 
     RunOptions MediumRun(std::wstring arguments) const {
         RunOptions options = SetupRun(std::move(arguments));
-        options.program = medium / L"Setup.exe";
+        options.Program = medium / L"Setup.exe";
         return options;
     }
 
@@ -275,8 +275,8 @@ TEST_F(MachineFault, SecondRunAtTheSameTimeGetsItsOwnWorkingFolder) {
     }
     const ExitResult firstEnd = firstRun->WaitForExit(kRunTimeout);
     ExpectEndWithoutBox(*secondRun);
-    ASSERT_TRUE(firstEnd.exited);
-    EXPECT_EQ(firstEnd.code, 0u);
+    ASSERT_TRUE(firstEnd.Exited);
+    EXPECT_EQ(firstEnd.Code, 0u);
 
     ASSERT_TRUE(folder->IsFile(L"first.txt") && folder->IsFile(L"second.txt"));
     const std::string firstDirectory = RecordValue(folder->ReadFile(L"first.txt"), "directory");
