@@ -18,13 +18,13 @@ using namespace vx::e2e;
 
 namespace {
 
-std::uint32_t readLittleEndian(const std::string& bytes, std::size_t at) {
+std::uint32_t ReadLittleEndian(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
-std::vector<std::wstring> lines(const std::string& utf16) {
+std::vector<std::wstring> Lines(const std::string& utf16) {
     std::wstring text(utf16.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), utf16.data(), text.size() * sizeof(wchar_t));
     std::vector<std::wstring> out;
@@ -34,18 +34,18 @@ std::vector<std::wstring> lines(const std::string& utf16) {
     return out;
 }
 
-RunOptions standIn(CaseFolder& folder, std::wstring arguments) {
-    folder.makeDirectory(L"src");
+RunOptions StandIn(CaseFolder& folder, std::wstring arguments) {
+    folder.MakeDirectory(L"src");
     RunOptions options;
-    options.program = folder.copyProgram(VX_STAND_IN_EXE, L"src\\stand_in.exe");
-    options.arguments = std::move(arguments);
+    options.Program = folder.CopyProgram(VX_STAND_IN_EXE, L"src\\stand_in.exe");
+    options.Arguments = std::move(arguments);
     return options;
 }
 
-std::size_t indexOf(const ProcessRun& run, EventKind kind, const std::wstring& className = L"") {
-    const auto& events = run.events();
+std::size_t IndexOf(const ProcessRun& run, EventKind kind, const std::wstring& className = L"") {
+    const auto& events = run.Events();
     for (std::size_t i = 0; i < events.size(); ++i)
-        if (events[i].kind == kind && (className.empty() || events[i].window.className == className)) return i;
+        if (events[i].Kind == kind && (className.empty() || events[i].Window.ClassName == className)) return i;
     return events.size();
 }
 
@@ -53,72 +53,72 @@ std::size_t indexOf(const ProcessRun& run, EventKind kind, const std::wstring& c
 
 TEST(HarnessRun, PassesTheExactCommandLineTempFolderAndCurrentFolder) {
     CaseFolder folder(L"harness-report");
-    RunOptions options = standIn(folder, L"report  \"a b\"  C:\\x\\");
-    options.tempDir = folder.makeDirectory(L"tmp");
-    options.currentDir = folder.makeDirectory(L"cwd");
+    RunOptions options = StandIn(folder, L"report  \"a b\"  C:\\x\\");
+    options.TempDir = folder.MakeDirectory(L"tmp");
+    options.CurrentDir = folder.MakeDirectory(L"cwd");
     ProcessRun run(options);
-    const ExitResult result = run.waitForExit(30000);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 3u);
-    EXPECT_FALSE(run.sawVisibleWindow()) << run.describeEvents();
+    const ExitResult result = run.WaitForExit(30000);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_EQ(result.Code, 3u);
+    EXPECT_FALSE(run.SawVisibleWindow()) << run.DescribeEvents();
 
-    const auto report = lines(folder.readFile(L"src\\report.txt"));
+    const auto report = Lines(folder.ReadFile(L"src\\report.txt"));
     ASSERT_EQ(report.size(), 3u);
-    EXPECT_EQ(report[0], run.commandLine());
-    EXPECT_EQ(report[0], L"\"" + options.program.wstring() + L"\" report  \"a b\"  C:\\x\\");
-    EXPECT_EQ(report[1], options.tempDir->wstring() + L"\\");
-    EXPECT_EQ(report[2], options.currentDir->wstring());
+    EXPECT_EQ(report[0], run.CommandLine());
+    EXPECT_EQ(report[0], L"\"" + options.Program.wstring() + L"\" report  \"a b\"  C:\\x\\");
+    EXPECT_EQ(report[1], options.TempDir->wstring() + L"\\");
+    EXPECT_EQ(report[2], options.CurrentDir->wstring());
 }
 
 TEST(HarnessRun, ReadsAndAnswersAMessageBoxAndRecordsTheOrderOfEvents) {
     CaseFolder folder(L"harness-box");
-    ProcessRun run(standIn(folder, L"box"));
-    const auto box = run.waitForMessageBox(30000);
-    ASSERT_TRUE(box.has_value()) << run.describeEvents();
-    EXPECT_EQ(box->window.caption, fromCp936("错误"));
-    EXPECT_EQ(box->text, fromCp936("替身程序的消息:\r\n  第二行")) << printable(box->text);
-    EXPECT_EQ(box->buttons.size(), 1u);
-    EXPECT_TRUE(box->hasOkButton);
-    ASSERT_NE(box->window.owner, nullptr);
-    EXPECT_FALSE(box->ownerWindow.visible);
-    EXPECT_EQ(box->ownerWindow.caption, L"owner");
+    ProcessRun run(StandIn(folder, L"box"));
+    const auto box = run.WaitForMessageBox(30000);
+    ASSERT_TRUE(box.has_value()) << run.DescribeEvents();
+    EXPECT_EQ(box->Window.Caption, FromCp936("错误"));
+    EXPECT_EQ(box->Text, FromCp936("替身程序的消息:\r\n  第二行")) << Printable(box->Text);
+    EXPECT_EQ(box->Buttons.size(), 1u);
+    EXPECT_TRUE(box->HasOkButton);
+    ASSERT_NE(box->Window.Owner, nullptr);
+    EXPECT_FALSE(box->OwnerWindow.Visible);
+    EXPECT_EQ(box->OwnerWindow.Caption, L"owner");
 
-    const Picture picture = captureSettled(box->window.handle);
-    EXPECT_EQ(picture.width, box->window.rect.right - box->window.rect.left);
-    std::set<std::uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
+    const Picture picture = CaptureSettled(box->Window.Handle);
+    EXPECT_EQ(picture.Width, box->Window.Rect.right - box->Window.Rect.left);
+    std::set<std::uint32_t> colours(picture.Pixels.begin(), picture.Pixels.end());
     EXPECT_GT(colours.size(), 4u) << "the capture looks blank";
-    const auto file = artifactPath(L"harness_stand_in_box.bmp");
-    picture.saveBmp(file);
-    std::printf("message box picture: %s\n", toUtf8(file.wstring()).c_str());
+    const auto file = ArtifactPath(L"harness_stand_in_box.bmp");
+    picture.SaveBmp(file);
+    std::printf("message box picture: %s\n", ToUtf8(file.wstring()).c_str());
 
-    run.pressOk(*box);
-    const ExitResult result = run.waitForExit(30000);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 7u);
+    run.PressOk(*box);
+    const ExitResult result = run.WaitForExit(30000);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_EQ(result.Code, 7u);
 
-    const std::size_t shown = indexOf(run, EventKind::WindowShown, L"StandInWindow");
-    const std::size_t boxShown = indexOf(run, EventKind::MessageBoxShown);
-    const std::size_t exited = indexOf(run, EventKind::Exited);
-    EXPECT_LT(shown, boxShown) << run.describeEvents();
-    EXPECT_LT(boxShown, exited) << run.describeEvents();
-    EXPECT_LE(run.events()[shown].at, run.events()[boxShown].at);
+    const std::size_t shown = IndexOf(run, EventKind::WindowShown, L"StandInWindow");
+    const std::size_t boxShown = IndexOf(run, EventKind::MessageBoxShown);
+    const std::size_t exited = IndexOf(run, EventKind::Exited);
+    EXPECT_LT(shown, boxShown) << run.DescribeEvents();
+    EXPECT_LT(boxShown, exited) << run.DescribeEvents();
+    EXPECT_LE(run.Events()[shown].At, run.Events()[boxShown].At);
 }
 
 TEST(HarnessRun, SeesAWindowShownForAQuarterOfASecond) {
     CaseFolder folder(L"harness-flash");
-    ProcessRun run(standIn(folder, L"flash"));
-    const ExitResult result = run.waitForExit(30000);
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_TRUE(run.sawVisibleWindow()) << run.describeEvents();
+    ProcessRun run(StandIn(folder, L"flash"));
+    const ExitResult result = run.WaitForExit(30000);
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Code, 0u);
+    EXPECT_TRUE(run.SawVisibleWindow()) << run.DescribeEvents();
 }
 
 TEST(HarnessRun, KillsARunThatOutlivesItsTimeoutAndReportsIt) {
     CaseFolder folder(L"harness-hang");
-    ProcessRun run(standIn(folder, L"hang"));
-    const ExitResult result = run.waitForExit(1500);
-    EXPECT_FALSE(result.exited);
-    KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, run.processId()));
+    ProcessRun run(StandIn(folder, L"hang"));
+    const ExitResult result = run.WaitForExit(1500);
+    EXPECT_FALSE(result.Exited);
+    KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, run.ProcessId()));
     if (process) {
         EXPECT_EQ(WaitForSingleObject(process.get(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
     }
@@ -128,58 +128,58 @@ TEST(HarnessRun, KillsARunThatOutlivesItsTimeoutAndReportsIt) {
 // them, or every case built on it proves nothing.
 TEST(PackageBuilder, LaysOutTitleListAndStreams) {
     PackageSpec spec;
-    spec.title = "示例程序";
-    spec.entries = {{"setup.exe", std::string(3000, 'x') + "end"}, {"readme.txt", ""}};
-    const PackageBytes bytes = buildPackage(spec);
+    spec.Title = "示例程序";
+    spec.Entries = {{"setup.exe", std::string(3000, 'x') + "end"}, {"readme.txt", ""}};
+    const PackageBytes bytes = BuildPackage(spec);
 
-    ASSERT_EQ(bytes.library.size(), 556u);
-    EXPECT_EQ(bytes.library.substr(296, spec.title.size()), spec.title);
-    EXPECT_EQ(bytes.library[296 + spec.title.size()], '\0');
+    ASSERT_EQ(bytes.Library.size(), 556u);
+    EXPECT_EQ(bytes.Library.substr(296, spec.Title.size()), spec.Title);
+    EXPECT_EQ(bytes.Library[296 + spec.Title.size()], '\0');
 
-    ASSERT_EQ(bytes.list.size(), 2 * 93 + 4u);
-    EXPECT_EQ(readLittleEndian(bytes.list, bytes.list.size() - 4), 2u);
+    ASSERT_EQ(bytes.List.size(), 2 * 93 + 4u);
+    EXPECT_EQ(ReadLittleEndian(bytes.List, bytes.List.size() - 4), 2u);
     std::size_t offset = 0;
-    for (std::size_t i = 0; i < spec.entries.size(); ++i) {
-        const std::string entry = bytes.list.substr(93 * i, 93);
-        const auto& expected = spec.entries[i];
-        ASSERT_EQ(static_cast<unsigned char>(entry[0]), expected.name.size());
-        EXPECT_EQ(entry.substr(1, expected.name.size()), expected.name);
-        const std::uint32_t size = readLittleEndian(entry, 81);
-        const std::uint32_t checksum = readLittleEndian(entry, 85);
-        EXPECT_EQ(checksum, adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(expected.content.data()),
-                                    static_cast<uInt>(expected.content.size())));
-        std::string expanded(expected.content.size() + 16, '\0');
+    for (std::size_t i = 0; i < spec.Entries.size(); ++i) {
+        const std::string entry = bytes.List.substr(93 * i, 93);
+        const auto& expected = spec.Entries[i];
+        ASSERT_EQ(static_cast<unsigned char>(entry[0]), expected.Name.size());
+        EXPECT_EQ(entry.substr(1, expected.Name.size()), expected.Name);
+        const std::uint32_t size = ReadLittleEndian(entry, 81);
+        const std::uint32_t checksum = ReadLittleEndian(entry, 85);
+        EXPECT_EQ(checksum, adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(expected.Content.data()),
+                                    static_cast<uInt>(expected.Content.size())));
+        std::string expanded(expected.Content.size() + 16, '\0');
         uLongf expandedSize = static_cast<uLongf>(expanded.size());
         uLong used = size;
         ASSERT_EQ(uncompress2(reinterpret_cast<Bytef*>(expanded.data()), &expandedSize,
-                              reinterpret_cast<const Bytef*>(bytes.data.data() + offset), &used),
+                              reinterpret_cast<const Bytef*>(bytes.Data.data() + offset), &used),
                   Z_OK);
         EXPECT_EQ(used, size) << "the stream must end exactly at its listed size";
-        EXPECT_EQ(expanded.substr(0, expandedSize), expected.content);
+        EXPECT_EQ(expanded.substr(0, expandedSize), expected.Content);
         offset += size;
     }
-    EXPECT_EQ(offset, bytes.data.size());
+    EXPECT_EQ(offset, bytes.Data.size());
 }
 
 TEST(PackageBuilder, BreaksWhatItIsAskedToBreak) {
     PackageSpec spec;
-    spec.title = "T";
-    spec.entries = {{"a.txt", "abc"}};
-    spec.entries[0].checksumOverride = 0x12345678;
-    spec.libraryLength = 555;
-    spec.dataLength = 4;
-    spec.countOverride = 9;
-    const PackageBytes bytes = buildPackage(spec);
-    EXPECT_EQ(bytes.library.size(), 555u);
-    EXPECT_EQ(readLittleEndian(bytes.list, 85), 0x12345678u);
-    EXPECT_EQ(readLittleEndian(bytes.list, 93), 9u);
-    EXPECT_EQ(bytes.data.size(), 4u);
+    spec.Title = "T";
+    spec.Entries = {{"a.txt", "abc"}};
+    spec.Entries[0].ChecksumOverride = 0x12345678;
+    spec.LibraryLength = 555;
+    spec.DataLength = 4;
+    spec.CountOverride = 9;
+    const PackageBytes bytes = BuildPackage(spec);
+    EXPECT_EQ(bytes.Library.size(), 555u);
+    EXPECT_EQ(ReadLittleEndian(bytes.List, 85), 0x12345678u);
+    EXPECT_EQ(ReadLittleEndian(bytes.List, 93), 9u);
+    EXPECT_EQ(bytes.Data.size(), 4u);
 
     CaseFolder folder(L"harness-package");
-    spec.list = FileState::Missing;
-    spec.library = FileState::Directory;
-    writePackage(folder, L"", spec);
-    EXPECT_FALSE(folder.exists(L"_SETUP.LST"));
-    EXPECT_TRUE(folder.isDirectory(L"_SETUP.LIB"));
-    EXPECT_TRUE(folder.isFile(L"_SETUP.z"));
+    spec.List = FileState::Missing;
+    spec.Library = FileState::Directory;
+    WritePackage(folder, L"", spec);
+    EXPECT_FALSE(folder.Exists(L"_SETUP.LST"));
+    EXPECT_TRUE(folder.IsDirectory(L"_SETUP.LIB"));
+    EXPECT_TRUE(folder.IsFile(L"_SETUP.z"));
 }

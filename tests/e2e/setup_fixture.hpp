@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "box_texts.hpp"
 #include "harness/capture.hpp"
 #include "harness/case_folder.hpp"
 #include "harness/package_builder.hpp"
@@ -26,21 +27,21 @@ protected:
     void SetUp() override;
 
     // Setup.exe in src, with TEMP/TMP = tmp and the current folder cwd.
-    RunOptions setupRun(std::wstring arguments) const;
+    RunOptions SetupRun(std::wstring arguments) const;
 
     // Waits for the error box, checks its caption, text, single OK button
     // and error icon, saves its picture, presses OK and expects exit code 0.
-    MessageBoxInfo expectErrorBoxThenExit(ProcessRun& run, std::string_view expectedCp936Text);
+    MessageBoxInfo ExpectErrorBoxThenExit(ProcessRun& run, std::string_view expectedCp936Text);
     // Expects the run to end by itself with exit code 0, never having
     // shown a window.
-    void expectSilentExit(ProcessRun& run);
+    void ExpectSilentExit(ProcessRun& run);
     // Expects the run to end by itself with exit code 0 without any
     // message box; the progress window may have come and gone (it is shown
     // before the title is read).
-    void expectEndWithoutBox(ProcessRun& run);
+    void ExpectEndWithoutBox(ProcessRun& run);
 
     // A picture saved under the current test's name.
-    std::filesystem::path savePicture(const Picture& picture, std::wstring_view suffix = L"");
+    std::filesystem::path SavePicture(const Picture& picture, std::wstring_view suffix = L"");
 
     std::unique_ptr<CaseFolder> folder;
     std::filesystem::path setupExe;
@@ -50,6 +51,6 @@ protected:
 
 // A package whose library file is too short to hold the title field:
 // every other file is sound, so the run gets as far as reading the title.
-PackageSpec packageWithShortLibrary(std::size_t libraryLength = 300);
+PackageSpec PackageWithShortLibrary(std::size_t libraryLength = 300);
 
 }  // namespace vx::e2e

@@ -11,21 +11,15 @@
 namespace vx::e2e {
 namespace {
 
-constexpr char kHeading[] = "Vardenix 发现以下错误:\r\n  ";
-constexpr char kListMissing[] = "文件_SETUP.LST不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
-constexpr char kDataMissing[] = "文件_SETUP.z不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
-constexpr char kLibraryMissing[] = "文件_SETUP.LIB不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
-constexpr char kGeneric[] = "Vardenix 发生意外错误";
-
 struct MissingFileCase {
-    const char* name;
-    const wchar_t* arguments;
-    FileState library, list, data;
-    const char* message;  // the missing file's own message
+    const char* Name;
+    const wchar_t* Arguments;
+    FileState Library, List, Data;
+    const char* Message;  // the missing file's own message
 };
 
 // Cases are named by their name alone in test listings.
-void PrintTo(const MissingFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MissingFileCase& c, std::ostream* out) { *out << c.Name; }
 
 const MissingFileCase kMissingFileCases[] = {
     {"EmptyFolder", L"", FileState::Missing, FileState::Missing, FileState::Missing, kListMissing},
@@ -44,44 +38,44 @@ class MissingPackageFile : public SetupCase, public testing::WithParamInterface<
 
 TEST_P(MissingPackageFile, ShowsThatFilesMessageAndCreatesNothing) {
     const MissingFileCase& c = GetParam();
-    PackageSpec spec = packageWithShortLibrary(556);
-    spec.library = c.library;
-    spec.list = c.list;
-    spec.data = c.data;
-    writePackage(*folder, L"src", spec);
-    const FolderSnapshot source = folder->snapshot(L"src");
+    PackageSpec spec = PackageWithShortLibrary(556);
+    spec.Library = c.Library;
+    spec.List = c.List;
+    spec.Data = c.Data;
+    WritePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->Snapshot(L"src");
 
     FolderWatch temp(tempDir);
 
-    ProcessRun run(setupRun(c.arguments));
-    expectErrorBoxThenExit(run, std::string(kHeading) + c.message);
-    EXPECT_TRUE(temp.changes().empty()) << "the package is checked before the working folder is made";
+    ProcessRun run(SetupRun(c.Arguments));
+    ExpectErrorBoxThenExit(run, std::string(kErrorHeading) + c.Message);
+    EXPECT_TRUE(temp.Changes().empty()) << "the package is checked before the working folder is made";
 
-    EXPECT_EQ(folder->snapshot(L"src"), source) << "the package must stay untouched";
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << "nothing may be created in the temporary folder:\n"
-                                              << describe(folder->snapshot(L"tmp"));
+    EXPECT_EQ(folder->Snapshot(L"src"), source) << "the package must stay untouched";
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << "nothing may be created in the temporary folder:\n"
+                                              << Describe(folder->Snapshot(L"tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Package, MissingPackageFile, testing::ValuesIn(kMissingFileCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // The message box is the application's: owned by its hidden window, so
 // the program's other windows take no input while it is up.
 TEST_F(SetupCase, ErrorBoxIsOwnedByTheApplicationsHiddenWindow) {
-    ProcessRun run(setupRun(L""));
-    const auto box = run.waitForMessageBox(kRunTimeout);
-    ASSERT_TRUE(box.has_value()) << run.describeEvents();
-    ASSERT_NE(box->window.owner, nullptr) << "the box has no owner";
-    EXPECT_FALSE(box->ownerWindow.visible);
+    ProcessRun run(SetupRun(L""));
+    const auto box = run.WaitForMessageBox(kRunTimeout);
+    ASSERT_TRUE(box.has_value()) << run.DescribeEvents();
+    ASSERT_NE(box->Window.Owner, nullptr) << "the box has no owner";
+    EXPECT_FALSE(box->OwnerWindow.Visible);
     DWORD ownerProcess = 0;
-    GetWindowThreadProcessId(box->window.owner, &ownerProcess);
-    EXPECT_EQ(ownerProcess, run.processId());
-    run.pressOk(*box);
-    EXPECT_TRUE(run.waitForExit(kRunTimeout).exited);
+    GetWindowThreadProcessId(box->Window.Owner, &ownerProcess);
+    EXPECT_EQ(ownerProcess, run.ProcessId());
+    run.PressOk(*box);
+    EXPECT_TRUE(run.WaitForExit(kRunTimeout).Exited);
 }
 
 // "~vx" + 0 to 998 in plain decimal + ".dir".
-bool isWorkingFolderName(const std::wstring& name) {
+bool IsWorkingFolderName(const std::wstring& name) {
     const std::wstring prefix = L"~vx", suffix = L".dir";
     if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -93,22 +87,22 @@ bool isWorkingFolderName(const std::wstring& name) {
     return std::stoi(digits) <= 998;
 }
 
-std::string describe(const std::vector<FolderChange>& changes) {
+std::string Describe(const std::vector<FolderChange>& changes) {
     std::string lines;
     for (const auto& change : changes)
-        lines += "  " + std::to_string(static_cast<int>(change.action)) + " " + toUtf8(change.name) + "\n";
+        lines += "  " + std::to_string(static_cast<int>(change.Action)) + " " + ToUtf8(change.Name) + "\n";
     return lines.empty() ? "  (no changes)\n" : lines;
 }
 
 struct ShortLibraryCase {
-    const char* name;
-    const wchar_t* arguments;
-    std::size_t libraryLength;
-    bool silent;  // the run works in the source folder, not a temporary one
+    const char* Name;
+    const wchar_t* Arguments;
+    std::size_t LibraryLength;
+    bool Silent;  // the run works in the source folder, not a temporary one
 };
 
 // Cases are named by their name alone in test listings.
-void PrintTo(const ShortLibraryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ShortLibraryCase& c, std::ostream* out) { *out << c.Name; }
 
 const ShortLibraryCase kShortLibraryCases[] = {
     {"OneByteShort", L"", 555, false},
@@ -124,50 +118,50 @@ class ShortLibrary : public SetupCase, public testing::WithParamInterface<ShortL
 // The title cannot be read: a temporary working folder is made and
 // removed again, a silent run deletes nothing, and no box is shown.
 TEST_P(ShortLibrary, EndsSilentlyAndLeavesNoWorkingFolder) {
-    writePackage(*folder, L"src", packageWithShortLibrary(GetParam().libraryLength));
-    const FolderSnapshot source = folder->snapshot(L"src");
+    WritePackage(*folder, L"src", PackageWithShortLibrary(GetParam().LibraryLength));
+    const FolderSnapshot source = folder->Snapshot(L"src");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(setupRun(GetParam().arguments));
-    expectEndWithoutBox(run);
+    ProcessRun run(SetupRun(GetParam().Arguments));
+    ExpectEndWithoutBox(run);
 
-    const auto changes = temp.changes();
-    const auto added = addedNames(changes);
-    if (GetParam().silent) {
-        EXPECT_TRUE(changes.empty()) << "a silent run does not use the temporary folder:\n" << describe(changes);
+    const auto changes = temp.Changes();
+    const auto added = AddedNames(changes);
+    if (GetParam().Silent) {
+        EXPECT_TRUE(changes.empty()) << "a silent run does not use the temporary folder:\n" << Describe(changes);
     } else {
-        ASSERT_EQ(added.size(), 1u) << "one working folder is made:\n" << describe(changes);
-        EXPECT_TRUE(isWorkingFolderName(added[0])) << toUtf8(added[0]);
+        ASSERT_EQ(added.size(), 1u) << "one working folder is made:\n" << Describe(changes);
+        EXPECT_TRUE(IsWorkingFolderName(added[0])) << ToUtf8(added[0]);
     }
 
-    EXPECT_EQ(folder->snapshot(L"src"), source) << "the source folder must stay as it was";
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+    EXPECT_EQ(folder->Snapshot(L"src"), source) << "the source folder must stay as it was";
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, ShortLibrary, testing::ValuesIn(kShortLibraryCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // A temporary folder that does not exist: the working folder cannot be
 // made there (the generic box), while a silent run never asks for it.
 TEST_F(SetupCase, MissingTemporaryFolderGivesTheGenericBoxUnlessSilent) {
-    writePackage(*folder, L"src", packageWithShortLibrary());
-    RunOptions options = setupRun(L"");
-    options.tempDir = folder->path(L"no-such-folder");
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
+    RunOptions options = SetupRun(L"");
+    options.TempDir = folder->Path(L"no-such-folder");
     {
         ProcessRun run(options);
-        expectErrorBoxThenExit(run, kGeneric);
+        ExpectErrorBoxThenExit(run, kGenericErrorBox);
     }
-    options.arguments = L"/S";
+    options.Arguments = L"/S";
     ProcessRun silent(options);
-    expectEndWithoutBox(silent);
-    EXPECT_FALSE(folder->exists(L"no-such-folder"));
+    ExpectEndWithoutBox(silent);
+    EXPECT_FALSE(folder->Exists(L"no-such-folder"));
 }
 
 // Plain files under the working folders' names: "~vx0.dir" to
 // "~vx998.dir", all but one when free is given.
-void fillNamesWithPlainFiles(CaseFolder& folder, std::optional<int> free) {
+void FillNamesWithPlainFiles(CaseFolder& folder, std::optional<int> free) {
     for (int number = 0; number < 999; ++number) {
-        if (number != free) folder.writeFile(L"tmp\\~vx" + std::to_wstring(number) + L".dir", "a plain file");
+        if (number != free) folder.WriteFile(L"tmp\\~vx" + std::to_wstring(number) + L".dir", "a plain file");
     }
 }
 
@@ -176,44 +170,44 @@ void fillNamesWithPlainFiles(CaseFolder& folder, std::optional<int> free) {
 // on until it has made a folder of its own. With all but one name taken
 // by files, whatever the draws hit, the run works in the free one.
 TEST_F(SetupCase, PlainFilesOfTheDrawnNamesAreDrawnOver) {
-    writePackage(*folder, L"src", packageWithShortLibrary());
-    fillNamesWithPlainFiles(*folder, 417);
-    const FolderSnapshot before = folder->snapshot(L"tmp");
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
+    FillNamesWithPlainFiles(*folder, 417);
+    const FolderSnapshot before = folder->Snapshot(L"tmp");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(setupRun(L""));
-    expectEndWithoutBox(run);
+    ProcessRun run(SetupRun(L""));
+    ExpectEndWithoutBox(run);
 
-    const auto changes = temp.changes();
-    EXPECT_EQ(addedNames(changes), std::vector<std::wstring>{L"~vx417.dir"}) << describe(changes);
-    EXPECT_EQ(folder->snapshot(L"tmp"), before) << "the files stay as they were, the working folder is gone";
+    const auto changes = temp.Changes();
+    EXPECT_EQ(AddedNames(changes), std::vector<std::wstring>{L"~vx417.dir"}) << Describe(changes);
+    EXPECT_EQ(folder->Snapshot(L"tmp"), before) << "the files stay as they were, the working folder is gone";
 }
 
 // When every name is taken, by plain files here, the run ends in the
 // generic box, as when the folder cannot be made, and changes nothing.
 TEST_F(SetupCase, AllNamesTakenByPlainFilesGiveTheGenericBox) {
-    writePackage(*folder, L"src", packageWithShortLibrary());
-    fillNamesWithPlainFiles(*folder, std::nullopt);
-    const FolderSnapshot before = folder->snapshot(L"tmp");
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
+    FillNamesWithPlainFiles(*folder, std::nullopt);
+    const FolderSnapshot before = folder->Snapshot(L"tmp");
 
-    ProcessRun run(setupRun(L""));
-    expectErrorBoxThenExit(run, kGeneric);
-    EXPECT_EQ(folder->snapshot(L"tmp"), before);
+    ProcessRun run(SetupRun(L""));
+    ExpectErrorBoxThenExit(run, kGenericErrorBox);
+    EXPECT_EQ(folder->Snapshot(L"tmp"), before);
 }
 
 // The package is looked for beside the executable, never in the folder
 // the process was started from.
 TEST_F(SetupCase, FindsThePackageBesideTheExecutableNotInTheCurrentFolder) {
-    writePackage(*folder, L"cwd", packageWithShortLibrary());
+    WritePackage(*folder, L"cwd", PackageWithShortLibrary());
     {
-        ProcessRun run(setupRun(L""));
-        expectErrorBoxThenExit(run, std::string(kHeading) + kListMissing);
+        ProcessRun run(SetupRun(L""));
+        ExpectErrorBoxThenExit(run, std::string(kErrorHeading) + kListMissing);
     }
-    writePackage(*folder, L"src", packageWithShortLibrary());
-    for (const auto& name : folder->list(L"cwd")) removeTree(folder->path(L"cwd") / name);
-    ProcessRun run(setupRun(L""));
-    expectEndWithoutBox(run);
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
+    for (const auto& name : folder->List(L"cwd")) RemoveTree(folder->Path(L"cwd") / name);
+    ProcessRun run(SetupRun(L""));
+    ExpectEndWithoutBox(run);
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
 }
 
 }  // namespace

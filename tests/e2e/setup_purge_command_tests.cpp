@@ -13,60 +13,60 @@ namespace {
 
 // A folder "victim" in the case folder with every kind of entry the purge
 // must tell apart. Returns its path.
-std::filesystem::path makeMixedFolder(CaseFolder& folder, std::wstring_view name) {
+std::filesystem::path MakeMixedFolder(CaseFolder& folder, std::wstring_view name) {
     const std::wstring at(name);
-    folder.makeDirectory(at);
-    folder.writeFile(at + L"\\plain.txt", "plain");
-    folder.writeFile(at + L"\\hidden.txt", "hidden");
-    folder.setAttributes(at + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
-    folder.writeFile(at + L"\\system.dat", "system");
-    folder.setAttributes(at + L"\\system.dat", FILE_ATTRIBUTE_SYSTEM);
-    folder.writeFile(at + L"\\locked.txt", "read-only");
-    folder.setAttributes(at + L"\\locked.txt", FILE_ATTRIBUTE_READONLY);
-    folder.makeDirectory(at + L"\\sub");
-    folder.writeFile(at + L"\\sub\\inner.txt", "inner");
-    return folder.path(at);
+    folder.MakeDirectory(at);
+    folder.WriteFile(at + L"\\plain.txt", "plain");
+    folder.WriteFile(at + L"\\hidden.txt", "hidden");
+    folder.SetAttributes(at + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    folder.WriteFile(at + L"\\system.dat", "system");
+    folder.SetAttributes(at + L"\\system.dat", FILE_ATTRIBUTE_SYSTEM);
+    folder.WriteFile(at + L"\\locked.txt", "read-only");
+    folder.SetAttributes(at + L"\\locked.txt", FILE_ATTRIBUTE_READONLY);
+    folder.MakeDirectory(at + L"\\sub");
+    folder.WriteFile(at + L"\\sub\\inner.txt", "inner");
+    return folder.Path(at);
 }
 
-std::filesystem::path makePlainFolder(CaseFolder& folder, std::wstring_view name) {
+std::filesystem::path MakePlainFolder(CaseFolder& folder, std::wstring_view name) {
     const std::wstring at(name);
-    folder.makeDirectory(at);
-    folder.writeFile(at + L"\\a.txt", "a");
-    folder.writeFile(at + L"\\hidden.txt", "hidden");
-    folder.setAttributes(at + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
-    folder.writeFile(at + L"\\system.dat", "system");
-    folder.setAttributes(at + L"\\system.dat", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
-    return folder.path(at);
+    folder.MakeDirectory(at);
+    folder.WriteFile(at + L"\\a.txt", "a");
+    folder.WriteFile(at + L"\\hidden.txt", "hidden");
+    folder.SetAttributes(at + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    folder.WriteFile(at + L"\\system.dat", "system");
+    folder.SetAttributes(at + L"\\system.dat", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+    return folder.Path(at);
 }
 
 using PurgeCommand = SetupCase;
 
 TEST_F(PurgeCommand, LowerCaseDDeletesPlainFilesAndKeepsReadOnlyFilesAndSubfolders) {
-    const auto victim = makeMixedFolder(*folder, L"victim");
-    const FolderSnapshot source = folder->snapshot(L"src");
+    const auto victim = MakeMixedFolder(*folder, L"victim");
+    const FolderSnapshot source = folder->Snapshot(L"src");
 
-    ProcessRun run(setupRun(L"d " + victim.wstring()));
-    expectSilentExit(run);
+    ProcessRun run(SetupRun(L"d " + victim.wstring()));
+    ExpectSilentExit(run);
 
-    EXPECT_EQ(folder->list(L"victim"), (std::vector<std::wstring>{L"locked.txt", L"sub"}))
-        << describe(folder->snapshot(L"victim"));
-    EXPECT_EQ(folder->readFile(L"victim\\locked.txt"), "read-only");
-    EXPECT_EQ(folder->readFile(L"victim\\sub\\inner.txt"), "inner");
-    EXPECT_EQ(folder->snapshot(L"src"), source);
+    EXPECT_EQ(folder->List(L"victim"), (std::vector<std::wstring>{L"locked.txt", L"sub"}))
+        << Describe(folder->Snapshot(L"victim"));
+    EXPECT_EQ(folder->ReadFile(L"victim\\locked.txt"), "read-only");
+    EXPECT_EQ(folder->ReadFile(L"victim\\sub\\inner.txt"), "inner");
+    EXPECT_EQ(folder->Snapshot(L"src"), source);
 }
 
 struct PurgedFolderCase {
-    const char* name;
-    const wchar_t* folderName;
+    const char* Name;
+    const wchar_t* FolderName;
     // How the folder is written on the command line; %s stands for its path.
-    const wchar_t* argumentPattern;
+    const wchar_t* ArgumentPattern;
 };
 
 // Every spelling of the folder must reach the purge as that folder: the
 // program splits its own command line, where a backslash is an ordinary
 // character, also before a closing quote.
 // Cases are named by their name alone in test listings.
-void PrintTo(const PurgedFolderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PurgedFolderCase& c, std::ostream* out) { *out << c.Name; }
 
 const PurgedFolderCase kPurgedFolderCases[] = {
     {"Plain", L"victim", L"D %s"},
@@ -80,34 +80,34 @@ class PurgedFolder : public SetupCase, public testing::WithParamInterface<Purged
 
 TEST_P(PurgedFolder, IsEmptiedAndRemoved) {
     const PurgedFolderCase& c = GetParam();
-    const auto victim = makePlainFolder(*folder, c.folderName);
-    const auto bystander = makePlainFolder(*folder, L"other");
-    const FolderSnapshot kept = folder->snapshot(L"other");
-    const FolderSnapshot source = folder->snapshot(L"src");
+    const auto victim = MakePlainFolder(*folder, c.FolderName);
+    const auto bystander = MakePlainFolder(*folder, L"other");
+    const FolderSnapshot kept = folder->Snapshot(L"other");
+    const FolderSnapshot source = folder->Snapshot(L"src");
 
-    std::wstring arguments = c.argumentPattern;
+    std::wstring arguments = c.ArgumentPattern;
     arguments.replace(arguments.find(L"%s"), 2, victim.wstring());
-    ProcessRun run(setupRun(arguments));
-    expectSilentExit(run);
+    ProcessRun run(SetupRun(arguments));
+    ExpectSilentExit(run);
 
-    EXPECT_FALSE(folder->exists(c.folderName)) << describe(folder->snapshot(c.folderName));
-    EXPECT_EQ(folder->snapshot(L"other"), kept) << "only the named folder may be purged";
-    EXPECT_EQ(folder->snapshot(L"src"), source);
+    EXPECT_FALSE(folder->Exists(c.FolderName)) << Describe(folder->Snapshot(c.FolderName));
+    EXPECT_EQ(folder->Snapshot(L"other"), kept) << "only the named folder may be purged";
+    EXPECT_EQ(folder->Snapshot(L"src"), source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, PurgedFolder, testing::ValuesIn(kPurgedFolderCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 struct NothingToPurgeCase {
-    const char* name;
-    const wchar_t* arguments;  // %s stands for a folder that does not exist
+    const char* Name;
+    const wchar_t* Arguments;  // %s stands for a folder that does not exist
 };
 
 // No folder named, an empty name or a missing folder: nothing anywhere is
 // deleted — not the current folder, not the source folder, and not the
 // root of the current drive, which an empty name must never turn into.
 // Cases are named by their name alone in test listings.
-void PrintTo(const NothingToPurgeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NothingToPurgeCase& c, std::ostream* out) { *out << c.Name; }
 
 const NothingToPurgeCase kNothingToPurgeCases[] = {
     {"NoSecondArgument", L"D"},
@@ -118,9 +118,9 @@ const NothingToPurgeCase kNothingToPurgeCases[] = {
 class NothingToPurge : public SetupCase, public testing::WithParamInterface<NothingToPurgeCase> {};
 
 TEST_P(NothingToPurge, DeletesNothingAndShowsNothing) {
-    makePlainFolder(*folder, L"cwd\\files");
-    folder->writeFile(L"cwd\\here.txt", "in the current folder");
-    writePackage(*folder, L"src", packageWithShortLibrary());
+    MakePlainFolder(*folder, L"cwd\\files");
+    folder->WriteFile(L"cwd\\here.txt", "in the current folder");
+    WritePackage(*folder, L"src", PackageWithShortLibrary());
     // A file in the root of the current folder's drive, where an empty
     // folder name completed to a path would point.
     const std::filesystem::path canary =
@@ -128,24 +128,24 @@ TEST_P(NothingToPurge, DeletesNothingAndShowsNothing) {
     {
         std::ofstream(canary) << "root of the drive";
     }
-    const FolderSnapshot current = folder->snapshot(L"cwd");
-    const FolderSnapshot source = folder->snapshot(L"src");
+    const FolderSnapshot current = folder->Snapshot(L"cwd");
+    const FolderSnapshot source = folder->Snapshot(L"src");
 
-    std::wstring arguments = GetParam().arguments;
+    std::wstring arguments = GetParam().Arguments;
     if (const auto at = arguments.find(L"%s"); at != std::wstring::npos)
-        arguments.replace(at, 2, folder->path(L"no-such-folder").wstring());
-    ProcessRun run(setupRun(arguments));
-    expectSilentExit(run);
+        arguments.replace(at, 2, folder->Path(L"no-such-folder").wstring());
+    ProcessRun run(SetupRun(arguments));
+    ExpectSilentExit(run);
 
-    EXPECT_EQ(folder->snapshot(L"cwd"), current);
-    EXPECT_EQ(folder->snapshot(L"src"), source);
+    EXPECT_EQ(folder->Snapshot(L"cwd"), current);
+    EXPECT_EQ(folder->Snapshot(L"src"), source);
     EXPECT_TRUE(std::filesystem::exists(canary)) << "a file in the drive's root was deleted";
     std::filesystem::remove(canary);
-    EXPECT_FALSE(folder->exists(L"no-such-folder"));
+    EXPECT_FALSE(folder->Exists(L"no-such-folder"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, NothingToPurge, testing::ValuesIn(kNothingToPurgeCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx::e2e

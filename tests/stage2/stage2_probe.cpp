@@ -57,9 +57,9 @@ std::string ReadConfig(const char* key) {
 }
 
 struct WindowSearch {
-    DWORD parent;
-    int visible = 0;
-    std::string described;  // one line per window: class and visibility
+    DWORD Parent;
+    int Visible = 0;
+    std::string Described;  // one line per window: class and visibility
 };
 
 // Counts the visible top-level windows of the process that started us and
@@ -68,12 +68,12 @@ BOOL CALLBACK CountParentWindows(HWND window, LPARAM context) {
     auto* search = reinterpret_cast<WindowSearch*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->parent) return TRUE;
+    if (owner != search->Parent) return TRUE;
     const bool visible = IsWindowVisible(window) != FALSE;
-    if (visible) ++search->visible;
+    if (visible) ++search->Visible;
     char className[128] = {};
     GetClassNameA(window, className, sizeof className);
-    search->described += std::string("parent_window=") + className + (visible ? " visible\n" : " hidden\n");
+    search->Described += std::string("parent_window=") + className + (visible ? " visible\n" : " hidden\n");
     return TRUE;
 }
 
@@ -225,7 +225,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     GetCurrentDirectoryA(sizeof directory, directory);
 
     WindowSearch search{ParentProcessId(), 0, {}};
-    if (search.parent != 0) EnumWindows(CountParentWindows, reinterpret_cast<LPARAM>(&search));
+    if (search.Parent != 0) EnumWindows(CountParentWindows, reinterpret_cast<LPARAM>(&search));
 
     if (const char* copyFolder = std::getenv("VX_STAGE2_COPY")) CopyPlainFilesTo(copyFolder);
 
@@ -253,15 +253,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fprintf(record, "directory=%s\n", directory);
             std::fprintf(record, "flags=%lu\n", static_cast<unsigned long>(startup.dwFlags));
             std::fprintf(record, "show=%u\n", static_cast<unsigned>(startup.wShowWindow));
-            std::fprintf(record, "parent=%lu\n", static_cast<unsigned long>(search.parent));
-            std::fprintf(record, "bootstrap_windows=%d\n", search.visible);
+            std::fprintf(record, "parent=%lu\n", static_cast<unsigned long>(search.Parent));
+            std::fprintf(record, "bootstrap_windows=%d\n", search.Visible);
             if (broadcast) std::fprintf(record, "broadcast=returned\n");
             std::fprintf(record, "elevated=%d\n", RunsElevated() ? 1 : 0);
             std::fprintf(record, "directory_sddl=%s\n", sddl.c_str());
             std::fprintf(record, "writers=%s\n", writers.c_str());
             if (!held.empty()) std::fprintf(record, "holder=%lu\n", static_cast<unsigned long>(holder));
             if (planted) std::fprintf(record, "planted=1\n");
-            std::fputs(search.described.c_str(), record);
+            std::fputs(search.Described.c_str(), record);
             std::fprintf(record, "end\n");
             std::fclose(record);
         }

@@ -10,62 +10,62 @@
 
 namespace vx::e2e {
 
-Picture captureWindow(HWND window) {
+Picture CaptureWindow(HWND window) {
     RECT rect{};
-    if (!GetWindowRect(window, &rect)) throw std::runtime_error(lastErrorText("GetWindowRect"));
+    if (!GetWindowRect(window, &rect)) throw std::runtime_error(LastErrorText("GetWindowRect"));
     Picture picture;
-    picture.width = rect.right - rect.left;
-    picture.height = rect.bottom - rect.top;
-    if (picture.width <= 0 || picture.height <= 0) throw std::runtime_error("window has no area to capture");
+    picture.Width = rect.right - rect.left;
+    picture.Height = rect.bottom - rect.top;
+    if (picture.Width <= 0 || picture.Height <= 0) throw std::runtime_error("window has no area to capture");
 
     WindowDc screen(nullptr);
     MemoryDc memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top-down rows
+    info.bmiHeader.biWidth = picture.Width;
+    info.bmiHeader.biHeight = -picture.Height;  // top-down rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     GdiObject bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!memory || !bitmap || bits == nullptr) throw std::runtime_error(lastErrorText("capture bitmap"));
+    if (!memory || !bitmap || bits == nullptr) throw std::runtime_error(LastErrorText("capture bitmap"));
     {
         SelectedObject selected(memory.get(), bitmap.get());
-        if (!BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), rect.left, rect.top, SRCCOPY)) throw std::runtime_error(lastErrorText("capturing the window"));
+        if (!BitBlt(memory.get(), 0, 0, picture.Width, picture.Height, screen.get(), rect.left, rect.top, SRCCOPY)) throw std::runtime_error(LastErrorText("capturing the window"));
         GdiFlush();
     }
     const auto* source = static_cast<const std::uint32_t*>(bits);
-    picture.pixels.assign(source, source + static_cast<std::size_t>(picture.width) * picture.height);
-    for (auto& pixel : picture.pixels) pixel &= 0x00FFFFFF;
+    picture.Pixels.assign(source, source + static_cast<std::size_t>(picture.Width) * picture.Height);
+    for (auto& pixel : picture.Pixels) pixel &= 0x00FFFFFF;
     return picture;
 }
 
-Picture captureSettled(HWND window, DWORD timeoutMs) {
+Picture CaptureSettled(HWND window, DWORD timeoutMs) {
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Waits until the window's thread has handled what was sent before.
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &ignored);
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    Picture last = captureWindow(window);
+    Picture last = CaptureWindow(window);
     for (;;) {
         Sleep(100);
-        Picture next = captureWindow(window);
+        Picture next = CaptureWindow(window);
         if (next == last || GetTickCount64() >= deadline) return next;
         last = std::move(next);
     }
 }
 
-void Picture::saveBmp(const std::filesystem::path& file) const {
-    const auto imageBytes = static_cast<DWORD>(pixels.size() * sizeof(std::uint32_t));
+void Picture::SaveBmp(const std::filesystem::path& file) const {
+    const auto imageBytes = static_cast<DWORD>(Pixels.size() * sizeof(std::uint32_t));
     BITMAPFILEHEADER header{};
     BITMAPINFOHEADER info{};
     header.bfType = 0x4D42;  // "BM"
     header.bfOffBits = sizeof header + sizeof info;
     header.bfSize = header.bfOffBits + imageBytes;
     info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = -height;
+    info.biWidth = Width;
+    info.biHeight = -Height;
     info.biPlanes = 1;
     info.biBitCount = 32;
     info.biCompression = BI_RGB;
@@ -74,13 +74,13 @@ void Picture::saveBmp(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&header), sizeof header);
     out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(reinterpret_cast<const char*>(pixels.data()), imageBytes);
+    out.write(reinterpret_cast<const char*>(Pixels.data()), imageBytes);
     out.close();
-    if (!out) throw std::runtime_error("cannot write " + toUtf8(file.wstring()));
+    if (!out) throw std::runtime_error("cannot write " + ToUtf8(file.wstring()));
 }
 
-std::filesystem::path artifactPath(std::wstring_view fileName) {
-    return toWindowsPath(VX_E2E_ARTIFACT_DIR) / fileName;
+std::filesystem::path ArtifactPath(std::wstring_view fileName) {
+    return ToWindowsPath(VX_E2E_ARTIFACT_DIR) / fileName;
 }
 
 }  // namespace vx::e2e

@@ -14,24 +14,24 @@
 namespace vx::e2e {
 
 struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top to bottom
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;  // 0x00RRGGBB, rows top to bottom
 
     bool operator==(const Picture&) const = default;
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
     // Writes a 32-bit top-down .bmp file.
-    void saveBmp(const std::filesystem::path& file) const;
+    void SaveBmp(const std::filesystem::path& file) const;
 };
 
 // The window's rectangle as it is on the screen now.
-Picture captureWindow(HWND window);
+Picture CaptureWindow(HWND window);
 // Raises the window above the others, then captures it until two
 // pictures in a row agree: a window that has just become visible may not
 // have painted yet. Gives the last picture when timeoutMs passes first.
-Picture captureSettled(HWND window, DWORD timeoutMs = 5000);
+Picture CaptureSettled(HWND window, DWORD timeoutMs = 5000);
 
 // Where the cases leave pictures: the build tree's e2e artifact folder.
-std::filesystem::path artifactPath(std::wstring_view fileName);
+std::filesystem::path ArtifactPath(std::wstring_view fileName);
 
 }  // namespace vx::e2e

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace vx::e2e {
 namespace {
 
-std::uint64_t fnv1a(std::string_view bytes) {
+std::uint64_t Fnv1a(std::string_view bytes) {
     std::uint64_t hash = 14695981039346656037ull;
     for (unsigned char byte : bytes) {
         hash ^= byte;
@@ -27,13 +27,13 @@ std::uint64_t fnv1a(std::string_view bytes) {
     return hash;
 }
 
-std::string readWhole(const fs::path& file) {
+std::string ReadWhole(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + toUtf8(file.wstring()));
+    if (!in) throw std::runtime_error("cannot read " + ToUtf8(file.wstring()));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void snapshotInto(const fs::path& folder, const std::wstring& prefix, FolderSnapshot& into) {
+void SnapshotInto(const fs::path& folder, const std::wstring& prefix, FolderSnapshot& into) {
     WIN32_FIND_DATAW found{};
     FindHandle find(FindFirstFileW((folder / L"*").c_str(), &found));
     if (find.get() == INVALID_HANDLE_VALUE) return;
@@ -41,14 +41,14 @@ void snapshotInto(const fs::path& folder, const std::wstring& prefix, FolderSnap
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         FileFingerprint print;
-        print.attributes = found.dwFileAttributes;
+        print.Attributes = found.dwFileAttributes;
         const std::wstring relative = prefix + name;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             into[relative] = print;
-            snapshotInto(folder / name, relative + L"\\", into);
+            SnapshotInto(folder / name, relative + L"\\", into);
         } else {
-            print.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-            print.contentHash = fnv1a(readWhole(folder / name));
+            print.Size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+            print.ContentHash = Fnv1a(ReadWhole(folder / name));
             into[relative] = print;
         }
     } while (FindNextFileW(find.get(), &found));
@@ -56,8 +56,8 @@ void snapshotInto(const fs::path& folder, const std::wstring& prefix, FolderSnap
 
 }  // namespace
 
-fs::path toWindowsPath(std::string_view hostPath) {
-    std::wstring path = fromAscii(hostPath);
+fs::path ToWindowsPath(std::string_view hostPath) {
+    std::wstring path = FromAscii(hostPath);
     if (!path.empty() && path.front() == L'/') {
         std::replace(path.begin(), path.end(), L'/', L'\\');
         path = L"Z:" + path;
@@ -65,19 +65,19 @@ fs::path toWindowsPath(std::string_view hostPath) {
     return fs::path(path);
 }
 
-fs::path runRoot() {
+fs::path RunRoot() {
     wchar_t buffer[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-    if (length == 0 || length > MAX_PATH) throw std::runtime_error(lastErrorText("GetTempPathW"));
+    if (length == 0 || length > MAX_PATH) throw std::runtime_error(LastErrorText("GetTempPathW"));
     return fs::path(buffer) / L"vx-e2e" / std::to_wstring(GetCurrentProcessId());
 }
 
-void removeTree(const fs::path& path) {
+void RemoveTree(const fs::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (!DeleteFileW(path.c_str())) throw std::runtime_error(lastErrorText("cannot delete " + toUtf8(path.wstring())));
+        if (!DeleteFileW(path.c_str())) throw std::runtime_error(LastErrorText("cannot delete " + ToUtf8(path.wstring())));
         return;
     }
     std::vector<fs::path> children;
@@ -91,33 +91,33 @@ void removeTree(const fs::path& path) {
             } while (FindNextFileW(find.get(), &found));
         }
     }
-    for (const auto& child : children) removeTree(child);
-    if (!RemoveDirectoryW(path.c_str())) throw std::runtime_error(lastErrorText("cannot remove " + toUtf8(path.wstring())));
+    for (const auto& child : children) RemoveTree(child);
+    if (!RemoveDirectoryW(path.c_str())) throw std::runtime_error(LastErrorText("cannot remove " + ToUtf8(path.wstring())));
 }
 
-FolderSnapshot snapshotOf(const fs::path& folder) {
+FolderSnapshot SnapshotOf(const fs::path& folder) {
     FolderSnapshot snapshot;
-    snapshotInto(folder, L"", snapshot);
+    SnapshotInto(folder, L"", snapshot);
     return snapshot;
 }
 
-std::string describe(const FolderSnapshot& snapshot) {
+std::string Describe(const FolderSnapshot& snapshot) {
     std::string lines;
     for (const auto& [name, print] : snapshot) {
-        lines += "  " + toUtf8(name);
-        if (print.attributes & FILE_ATTRIBUTE_DIRECTORY) lines += "\\";
-        else lines += " (" + std::to_string(print.size) + " bytes)";
+        lines += "  " + ToUtf8(name);
+        if (print.Attributes & FILE_ATTRIBUTE_DIRECTORY) lines += "\\";
+        else lines += " (" + std::to_string(print.Size) + " bytes)";
         lines += " attributes 0x" + [&] {
             char hex[16];
-            std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(print.attributes));
+            std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(print.Attributes));
             return std::string(hex);
         }() + "\n";
     }
     return lines.empty() ? "  (empty)\n" : lines;
 }
 
-CaseFolder::CaseFolder(std::wstring_view name) : root_(runRoot() / name) {
-    removeTree(root_);
+CaseFolder::CaseFolder(std::wstring_view name) : root_(RunRoot() / name) {
+    RemoveTree(root_);
     fs::create_directories(root_);
 }
 
@@ -125,64 +125,64 @@ CaseFolder::~CaseFolder() {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     const bool failed = test != nullptr && test->result() != nullptr && test->result()->Failed();
     if (failed) {
-        std::printf("case folder kept: %s\n", toUtf8(root_.wstring()).c_str());
+        std::printf("case folder kept: %s\n", ToUtf8(root_.wstring()).c_str());
         return;
     }
     try {
-        removeTree(root_);
+        RemoveTree(root_);
         RemoveDirectoryW(root_.parent_path().c_str());  // the run's root, once it is empty
     } catch (const std::exception& error) {
         std::printf("case folder not removed: %s\n", error.what());
     }
 }
 
-fs::path CaseFolder::copyProgram(std::string_view hostPath, std::wstring_view relative) {
-    const fs::path from = toWindowsPath(hostPath);
-    const fs::path to = path(relative);
+fs::path CaseFolder::CopyProgram(std::string_view hostPath, std::wstring_view relative) {
+    const fs::path from = ToWindowsPath(hostPath);
+    const fs::path to = Path(relative);
     if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
-        throw std::runtime_error(lastErrorText("cannot copy " + toUtf8(from.wstring())));
+        throw std::runtime_error(LastErrorText("cannot copy " + ToUtf8(from.wstring())));
     return to;
 }
 
-fs::path CaseFolder::writeFile(std::wstring_view relative, std::string_view bytes) {
-    const fs::path file = path(relative);
+fs::path CaseFolder::WriteFile(std::wstring_view relative, std::string_view bytes) {
+    const fs::path file = Path(relative);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw std::runtime_error("cannot write " + toUtf8(file.wstring()));
+    if (!out) throw std::runtime_error("cannot write " + ToUtf8(file.wstring()));
     return file;
 }
 
-fs::path CaseFolder::makeDirectory(std::wstring_view relative) {
-    const fs::path folder = path(relative);
+fs::path CaseFolder::MakeDirectory(std::wstring_view relative) {
+    const fs::path folder = Path(relative);
     fs::create_directories(folder);
     return folder;
 }
 
-void CaseFolder::setAttributes(std::wstring_view relative, DWORD attributes) {
-    if (!SetFileAttributesW(path(relative).c_str(), attributes))
-        throw std::runtime_error(lastErrorText("SetFileAttributesW"));
+void CaseFolder::SetAttributes(std::wstring_view relative, DWORD attributes) {
+    if (!SetFileAttributesW(Path(relative).c_str(), attributes))
+        throw std::runtime_error(LastErrorText("SetFileAttributesW"));
 }
 
-std::string CaseFolder::readFile(std::wstring_view relative) const { return readWhole(path(relative)); }
+std::string CaseFolder::ReadFile(std::wstring_view relative) const { return ReadWhole(Path(relative)); }
 
-bool CaseFolder::isFile(std::wstring_view relative) const {
-    const DWORD attributes = GetFileAttributesW(path(relative).c_str());
+bool CaseFolder::IsFile(std::wstring_view relative) const {
+    const DWORD attributes = GetFileAttributesW(Path(relative).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CaseFolder::isDirectory(std::wstring_view relative) const {
-    const DWORD attributes = GetFileAttributesW(path(relative).c_str());
+bool CaseFolder::IsDirectory(std::wstring_view relative) const {
+    const DWORD attributes = GetFileAttributesW(Path(relative).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CaseFolder::exists(std::wstring_view relative) const {
-    return GetFileAttributesW(path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+bool CaseFolder::Exists(std::wstring_view relative) const {
+    return GetFileAttributesW(Path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::vector<std::wstring> CaseFolder::list(std::wstring_view relative) const { return namesIn(path(relative)); }
+std::vector<std::wstring> CaseFolder::List(std::wstring_view relative) const { return NamesIn(Path(relative)); }
 
-std::vector<std::wstring> namesIn(const std::filesystem::path& folder) {
+std::vector<std::wstring> NamesIn(const std::filesystem::path& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
     FindHandle find(FindFirstFileW((folder / L"*").c_str(), &found));
@@ -195,6 +195,6 @@ std::vector<std::wstring> namesIn(const std::filesystem::path& folder) {
     return names;
 }
 
-FolderSnapshot CaseFolder::snapshot(std::wstring_view relative) const { return snapshotOf(path(relative)); }
+FolderSnapshot CaseFolder::Snapshot(std::wstring_view relative) const { return SnapshotOf(Path(relative)); }
 
 }  // namespace vx::e2e

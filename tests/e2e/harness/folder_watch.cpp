@@ -9,14 +9,14 @@
 namespace vx::e2e {
 namespace {
 
-FolderChange::Action actionOf(DWORD action) {
+FolderChange::Kind ActionOf(DWORD action) {
     switch (action) {
-    case FILE_ACTION_ADDED: return FolderChange::Action::Added;
-    case FILE_ACTION_REMOVED: return FolderChange::Action::Removed;
-    case FILE_ACTION_MODIFIED: return FolderChange::Action::Modified;
-    case FILE_ACTION_RENAMED_OLD_NAME: return FolderChange::Action::RenamedFrom;
-    case FILE_ACTION_RENAMED_NEW_NAME: return FolderChange::Action::RenamedTo;
-    default: return FolderChange::Action::Other;
+    case FILE_ACTION_ADDED: return FolderChange::Kind::Added;
+    case FILE_ACTION_REMOVED: return FolderChange::Kind::Removed;
+    case FILE_ACTION_MODIFIED: return FolderChange::Kind::Modified;
+    case FILE_ACTION_RENAMED_OLD_NAME: return FolderChange::Kind::RenamedFrom;
+    case FILE_ACTION_RENAMED_NEW_NAME: return FolderChange::Kind::RenamedTo;
+    default: return FolderChange::Kind::Other;
     }
 }
 
@@ -28,8 +28,8 @@ FolderWatch::FolderWatch(const std::filesystem::path& folder)
       event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       buffer_(16384) {
     if (folder_.get() == INVALID_HANDLE_VALUE || !event_)
-        throw std::runtime_error(lastErrorText("cannot watch " + toUtf8(folder.wstring())));
-    arm();
+        throw std::runtime_error(LastErrorText("cannot watch " + ToUtf8(folder.wstring())));
+    Arm();
 }
 
 FolderWatch::~FolderWatch() {
@@ -40,18 +40,18 @@ FolderWatch::~FolderWatch() {
     }
 }
 
-void FolderWatch::arm() {
+void FolderWatch::Arm() {
     overlapped_ = OVERLAPPED{};
     overlapped_.hEvent = event_.get();
     ResetEvent(event_.get());
     if (!ReadDirectoryChangesW(folder_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(DWORD)), FALSE,
                                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME, nullptr, &overlapped_,
                                nullptr))
-        throw std::runtime_error(lastErrorText("ReadDirectoryChangesW"));
+        throw std::runtime_error(LastErrorText("ReadDirectoryChangesW"));
     pending_ = true;
 }
 
-std::vector<FolderChange> FolderWatch::changes(DWORD settleMs) {
+std::vector<FolderChange> FolderWatch::Changes(DWORD settleMs) {
     std::vector<FolderChange> found;
     while (WaitForSingleObject(event_.get(), settleMs) == WAIT_OBJECT_0) {
         DWORD bytes = 0;
@@ -65,20 +65,20 @@ std::vector<FolderChange> FolderWatch::changes(DWORD settleMs) {
                 std::wstring name(info.FileNameLength / sizeof(wchar_t), L'\0');
                 std::memcpy(name.data(), base + offset + offsetof(FILE_NOTIFY_INFORMATION, FileName),
                             info.FileNameLength);
-                found.push_back({actionOf(info.Action), name});
+                found.push_back({ActionOf(info.Action), name});
                 if (info.NextEntryOffset == 0) break;
                 offset += info.NextEntryOffset;
             }
         }
-        arm();
+        Arm();
     }
     return found;
 }
 
-std::vector<std::wstring> addedNames(const std::vector<FolderChange>& changes) {
+std::vector<std::wstring> AddedNames(const std::vector<FolderChange>& changes) {
     std::vector<std::wstring> names;
     for (const auto& change : changes)
-        if (change.action == FolderChange::Action::Added) names.push_back(change.name);
+        if (change.Action == FolderChange::Kind::Added) names.push_back(change.Name);
     return names;
 }
 

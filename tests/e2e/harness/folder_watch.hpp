@@ -14,9 +14,9 @@
 namespace vx::e2e {
 
 struct FolderChange {
-    enum class Action { Added, Removed, Modified, RenamedFrom, RenamedTo, Other };
-    Action action;
-    std::wstring name;  // relative to the watched folder
+    enum class Kind { Added, Removed, Modified, RenamedFrom, RenamedTo, Other };
+    Kind Action;
+    std::wstring Name;  // relative to the watched folder
 };
 
 class FolderWatch {
@@ -29,10 +29,10 @@ public:
 
     // Everything noticed since the last call, waiting up to settleMs for
     // notifications still on their way.
-    std::vector<FolderChange> changes(DWORD settleMs = 200);
+    std::vector<FolderChange> Changes(DWORD settleMs = 200);
 
 private:
-    void arm();
+    void Arm();
     KernelHandle folder_;
     KernelHandle event_;
     OVERLAPPED overlapped_{};
@@ -41,6 +41,6 @@ private:
 };
 
 // The names that were added, in order.
-std::vector<std::wstring> addedNames(const std::vector<FolderChange>& changes);
+std::vector<std::wstring> AddedNames(const std::vector<FolderChange>& changes);
 
 }  // namespace vx::e2e

@@ -16,21 +16,21 @@ constexpr std::size_t kTitleSize = 260;
 constexpr std::size_t kNameSize = 80;
 constexpr std::size_t kEntrySize = 93;
 
-void putLittleEndian(std::string& out, std::uint32_t value) {
+void PutLittleEndian(std::string& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
-void place(CaseFolder& folder, const std::wstring& path, FileState state, const std::string& bytes) {
+void Place(CaseFolder& folder, const std::wstring& path, FileState state, const std::string& bytes) {
     switch (state) {
-    case FileState::Present: folder.writeFile(path, bytes); break;
-    case FileState::Directory: folder.makeDirectory(path); break;
+    case FileState::Present: folder.WriteFile(path, bytes); break;
+    case FileState::Directory: folder.MakeDirectory(path); break;
     case FileState::Missing: break;
     }
 }
 
 }  // namespace
 
-std::string zlibStream(std::string_view content) {
+std::string ZlibStream(std::string_view content) {
     uLongf length = compressBound(static_cast<uLong>(content.size()));
     std::string stream(length, '\0');
     const int status = compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
@@ -41,13 +41,13 @@ std::string zlibStream(std::string_view content) {
     return stream;
 }
 
-std::uint32_t adler32Of(std::string_view content) {
+std::uint32_t Adler32Of(std::string_view content) {
     const uLong start = adler32(0, nullptr, 0);
     return static_cast<std::uint32_t>(
         adler32(start, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
 }
 
-std::string libraryBytes(std::string_view title, std::size_t length) {
+std::string LibraryBytes(std::string_view title, std::size_t length) {
     if (title.size() > kTitleSize) throw std::invalid_argument("title longer than its field");
     std::string bytes(std::max(length, kTitleOffset + kTitleSize), '\0');
     std::memcpy(bytes.data() + kTitleOffset, title.data(), title.size());
@@ -55,36 +55,36 @@ std::string libraryBytes(std::string_view title, std::size_t length) {
     return bytes;
 }
 
-PackageBytes buildPackage(const PackageSpec& spec) {
+PackageBytes BuildPackage(const PackageSpec& spec) {
     PackageBytes out;
-    out.library = libraryBytes(spec.title, spec.libraryLength);
-    for (const PackageEntry& entry : spec.entries) {
-        if (entry.name.size() > kNameSize) throw std::invalid_argument("entry name longer than 80 bytes");
-        const std::string stream = entry.streamOverride ? *entry.streamOverride : zlibStream(entry.content);
+    out.Library = LibraryBytes(spec.Title, spec.LibraryLength);
+    for (const PackageEntry& entry : spec.Entries) {
+        if (entry.Name.size() > kNameSize) throw std::invalid_argument("entry name longer than 80 bytes");
+        const std::string stream = entry.StreamOverride ? *entry.StreamOverride : ZlibStream(entry.Content);
         std::string record;
-        record.push_back(static_cast<char>(entry.nameLengthOverride.value_or(static_cast<std::uint8_t>(entry.name.size()))));
-        record += entry.name;
+        record.push_back(static_cast<char>(entry.NameLengthOverride.value_or(static_cast<std::uint8_t>(entry.Name.size()))));
+        record += entry.Name;
         record.resize(1 + kNameSize, '\0');
-        putLittleEndian(record, static_cast<std::uint32_t>(
-                                    entry.compressedSizeOverride.value_or(static_cast<std::int32_t>(stream.size()))));
-        putLittleEndian(record, entry.checksumOverride.value_or(adler32Of(entry.content)));
-        putLittleEndian(record, 0);
+        PutLittleEndian(record, static_cast<std::uint32_t>(
+                                    entry.CompressedSizeOverride.value_or(static_cast<std::int32_t>(stream.size()))));
+        PutLittleEndian(record, entry.ChecksumOverride.value_or(Adler32Of(entry.Content)));
+        PutLittleEndian(record, 0);
         if (record.size() != kEntrySize) throw std::logic_error("list entry is not 93 bytes");
-        out.list += record;
-        if (!entry.streamOmitted) out.data += stream;
+        out.List += record;
+        if (!entry.StreamOmitted) out.Data += stream;
     }
-    putLittleEndian(out.list, spec.countOverride.value_or(static_cast<std::uint32_t>(spec.entries.size())));
-    if (spec.dataLength) out.data.resize(*spec.dataLength);
+    PutLittleEndian(out.List, spec.CountOverride.value_or(static_cast<std::uint32_t>(spec.Entries.size())));
+    if (spec.DataLength) out.Data.resize(*spec.DataLength);
     return out;
 }
 
-void writePackage(CaseFolder& folder, std::wstring_view relativeFolder, const PackageSpec& spec) {
-    const PackageBytes bytes = buildPackage(spec);
+void WritePackage(CaseFolder& folder, std::wstring_view relativeFolder, const PackageSpec& spec) {
+    const PackageBytes bytes = BuildPackage(spec);
     std::wstring prefix(relativeFolder);
     if (!prefix.empty() && prefix.back() != L'\\') prefix += L'\\';
-    place(folder, prefix + L"_SETUP.LIB", spec.library, bytes.library);
-    place(folder, prefix + L"_SETUP.LST", spec.list, bytes.list);
-    place(folder, prefix + L"_SETUP.z", spec.data, bytes.data);
+    Place(folder, prefix + L"_SETUP.LIB", spec.Library, bytes.Library);
+    Place(folder, prefix + L"_SETUP.LST", spec.List, bytes.List);
+    Place(folder, prefix + L"_SETUP.z", spec.Data, bytes.Data);
 }
 
 }  // namespace vx::e2e

@@ -22,49 +22,49 @@ namespace vx::e2e {
 using Milliseconds = std::uint64_t;
 
 struct RunOptions {
-    std::filesystem::path program;
+    std::filesystem::path Program;
     // Appended to the quoted program path after one blank; nothing is
     // appended when empty, so the line then holds no argument at all.
-    std::wstring arguments;
+    std::wstring Arguments;
     // The whole command line, exactly; replaces program + arguments.
-    std::optional<std::wstring> commandLine;
+    std::optional<std::wstring> CommandLine;
     // TEMP and TMP in the child's environment.
-    std::optional<std::filesystem::path> tempDir;
-    std::optional<std::filesystem::path> currentDir;
+    std::optional<std::filesystem::path> TempDir;
+    std::optional<std::filesystem::path> CurrentDir;
     // Further variables for the child's environment (name, value); each
     // replaces one of the same name that the harness's own would pass on.
-    std::vector<std::pair<std::wstring, std::wstring>> environment;
+    std::vector<std::pair<std::wstring, std::wstring>> Environment;
 };
 
 struct WindowInfo {
-    HWND handle = nullptr;
-    std::wstring className;
-    std::wstring caption;
-    bool visible = false;
-    RECT rect{};
-    HWND owner = nullptr;
+    HWND Handle = nullptr;
+    std::wstring ClassName;
+    std::wstring Caption;
+    bool Visible = false;
+    RECT Rect{};
+    HWND Owner = nullptr;
 };
 
 enum class EventKind { WindowCreated, WindowShown, WindowHidden, WindowGone, MessageBoxShown, Exited, Killed };
 
 struct RunEvent {
-    EventKind kind;
-    Milliseconds at;  // since the process was started
-    WindowInfo window;
+    EventKind Kind;
+    Milliseconds At;  // since the process was started
+    WindowInfo Window;
 };
 
 struct MessageBoxInfo {
-    WindowInfo window;
-    std::wstring text;                  // the static control with id 0xFFFF
-    std::vector<std::wstring> buttons;  // captions of the visible buttons
-    bool hasOkButton = false;
-    WindowInfo ownerWindow;             // empty handle when unowned
+    WindowInfo Window;
+    std::wstring Text;                  // the static control with id 0xFFFF
+    std::vector<std::wstring> Buttons;  // captions of the visible buttons
+    bool HasOkButton = false;
+    WindowInfo OwnerWindow;             // empty handle when unowned
 };
 
 struct ExitResult {
-    bool exited = false;  // false: the run timed out and was killed
-    DWORD code = 0;
-    Milliseconds at = 0;
+    bool Exited = false;  // false: the run timed out and was killed
+    DWORD Code = 0;
+    Milliseconds At = 0;
 };
 
 class ProcessRun {
@@ -76,28 +76,29 @@ public:
     ProcessRun(const ProcessRun&) = delete;
     ProcessRun& operator=(const ProcessRun&) = delete;
 
-    DWORD processId() const { return processId_; }
-    const std::wstring& commandLine() const { return commandLine_; }
+    DWORD ProcessId() const { return processId_; }
+    const std::wstring& CommandLine() const { return commandLine_; }
 
     // The process's top-level windows now.
-    std::vector<WindowInfo> topLevelWindows() const;
+    std::vector<WindowInfo> TopLevelWindows() const;
     // Waits for a visible message box (dialog class "#32770").
-    std::optional<MessageBoxInfo> waitForMessageBox(Milliseconds timeout);
+    std::optional<MessageBoxInfo> WaitForMessageBox(Milliseconds timeout);
     // Presses the box's OK button (as a click would: WM_COMMAND IDOK).
-    void pressOk(const MessageBoxInfo& box);
+    void PressOk(const MessageBoxInfo& box);
     // Waits for the end; kills the process when the timeout passes first.
-    ExitResult waitForExit(Milliseconds timeout);
+    ExitResult WaitForExit(Milliseconds timeout);
 
     // Everything seen so far, in order.
-    const std::vector<RunEvent>& events() const { return events_; }
-    bool sawVisibleWindow() const;
-    std::string describeEvents() const;
+    const std::vector<RunEvent>& Events() const { return events_; }
+    bool SawVisibleWindow() const;
+    bool SawMessageBox() const;
+    std::string DescribeEvents() const;
 
 private:
-    void poll();
-    void pump(Milliseconds slice);
-    void record(EventKind kind, const WindowInfo& window);
-    static void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD);
+    void Poll();
+    void Pump(Milliseconds slice);
+    void Record(EventKind kind, const WindowInfo& window);
+    static void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD);
 
     std::wstring commandLine_;
     KernelHandle process_;
@@ -107,18 +108,18 @@ private:
     WinEventHook hook_;
     std::vector<RunEvent> events_;
     struct Known {
-        HWND handle;
-        bool visible;
-        bool boxReported;
+        HWND Handle;
+        bool Visible;
+        bool BoxReported;
     };
     std::vector<Known> known_;
     std::optional<ExitResult> exit_;
 };
 
 // Reads one window's class, caption, visibility, rectangle and owner.
-WindowInfo describeWindow(HWND window);
+WindowInfo DescribeWindow(HWND window);
 // Reads a message box; nullopt when the window is not one.
-std::optional<MessageBoxInfo> readMessageBox(HWND window);
-const char* eventName(EventKind kind);
+std::optional<MessageBoxInfo> ReadMessageBox(HWND window);
+const char* EventName(EventKind kind);
 
 }  // namespace vx::e2e

@@ -6,17 +6,17 @@
 
 namespace vx::e2e {
 
-std::wstring fromCp936(std::string_view bytes) {
+std::wstring FromCp936(std::string_view bytes) {
     if (bytes.empty()) return {};
     const int size = static_cast<int>(bytes.size());
     const int needed = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    if (needed <= 0) throw std::runtime_error(lastErrorText("text is not valid code page 936"));
+    if (needed <= 0) throw std::runtime_error(LastErrorText("text is not valid code page 936"));
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
     MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), needed);
     return wide;
 }
 
-std::string toUtf8(std::wstring_view text) {
+std::string ToUtf8(std::wstring_view text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
     const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
@@ -25,17 +25,17 @@ std::string toUtf8(std::wstring_view text) {
     return utf8;
 }
 
-std::wstring fromAscii(std::string_view text) {
+std::wstring FromAscii(std::string_view text) {
     std::wstring wide;
     wide.reserve(text.size());
     for (char c : text) {
-        if (static_cast<unsigned char>(c) > 0x7F) throw std::invalid_argument("fromAscii: not ASCII");
+        if (static_cast<unsigned char>(c) > 0x7F) throw std::invalid_argument("FromAscii: not ASCII");
         wide.push_back(static_cast<wchar_t>(c));
     }
     return wide;
 }
 
-std::string printable(std::wstring_view text) {
+std::string Printable(std::wstring_view text) {
     std::wstring shown;
     for (wchar_t c : text) {
         if (c == L'\r') shown += L"\\r";
@@ -43,10 +43,10 @@ std::string printable(std::wstring_view text) {
         else if (c == L'\t') shown += L"\\t";
         else shown.push_back(c);
     }
-    return toUtf8(shown);
+    return ToUtf8(shown);
 }
 
-std::string lastErrorText(std::string_view what) {
+std::string LastErrorText(std::string_view what) {
     return std::string(what) + " (Win32 error " + std::to_string(GetLastError()) + ")";
 }
 

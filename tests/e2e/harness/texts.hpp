@@ -10,15 +10,15 @@
 namespace vx::e2e {
 
 // Code-page-936 bytes to UTF-16 (independent of the system's ANSI page).
-std::wstring fromCp936(std::string_view bytes);
+std::wstring FromCp936(std::string_view bytes);
 // UTF-16 to UTF-8, for readable test output.
-std::string toUtf8(std::wstring_view text);
+std::string ToUtf8(std::wstring_view text);
 // An ASCII-only narrow text to UTF-16 (paths and switches in the cases).
-std::wstring fromAscii(std::string_view text);
+std::wstring FromAscii(std::string_view text);
 // Shows control characters (\r, \n) so that texts differing only in
 // them can be told apart in a failure message.
-std::string printable(std::wstring_view text);
+std::string Printable(std::wstring_view text);
 // The last Win32 error as a short sentence, for failure messages.
-std::string lastErrorText(std::string_view what);
+std::string LastErrorText(std::string_view what);
 
 }  // namespace vx::e2e

@@ -13,14 +13,9 @@
 namespace vx::e2e {
 namespace {
 
-bool sawMessageBox(const ProcessRun& run) {
-    return std::any_of(run.events().begin(), run.events().end(),
-                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
-}
-
 // A character whose second byte in the system's code page is 0x5C: "運"
 // is DF 5C in 936, "功" is A5 5C in 950.
-std::wstring trailByte5CCharacter() {
+std::wstring TrailByte5CCharacter() {
     switch (GetACP()) {
     case 936: return L"\u904B";
     case 950: return L"\u529F";
@@ -32,7 +27,7 @@ class DoubleByteSystem : public InstallRunCase {
 protected:
     void SetUp() override {
         InstallRunCase::SetUp();
-        character = trailByte5CCharacter();
+        character = TrailByte5CCharacter();
         ASSERT_FALSE(character.empty()) << "started in code page " << GetACP() << ", not 936 or 950";
     }
     std::wstring character;
@@ -43,51 +38,48 @@ protected:
 // and the names it finds be joined into names of files beside the folder.
 TEST_F(DoubleByteSystem, PurgeCommandOnAFolderEndingInTheCharacterPurgesThatFolderOnly) {
     const std::wstring name = L"x" + character;
-    folder->makeDirectory(name);
-    folder->writeFile(name + L"\\a.txt", "a");
-    folder->writeFile(name + L"\\hidden.txt", "hidden");
-    folder->setAttributes(name + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    folder->MakeDirectory(name);
+    folder->WriteFile(name + L"\\a.txt", "a");
+    folder->WriteFile(name + L"\\hidden.txt", "hidden");
+    folder->SetAttributes(name + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
     // Beside it: one that the parent's listing finds, and the one its name
     // joined to the folder's text names.
-    folder->writeFile(name + L"a.txt", "beside");
-    folder->writeFile(name + name + L"a.txt", "beside, joined");
-    const FolderSnapshot source = folder->snapshot(L"src");
+    folder->WriteFile(name + L"a.txt", "beside");
+    folder->WriteFile(name + name + L"a.txt", "beside, joined");
+    const FolderSnapshot source = folder->Snapshot(L"src");
 
-    ProcessRun run(setupRun(L"D " + folder->path(name).wstring()));
-    expectSilentExit(run);
+    ProcessRun run(SetupRun(L"D " + folder->Path(name).wstring()));
+    ExpectSilentExit(run);
 
-    EXPECT_FALSE(folder->exists(name)) << describe(folder->snapshot(name));
-    EXPECT_EQ(folder->readFile(name + L"a.txt"), "beside");
-    EXPECT_EQ(folder->readFile(name + name + L"a.txt"), "beside, joined");
-    EXPECT_EQ(folder->snapshot(L"src"), source);
+    EXPECT_FALSE(folder->Exists(name)) << Describe(folder->Snapshot(name));
+    EXPECT_EQ(folder->ReadFile(name + L"a.txt"), "beside");
+    EXPECT_EQ(folder->ReadFile(name + name + L"a.txt"), "beside, joined");
+    EXPECT_EQ(folder->Snapshot(L"src"), source);
 }
 
 // Publishers rename Setup.exe; a name holding the character must still
 // find the package beside it, and give the program its title.
 TEST_F(DoubleByteSystem, RenamedSetupWhoseNameHoldsTheCharacterRunsThrough) {
-    setupExe = folder->copyProgram(VX_SETUP_EXE, L"src\\Setup" + character + L".exe");
+    setupExe = folder->CopyProgram(VX_SETUP_EXE, L"src\\Setup" + character + L".exe");
     PackageSpec spec;
-    spec.title = "renamed";
-    spec.entries = secondStageEntries("exit=0\n");
-    spec.entries.emplace_back("readme.txt", "text");
-    writePackage(*folder, L"src", spec);
+    spec.Title = "renamed";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("readme.txt", "text");
+    WritePackage(*folder, L"src", spec);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
-    const auto application = std::find_if(run.events().begin(), run.events().end(), [](const RunEvent& e) {
-        return e.kind == EventKind::WindowCreated && e.window.className == L"VxApplication";
+    ProcessRun run(InstallRun(L""));
+    ExpectEndWithoutBox(run);
+    const auto application = std::find_if(run.Events().begin(), run.Events().end(), [](const RunEvent& e) {
+        return e.Kind == EventKind::WindowCreated && e.Window.ClassName == L"VxApplication";
     });
-    ASSERT_NE(application, run.events().end()) << run.describeEvents();
-    EXPECT_EQ(application->window.caption.rfind(L"Setup", 0), 0u)
-        << "the title is the name before \".exe\"\n" << run.describeEvents();
-    const auto starts = secondStageStarts();
+    ASSERT_NE(application, run.Events().end()) << run.DescribeEvents();
+    EXPECT_EQ(application->Window.Caption.rfind(L"Setup", 0), 0u)
+        << "the title is the name before \".exe\"\n" << run.DescribeEvents();
+    const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u) << "the second stage runs";
-    EXPECT_NE(starts[0].commandLine.find(" \"" + sourceDirText() + "\" /sourcepath"), std::string::npos)
-        << starts[0].commandLine;
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+    EXPECT_NE(starts[0].CommandLine.find(" \"" + SourceDirText() + "\" /sourcepath"), std::string::npos)
+        << starts[0].CommandLine;
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
 }
 
 class WesternSystem : public InstallRunCase {
@@ -103,24 +95,24 @@ protected:
 // the look-alike.
 TEST_F(WesternSystem, LookAlikeLeftInTheWorkingFolderIsPurgedAndNothingBesideIt) {
     PackageSpec spec;
-    spec.title = "look-alike";
-    spec.entries = secondStageEntries("plant=\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCvictim.txt\n");
-    writePackage(*folder, L"src", spec);
-    folder->writeFile(L"tmp\\victim.txt", "beside the working folder");
+    spec.Title = "look-alike";
+    spec.Entries = SecondStageEntries("plant=\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCvictim.txt\n");
+    WritePackage(*folder, L"src", spec);
+    folder->WriteFile(L"tmp\\victim.txt", "beside the working folder");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
-    ASSERT_EQ(secondStageStarts().size(), 1u);
-    ASSERT_NE(folder->readFile(L"stage2-record.txt").find("planted=1"), std::string::npos)
+    ProcessRun run(InstallRun(L""));
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_FALSE(run.SawMessageBox()) << run.DescribeEvents();
+    ASSERT_EQ(SecondStageStarts().size(), 1u);
+    ASSERT_NE(folder->ReadFile(L"stage2-record.txt").find("planted=1"), std::string::npos)
         << "the second stage could not leave the look-alike";
-    ASSERT_EQ(workingFoldersAdded(temp).size(), 1u);
+    ASSERT_EQ(WorkingFoldersAdded(temp).size(), 1u);
 
-    EXPECT_EQ(folder->list(L"tmp"), std::vector<std::wstring>{L"victim.txt"})
-        << "the working folder and the look-alike in it are purged:\n" << describe(folder->snapshot(L"tmp"));
-    EXPECT_EQ(folder->readFile(L"tmp\\victim.txt"), "beside the working folder");
+    EXPECT_EQ(folder->List(L"tmp"), std::vector<std::wstring>{L"victim.txt"})
+        << "the working folder and the look-alike in it are purged:\n" << Describe(folder->Snapshot(L"tmp"));
+    EXPECT_EQ(folder->ReadFile(L"tmp\\victim.txt"), "beside the working folder");
 }
 
 // 81 5C is one character in code page 936 and a byte and a backslash in
@@ -129,17 +121,17 @@ TEST_F(WesternSystem, LookAlikeLeftInTheWorkingFolderIsPurgedAndNothingBesideIt)
 // refused like any unsafe name.
 TEST_F(WesternSystem, NameThatTheSystemReadsWithABackslashIsRefused) {
     const std::wstring subFolder = L"src\\\u0081";  // what 1252 makes of the byte 81
-    folder->makeDirectory(subFolder);
+    folder->MakeDirectory(subFolder);
     PackageSpec spec;
-    spec.title = "refused";
-    spec.entries = {{"\x81\x5C" "x.txt", "would escape"}, {"readme.txt", "text"}};
-    writePackage(*folder, L"src", spec);
+    spec.Title = "refused";
+    spec.Entries = {{"\x81\x5C" "x.txt", "would escape"}, {"readme.txt", "text"}};
+    WritePackage(*folder, L"src", spec);
 
-    ProcessRun run(setupRun(L"/S"));
-    expectErrorBoxThenExit(run, kExtractionFailedBox);
+    ProcessRun run(SetupRun(L"/S"));
+    ExpectErrorBoxThenExit(run, kExtractionFailedBox);
 
-    EXPECT_TRUE(folder->list(subFolder).empty()) << describe(folder->snapshot(subFolder));
-    EXPECT_FALSE(folder->exists(L"src\\readme.txt")) << "the run stops at the refused name";
+    EXPECT_TRUE(folder->List(subFolder).empty()) << Describe(folder->Snapshot(subFolder));
+    EXPECT_FALSE(folder->Exists(L"src\\readme.txt")) << "the run stops at the refused name";
 }
 
 }  // namespace

@@ -13,25 +13,25 @@ namespace {
 
 // One file the working folder must hold afterwards.
 struct LeftFile {
-    const char* name;
-    enum class As { Complete, CutShort, Absent } as;
+    const char* Name;
+    enum class As { Complete, CutShort, Absent } How;
 };
 
 struct ExtractionFailureCase {
-    const char* name;
-    PackageSpec (*package)();
-    std::vector<LeftFile> left;
+    const char* Name;
+    PackageSpec (*Package)();
+    std::vector<LeftFile> Left;
 };
 
-void PrintTo(const ExtractionFailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ExtractionFailureCase& c, std::ostream* out) { *out << c.Name; }
 
 // The second stage comes last, so no failing case ever gets as far as
 // having one on disk.
-std::vector<PackageEntry> threeFilesThenSecondStage() {
+std::vector<PackageEntry> ThreeFilesThenSecondStage() {
     std::vector<PackageEntry> entries = {{"first.txt", std::string(5000, '1')},
-                                         {"second.bin", noise(30000, 2)},
+                                         {"second.bin", Noise(30000, 2)},
                                          {"third.txt", "third"}};
-    for (PackageEntry& entry : secondStageEntries("exit=0\n")) entries.push_back(entry);
+    for (PackageEntry& entry : SecondStageEntries("exit=0\n")) entries.push_back(entry);
     return entries;
 }
 
@@ -39,9 +39,9 @@ const ExtractionFailureCase kFailures[] = {
     {"ChecksumMismatchOnSecondOfThree",
      [] {
          PackageSpec spec;
-         spec.title = "checksum";
-         spec.entries = threeFilesThenSecondStage();
-         spec.entries[1].checksumOverride = adler32Of(spec.entries[1].content) ^ 0x10u;
+         spec.Title = "checksum";
+         spec.Entries = ThreeFilesThenSecondStage();
+         spec.Entries[1].ChecksumOverride = Adler32Of(spec.Entries[1].Content) ^ 0x10u;
          return spec;
      },
      // The whole stream is expanded before the checksum is compared.
@@ -52,9 +52,9 @@ const ExtractionFailureCase kFailures[] = {
     {"CountLargerThanTheEntries",
      [] {
          PackageSpec spec;
-         spec.title = "count";
-         spec.entries = threeFilesThenSecondStage();
-         spec.countOverride = static_cast<std::uint32_t>(spec.entries.size() + 1);
+         spec.Title = "count";
+         spec.Entries = ThreeFilesThenSecondStage();
+         spec.CountOverride = static_cast<std::uint32_t>(spec.Entries.size() + 1);
          return spec;
      },
      {{"first.txt", LeftFile::As::Complete},
@@ -64,9 +64,9 @@ const ExtractionFailureCase kFailures[] = {
     {"DataFileCutInsideTheSecondStream",
      [] {
          PackageSpec spec;
-         spec.title = "cut";
-         spec.entries = threeFilesThenSecondStage();
-         spec.dataLength = zlibStream(spec.entries[0].content).size() + 20000;
+         spec.Title = "cut";
+         spec.Entries = ThreeFilesThenSecondStage();
+         spec.DataLength = ZlibStream(spec.Entries[0].Content).size() + 20000;
          return spec;
      },
      {{"first.txt", LeftFile::As::Complete},
@@ -76,12 +76,12 @@ const ExtractionFailureCase kFailures[] = {
     {"EmptyEntryWithAChecksumOtherThanOne",
      [] {
          PackageSpec spec;
-         spec.title = "empty";
-         spec.entries = threeFilesThenSecondStage();
-         spec.entries[1].content.clear();
-         spec.entries[1].compressedSizeOverride = 0;
-         spec.entries[1].streamOmitted = true;
-         spec.entries[1].checksumOverride = 0;
+         spec.Title = "empty";
+         spec.Entries = ThreeFilesThenSecondStage();
+         spec.Entries[1].Content.clear();
+         spec.Entries[1].CompressedSizeOverride = 0;
+         spec.Entries[1].StreamOmitted = true;
+         spec.Entries[1].ChecksumOverride = 0;
          return spec;
      },
      {{"first.txt", LeftFile::As::Complete},
@@ -93,44 +93,44 @@ const ExtractionFailureCase kFailures[] = {
 class ExtractionFailure : public InstallRunCase, public testing::WithParamInterface<ExtractionFailureCase> {};
 
 TEST_P(ExtractionFailure, ShowsTheExtractionBoxAndLeavesWhatWasWritten) {
-    const PackageSpec spec = GetParam().package();
-    writePackage(*folder, L"src", spec);
-    const FolderSnapshot source = folder->snapshot(L"src");
+    const PackageSpec spec = GetParam().Package();
+    WritePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->Snapshot(L"src");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(installRun(L""));
-    const auto box = run.waitForMessageBox(kRunTimeout);
-    ASSERT_TRUE(box.has_value()) << run.describeEvents();
-    EXPECT_TRUE(progressWindow(run).has_value()) << "the progress window stays up behind the box\n"
-                                                 << run.describeEvents();
-    expectErrorBoxThenExit(run, kExtractionFailedBox);
+    ProcessRun run(InstallRun(L""));
+    const auto box = run.WaitForMessageBox(kRunTimeout);
+    ASSERT_TRUE(box.has_value()) << run.DescribeEvents();
+    EXPECT_TRUE(ProgressWindow(run).has_value()) << "the progress window stays up behind the box\n"
+                                                 << run.DescribeEvents();
+    ExpectErrorBoxThenExit(run, kExtractionFailedBox);
 
-    const auto workFolders = workingFoldersAdded(temp);
+    const auto workFolders = WorkingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u);
     const std::wstring work = L"tmp\\" + workFolders[0] + L"\\";
-    for (const LeftFile& file : GetParam().left) {
-        const PackageEntry& entry = *std::find_if(spec.entries.begin(), spec.entries.end(),
-                                                  [&](const PackageEntry& e) { return e.name == file.name; });
-        const std::wstring path = work + fromAscii(file.name);
-        switch (file.as) {
+    for (const LeftFile& file : GetParam().Left) {
+        const PackageEntry& entry = *std::find_if(spec.Entries.begin(), spec.Entries.end(),
+                                                  [&](const PackageEntry& e) { return e.Name == file.Name; });
+        const std::wstring path = work + FromAscii(file.Name);
+        switch (file.How) {
         case LeftFile::As::Complete:
-            EXPECT_EQ(folder->readFile(path), entry.content) << file.name << " stays complete";
+            EXPECT_EQ(folder->ReadFile(path), entry.Content) << file.Name << " stays complete";
             break;
         case LeftFile::As::CutShort: {
-            const std::string written = folder->readFile(path);
-            EXPECT_LT(written.size(), entry.content.size()) << file.name;
-            EXPECT_EQ(written, entry.content.substr(0, written.size())) << file.name << " holds a prefix of its content";
+            const std::string written = folder->ReadFile(path);
+            EXPECT_LT(written.size(), entry.Content.size()) << file.Name;
+            EXPECT_EQ(written, entry.Content.substr(0, written.size())) << file.Name << " holds a prefix of its content";
             break;
         }
-        case LeftFile::As::Absent: EXPECT_FALSE(folder->exists(path)) << file.name << " is never created"; break;
+        case LeftFile::As::Absent: EXPECT_FALSE(folder->Exists(path)) << file.Name << " is never created"; break;
         }
     }
-    EXPECT_TRUE(secondStageStarts().empty());
-    EXPECT_EQ(folder->snapshot(L"src"), source);
+    EXPECT_TRUE(SecondStageStarts().empty());
+    EXPECT_EQ(folder->Snapshot(L"src"), source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Package, ExtractionFailure, testing::ValuesIn(kFailures),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx::e2e

@@ -18,33 +18,33 @@ constexpr int kFrame = 2;
 constexpr int kInteriorWidth = kGaugeWidth - 2 * kFrame, kInteriorHeight = kGaugeHeight - 2 * kFrame;
 constexpr std::uint32_t kNavy = 0x000080;  // as captured: 0x00RRGGBB
 
-Picture crop(const Picture& picture, int left, int top, int width, int height) {
+Picture Crop(const Picture& picture, int left, int top, int width, int height) {
     Picture part;
-    part.width = width;
-    part.height = height;
+    part.Width = width;
+    part.Height = height;
     for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) part.pixels.push_back(picture.at(x, y));
+        for (int x = left; x < left + width; ++x) part.Pixels.push_back(picture.At(x, y));
     return part;
 }
 
-std::uint32_t fromColorRef(COLORREF color) {
+std::uint32_t FromColorRef(COLORREF color) {
     return (static_cast<std::uint32_t>(GetRValue(color)) << 16) | (GetGValue(color) << 8) | GetBValue(color);
 }
 
 // The interior of a full gauge drawn here independently: navy, with
 // "100 %" in white in the middle, in the gauge's bold 8-point font.
-Picture fullGaugeInterior() {
+Picture FullGaugeInterior() {
     WindowDc screen(nullptr);
     MemoryDc memory(CreateCompatibleDC(screen.get()));
     GdiObject bitmap(CreateCompatibleBitmap(screen.get(), kInteriorWidth, kInteriorHeight));
     GdiObject font(CreateFontW(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif"));
     GdiObject navy(CreateSolidBrush(RGB(0, 0, 0x80)));
-    if (!memory || !bitmap || !font || !navy) throw std::runtime_error(lastErrorText("drawing the expected gauge"));
+    if (!memory || !bitmap || !font || !navy) throw std::runtime_error(LastErrorText("drawing the expected gauge"));
     Picture picture;
-    picture.width = kInteriorWidth;
-    picture.height = kInteriorHeight;
-    picture.pixels.resize(static_cast<std::size_t>(kInteriorWidth) * kInteriorHeight);
+    picture.Width = kInteriorWidth;
+    picture.Height = kInteriorHeight;
+    picture.Pixels.resize(static_cast<std::size_t>(kInteriorWidth) * kInteriorHeight);
     {
         SelectedObject selectedBitmap(memory.get(), bitmap.get());
         SelectedObject selectedFont(memory.get(), font.get());
@@ -65,15 +65,15 @@ Picture fullGaugeInterior() {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    if (GetDIBits(memory.get(), static_cast<HBITMAP>(bitmap.get()), 0, kInteriorHeight, picture.pixels.data(), &info,
+    if (GetDIBits(memory.get(), static_cast<HBITMAP>(bitmap.get()), 0, kInteriorHeight, picture.Pixels.data(), &info,
                   DIB_RGB_COLORS) != kInteriorHeight)
-        throw std::runtime_error(lastErrorText("reading the expected gauge"));
-    for (auto& pixel : picture.pixels) pixel &= 0x00FFFFFF;
+        throw std::runtime_error(LastErrorText("reading the expected gauge"));
+    for (auto& pixel : picture.Pixels) pixel &= 0x00FFFFFF;
     return picture;
 }
 
 // Where the gauge's interior starts in a picture of the whole window.
-POINT interiorOrigin(HWND window) {
+POINT InteriorOrigin(HWND window) {
     RECT frame{};
     GetWindowRect(window, &frame);
     POINT client{0, 0};
@@ -83,15 +83,15 @@ POINT interiorOrigin(HWND window) {
 
 // Full: the first and last columns of the interior are navy (the text
 // stands in the middle; while the bar grows the right end is white).
-bool edgesAreNavy(const Picture& interior) {
-    for (int y = 0; y < interior.height; ++y)
-        if (interior.at(0, y) != kNavy || interior.at(interior.width - 1, y) != kNavy) return false;
+bool EdgesAreNavy(const Picture& interior) {
+    for (int y = 0; y < interior.Height; ++y)
+        if (interior.At(0, y) != kNavy || interior.At(interior.Width - 1, y) != kNavy) return false;
     return true;
 }
 
-std::size_t differingPixels(const Picture& a, const Picture& b) {
+std::size_t DifferingPixels(const Picture& a, const Picture& b) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+    for (std::size_t i = 0; i < a.Pixels.size() && i < b.Pixels.size(); ++i) count += a.Pixels[i] != b.Pixels[i];
     return count;
 }
 
@@ -99,65 +99,65 @@ class GaugeAtTheEnd : public InstallRunCase {};
 
 TEST_F(GaugeAtTheEnd, StandsFullAtOneHundredPercentDuringThePause) {
     PackageSpec spec;
-    spec.title = "示例程序";
-    spec.entries = secondStageEntries("exit=0\n");
-    spec.entries.emplace_back("data.bin", noise(60000, 9));
-    spec.entries.emplace_back("readme.txt", std::string(2000, 'x'));
-    writePackage(*folder, L"src", spec);  // the data file holds exactly the streams
+    spec.Title = "示例程序";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("data.bin", Noise(60000, 9));
+    spec.Entries.emplace_back("readme.txt", std::string(2000, 'x'));
+    WritePackage(*folder, L"src", spec);  // the data file holds exactly the streams
 
-    ProcessRun run(installRun(L""));
+    ProcessRun run(InstallRun(L""));
     std::optional<Picture> paused;
     HWND window = nullptr;
     std::uint64_t fullSince = 0;
     const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
     while (!paused && GetTickCount64() < deadline) {
-        const auto progress = progressWindow(run);
+        const auto progress = ProgressWindow(run);
         if (!progress) {
             if (window != nullptr) break;  // it closed before a full gauge was seen
             Sleep(20);
             continue;
         }
-        window = progress->handle;
+        window = progress->Handle;
         try {
-            const POINT origin = interiorOrigin(window);
-            if (!edgesAreNavy(crop(captureWindow(window), origin.x, origin.y, kInteriorWidth, kInteriorHeight))) {
+            const POINT origin = InteriorOrigin(window);
+            if (!EdgesAreNavy(Crop(CaptureWindow(window), origin.x, origin.y, kInteriorWidth, kInteriorHeight))) {
                 Sleep(20);
                 continue;
             }
             fullSince = GetTickCount64();
             // Well inside the two seconds: everything has been painted.
             Sleep(400);
-            Picture picture = captureWindow(window);
+            Picture picture = CaptureWindow(window);
             if (IsWindowVisible(window)) paused = std::move(picture);
         } catch (const std::runtime_error&) {
             break;  // the window went away while it was being captured
         }
     }
     ASSERT_TRUE(paused.has_value()) << "no full gauge was seen while the progress window was up\n"
-                                    << run.describeEvents();
+                                    << run.DescribeEvents();
     std::printf("full gauge seen; captured %llu ms later\n",
                 static_cast<unsigned long long>(GetTickCount64() - fullSince));
-    savePicture(*paused, L"_window");
+    SavePicture(*paused, L"_window");
 
-    const POINT origin = interiorOrigin(window);
-    const Picture interior = crop(*paused, origin.x, origin.y, kInteriorWidth, kInteriorHeight);
-    const Picture expected = fullGaugeInterior();
-    EXPECT_EQ(differingPixels(interior, expected), 0u) << "the bar should be navy throughout with \"100 %\" in its middle";
+    const POINT origin = InteriorOrigin(window);
+    const Picture interior = Crop(*paused, origin.x, origin.y, kInteriorWidth, kInteriorHeight);
+    const Picture expected = FullGaugeInterior();
+    EXPECT_EQ(DifferingPixels(interior, expected), 0u) << "the bar should be navy throughout with \"100 %\" in its middle";
     if (interior != expected) {
-        savePicture(interior, L"_interior");
-        savePicture(expected, L"_expected");
+        SavePicture(interior, L"_interior");
+        SavePicture(expected, L"_expected");
     }
 
     // The sunken frame around it: shadow above and left, highlight below
     // and right on the outside.
     const int gaugeX = origin.x - kFrame, gaugeY = origin.y - kFrame;
-    EXPECT_EQ(paused->at(gaugeX, gaugeY), fromColorRef(GetSysColor(COLOR_BTNSHADOW)));
-    EXPECT_EQ(paused->at(gaugeX + kGaugeWidth - 1, gaugeY + kGaugeHeight - 1),
-              fromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(paused->At(gaugeX, gaugeY), FromColorRef(GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(paused->At(gaugeX + kGaugeWidth - 1, gaugeY + kGaugeHeight - 1),
+              FromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT)));
 
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(secondStageStarts().size(), 1u);
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_EQ(SecondStageStarts().size(), 1u);
 }
 
 }  // namespace

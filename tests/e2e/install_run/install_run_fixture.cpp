@@ -8,41 +8,41 @@
 namespace vx::e2e {
 namespace {
 
-std::string readHostFile(const std::filesystem::path& file) {
+std::string ReadHostFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + toUtf8(file.wstring()));
+    if (!in) throw std::runtime_error("cannot read " + ToUtf8(file.wstring()));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string narrow(const std::filesystem::path& path) { return toUtf8(path.wstring()); }
+std::string Narrow(const std::filesystem::path& path) { return ToUtf8(path.wstring()); }
 
 }  // namespace
 
 void InstallRunCase::SetUp() {
     SetupCase::SetUp();
-    recordFile = folder->path(L"stage2-record.txt");
-    seenFolder = folder->makeDirectory(L"seen");
+    recordFile = folder->Path(L"stage2-record.txt");
+    seenFolder = folder->MakeDirectory(L"seen");
 }
 
-const std::string& secondStageProgram() {
-    static const std::string bytes = readHostFile(toWindowsPath(VX_STAGE2_PROBE_EXE));
+const std::string& SecondStageProgram() {
+    static const std::string bytes = ReadHostFile(ToWindowsPath(VX_STAGE2_PROBE_EXE));
     return bytes;
 }
 
-std::vector<PackageEntry> secondStageEntries(const std::string& configuration) {
-    return {{"setup.exe", secondStageProgram()}, {"stage2.cfg", configuration}};
+std::vector<PackageEntry> SecondStageEntries(const std::string& configuration) {
+    return {{"setup.exe", SecondStageProgram()}, {"stage2.cfg", configuration}};
 }
 
-RunOptions InstallRunCase::installRun(std::wstring arguments) const {
-    RunOptions options = setupRun(std::move(arguments));
-    options.environment = {{L"VX_STAGE2_RECORD", recordFile.wstring()}, {L"VX_STAGE2_COPY", seenFolder.wstring()}};
+RunOptions InstallRunCase::InstallRun(std::wstring arguments) const {
+    RunOptions options = SetupRun(std::move(arguments));
+    options.Environment = {{L"VX_STAGE2_RECORD", recordFile.wstring()}, {L"VX_STAGE2_COPY", seenFolder.wstring()}};
     return options;
 }
 
-std::vector<SecondStageStart> InstallRunCase::secondStageStarts() const {
+std::vector<SecondStageStart> InstallRunCase::SecondStageStarts() const {
     std::vector<SecondStageStart> starts;
-    if (!folder->isFile(L"stage2-record.txt")) return starts;
-    std::istringstream lines(folder->readFile(L"stage2-record.txt"));
+    if (!folder->IsFile(L"stage2-record.txt")) return starts;
+    std::istringstream lines(folder->ReadFile(L"stage2-record.txt"));
     SecondStageStart current;
     for (std::string line; std::getline(lines, line);) {
         if (line == "end") {
@@ -53,38 +53,38 @@ std::vector<SecondStageStart> InstallRunCase::secondStageStarts() const {
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) throw std::runtime_error("unreadable record line: " + line);
         const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-        if (key == "commandline") current.commandLine = value;
-        else if (key == "directory") current.directory = value;
-        else if (key == "flags") current.startupFlags = std::stoul(value);
-        else if (key == "show") current.showState = std::stoul(value);
-        else if (key == "parent") current.parentProcessId = std::stoul(value);
-        else if (key == "bootstrap_windows") current.visibleParentWindows = std::stoi(value);
-        else if (key == "parent_window") current.parentWindows.push_back(value);
-        else if (key == "broadcast") current.broadcast = value;
-        else if (key == "elevated") current.elevated = std::stoi(value);
-        else if (key == "directory_sddl") current.directorySddl = value;
-        else if (key == "holder") current.holderProcessId = std::stoul(value);
+        if (key == "commandline") current.CommandLine = value;
+        else if (key == "directory") current.Directory = value;
+        else if (key == "flags") current.StartupFlags = std::stoul(value);
+        else if (key == "show") current.ShowState = std::stoul(value);
+        else if (key == "parent") current.ParentProcessId = std::stoul(value);
+        else if (key == "bootstrap_windows") current.VisibleParentWindows = std::stoi(value);
+        else if (key == "parent_window") current.ParentWindows.push_back(value);
+        else if (key == "broadcast") current.Broadcast = value;
+        else if (key == "elevated") current.Elevated = std::stoi(value);
+        else if (key == "directory_sddl") current.DirectorySddl = value;
+        else if (key == "holder") current.HolderProcessId = std::stoul(value);
         else if (key == "writers") {
             std::istringstream sids(value);
-            for (std::string sid; std::getline(sids, sid, ',');) current.writers.push_back(sid);
+            for (std::string sid; std::getline(sids, sid, ',');) current.Writers.push_back(sid);
         }
     }
     return starts;
 }
 
-std::string InstallRunCase::seenByTheSecondStage(std::wstring_view name) const {
-    return folder->readFile(L"seen\\" + std::wstring(name));
+std::string InstallRunCase::SeenByTheSecondStage(std::wstring_view name) const {
+    return folder->ReadFile(L"seen\\" + std::wstring(name));
 }
 
-std::vector<std::wstring> InstallRunCase::namesSeenByTheSecondStage() const { return folder->list(L"seen"); }
+std::vector<std::wstring> InstallRunCase::NamesSeenByTheSecondStage() const { return folder->List(L"seen"); }
 
-std::string InstallRunCase::sourceDirText() const { return narrow(folder->path(L"src")) + "\\"; }
+std::string InstallRunCase::SourceDirText() const { return Narrow(folder->Path(L"src")) + "\\"; }
 
-std::string InstallRunCase::workDirText(const std::wstring& name) const {
-    return narrow(tempDir / name) + "\\";
+std::string InstallRunCase::WorkDirText(const std::wstring& name) const {
+    return Narrow(tempDir / name) + "\\";
 }
 
-std::string noise(std::size_t length, std::uint32_t seed) {
+std::string Noise(std::size_t length, std::uint32_t seed) {
     std::string bytes(length, '\0');
     std::uint32_t state = seed * 2654435761u + 1;
     for (char& byte : bytes) {
@@ -96,30 +96,30 @@ std::string noise(std::size_t length, std::uint32_t seed) {
     return bytes;
 }
 
-Milliseconds pacingFloor(const std::vector<PackageEntry>& entries) {
+Milliseconds PacingFloor(const std::vector<PackageEntry>& entries) {
     Milliseconds floor = kClosingPause;
     for (const PackageEntry& entry : entries) {
         const std::size_t compressed =
-            entry.compressedSizeOverride ? static_cast<std::size_t>(*entry.compressedSizeOverride)
-                                         : zlibStream(entry.content).size();
+            entry.CompressedSizeOverride ? static_cast<std::size_t>(*entry.CompressedSizeOverride)
+                                         : ZlibStream(entry.Content).size();
         const std::size_t reads = (compressed + kChunkSize - 1) / kChunkSize + 1;  // + the final empty read
         floor += kChunkPause * reads;
     }
     return floor;
 }
 
-std::vector<std::wstring> workingFoldersAdded(FolderWatch& watch) {
+std::vector<std::wstring> WorkingFoldersAdded(FolderWatch& watch) {
     std::vector<std::wstring> names;
-    for (const std::wstring& name : addedNames(watch.changes())) {
+    for (const std::wstring& name : AddedNames(watch.Changes())) {
         if (name.rfind(L"~vx", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, L".dir") == 0)
             names.push_back(name);
     }
     return names;
 }
 
-std::optional<WindowInfo> progressWindow(const ProcessRun& run) {
-    for (const WindowInfo& window : run.topLevelWindows()) {
-        if (window.visible && window.className == L"VxForm" && window.caption == fromCp936("安装")) return window;
+std::optional<WindowInfo> ProgressWindow(const ProcessRun& run) {
+    for (const WindowInfo& window : run.TopLevelWindows()) {
+        if (window.Visible && window.ClassName == L"VxForm" && window.Caption == FromCp936("安装")) return window;
     }
     return std::nullopt;
 }

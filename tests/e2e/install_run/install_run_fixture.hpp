@@ -15,28 +15,25 @@ namespace vx::e2e {
 
 // One start of the stand-in second stage, as it recorded it.
 struct SecondStageStart {
-    std::string commandLine;
-    std::string directory;  // its current directory
-    unsigned long startupFlags = 0;
-    unsigned long showState = 0;
-    unsigned long parentProcessId = 0;
-    int visibleParentWindows = -1;
+    std::string CommandLine;
+    std::string Directory;  // its current directory
+    unsigned long StartupFlags = 0;
+    unsigned long ShowState = 0;
+    unsigned long ParentProcessId = 0;
+    int VisibleParentWindows = -1;
     // Class and visibility of every top-level window of the parent.
-    std::vector<std::string> parentWindows;
+    std::vector<std::string> ParentWindows;
     // "returned" once a broadcast the configuration asked for came back.
-    std::string broadcast;
+    std::string Broadcast;
     // Whether it ran with an elevated token.
-    int elevated = -1;
+    int Elevated = -1;
     // Its current directory's descriptor (SDDL), and the SIDs that it lets
     // change something in the directory.
-    std::string directorySddl;
-    std::vector<std::string> writers;
+    std::string DirectorySddl;
+    std::vector<std::string> Writers;
     // The child it left holding a file (hold=), 0 when none.
-    unsigned long holderProcessId = 0;
+    unsigned long HolderProcessId = 0;
 };
-
-// The extraction failure heading with its context, as the box shows it.
-inline constexpr char kExtractionFailedBox[] = "Vardenix 发现以下错误:\r\n  解压缩文件时发生错误";
 
 // The compressed chunk the bootstrapper reads at most at a time, and the
 // wait it adds after each read and once more per entry.
@@ -49,16 +46,16 @@ protected:
     void SetUp() override;
 
     // An install run whose second stage records into the case folder.
-    RunOptions installRun(std::wstring arguments) const;
-    std::vector<SecondStageStart> secondStageStarts() const;
+    RunOptions InstallRun(std::wstring arguments) const;
+    std::vector<SecondStageStart> SecondStageStarts() const;
     // What the second stage found in its directory (the copies it made).
-    std::string seenByTheSecondStage(std::wstring_view name) const;
-    std::vector<std::wstring> namesSeenByTheSecondStage() const;
+    std::string SeenByTheSecondStage(std::wstring_view name) const;
+    std::vector<std::wstring> NamesSeenByTheSecondStage() const;
 
     // The source folder as the bootstrapper sees it: ending with '\'.
-    std::string sourceDirText() const;
+    std::string SourceDirText() const;
     // The working folder <tmp>\<name>, with its trailing backslash.
-    std::string workDirText(const std::wstring& name) const;
+    std::string WorkDirText(const std::wstring& name) const;
 
     std::filesystem::path recordFile;
     std::filesystem::path seenFolder;
@@ -66,17 +63,17 @@ protected:
 
 // The stand-in's bytes, and the two entries that make it the package's
 // second stage: setup.exe and its configuration stage2.cfg.
-const std::string& secondStageProgram();
-std::vector<PackageEntry> secondStageEntries(const std::string& configuration);
+const std::string& SecondStageProgram();
+std::vector<PackageEntry> SecondStageEntries(const std::string& configuration);
 // Incompressible bytes (a fixed pseudo-random sequence), so that the
 // stream is about as long as the content and takes ceil(n / 16384) reads.
-std::string noise(std::size_t length, std::uint32_t seed);
+std::string Noise(std::size_t length, std::uint32_t seed);
 // The reads of one entry's stream and the pause the bootstrapper takes for
 // a package: 50 ms per chunk and per entry, plus the closing two seconds.
-Milliseconds pacingFloor(const std::vector<PackageEntry>& entries);
+Milliseconds PacingFloor(const std::vector<PackageEntry>& entries);
 // The working folders ("~vx<n>.dir") created in a watched folder.
-std::vector<std::wstring> workingFoldersAdded(FolderWatch& watch);
+std::vector<std::wstring> WorkingFoldersAdded(FolderWatch& watch);
 // The visible progress window of a run, if it has one now.
-std::optional<WindowInfo> progressWindow(const ProcessRun& run);
+std::optional<WindowInfo> ProgressWindow(const ProcessRun& run);
 
 }  // namespace vx::e2e

@@ -14,20 +14,20 @@ namespace {
 
 std::string g_log;
 
-void append(const char* line) {
+void Append(const char* line) {
     if (FILE* file = std::fopen(g_log.c_str(), "ab")) {
         std::fputs(line, file);
         std::fclose(file);
     }
 }
 
-LRESULT CALLBACK witnessProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WitnessProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_QUERYENDSESSION:
-        append("queryendsession\n");
+        Append("queryendsession\n");
         return TRUE;
     case WM_ENDSESSION:
-        append(wParam ? "endsession yes\n" : "endsession no\n");
+        Append(wParam ? "endsession yes\n" : "endsession no\n");
         return 0;
     case WM_TIMER:
         PostQuitMessage(0);
@@ -44,7 +44,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     if (g_log.empty()) return 2;
 
     WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = witnessProcedure;
+    windowClass.lpfnWndProc = WitnessProcedure;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = "VxRestartWitness";
     if (!RegisterClassA(&windowClass)) return 3;
@@ -52,7 +52,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
                                   1, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 4;
     SetTimer(window, 1, 10 * 60 * 1000, nullptr);
-    append("ready\n");
+    Append("ready\n");
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -12,12 +12,12 @@ namespace vx::e2e {
 namespace {
 
 struct SilentCase {
-    const char* name;
-    const char* secondStageName;  // the entry as listed
-    const wchar_t* writtenAs;     // where it must land beside Setup.exe
+    const char* Name;
+    const char* SecondStageName;  // the entry as listed
+    const wchar_t* WrittenAs;     // where it must land beside Setup.exe
 };
 
-void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.Name; }
 
 const SilentCase kSilentCases[] = {
     {"MixedCase", "Setup.exe", L"VXSetup.exe"},
@@ -33,46 +33,41 @@ class SilentRun : public InstallRunCase, public testing::WithParamInterface<Sile
 TEST_P(SilentRun, WritesBesideSetupExeAndStartsNothing) {
     const SilentCase& c = GetParam();
     PackageSpec spec;
-    spec.title = "silent";
-    spec.entries.emplace_back(c.secondStageName, secondStageProgram());
+    spec.Title = "silent";
+    spec.Entries.emplace_back(c.SecondStageName, SecondStageProgram());
     // Would leave a marker if it ran.
-    spec.entries.emplace_back("stage2.cfg", "marker=1\n");
-    for (const char* name : kLookAlikes) spec.entries.emplace_back(name, std::string("look-alike ") + name);
-    spec.entries.emplace_back("data.bin", noise(20000, 5));
-    writePackage(*folder, L"src", spec);
-    const std::string bootstrapper = folder->readFile(L"src\\Setup.exe");
+    spec.Entries.emplace_back("stage2.cfg", "marker=1\n");
+    for (const char* name : kLookAlikes) spec.Entries.emplace_back(name, std::string("look-alike ") + name);
+    spec.Entries.emplace_back("data.bin", Noise(20000, 5));
+    WritePackage(*folder, L"src", spec);
+    const std::string bootstrapper = folder->ReadFile(L"src\\Setup.exe");
 
-    ProcessRun run(installRun(L"/S"));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(std::any_of(run.events().begin(), run.events().end(),
-                             [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; }))
-        << run.describeEvents();
+    ProcessRun run(InstallRun(L"/S"));
+    ExpectEndWithoutBox(run);
 
     std::vector<std::wstring> expected = {L"Setup.exe", L"_SETUP.LIB", L"_SETUP.LST", L"_SETUP.z",
-                                          c.writtenAs,  L"stage2.cfg", L"data.bin"};
-    for (const char* name : kLookAlikes) expected.push_back(fromAscii(name));
+                                          c.WrittenAs,  L"stage2.cfg", L"data.bin"};
+    for (const char* name : kLookAlikes) expected.push_back(FromAscii(name));
     std::sort(expected.begin(), expected.end());
-    std::vector<std::wstring> present = folder->list(L"src");
+    std::vector<std::wstring> present = folder->List(L"src");
     std::sort(present.begin(), present.end());
     EXPECT_EQ(present, expected) << "nothing deleted, the second stage renamed by the letter case of its entry:\n"
-                                 << describe(folder->snapshot(L"src"));
+                                 << Describe(folder->Snapshot(L"src"));
 
-    EXPECT_EQ(folder->readFile(L"src\\Setup.exe"), bootstrapper) << "the bootstrapper is never replaced";
-    EXPECT_EQ(folder->readFile(std::wstring(L"src\\") + c.writtenAs), secondStageProgram());
-    for (const PackageEntry& entry : spec.entries) {
-        if (entry.name == c.secondStageName) continue;
-        EXPECT_EQ(folder->readFile(L"src\\" + fromAscii(entry.name)), entry.content) << entry.name;
+    EXPECT_EQ(folder->ReadFile(L"src\\Setup.exe"), bootstrapper) << "the bootstrapper is never replaced";
+    EXPECT_EQ(folder->ReadFile(std::wstring(L"src\\") + c.WrittenAs), SecondStageProgram());
+    for (const PackageEntry& entry : spec.Entries) {
+        if (entry.Name == c.SecondStageName) continue;
+        EXPECT_EQ(folder->ReadFile(L"src\\" + FromAscii(entry.Name)), entry.Content) << entry.Name;
     }
 
-    EXPECT_TRUE(secondStageStarts().empty()) << "nothing is started";
-    EXPECT_FALSE(folder->exists(L"src\\~~~~~~~~.~~~"));
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << "a silent run makes no working folder";
+    EXPECT_TRUE(SecondStageStarts().empty()) << "nothing is started";
+    EXPECT_FALSE(folder->Exists(L"src\\~~~~~~~~.~~~"));
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << "a silent run makes no working folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Silent, SilentRun, testing::ValuesIn(kSilentCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx::e2e

@@ -19,29 +19,29 @@ namespace {
 // ending the session: under Wine that is what a restart request does.
 class RestartWitness {
 public:
-    explicit RestartWitness(const std::filesystem::path& log) : log_(log), run_(options(log)) {
+    explicit RestartWitness(const std::filesystem::path& log) : log_(log), run_(Options(log)) {
         const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
-        while (this->log().find("ready") == std::string::npos && GetTickCount64() < deadline) Sleep(20);
-        if (this->log().find("ready") == std::string::npos) throw std::runtime_error("the restart witness did not start");
+        while (this->Log().find("ready") == std::string::npos && GetTickCount64() < deadline) Sleep(20);
+        if (this->Log().find("ready") == std::string::npos) throw std::runtime_error("the restart witness did not start");
     }
 
-    std::string log() const {
+    std::string Log() const {
         std::ifstream in(log_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    bool askedToEndSession() const { return log().find("queryendsession") != std::string::npos; }
+    bool AskedToEndSession() const { return Log().find("queryendsession") != std::string::npos; }
     // Waits a while for a question that may still be on its way.
-    bool askedToEndSessionWithin(Milliseconds timeout) const {
+    bool AskedToEndSessionWithin(Milliseconds timeout) const {
         const std::uint64_t deadline = GetTickCount64() + timeout;
-        while (!askedToEndSession() && GetTickCount64() < deadline) Sleep(50);
-        return askedToEndSession();
+        while (!AskedToEndSession() && GetTickCount64() < deadline) Sleep(50);
+        return AskedToEndSession();
     }
 
 private:
-    static RunOptions options(const std::filesystem::path& log) {
+    static RunOptions Options(const std::filesystem::path& log) {
         RunOptions options;
-        options.program = toWindowsPath(VX_RESTART_WITNESS_EXE);
-        options.arguments = log.wstring();
+        options.Program = ToWindowsPath(VX_RESTART_WITNESS_EXE);
+        options.Arguments = log.wstring();
         return options;
     }
     std::filesystem::path log_;
@@ -52,35 +52,30 @@ private:
 // through a helper process that Wine starts for it.
 constexpr Milliseconds kRestartRequestDelay = 5000;
 
-bool contains(const std::vector<std::string>& lines, std::string_view part) {
+bool Contains(const std::vector<std::string>& lines, std::string_view part) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         return line.find(part) != std::string::npos;
     });
 }
 
-std::string join(const std::vector<std::string>& lines) {
+std::string Join(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += "  " + line + "\n";
     return text;
-}
-
-bool sawMessageBox(const ProcessRun& run) {
-    return std::any_of(run.events().begin(), run.events().end(),
-                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
 }
 
 // A package of several files beside the second stage: text, bytes that
 // take more than one read, and an empty file with no stream at all
 // (compressed size 0, checksum 1) in the middle, so the entry after it
 // proves that the data file's position was kept.
-std::vector<PackageEntry> fullPackageEntries(const std::string& configuration) {
-    std::vector<PackageEntry> entries = secondStageEntries(configuration);
+std::vector<PackageEntry> FullPackageEntries(const std::string& configuration) {
+    std::vector<PackageEntry> entries = SecondStageEntries(configuration);
     entries.emplace_back("readme.txt", std::string(3000, 'r') + "\r\nend of text\r\n");
     PackageEntry empty("empty.dat", "");
-    empty.compressedSizeOverride = 0;
-    empty.streamOmitted = true;
+    empty.CompressedSizeOverride = 0;
+    empty.StreamOmitted = true;
     entries.push_back(empty);
-    entries.emplace_back("data.bin", noise(40000, 7));
+    entries.emplace_back("data.bin", Noise(40000, 7));
     entries.emplace_back("Mixed Case Name.TXT", "keeps its letter case");
     return entries;
 }
@@ -89,50 +84,47 @@ class TemporaryRun : public InstallRunCase {};
 
 TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
     PackageSpec spec;
-    spec.title = "示例程序";
-    spec.entries = fullPackageEntries("exit=0\n");
-    writePackage(*folder, L"src", spec);
-    const FolderSnapshot source = folder->snapshot(L"src");
+    spec.Title = "示例程序";
+    spec.Entries = FullPackageEntries("exit=0\n");
+    WritePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->Snapshot(L"src");
     FolderWatch temp(tempDir);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
-    EXPECT_TRUE(run.sawVisibleWindow()) << "the progress window was up during the extraction";
+    ProcessRun run(InstallRun(L""));
+    ExpectEndWithoutBox(run);
+    EXPECT_TRUE(run.SawVisibleWindow()) << "the progress window was up during the extraction";
 
-    const auto workFolders = workingFoldersAdded(temp);
+    const auto workFolders = WorkingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u) << "one working folder is made";
-    const std::string workDir = workDirText(workFolders[0]);
-    const std::string sourceDir = sourceDirText();
+    const std::string workDir = WorkDirText(workFolders[0]);
+    const std::string sourceDir = SourceDirText();
 
-    const auto starts = secondStageStarts();
+    const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u) << "the second stage runs exactly once";
     const SecondStageStart& start = starts[0];
-    std::printf("second stage started as: %s\nin: %s\n", start.commandLine.c_str(), start.directory.c_str());
-    EXPECT_EQ(start.commandLine, workDir + "setup.exe \"" + sourceDir + "\" /sourcepath \"" + sourceDir + "\"");
-    EXPECT_EQ(start.directory + "\\", workDir);
-    EXPECT_EQ(start.startupFlags, static_cast<unsigned long>(STARTF_USESHOWWINDOW));
-    EXPECT_EQ(start.showState, static_cast<unsigned long>(SW_SHOW));
-    EXPECT_EQ(start.parentProcessId, run.processId()) << "started by the bootstrapper itself";
-    EXPECT_EQ(start.visibleParentWindows, 0) << join(start.parentWindows);
-    EXPECT_FALSE(contains(start.parentWindows, "VxForm"))
-        << "the progress window is destroyed before the second stage starts:\n" << join(start.parentWindows);
+    std::printf("second stage started as: %s\nin: %s\n", start.CommandLine.c_str(), start.Directory.c_str());
+    EXPECT_EQ(start.CommandLine, workDir + "setup.exe \"" + sourceDir + "\" /sourcepath \"" + sourceDir + "\"");
+    EXPECT_EQ(start.Directory + "\\", workDir);
+    EXPECT_EQ(start.StartupFlags, static_cast<unsigned long>(STARTF_USESHOWWINDOW));
+    EXPECT_EQ(start.ShowState, static_cast<unsigned long>(SW_SHOW));
+    EXPECT_EQ(start.ParentProcessId, run.ProcessId()) << "started by the bootstrapper itself";
+    EXPECT_EQ(start.VisibleParentWindows, 0) << Join(start.ParentWindows);
+    EXPECT_FALSE(Contains(start.ParentWindows, "VxForm"))
+        << "the progress window is destroyed before the second stage starts:\n" << Join(start.ParentWindows);
 
     // What the second stage found in its directory is the package, exactly.
     std::vector<std::wstring> packed;
-    for (const PackageEntry& entry : spec.entries) {
-        packed.push_back(fromAscii(entry.name));
-        EXPECT_EQ(seenByTheSecondStage(fromAscii(entry.name)), entry.content) << entry.name;
+    for (const PackageEntry& entry : spec.Entries) {
+        packed.push_back(FromAscii(entry.Name));
+        EXPECT_EQ(SeenByTheSecondStage(FromAscii(entry.Name)), entry.Content) << entry.Name;
     }
-    std::vector<std::wstring> seen = namesSeenByTheSecondStage();
+    std::vector<std::wstring> seen = NamesSeenByTheSecondStage();
     std::sort(packed.begin(), packed.end());
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, packed) << "the working folder holds the listed files and nothing else";
 
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << "the working folder is purged:\n" << describe(folder->snapshot(L"tmp"));
-    EXPECT_EQ(folder->snapshot(L"src"), source) << "the package is only read";
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << "the working folder is purged:\n" << Describe(folder->Snapshot(L"tmp"));
+    EXPECT_EQ(folder->Snapshot(L"src"), source) << "the package is only read";
 }
 
 // The bootstrapper's own waits make up the least a run can take: 50 ms
@@ -141,19 +133,19 @@ TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
 // rest.
 TEST_F(TemporaryRun, LastsAtLeastItsPacing) {
     PackageSpec spec;
-    spec.title = "pacing";
-    spec.entries = secondStageEntries("exit=0\n");
-    spec.entries.emplace_back("large.bin", noise(100000, 3));  // seven reads
-    spec.entries.emplace_back("small.txt", "small");
-    writePackage(*folder, L"src", spec);
-    const Milliseconds floor = pacingFloor(spec.entries);
+    spec.Title = "pacing";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("large.bin", Noise(100000, 3));  // seven reads
+    spec.Entries.emplace_back("small.txt", "small");
+    WritePackage(*folder, L"src", spec);
+    const Milliseconds floor = PacingFloor(spec.Entries);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    ASSERT_EQ(secondStageStarts().size(), 1u) << "the run went all the way";
-    EXPECT_GE(result.at, floor) << "the run took " << result.at << " ms, less than its pacing of " << floor << " ms";
-    std::printf("run took %llu ms; pacing floor %llu ms\n", static_cast<unsigned long long>(result.at),
+    ProcessRun run(InstallRun(L""));
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    ASSERT_EQ(SecondStageStarts().size(), 1u) << "the run went all the way";
+    EXPECT_GE(result.At, floor) << "the run took " << result.At << " ms, less than its pacing of " << floor << " ms";
+    std::printf("run took %llu ms; pacing floor %llu ms\n", static_cast<unsigned long long>(result.At),
                 static_cast<unsigned long long>(floor));
 }
 
@@ -164,38 +156,35 @@ TEST_F(TemporaryRun, LastsAtLeastItsPacing) {
 // would end it. The test program itself has no such window.)
 TEST_F(TemporaryRun, MarkerLeftBySecondStageIsDeletedThenRestartIsRequested) {
     PackageSpec spec;
-    spec.title = "restart";
-    spec.entries = secondStageEntries("marker=1\n");
-    spec.entries.emplace_back("readme.txt", "text");
-    writePackage(*folder, L"src", spec);
-    const FolderSnapshot source = folder->snapshot(L"src");
-    RestartWitness witness(folder->path(L"witness.log"));
+    spec.Title = "restart";
+    spec.Entries = SecondStageEntries("marker=1\n");
+    spec.Entries.emplace_back("readme.txt", "text");
+    WritePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->Snapshot(L"src");
+    RestartWitness witness(folder->Path(L"witness.log"));
     FolderWatch temp(tempDir);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    ProcessRun run(InstallRun(L""));
+    ExpectEndWithoutBox(run);
 
-    ASSERT_EQ(secondStageStarts().size(), 1u);
-    ASSERT_EQ(workingFoldersAdded(temp).size(), 1u);
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << "marker and working folder are gone:\n"
-                                              << describe(folder->snapshot(L"tmp"));
-    EXPECT_TRUE(witness.askedToEndSessionWithin(kRestartRequestDelay)) << "no restart was requested:\n" << witness.log();
-    EXPECT_EQ(folder->snapshot(L"src"), source);
+    ASSERT_EQ(SecondStageStarts().size(), 1u);
+    ASSERT_EQ(WorkingFoldersAdded(temp).size(), 1u);
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << "marker and working folder are gone:\n"
+                                              << Describe(folder->Snapshot(L"tmp"));
+    EXPECT_TRUE(witness.AskedToEndSessionWithin(kRestartRequestDelay)) << "no restart was requested:\n" << witness.Log();
+    EXPECT_EQ(folder->Snapshot(L"src"), source);
 }
 
 struct LaunchOutcomeCase {
-    const char* name;
-    bool withSecondStage;
-    const char* configuration;  // the second stage's stage2.cfg
+    const char* Name;
+    bool WithSecondStage;
+    const char* Configuration;  // the second stage's stage2.cfg
     // What the purge leaves in the working folder: nothing, or the
     // marker's name as a directory, which is no marker and no plain file.
-    bool markerDirectoryLeft;
+    bool MarkerDirectoryLeft;
 };
 
-void PrintTo(const LaunchOutcomeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LaunchOutcomeCase& c, std::ostream* out) { *out << c.Name; }
 
 const LaunchOutcomeCase kLaunchOutcomes[] = {
     {"SecondStageExitsNonZero", true, "exit=3\n", false},
@@ -212,44 +201,41 @@ class LaunchOutcome : public InstallRunCase, public testing::WithParamInterface<
 TEST_P(LaunchOutcome, PurgesWithoutBoxOrRestart) {
     const LaunchOutcomeCase& c = GetParam();
     PackageSpec spec;
-    spec.title = "outcome";
-    if (c.withSecondStage) spec.entries = secondStageEntries(c.configuration);
-    spec.entries.emplace_back("readme.txt", "text");
-    spec.entries.emplace_back("data.bin", noise(20000, 11));
-    writePackage(*folder, L"src", spec);
-    const FolderSnapshot source = folder->snapshot(L"src");
-    RestartWitness witness(folder->path(L"witness.log"));
+    spec.Title = "outcome";
+    if (c.WithSecondStage) spec.Entries = SecondStageEntries(c.Configuration);
+    spec.Entries.emplace_back("readme.txt", "text");
+    spec.Entries.emplace_back("data.bin", Noise(20000, 11));
+    WritePackage(*folder, L"src", spec);
+    const FolderSnapshot source = folder->Snapshot(L"src");
+    RestartWitness witness(folder->Path(L"witness.log"));
     FolderWatch temp(tempDir);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
-    EXPECT_EQ(secondStageStarts().size(), c.withSecondStage ? 1u : 0u);
+    ProcessRun run(InstallRun(L""));
+    ExpectEndWithoutBox(run);
+    EXPECT_EQ(SecondStageStarts().size(), c.WithSecondStage ? 1u : 0u);
 
-    const auto workFolders = workingFoldersAdded(temp);
+    const auto workFolders = WorkingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u);
-    if (c.markerDirectoryLeft) {
-        EXPECT_EQ(folder->list(L"tmp"), std::vector<std::wstring>{workFolders[0]});
-        EXPECT_EQ(folder->list(L"tmp\\" + workFolders[0]), std::vector<std::wstring>{L"~~~~~~~~.~~~"})
+    if (c.MarkerDirectoryLeft) {
+        EXPECT_EQ(folder->List(L"tmp"), std::vector<std::wstring>{workFolders[0]});
+        EXPECT_EQ(folder->List(L"tmp\\" + workFolders[0]), std::vector<std::wstring>{L"~~~~~~~~.~~~"})
             << "every plain file is deleted; the directory keeps the folder";
     } else {
-        EXPECT_TRUE(folder->list(L"tmp").empty()) << describe(folder->snapshot(L"tmp"));
+        EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
     }
-    EXPECT_FALSE(witness.askedToEndSessionWithin(kRestartRequestDelay)) << witness.log();
-    EXPECT_EQ(folder->snapshot(L"src"), source);
+    EXPECT_FALSE(witness.AskedToEndSessionWithin(kRestartRequestDelay)) << witness.Log();
+    EXPECT_EQ(folder->Snapshot(L"src"), source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, LaunchOutcome, testing::ValuesIn(kLaunchOutcomes),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 struct BroadcastCase {
-    const char* name;
-    const char* configuration;
+    const char* Name;
+    const char* Configuration;
 };
 
-void PrintTo(const BroadcastCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BroadcastCase& c, std::ostream* out) { *out << c.Name; }
 
 const BroadcastCase kBroadcasts[] = {
     {"SettingChange", "broadcast=settingchange\n"},
@@ -265,27 +251,27 @@ class SecondStageBroadcast : public InstallRunCase, public testing::WithParamInt
 // returns, the second stage ends, and the run purges and ends as usual.
 TEST_P(SecondStageBroadcast, IsAnsweredWhileTheBootstrapperWaits) {
     PackageSpec spec;
-    spec.title = "broadcast";
-    spec.entries = secondStageEntries(GetParam().configuration);
-    writePackage(*folder, L"src", spec);
+    spec.Title = "broadcast";
+    spec.Entries = SecondStageEntries(GetParam().Configuration);
+    WritePackage(*folder, L"src", spec);
     FolderWatch temp(tempDir);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << "the run never ended: the broadcast waits for an answer\n" << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
-    std::printf("run ended after %llu ms\n", static_cast<unsigned long long>(result.at));
+    ProcessRun run(InstallRun(L""));
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << "the run never ended: the broadcast waits for an answer\n" << run.DescribeEvents();
+    EXPECT_EQ(result.Code, 0u);
+    EXPECT_FALSE(run.SawMessageBox()) << run.DescribeEvents();
+    std::printf("run ended after %llu ms\n", static_cast<unsigned long long>(result.At));
 
-    const auto starts = secondStageStarts();
+    const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].broadcast, "returned");
-    ASSERT_EQ(workingFoldersAdded(temp).size(), 1u);
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << "the working folder is purged:\n" << describe(folder->snapshot(L"tmp"));
+    EXPECT_EQ(starts[0].Broadcast, "returned");
+    ASSERT_EQ(WorkingFoldersAdded(temp).size(), 1u);
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << "the working folder is purged:\n" << Describe(folder->Snapshot(L"tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, SecondStageBroadcast, testing::ValuesIn(kBroadcasts),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // A temporary path so long that the working folder, with its backslash,
 // exceeds what a process may be given as its current directory (258
@@ -298,36 +284,33 @@ INSTANTIATE_TEST_SUITE_P(Launch, SecondStageBroadcast, testing::ValuesIn(kBroadc
 // enough for the purge to remove it.
 TEST_F(TemporaryRun, WorkingFolderTooLongForALaunchIsPurgedQuietly) {
     PackageSpec spec;
-    spec.title = "long";
-    writePackage(*folder, L"src", spec);
+    spec.Title = "long";
+    WritePackage(*folder, L"src", spec);
 
     constexpr std::size_t kTempLength = 248;  // without its backslash
     std::filesystem::path longTemp = tempDir;
     while (longTemp.wstring().size() < kTempLength) {
         const std::size_t room = kTempLength - longTemp.wstring().size() - 1;
         longTemp /= std::wstring(std::min<std::size_t>(room, 60), L'a');
-        ASSERT_TRUE(CreateDirectoryW(longTemp.c_str(), nullptr)) << lastErrorText(toUtf8(longTemp.wstring()));
+        ASSERT_TRUE(CreateDirectoryW(longTemp.c_str(), nullptr)) << LastErrorText(ToUtf8(longTemp.wstring()));
     }
     ASSERT_EQ(longTemp.wstring().size(), kTempLength);
     for (int digit = 0; digit <= 9; ++digit)
         ASSERT_TRUE(CreateDirectoryW((longTemp / (L"~vx" + std::to_wstring(digit) + L".dir")).c_str(), nullptr));
-    const FolderSnapshot before = snapshotOf(longTemp);
+    const FolderSnapshot before = SnapshotOf(longTemp);
     FolderWatch temp(longTemp);
 
-    RunOptions options = installRun(L"");
-    options.tempDir = longTemp;
+    RunOptions options = InstallRun(L"");
+    options.TempDir = longTemp;
     ProcessRun run(options);
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    ExpectEndWithoutBox(run);
 
-    const auto workFolders = workingFoldersAdded(temp);
+    const auto workFolders = WorkingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u) << "the working folder was made";
-    const std::size_t workDirLength = toUtf8((longTemp / workFolders[0]).wstring()).size() + 1;
+    const std::size_t workDirLength = ToUtf8((longTemp / workFolders[0]).wstring()).size() + 1;
     EXPECT_GT(workDirLength, static_cast<std::size_t>(MAX_PATH - 2));
     std::printf("working folder of %zu characters with its backslash\n", workDirLength);
-    EXPECT_EQ(snapshotOf(longTemp), before) << "the working folder is purged:\n" << describe(snapshotOf(longTemp));
+    EXPECT_EQ(SnapshotOf(longTemp), before) << "the working folder is purged:\n" << Describe(SnapshotOf(longTemp));
 }
 
 }  // namespace

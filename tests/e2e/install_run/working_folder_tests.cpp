@@ -17,19 +17,14 @@
 namespace vx::e2e {
 namespace {
 
-bool sawMessageBox(const ProcessRun& run) {
-    return std::any_of(run.events().begin(), run.events().end(),
-                       [](const RunEvent& e) { return e.kind == EventKind::MessageBoxShown; });
-}
-
-std::wstring lowered(std::wstring text) {
+std::wstring Lowered(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
     return text;
 }
 
 // The paths queued for deletion at the next restart (a source followed by
 // an empty target), without their "\??\" prefix, in lower case.
-std::set<std::wstring> pendingDeletions() {
+std::set<std::wstring> PendingDeletions() {
     std::set<std::wstring> paths;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
@@ -55,7 +50,7 @@ std::set<std::wstring> pendingDeletions() {
         if (targetEnd == at) {
             std::wstring source = strings.back();
             if (source.rfind(L"\\??\\", 0) == 0) source.erase(0, 4);
-            paths.insert(lowered(source));
+            paths.insert(Lowered(source));
         }
         at = targetEnd + 1;
     }
@@ -99,29 +94,29 @@ class WorkingFolder : public InstallRunCase {};
 // Administrators may change, whatever the user's temporary folder allows.
 TEST_F(WorkingFolder, OnlySystemAndAdministratorsMayChangeItWhenElevated) {
     PackageSpec spec;
-    spec.title = "protected";
-    spec.entries = secondStageEntries("exit=0\n");
-    writePackage(*folder, L"src", spec);
+    spec.Title = "protected";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    WritePackage(*folder, L"src", spec);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
-    const auto starts = secondStageStarts();
+    ProcessRun run(InstallRun(L""));
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_FALSE(run.SawMessageBox()) << run.DescribeEvents();
+    const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
     const SecondStageStart& start = starts[0];
-    std::printf("elevated=%d\nworking folder: %s\n", start.elevated, start.directorySddl.c_str());
-    ASSERT_EQ(start.elevated, 1) << "the run was not elevated: the check below would prove nothing";
-    if (!FileSystemKeepsAccessLists(folder->path(L"acl-probe")))
+    std::printf("elevated=%d\nworking folder: %s\n", start.Elevated, start.DirectorySddl.c_str());
+    ASSERT_EQ(start.Elevated, 1) << "the run was not elevated: the check below would prove nothing";
+    if (!FileSystemKeepsAccessLists(folder->Path(L"acl-probe")))
         GTEST_SKIP() << "this file system does not keep access lists as set; what the folder was made with "
                         "cannot be read back here";
-    EXPECT_EQ(start.directorySddl.find("D:P"), start.directorySddl.find("D:")) << "protected from inheritance";
-    ASSERT_FALSE(start.writers.empty()) << start.directorySddl;
-    for (const std::string& writer : start.writers) {
+    EXPECT_EQ(start.DirectorySddl.find("D:P"), start.DirectorySddl.find("D:")) << "protected from inheritance";
+    ASSERT_FALSE(start.Writers.empty()) << start.DirectorySddl;
+    for (const std::string& writer : start.Writers) {
         EXPECT_TRUE(writer == "S-1-5-18" || writer == "S-1-5-32-544")
-            << writer << " may change the folder: " << start.directorySddl;
+            << writer << " may change the folder: " << start.DirectorySddl;
     }
-    EXPECT_TRUE(folder->list(L"tmp").empty()) << "the working folder is purged:\n" << describe(folder->snapshot(L"tmp"));
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << "the working folder is purged:\n" << Describe(folder->Snapshot(L"tmp"));
 }
 
 // A user whose name the ANSI code page (936 here) cannot hold: the
@@ -129,35 +124,32 @@ TEST_F(WorkingFolder, OnlySystemAndAdministratorsMayChangeItWhenElevated) {
 // form, which Wine makes up from a hash of the name, and goes all the way.
 TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm) {
     PackageSpec spec;
-    spec.title = "thai";
-    spec.entries = secondStageEntries("exit=0\n");
-    spec.entries.emplace_back("readme.txt", "text");
-    writePackage(*folder, L"src", spec);
-    const std::filesystem::path thai = folder->makeDirectory(L"\u0E17\u0E14\u0E2A\u0E2D\u0E1A");
+    spec.Title = "thai";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("readme.txt", "text");
+    WritePackage(*folder, L"src", spec);
+    const std::filesystem::path thai = folder->MakeDirectory(L"\u0E17\u0E14\u0E2A\u0E2D\u0E1A");
     wchar_t shortForm[MAX_PATH] = {};
-    ASSERT_NE(GetShortPathNameW(thai.c_str(), shortForm, MAX_PATH), 0u) << lastErrorText("short form");
-    const std::string shortText = toUtf8(shortForm);
+    ASSERT_NE(GetShortPathNameW(thai.c_str(), shortForm, MAX_PATH), 0u) << LastErrorText("short form");
+    const std::string shortText = ToUtf8(shortForm);
     ASSERT_TRUE(std::all_of(shortText.begin(), shortText.end(), [](char c) { return c > 0 && c < 0x7F; }))
         << "the short form is not plain ASCII: " << shortText;
     FolderWatch temp(thai);
 
-    RunOptions options = installRun(L"");
-    options.tempDir = thai;
+    RunOptions options = InstallRun(L"");
+    options.TempDir = thai;
     ProcessRun run(options);
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
+    ExpectEndWithoutBox(run);
 
-    const auto workFolders = workingFoldersAdded(temp);
+    const auto workFolders = WorkingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u) << "one working folder, in the Thai folder itself";
-    const auto starts = secondStageStarts();
+    const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
     std::printf("temporary folder's short form: %s\nsecond stage ran in: %s\n", shortText.c_str(),
-                starts[0].directory.c_str());
-    EXPECT_EQ(starts[0].directory, shortText + "\\" + toUtf8(workFolders[0]));
-    EXPECT_EQ(seenByTheSecondStage(L"readme.txt"), "text");
-    EXPECT_TRUE(folder->list(thai.filename().wstring()).empty()) << "the working folder is purged";
+                starts[0].Directory.c_str());
+    EXPECT_EQ(starts[0].Directory, shortText + "\\" + ToUtf8(workFolders[0]));
+    EXPECT_EQ(SeenByTheSecondStage(L"readme.txt"), "text");
+    EXPECT_TRUE(folder->List(thai.filename().wstring()).empty()) << "the working folder is purged";
 }
 
 // A child left behind by the second stage holds one of its files (no
@@ -166,42 +158,39 @@ TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm
 // included.
 TEST_F(WorkingFolder, FilesHeldAfterTheRunAreQueuedForTheRestart) {
     PackageSpec spec;
-    spec.title = "held";
-    spec.entries = secondStageEntries("hold=held.dat\n");
-    spec.entries.emplace_back("held.dat", "held by a child of the second stage");
-    spec.entries.emplace_back("readme.txt", "text");
-    writePackage(*folder, L"src", spec);
+    spec.Title = "held";
+    spec.Entries = SecondStageEntries("hold=held.dat\n");
+    spec.Entries.emplace_back("held.dat", "held by a child of the second stage");
+    spec.Entries.emplace_back("readme.txt", "text");
+    WritePackage(*folder, L"src", spec);
     FolderWatch temp(tempDir);
 
-    ProcessRun run(installRun(L""));
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    EXPECT_FALSE(sawMessageBox(run)) << run.describeEvents();
-    const auto starts = secondStageStarts();
+    ProcessRun run(InstallRun(L""));
+    ExpectEndWithoutBox(run);
+    const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
-    ASSERT_NE(starts[0].holderProcessId, 0u) << "the holding child did not start";
-    HANDLE holder = OpenProcess(SYNCHRONIZE, FALSE, starts[0].holderProcessId);
+    ASSERT_NE(starts[0].HolderProcessId, 0u) << "the holding child did not start";
+    HANDLE holder = OpenProcess(SYNCHRONIZE, FALSE, starts[0].HolderProcessId);
     const bool holderStillRuns = holder != nullptr && WaitForSingleObject(holder, 0) == WAIT_TIMEOUT;
 
-    const auto workFolders = workingFoldersAdded(temp);
+    const auto workFolders = WorkingFoldersAdded(temp);
     ASSERT_EQ(workFolders.size(), 1u);
     const std::wstring workFolder = L"tmp\\" + workFolders[0];
     std::vector<std::wstring> left;
-    if (!folder->list(L"tmp").empty()) {
-        left = folder->list(workFolder);
-        const std::set<std::wstring> pending = pendingDeletions();
-        EXPECT_EQ(pending.count(lowered((tempDir / workFolders[0]).wstring())), 1u)
+    if (!folder->List(L"tmp").empty()) {
+        left = folder->List(workFolder);
+        const std::set<std::wstring> pending = PendingDeletions();
+        EXPECT_EQ(pending.count(Lowered((tempDir / workFolders[0]).wstring())), 1u)
             << "the folder is not queued for deletion";
         for (const std::wstring& name : left) {
-            EXPECT_EQ(pending.count(lowered((tempDir / workFolders[0] / name).wstring())), 1u)
-                << toUtf8(name) << " is left and not queued for deletion";
+            EXPECT_EQ(pending.count(Lowered((tempDir / workFolders[0] / name).wstring())), 1u)
+                << ToUtf8(name) << " is left and not queued for deletion";
         }
         EXPECT_FALSE(std::find(left.begin(), left.end(), L"readme.txt") != left.end()) << "not held, so deleted";
     }
     std::printf("holder running at the end of the run: %s; left in the working folder:", holderStillRuns ? "yes" : "no");
-    for (const std::wstring& name : left) std::printf(" %s", toUtf8(name).c_str());
-    std::printf("%s\n", folder->list(L"tmp").empty() ? " (folder gone)" : "");
+    for (const std::wstring& name : left) std::printf(" %s", ToUtf8(name).c_str());
+    std::printf("%s\n", folder->List(L"tmp").empty() ? " (folder gone)" : "");
     if (holder != nullptr) {
         WaitForSingleObject(holder, 10000);
         CloseHandle(holder);

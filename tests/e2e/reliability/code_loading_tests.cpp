@@ -17,14 +17,14 @@ constexpr wchar_t kOverrides[] = L"uxtheme,dwmapi,msimg32=n,b";
 
 class CodeLoading : public SetupCase {
 protected:
-    void plantIn(const std::wstring& relative) {
-        for (const wchar_t* name : kPlantedNames) folder->copyProgram(VX_PLANTED_DLL, relative + L"\\" + name);
+    void PlantIn(const std::wstring& relative) {
+        for (const wchar_t* name : kPlantedNames) folder->CopyProgram(VX_PLANTED_DLL, relative + L"\\" + name);
     }
     // The planted DLLs that left their marker.
-    std::vector<std::wstring> loadedIn(const std::wstring& relative) const {
+    std::vector<std::wstring> LoadedIn(const std::wstring& relative) const {
         std::vector<std::wstring> loaded;
         for (const wchar_t* name : kPlantedNames) {
-            if (folder->exists(relative + L"\\" + name + L".loaded")) loaded.push_back(name);
+            if (folder->Exists(relative + L"\\" + name + L".loaded")) loaded.push_back(name);
         }
         return loaded;
     }
@@ -40,39 +40,39 @@ TEST_F(CodeLoading, PlantedDllsAreNotLoadedByAWholeRun) {
 
     // The control: the same windows without the defence pick the planted
     // uxtheme.dll up, so the overrides and the planted DLL do work here.
-    folder->makeDirectory(L"control");
-    folder->copyProgram(VX_UNGUARDED_EXE, L"control\\Unguarded.exe");
-    plantIn(L"control");
+    folder->MakeDirectory(L"control");
+    folder->CopyProgram(VX_UNGUARDED_EXE, L"control\\Unguarded.exe");
+    PlantIn(L"control");
     {
         RunOptions options;
-        options.program = folder->path(L"control\\Unguarded.exe");
-        options.tempDir = tempDir;
-        options.currentDir = folder->path(L"control");
+        options.Program = folder->Path(L"control\\Unguarded.exe");
+        options.TempDir = tempDir;
+        options.CurrentDir = folder->Path(L"control");
         ProcessRun control(options);
-        if (const auto box = control.waitForMessageBox(kRunTimeout)) control.pressOk(*box);
-        ASSERT_TRUE(control.waitForExit(kRunTimeout).exited) << control.describeEvents();
+        if (const auto box = control.WaitForMessageBox(kRunTimeout)) control.PressOk(*box);
+        ASSERT_TRUE(control.WaitForExit(kRunTimeout).Exited) << control.DescribeEvents();
     }
-    const auto controlLoaded = loadedIn(L"control");
+    const auto controlLoaded = LoadedIn(L"control");
     ASSERT_NE(std::find(controlLoaded.begin(), controlLoaded.end(), L"uxtheme.dll"), controlLoaded.end())
         << "the program without the defence did not load the planted uxtheme.dll: this case proves nothing";
 
     // A whole run: windows, extraction, the second stage and the purge.
-    plantIn(L"src");
-    plantIn(L"cwd");
+    PlantIn(L"src");
+    PlantIn(L"cwd");
     PackageSpec spec;
-    spec.title = "代码加载";
-    spec.entries = {{"readme.txt", textBytes(40000)}, {"setup.exe", programBytes(VX_STAGE2_EXE)}};
-    writePackage(*folder, L"src", spec);
-    const auto record = folder->path(L"stage2.txt");
+    spec.Title = "代码加载";
+    spec.Entries = {{"readme.txt", TextBytes(40000)}, {"setup.exe", ProgramBytes(VX_STAGE2_EXE)}};
+    WritePackage(*folder, L"src", spec);
+    const auto record = folder->Path(L"stage2.txt");
     ScopedEnvironmentVariable recordTo(L"VX_STAGE2_RECORD", record.wstring());
 
-    ProcessRun run(setupRun(L""));
-    expectEndWithoutBox(run);
-    EXPECT_TRUE(run.sawVisibleWindow()) << run.describeEvents();
-    EXPECT_TRUE(folder->isFile(L"stage2.txt")) << "the second stage did not run";
+    ProcessRun run(SetupRun(L""));
+    ExpectEndWithoutBox(run);
+    EXPECT_TRUE(run.SawVisibleWindow()) << run.DescribeEvents();
+    EXPECT_TRUE(folder->IsFile(L"stage2.txt")) << "the second stage did not run";
 
-    EXPECT_TRUE(loadedIn(L"src").empty()) << "loaded from beside Setup.exe: " << toUtf8(loadedIn(L"src").front());
-    EXPECT_TRUE(loadedIn(L"cwd").empty()) << "loaded from the current folder: " << toUtf8(loadedIn(L"cwd").front());
+    EXPECT_TRUE(LoadedIn(L"src").empty()) << "loaded from beside Setup.exe: " << ToUtf8(LoadedIn(L"src").front());
+    EXPECT_TRUE(LoadedIn(L"cwd").empty()) << "loaded from the current folder: " << ToUtf8(LoadedIn(L"cwd").front());
 }
 
 }  // namespace

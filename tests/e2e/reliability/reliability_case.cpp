@@ -8,9 +8,9 @@
 
 namespace vx::e2e {
 
-std::vector<std::filesystem::path> workingFoldersIn(const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> WorkingFoldersIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> found;
-    for (const std::wstring& name : namesIn(folder)) {
+    for (const std::wstring& name : NamesIn(folder)) {
         const bool shaped = name.size() > 7 && name.compare(0, 3, L"~vx") == 0 &&
                             name.compare(name.size() - 4, 4, L".dir") == 0;
         if (shaped && (GetFileAttributesW((folder / name).c_str()) & FILE_ATTRIBUTE_DIRECTORY))
@@ -19,23 +19,13 @@ std::vector<std::filesystem::path> workingFoldersIn(const std::filesystem::path&
     return found;
 }
 
-FolderSnapshot packageFilesOf(const std::filesystem::path& sourceFolder) {
-    FolderSnapshot all = snapshotOf(sourceFolder);
+FolderSnapshot PackageFilesOf(const std::filesystem::path& sourceFolder) {
+    FolderSnapshot all = SnapshotOf(sourceFolder);
     FolderSnapshot package;
     for (const wchar_t* name : {L"_SETUP.LIB", L"_SETUP.LST", L"_SETUP.z", L"Setup.exe"}) {
         if (auto found = all.find(name); found != all.end()) package.insert(*found);
     }
     return package;
-}
-
-void expectEndWithoutBox(ProcessRun& run) {
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << "did not end by itself\n" << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
-    for (const RunEvent& event : run.events()) {
-        EXPECT_NE(event.kind, EventKind::MessageBoxShown)
-            << "unexpected box: " << toUtf8(event.window.caption) << "\n" << run.describeEvents();
-    }
 }
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(std::wstring name, const std::wstring& value)
@@ -59,16 +49,16 @@ void ReliabilityCase::SetUp() {
                                  "(tools/wine-run) runs it in zh_CN.UTF-8";
 }
 
-std::string fileBytes(const std::filesystem::path& file) {
+std::string FileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + toUtf8(file.wstring()));
+    if (!in) throw std::runtime_error("cannot read " + ToUtf8(file.wstring()));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string programBytes(const char* hostPath) { return fileBytes(toWindowsPath(hostPath)); }
+std::string ProgramBytes(const char* hostPath) { return FileBytes(ToWindowsPath(hostPath)); }
 
-std::filesystem::path requiredHostFolder(const char* hostPath, const char* whatFor) {
-    const std::filesystem::path path = toWindowsPath(hostPath);
+std::filesystem::path RequiredHostFolder(const char* hostPath, const char* whatFor) {
+    const std::filesystem::path path = ToWindowsPath(hostPath);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         ADD_FAILURE() << whatFor << " is missing at " << hostPath

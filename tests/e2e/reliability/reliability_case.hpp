@@ -1,8 +1,8 @@
 #pragma once
-// What the reliability cases share: the extraction box, finding the
-// working folder a run made, ending without a box, the package's own files
-// as a fingerprint, and a variable set in this process's environment for
-// the runs it starts (the harness hands its environment on to them).
+// What the reliability cases share: finding the working folder a run
+// made, the package's own files as a fingerprint, and a variable set in
+// this process's environment for the runs it starts (the harness hands
+// its environment on to them).
 
 #include <windows.h>
 
@@ -15,17 +15,12 @@
 
 namespace vx::e2e {
 
-inline constexpr char kExtractionBox[] = "Vardenix 发现以下错误:\r\n  解压缩文件时发生错误";
-
 // The working folders ("~vx" + number + ".dir") directly in a folder.
-std::vector<std::filesystem::path> workingFoldersIn(const std::filesystem::path& folder);
+std::vector<std::filesystem::path> WorkingFoldersIn(const std::filesystem::path& folder);
 
 
 // Only the three package files and Setup.exe of a source folder.
-FolderSnapshot packageFilesOf(const std::filesystem::path& sourceFolder);
-
-// Waits for the end; expects exit code 0 and no message box on the way.
-void expectEndWithoutBox(ProcessRun& run);
+FolderSnapshot PackageFilesOf(const std::filesystem::path& sourceFolder);
 
 class ScopedEnvironmentVariable {
 public:
@@ -49,12 +44,12 @@ protected:
 };
 
 // A whole file's bytes, by its Windows path.
-std::string fileBytes(const std::filesystem::path& file);
+std::string FileBytes(const std::filesystem::path& file);
 // The bytes of a program built for the cases (a host path).
-std::string programBytes(const char* hostPath);
+std::string ProgramBytes(const char* hostPath);
 
 // A host path given to the build (a mount made for these cases) as a
 // Windows path; fails the case when it is not there.
-std::filesystem::path requiredHostFolder(const char* hostPath, const char* whatFor);
+std::filesystem::path RequiredHostFolder(const char* hostPath, const char* whatFor);
 
 }  // namespace vx::e2e

@@ -16,13 +16,13 @@
 namespace {
 
 // Its texts are code-page-936 bytes, like the program under test.
-std::wstring fromCp936(const char* bytes) {
+std::wstring FromCp936(const char* bytes) {
     wchar_t wide[512] = {};
     MultiByteToWideChar(936, 0, bytes, -1, wide, 512);
     return wide;
 }
 
-std::wstring firstArgument(const std::wstring& line) {
+std::wstring FirstArgument(const std::wstring& line) {
     std::size_t at = 0;
     if (!line.empty() && line[0] == L'"') {
         at = line.find(L'"', 1);
@@ -36,14 +36,14 @@ std::wstring firstArgument(const std::wstring& line) {
     return line.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
 }
 
-std::wstring ownFolder() {
+std::wstring OwnFolder() {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring text(path);
     return text.substr(0, text.find_last_of(L'\\') + 1);
 }
 
-HWND makeWindow(const wchar_t* caption, DWORD style) {
+HWND MakeWindow(const wchar_t* caption, DWORD style) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -54,7 +54,7 @@ HWND makeWindow(const wchar_t* caption, DWORD style) {
                            windowClass.hInstance, nullptr);
 }
 
-void writeUtf16Line(std::ofstream& out, const std::wstring& text) {
+void WriteUtf16Line(std::ofstream& out, const std::wstring& text) {
     out.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size() * sizeof(wchar_t)));
     out.write(reinterpret_cast<const char*>(L"\n"), sizeof(wchar_t));
 }
@@ -63,24 +63,24 @@ void writeUtf16Line(std::ofstream& out, const std::wstring& text) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::wstring line = GetCommandLineW();
-    const std::wstring mode = firstArgument(line);
+    const std::wstring mode = FirstArgument(line);
     if (mode == L"report") {
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH + 1, temp);
         wchar_t current[MAX_PATH + 1] = {};
         GetCurrentDirectoryW(MAX_PATH + 1, current);
-        std::ofstream out(std::filesystem::path(ownFolder() + L"report.txt"), std::ios::binary);
-        writeUtf16Line(out, line);
-        writeUtf16Line(out, temp);
-        writeUtf16Line(out, current);
+        std::ofstream out(std::filesystem::path(OwnFolder() + L"report.txt"), std::ios::binary);
+        WriteUtf16Line(out, line);
+        WriteUtf16Line(out, temp);
+        WriteUtf16Line(out, current);
         return 3;
     }
     if (mode == L"box") {
-        HWND shown = makeWindow(L"stand-in", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND shown = MakeWindow(L"stand-in", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
         UpdateWindow(shown);
-        HWND owner = makeWindow(L"owner", WS_POPUP);
-        const std::wstring text = fromCp936("替身程序的消息:\r\n  第二行");
-        const std::wstring caption = fromCp936("错误");
+        HWND owner = MakeWindow(L"owner", WS_POPUP);
+        const std::wstring text = FromCp936("替身程序的消息:\r\n  第二行");
+        const std::wstring caption = FromCp936("错误");
         MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
         return 7;
     }
@@ -88,7 +88,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         // Wine reports a window's creation but not its showing, so the
         // harness sees a window by looking; a quarter of a second is a
         // few of its looks even on a loaded machine, and still a flash.
-        HWND flash = makeWindow(L"flash", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND flash = MakeWindow(L"flash", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
         Sleep(250);
         DestroyWindow(flash);
         return 0;

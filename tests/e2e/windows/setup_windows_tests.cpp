@@ -23,16 +23,16 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 // them (two reads of 50 ms each), so the windows can be looked at with the
 // gauge early on its way. There is no setup.exe, so the run ends quietly after the
 // extraction and its two-second pause.
-PackageSpec slowPackage(std::string title) {
+PackageSpec SlowPackage(std::string title) {
     PackageSpec spec;
-    spec.title = std::move(title);
-    for (int i = 0; i < 40; ++i) spec.entries.emplace_back("empty" + std::to_string(i) + ".txt", "");
-    spec.entries.emplace_back("readme.txt", "read me");
+    spec.Title = std::move(title);
+    for (int i = 0; i < 40; ++i) spec.Entries.emplace_back("empty" + std::to_string(i) + ".txt", "");
+    spec.Entries.emplace_back("readme.txt", "read me");
     return spec;
 }
 
 // A plain 24-bit Windows bitmap of one colour.
-std::string bitmapFile(int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+std::string BitmapFile(int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
     const int stride = (width * 3 + 3) & ~3;
     const std::uint32_t imageSize = static_cast<std::uint32_t>(stride * height);
     std::string bytes(54 + imageSize, '\0');
@@ -61,24 +61,24 @@ std::string bitmapFile(int width, int height, std::uint8_t blue, std::uint8_t gr
 
 // Polls the run for a visible top-level window that matches.
 template <class Match>
-std::optional<WindowInfo> waitForWindow(ProcessRun& run, Match match, Milliseconds timeout = kRunTimeout) {
+std::optional<WindowInfo> WaitForWindow(ProcessRun& run, Match match, Milliseconds timeout = kRunTimeout) {
     const auto start = GetTickCount64();
     while (GetTickCount64() - start < timeout) {
-        for (const WindowInfo& window : run.topLevelWindows()) {
-            if (window.visible && match(window)) return window;
+        for (const WindowInfo& window : run.TopLevelWindows()) {
+            if (window.Visible && match(window)) return window;
         }
         Sleep(20);
     }
     return std::nullopt;
 }
 
-std::optional<WindowInfo> waitForMainWindow(ProcessRun& run) {
-    const std::wstring caption = fromCp936("安装");
-    return waitForWindow(run, [&](const WindowInfo& w) { return w.caption == caption; });
+std::optional<WindowInfo> WaitForMainWindow(ProcessRun& run) {
+    const std::wstring caption = FromCp936("安装");
+    return WaitForWindow(run, [&](const WindowInfo& w) { return w.Caption == caption; });
 }
 
 // Where the client area starts inside a capture of the whole window.
-POINT clientOffset(HWND window) {
+POINT ClientOffset(HWND window) {
     RECT outer{};
     GetWindowRect(window, &outer);
     POINT origin{0, 0};
@@ -87,47 +87,47 @@ POINT clientOffset(HWND window) {
 }
 
 // The pixels of a client rectangle, cut from a whole-window capture.
-Picture cut(const Picture& whole, POINT offset, const RECT& area) {
+Picture Cut(const Picture& whole, POINT offset, const RECT& area) {
     Picture part;
-    part.width = area.right - area.left;
-    part.height = area.bottom - area.top;
-    for (int y = 0; y < part.height; ++y) {
-        for (int x = 0; x < part.width; ++x) {
-            part.pixels.push_back(whole.at(offset.x + area.left + x, offset.y + area.top + y));
+    part.Width = area.right - area.left;
+    part.Height = area.bottom - area.top;
+    for (int y = 0; y < part.Height; ++y) {
+        for (int x = 0; x < part.Width; ++x) {
+            part.Pixels.push_back(whole.At(offset.x + area.left + x, offset.y + area.top + y));
         }
     }
     return part;
 }
 
-int screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 struct TitleCase {
-    const char* name;
-    std::string title;  // the title field's bytes (260 means no NUL)
+    const char* Name;
+    std::string Title;  // the title field's bytes (260 means no NUL)
 };
-void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.Name; }
 
 class ProgressWindow : public SetupCase, public testing::WithParamInterface<TitleCase> {};
 
 // The message is compared, pixel for pixel, with our own progress window
 // drawn in this process with the expected text: the two must be the same.
 TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
-    writePackage(*folder, L"src", slowPackage(GetParam().title));
-    ProcessRun run(setupRun(L""));
-    const auto main = waitForMainWindow(run);
-    ASSERT_TRUE(main) << run.describeEvents();
+    WritePackage(*folder, L"src", SlowPackage(GetParam().Title));
+    ProcessRun run(SetupRun(L""));
+    const auto main = WaitForMainWindow(run);
+    ASSERT_TRUE(main) << run.DescribeEvents();
 
     // (The missing Close command is checked in-process by the window
     // tests: another process's system menu cannot be read under Wine.)
-    const Picture shown = captureSettled(main->handle);
-    savePicture(shown);
-    const POINT offset = clientOffset(main->handle);
+    const Picture shown = CaptureSettled(main->Handle);
+    SavePicture(shown);
+    const POINT offset = ClientOffset(main->Handle);
 
     // Inside the gauge's frame, early in the run: white at the right edge
     // (far from done) with the percentage drawn in navy on the white part.
-    const Picture gauge = cut(shown, offset, kGauge);
-    for (int y = 2; y < gauge.height - 2; ++y) EXPECT_EQ(gauge.at(gauge.width - 3, y), kWhite) << "row " << y;
+    const Picture gauge = Cut(shown, offset, kGauge);
+    for (int y = 2; y < gauge.Height - 2; ++y) EXPECT_EQ(gauge.At(gauge.Width - 3, y), kWhite) << "row " << y;
     // The face the gauge asks for is drawn smoothed in some locales: its
     // ink is navy blended into white, grey with a blue excess, and counts.
     const auto navyInk = [](std::uint32_t pixel) {
@@ -135,88 +135,88 @@ TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
         return red == green && blue - red >= 32;
     };
     int navyOnWhite = 0;
-    for (int x = gauge.width / 2 - 20; x < gauge.width / 2 + 20; ++x) {
-        for (int y = 2; y < gauge.height - 2; ++y) navyOnWhite += navyInk(gauge.at(x, y));
+    for (int x = gauge.Width / 2 - 20; x < gauge.Width / 2 + 20; ++x) {
+        for (int y = 2; y < gauge.Height - 2; ++y) navyOnWhite += navyInk(gauge.At(x, y));
     }
     EXPECT_GT(navyOnWhite, 10) << "the percentage text";
 
     window::Application application;
     ui::TMainForm reference(application);
-    reference.MessageLabel().setCaption(GetParam().title + kStarting);
+    reference.MessageLabel().setCaption(GetParam().Title + kStarting);
     reference.placeAndShow(false);
     reference.Repaint();
-    const Picture expected = captureSettled(reference.handle());
-    const Picture expectedLabel = cut(expected, clientOffset(reference.handle()), kLabel);
-    const Picture shownLabel = cut(shown, offset, kLabel);
-    EXPECT_TRUE(shownLabel.pixels == expectedLabel.pixels) << "the message differs from the expected text";
+    const Picture expected = CaptureSettled(reference.handle());
+    const Picture expectedLabel = Cut(expected, ClientOffset(reference.handle()), kLabel);
+    const Picture shownLabel = Cut(shown, offset, kLabel);
+    EXPECT_TRUE(shownLabel.Pixels == expectedLabel.Pixels) << "the message differs from the expected text";
     reference.Hide();
 
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_EQ(result.Code, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, ProgressWindow,
                          testing::Values(TitleCase{"Chinese", "示例应用 1.0 "}, TitleCase{"Empty", ""},
                                          TitleCase{"FullFieldWithoutNul", std::string(260, 'W')}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 enum class SplashFile { None, Valid, Invalid };
 struct PlacementCase {
-    const char* name;
-    SplashFile splash;
+    const char* Name;
+    SplashFile Splash;
 };
-void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.Name; }
 
 class Placement : public SetupCase, public testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(Placement, SplashIsCentredAndDecidesTheProgressWindowsCorner) {
     constexpr int kPictureWidth = 427, kPictureHeight = 273;
-    writePackage(*folder, L"src", slowPackage("placement"));
-    if (GetParam().splash == SplashFile::Valid) {
-        folder->writeFile(L"src\\Setup.bmp", bitmapFile(kPictureWidth, kPictureHeight, 0x40, 0x80, 0x20));
-    } else if (GetParam().splash == SplashFile::Invalid) {
-        folder->writeFile(L"src\\Setup.bmp", "this is no bitmap");
+    WritePackage(*folder, L"src", SlowPackage("placement"));
+    if (GetParam().Splash == SplashFile::Valid) {
+        folder->WriteFile(L"src\\Setup.bmp", BitmapFile(kPictureWidth, kPictureHeight, 0x40, 0x80, 0x20));
+    } else if (GetParam().Splash == SplashFile::Invalid) {
+        folder->WriteFile(L"src\\Setup.bmp", "this is no bitmap");
     }
-    ProcessRun run(setupRun(L""));
-    const auto main = waitForMainWindow(run);
-    ASSERT_TRUE(main) << run.describeEvents();
-    const int width = main->rect.right - main->rect.left;
-    const int height = main->rect.bottom - main->rect.top;
+    ProcessRun run(SetupRun(L""));
+    const auto main = WaitForMainWindow(run);
+    ASSERT_TRUE(main) << run.DescribeEvents();
+    const int width = main->Rect.right - main->Rect.left;
+    const int height = main->Rect.bottom - main->Rect.top;
 
-    const auto splash = waitForWindow(
-        run, [&](const WindowInfo& w) { return w.handle != main->handle && w.caption.empty(); }, 300);
-    if (GetParam().splash == SplashFile::Valid) {
-        ASSERT_TRUE(splash) << run.describeEvents();
-        EXPECT_EQ(splash->rect.left, (screenWidth() - kPictureWidth) / 2);
-        EXPECT_EQ(splash->rect.top, (screenHeight() - kPictureHeight) / 2);
-        EXPECT_EQ(splash->rect.right - splash->rect.left, kPictureWidth) << "no frame around the picture";
-        EXPECT_EQ(splash->rect.bottom - splash->rect.top, kPictureHeight);
-        savePicture(captureSettled(splash->handle), L"_splash");
+    const auto splash = WaitForWindow(
+        run, [&](const WindowInfo& w) { return w.Handle != main->Handle && w.Caption.empty(); }, 300);
+    if (GetParam().Splash == SplashFile::Valid) {
+        ASSERT_TRUE(splash) << run.DescribeEvents();
+        EXPECT_EQ(splash->Rect.left, (ScreenWidth() - kPictureWidth) / 2);
+        EXPECT_EQ(splash->Rect.top, (ScreenHeight() - kPictureHeight) / 2);
+        EXPECT_EQ(splash->Rect.right - splash->Rect.left, kPictureWidth) << "no frame around the picture";
+        EXPECT_EQ(splash->Rect.bottom - splash->Rect.top, kPictureHeight);
+        SavePicture(CaptureSettled(splash->Handle), L"_splash");
     } else {
         EXPECT_FALSE(splash) << "no splash without a readable picture";
     }
 
-    if (GetParam().splash == SplashFile::None) {
-        EXPECT_EQ(main->rect.left, (screenWidth() - width) / 2);
-        EXPECT_EQ(main->rect.top, (screenHeight() - height) / 2);
+    if (GetParam().Splash == SplashFile::None) {
+        EXPECT_EQ(main->Rect.left, (ScreenWidth() - width) / 2);
+        EXPECT_EQ(main->Rect.top, (ScreenHeight() - height) / 2);
     } else {
         // A splash file found, readable or not, sends the window to the corner.
-        EXPECT_EQ(main->rect.left, screenWidth() - width - 20);
-        EXPECT_EQ(main->rect.top, screenHeight() - height - 20);
+        EXPECT_EQ(main->Rect.left, ScreenWidth() - width - 20);
+        EXPECT_EQ(main->Rect.top, ScreenHeight() - height - 20);
     }
-    savePicture(captureSettled(main->handle), L"_main");
+    SavePicture(CaptureSettled(main->Handle), L"_main");
 
-    const ExitResult result = run.waitForExit(kRunTimeout);
-    ASSERT_TRUE(result.exited) << run.describeEvents();
-    EXPECT_EQ(result.code, 0u);
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_EQ(result.Code, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Splash, Placement,
                          testing::Values(PlacementCase{"NoSplashFile", SplashFile::None},
                                          PlacementCase{"ValidSplash", SplashFile::Valid},
                                          PlacementCase{"InvalidSplash", SplashFile::Invalid}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx::e2e

@@ -1,0 +1,256 @@
+// Every `#include "..."` under src/ against the dependency table that
+// docs/design.md states: the note and the tree cannot drift apart. The
+// table is read from the note itself (between the layering markers), so
+// it has one source.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kBeginMarker[] = "<!-- layering:begin -->";
+constexpr char kEndMarker[] = "<!-- layering:end -->";
+
+struct Exception {
+    std::string from;
+    std::string to;
+    std::string reason;
+};
+
+struct Layering {
+    std::map<std::string, std::set<std::string>> allowed;  // part -> the parts it may include
+    std::vector<Exception> exceptions;                      // edges tolerated for now, with their reason
+};
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The table between the markers: "PART: PARTS..." lines ("-" for none),
+// then "except FROM -> TO: REASON" lines. Anything else inside the markers
+// (the code fence, blank lines) is skipped. Throws on a malformed table.
+Layering ParseLayering(const std::string& note) {
+    const auto begin = note.find(kBeginMarker);
+    const auto end = note.find(kEndMarker);
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        throw std::runtime_error("the layering markers are missing");
+    std::istringstream in(note.substr(begin + sizeof kBeginMarker - 1, end - begin - (sizeof kBeginMarker - 1)));
+    Layering layering;
+    static const std::regex kRule(R"(^([a-z0-9_]+):(.*)$)");
+    static const std::regex kException(R"(^except ([a-z0-9_]+) -> ([a-z0-9_]+): (.+)$)");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, kException)) {
+            layering.exceptions.push_back({m[1], m[2], m[3]});
+        } else if (std::regex_match(line, m, kRule)) {
+            std::set<std::string>& parts = layering.allowed[m[1]];
+            for (const std::string& word : Words(m[2]))
+                if (word != "-") parts.insert(word);
+        }
+    }
+    if (layering.allowed.empty()) throw std::runtime_error("the layering table has no rules");
+    for (const auto& [part, parts] : layering.allowed)
+        for (const std::string& to : parts)
+            if (!layering.allowed.contains(to))
+                throw std::runtime_error(part + " may include " + to + ", which has no rule of its own");
+    for (const Exception& e : layering.exceptions)
+        if (!layering.allowed.contains(e.from) || !layering.allowed.contains(e.to))
+            throw std::runtime_error("the exception " + e.from + " -> " + e.to + " names an unknown part");
+    return layering;
+}
+
+struct Include {
+    std::string file;  // as under src/, e.g. "ui/splash.cpp"
+    int line;
+    std::string target;
+};
+
+// The quoted includes of one file's text (angle-bracket ones are system
+// or third-party headers, outside the table).
+std::vector<Include> QuotedIncludes(const std::string& file, const std::string& text) {
+    static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<Include> includes;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        std::smatch m;
+        if (std::regex_search(line, m, kInclude)) includes.push_back({file, number, m[1]});
+    }
+    return includes;
+}
+
+std::string PartOf(const std::string& pathUnderSrc) {
+    const auto slash = pathUnderSrc.find('/');
+    return slash == std::string::npos ? std::string() : pathUnderSrc.substr(0, slash);
+}
+
+struct Verdict {
+    std::vector<std::string> offences;     // "file:line: rule" for each forbidden include
+    std::set<std::pair<std::string, std::string>> exceptionsUsed;
+};
+
+// Sources include by the path under src/ ("package/inflate.hpp"); a name
+// without a folder is the including file's neighbour.
+Verdict Check(const Layering& layering, const std::vector<Include>& includes) {
+    Verdict verdict;
+    for (const Include& include : includes) {
+        const std::string from = PartOf(include.file);
+        const std::string to = include.target.find('/') == std::string::npos ? from : PartOf(include.target);
+        const std::string where = "src/" + include.file + ":" + std::to_string(include.line) + ": ";
+        const auto rule = layering.allowed.find(from);
+        if (rule == layering.allowed.end()) {
+            verdict.offences.push_back(where + "src/" + from + " has no rule in the layering table");
+            continue;
+        }
+        if (to == from || rule->second.contains(to)) continue;
+        const bool excepted = std::any_of(layering.exceptions.begin(), layering.exceptions.end(),
+                                          [&](const Exception& e) { return e.from == from && e.to == to; });
+        if (excepted) {
+            verdict.exceptionsUsed.insert({from, to});
+            continue;
+        }
+        std::string may;
+        for (const std::string& part : rule->second) may += " " + part;
+        verdict.offences.push_back(where + from + " includes \"" + include.target + "\", but " + from +
+                                   " may include only" + (may.empty() ? " itself" : may));
+    }
+    return verdict;
+}
+
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Include> IncludesUnder(const fs::path& src) {
+    static const std::set<std::string> kSourceExtensions = {".c", ".cpp", ".h", ".hpp", ".inc", ".rc"};
+    std::vector<Include> includes;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file() || !kSourceExtensions.contains(entry.path().extension().string())) continue;
+        const std::string relative = entry.path().lexically_relative(src).generic_string();
+        for (Include& include : QuotedIncludes(relative, ReadWhole(entry.path()))) includes.push_back(include);
+    }
+    return includes;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+const fs::path kSourceDir = VX_SOURCE_DIR;
+
+TEST(Layering, EveryIncludeUnderSrcIsOneTheTableAllows) {
+    const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
+    const std::vector<Include> includes = IncludesUnder(kSourceDir / "src");
+    ASSERT_FALSE(includes.empty());
+    const Verdict verdict = Check(layering, includes);
+    EXPECT_TRUE(verdict.offences.empty()) << Lines(verdict.offences);
+}
+
+// An exception is a debt with a reason: once no include needs it, it
+// leaves the table, so the note never claims an edge the tree lacks.
+TEST(Layering, EveryExceptionIsStillNeeded) {
+    const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
+    const Verdict verdict = Check(layering, IncludesUnder(kSourceDir / "src"));
+    std::vector<std::string> unused;
+    for (const Exception& e : layering.exceptions)
+        if (!verdict.exceptionsUsed.contains({e.from, e.to})) unused.push_back(e.from + " -> " + e.to);
+    EXPECT_TRUE(unused.empty()) << "no include needs these exceptions any more, remove them from docs/design.md:\n"
+                                << Lines(unused);
+}
+
+// Every folder of src/ has a rule: a new part cannot slip in unchecked.
+TEST(Layering, EveryPartOfSrcHasARule) {
+    const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
+    for (const auto& entry : fs::directory_iterator(kSourceDir / "src")) {
+        if (!entry.is_directory()) continue;
+        EXPECT_TRUE(layering.allowed.contains(entry.path().filename().string()))
+            << "src/" << entry.path().filename().string() << " has no rule in the layering table";
+    }
+}
+
+// The checker itself, on a small table.
+const char kSmallTable[] =
+    "<!-- layering:begin -->\n"
+    "```\n"
+    "low: -\n"
+    "mid: low\n"
+    "top: low mid\n"
+    "except low -> mid: the callback type moves down soon\n"
+    "```\n"
+    "<!-- layering:end -->\n";
+
+struct IncludeCase {
+    const char* name;
+    const char* file;
+    const char* text;
+    // The offence reported, or nullptr for none.
+    const char* offence;
+};
+
+void PrintTo(const IncludeCase& c, std::ostream* out) { *out << c.name; }
+
+const IncludeCase kIncludeCases[] = {
+    {"DownwardsIsAllowed", "top/a.cpp", "#include \"mid/b.hpp\"\n#include \"low/c.hpp\"\n", nullptr},
+    {"OwnPartIsAllowed", "mid/a.cpp", "#include \"mid/a.hpp\"\n", nullptr},
+    {"NeighbourWithoutFolderIsOwnPart", "low/a.cpp", "#include \"a.hpp\"\n", nullptr},
+    {"AngleBracketsAreOutsideTheTable", "low/a.cpp", "#include <top/a.hpp>\n", nullptr},
+    {"ListedExceptionIsTolerated", "low/a.cpp", "#include \"mid/b.hpp\"\n", nullptr},
+    {"UpwardsIsReportedWithFileLineAndRule", "mid/a.cpp", "// x\n\n#include \"top/t.hpp\"\n",
+     "src/mid/a.cpp:3: mid includes \"top/t.hpp\", but mid may include only low"},
+    {"SpacedDirectiveIsStillAnInclude", "mid/a.cpp", "  #  include \"top/t.hpp\"\n",
+     "src/mid/a.cpp:1: mid includes \"top/t.hpp\", but mid may include only low"},
+    {"ExceptionIsForItsOwnEdgeOnly", "low/a.cpp", "#include \"top/t.hpp\"\n",
+     "src/low/a.cpp:1: low includes \"top/t.hpp\", but low may include only itself"},
+    {"PartWithoutRuleIsReported", "new/a.cpp", "#include \"low/c.hpp\"\n",
+     "src/new/a.cpp:1: src/new has no rule in the layering table"},
+};
+
+class LayeringCheck : public testing::TestWithParam<IncludeCase> {};
+
+TEST_P(LayeringCheck, ReportsExactlyTheForbiddenInclude) {
+    const IncludeCase& c = GetParam();
+    const Verdict verdict = Check(ParseLayering(kSmallTable), QuotedIncludes(c.file, c.text));
+    if (c.offence == nullptr) {
+        EXPECT_TRUE(verdict.offences.empty()) << Lines(verdict.offences);
+    } else {
+        EXPECT_EQ(verdict.offences, std::vector<std::string>{c.offence});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayeringCheck, testing::ValuesIn(kIncludeCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(LayeringTable, RefusesARuleNamingAnUnknownPart) {
+    EXPECT_THROW(ParseLayering("<!-- layering:begin -->\nlow: -\nmid: lwo\n<!-- layering:end -->\n"),
+                 std::runtime_error);
+}
+
+TEST(LayeringTable, RefusesANoteWithoutTheMarkers) {
+    EXPECT_THROW(ParseLayering("low: -\nmid: low\n"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace vx
