@@ -37,7 +37,7 @@ int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int
     return static_cast<int>(std::trunc(static_cast<long double>(width) * fraction));
 }
 
-TLuGauge::TLuGauge(window::Form& parent, std::string name) : GraphicControl(parent, std::move(name)) {
+TLuGauge::TLuGauge(window::Form& parent) : GraphicControl(parent) {
     setOpaque(true);
     setWidth(100);
     setHeight(100);
@@ -137,24 +137,16 @@ void TLuGauge::preparePictures(int width, int height) {
     }
 }
 
-bool TLuGauge::applyProperty(const window::FormProperty& property) {
-    const std::string& name = property.name;
-    if (name == "ShowText") {
-        setShowText(window::formBoolean(property));
-    } else if (name == "ForeColor") {
-        setForeColor(window::formColor(property));
-    } else if (name == "BackColor") {
-        setBackColor(window::formColor(property));
-    } else if (name == "MinValue") {
-        setMinValue(window::formInteger(property));
-    } else if (name == "MaxValue") {
-        setMaxValue(window::formInteger(property));
-    } else if (name == "Progress") {
-        setProgress(window::formInteger(property));
-    } else {
-        return GraphicControl::applyProperty(property);
-    }
-    return true;
+void TLuGauge::applyLayout(const GaugeLayout& layout) {
+    applyBounds(layout.control);
+    applyAlign(layout.control);
+    if (layout.showText) setShowText(*layout.showText);
+    applyFont(layout.control);
+    if (layout.foreColor) setForeColor(*layout.foreColor);
+    if (layout.backColor) setBackColor(*layout.backColor);
+    if (layout.minValue) setMinValue(*layout.minValue);
+    if (layout.maxValue) setMaxValue(*layout.maxValue);
+    setProgress(layout.progress);
 }
 
 }  // namespace vx::ui

@@ -22,11 +22,29 @@ std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t
 // width times the fraction, truncated; 0 for an empty range.
 int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress);
 
+// A gauge's row in a window's layout table: its place and font, and those
+// of its own properties the window sets (none: the gauge's default).
+// Progress has no default and is always given.
+struct GaugeLayout {
+    window::ControlLayout control = {};
+    std::optional<bool> showText = std::nullopt;
+    std::optional<window::Color> foreColor = std::nullopt;
+    std::optional<window::Color> backColor = std::nullopt;
+    std::optional<std::int32_t> minValue = std::nullopt;
+    std::optional<std::int32_t> maxValue = std::nullopt;
+    std::int32_t progress = 0;
+};
+
 class TLuGauge : public window::GraphicControl {
 public:
-    static constexpr std::string_view kClassName = "TLuGauge";
-    TLuGauge(window::Form& parent, std::string name);
-    std::string_view className() const noexcept override { return kClassName; }
+    explicit TLuGauge(window::Form& parent);
+
+    // Takes the gauge's row of a layout table, property by property in the
+    // order the gauge publishes them (ShowText, Font, ForeColor, BackColor,
+    // MinValue, MaxValue, Progress), each through its writer: a range that
+    // the writers refuse in that order raises EInvalidOperation here, as it
+    // did when a form resource was read.
+    void applyLayout(const GaugeLayout& layout);
 
     std::int32_t MinValue() const noexcept { return minValue_; }
     std::int32_t MaxValue() const noexcept { return maxValue_; }
@@ -47,7 +65,6 @@ public:
     void setBackColor(window::Color value);
 
     void Paint(window::Canvas& canvas) override;
-    bool applyProperty(const window::FormProperty& property) override;
 
 private:
     // The two off-screen pictures of the interior. A paint runs for every

@@ -32,9 +32,9 @@ public:
     const std::string& title() const noexcept { return title_; }
 
     // Dispatches every message waiting in the thread's queue, then returns.
+    // A WM_QUIT is taken from the queue and dropped: only the program ends
+    // its run.
     void ProcessMessages();
-    // True once a WM_QUIT came through ProcessMessages.
-    bool terminated() const noexcept { return terminated_; }
 
     // A modal message box owned by the hidden window; the program's other
     // windows take no input while it is up. Texts are code page 936.
@@ -45,7 +45,6 @@ private:
     HICON icon_;
     std::string title_;
     OwnedWindow window_;
-    bool terminated_ = false;
 };
 
 // The class name under which every form window is registered.

@@ -36,13 +36,4 @@ private:
     std::uint32_t code_;
 };
 
-// A form resource is missing or does not follow the form text format.
-class FormResourceError : public vx::Failure {
-public:
-    using vx::Failure::Failure;
-};
-
-// Raises FormResourceError for what is wrong at that line of the form text.
-[[noreturn]] void failAtLine(int line, const std::string& what);
-
 }  // namespace vx::window

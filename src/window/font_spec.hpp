@@ -1,8 +1,9 @@
 #pragma once
 // What a control's font is made of; a canvas creates the GDI font from it.
+// A literal type, so the windows' layout tables can hold fonts.
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "window/color.hpp"
 
@@ -17,8 +18,8 @@ struct FontStyle {
 };
 
 struct FontSpec {
-    std::string name = "MS Sans Serif";  // code page 936 bytes
-    int height = -11;                     // negative: character height without leading
+    std::string_view name = "MS Sans Serif";  // code page 936 bytes, a literal
+    int height = -11;                          // negative: character height without leading
     FontStyle style;
     std::uint8_t charset = 1;  // DEFAULT_CHARSET
     Color color = clWindowText;

@@ -1,28 +1,15 @@
 #include "window/form.hpp"
 
+#include <string>
+
 #include "base/callback_boundary.hpp"
 #include "window/application.hpp"
-#include "window/form_binary.hpp"
+#include "window/errors.hpp"
 #include "window/handles.hpp"
-#include "window/image.hpp"
-#include "window/label.hpp"
 #include "window/text_encoding.hpp"
 
 namespace vx::window {
 namespace {
-
-[[noreturn]] void failAt(const FormProperty& property, const std::string& what) {
-    failAtLine(property.line, what);
-}
-
-std::string_view resourceText(HINSTANCE instance, const std::string& resourceName) {
-    HRSRC found = FindResourceA(instance, resourceName.c_str(), MAKEINTRESOURCEA(10));  // RT_RCDATA
-    if (found == nullptr) throw FormResourceError("the executable has no form resource " + resourceName);
-    HGLOBAL loaded = LoadResource(instance, found);
-    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (data == nullptr) throw FormResourceError("the form resource " + resourceName + " cannot be loaded");
-    return {static_cast<const char*>(data), SizeofResource(instance, found)};
-}
 
 struct WindowStyle {
     DWORD style;
@@ -30,132 +17,27 @@ struct WindowStyle {
 };
 
 WindowStyle styleFor(BorderStyle border) {
-    switch (border) {
-        case BorderStyle::None: return {WS_POPUP | WS_CLIPSIBLINGS, 0};
-        case BorderStyle::Dialog:
-            return {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME,
-                    WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE};
-        case BorderStyle::Single:
-            return {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPSIBLINGS, 0};
-        case BorderStyle::Sizeable: break;
-    }
-    return {WS_POPUP | WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS, 0};
+    if (border == BorderStyle::None) return {WS_POPUP | WS_CLIPSIBLINGS, 0};
+    return {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME,
+            WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE};
 }
 
 }  // namespace
 
-ControlClasses::ControlClasses() {
-    add<Image>();
-    add<Label>();
-}
-
-void ControlClasses::add(std::string_view className, Factory factory) {
-    for (auto& [name, known] : factories_) {
-        if (name == className) {
-            known = factory;
-            return;
-        }
-    }
-    factories_.emplace_back(std::string(className), factory);
-}
-
-std::unique_ptr<GraphicControl> ControlClasses::create(const std::string& className, Form& parent,
-                                                       const std::string& name) const {
-    for (const auto& [known, factory] : factories_) {
-        if (known == className) return factory(parent, name);
-    }
-    throw FormResourceError("unknown control class " + className);
-}
-
-Form::Form(Application& application, const std::string& resourceName, const std::string& className,
-           HWND owner, const ControlClasses& classes)
-    : application_(application) {
-    const FormObject description = readCompiledForm(resourceText(application.instance(), resourceName));
-    if (description.className != className)
-        throw FormResourceError("the form resource " + resourceName + " describes a " +
-                                description.className + ", not a " + className);
-    name_ = description.name;
-    for (const FormProperty& property : description.properties) applyProperty(property);
-
-    const WindowStyle style = styleFor(borderStyle_);
-    RECT outer{0, 0, designClientWidth_, designClientHeight_};
+Form::Form(Application& application, const FormLayout& layout, HWND owner)
+    : application_(application), font_(layout.font), position_(layout.position) {
+    const WindowStyle style = styleFor(layout.border);
+    RECT outer{0, 0, layout.clientWidth, layout.clientHeight};
     AdjustWindowRectEx(&outer, style.style, FALSE, style.extended);
-    const std::wstring title = wideFromCp936(caption_);
-    window_ = CreateWindowExW(style.extended, kFormWindowClass, title.c_str(), style.style, designLeft_,
-                              designTop_, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
+    const std::wstring title = wideFromCp936(layout.caption);
+    window_ = CreateWindowExW(style.extended, kFormWindowClass, title.c_str(), style.style, layout.left,
+                              layout.top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                               application.instance(), this);
-    if (window_ == nullptr) throw WindowError("the window " + name_ + " could not be created", GetLastError());
-    try {
-        for (const FormObject& component : description.components) {
-            if (!component.components.empty())
-                throw FormResourceError("component " + component.name + " cannot hold components");
-            if (findComponent(component.name) != nullptr)
-                throw FormResourceError("two components named " + component.name);
-            auto control = classes.create(component.className, *this, component.name);
-            for (const FormProperty& property : component.properties) {
-                if (!control->applyProperty(property))
-                    failAt(property, component.className + " has no property " + property.name);
-            }
-            controls_.push_back(std::move(control));
-        }
-    } catch (...) {
-        DestroyWindow(window_);  // no half-built window stays behind
-        throw;
-    }
+    if (window_ == nullptr) throw WindowError("a window could not be created", GetLastError());
 }
 
 Form::~Form() {
     if (window_ != nullptr) DestroyWindow(window_);
-}
-
-void Form::applyProperty(const FormProperty& property) {
-    const std::string& name = property.name;
-    if (name == "Left") {
-        designLeft_ = formInteger(property);
-    } else if (name == "Top") {
-        designTop_ = formInteger(property);
-    } else if (name == "ClientWidth") {
-        designClientWidth_ = formInteger(property);
-    } else if (name == "ClientHeight") {
-        designClientHeight_ = formInteger(property);
-    } else if (name == "Caption") {
-        caption_ = cp936FromUtf8(formTextValue(property));
-    } else if (name == "BorderStyle") {
-        const std::string& word = formWord(property);
-        if (word == "bsNone") {
-            borderStyle_ = BorderStyle::None;
-        } else if (word == "bsDialog") {
-            borderStyle_ = BorderStyle::Dialog;
-        } else if (word == "bsSingle") {
-            borderStyle_ = BorderStyle::Single;
-        } else if (word == "bsSizeable") {
-            borderStyle_ = BorderStyle::Sizeable;
-        } else {
-            failAt(property, "unknown border style " + word);
-        }
-    } else if (name == "Position") {
-        const std::string& word = formWord(property);
-        if (word == "poDesigned") {
-            position_ = FormPosition::Designed;
-        } else if (word == "poDefault") {
-            position_ = FormPosition::Default;
-        } else if (word == "poScreenCenter") {
-            position_ = FormPosition::ScreenCenter;
-        } else {
-            failAt(property, "unknown position " + word);
-        }
-    } else if (name == "OnCreate") {
-        onCreate_ = formWord(property);
-    } else if (name == "PixelsPerInch" || name == "TextHeight") {
-        formInteger(property);  // design metrics: the layout is not scaled
-    } else if (!applyFontProperty(font_, property)) {
-        failAt(property, "a form has no property " + name);
-    }
-}
-
-void Form::setCaption(const std::string& caption) {
-    caption_ = caption;
-    if (window_ != nullptr) SetWindowTextW(window_, wideFromCp936(caption_).c_str());
 }
 
 namespace {
@@ -229,17 +111,6 @@ void Form::Update() { UpdateWindow(window_); }
 void Form::Repaint() {
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
-}
-
-void Form::failNoComponent(const std::string& name) const {
-    throw FormResourceError("form " + name_ + " has no suitable component " + name);
-}
-
-GraphicControl* Form::findComponent(const std::string& name) const {
-    for (const auto& control : controls_) {
-        if (control->name() == name) return control.get();
-    }
-    return nullptr;
 }
 
 void Form::addControl(std::unique_ptr<GraphicControl> control) {

@@ -1,61 +1,48 @@
 #pragma once
-// A top-level window built from a form resource of the executable: the
-// resource's properties set up the window, its components become the
-// form's controls. The window is created hidden; the program shows,
-// places and destroys it explicitly.
+// A top-level window laid out by its row of a layout table: frame,
+// caption, place, client size and font. The window that derives from it
+// creates its controls from the rest of its table. The window is created
+// hidden; the program shows, places and destroys it explicitly.
 
 #include <windows.h>
 
 #include <memory>
-#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "window/errors.hpp"
 #include "window/font_spec.hpp"
-#include "window/form_text.hpp"
+#include "window/geometry.hpp"
 #include "window/graphic_control.hpp"
 
 namespace vx::window {
 
 class Application;
 
-enum class BorderStyle { None, Single, Dialog, Sizeable };
-enum class FormPosition { Designed, Default, ScreenCenter };
+// A dialog frame with a title bar (the progress window), or none at all
+// (the splash).
+enum class BorderStyle { None, Dialog };
+// Default: the window stays where the table puts it until the program
+// moves it; ScreenCenter: it is centred on the screen when first shown.
+enum class FormPosition { Default, ScreenCenter };
 
-// The control classes a form resource may name, by class name. TImage
-// and TLabel are always known; callers add their own.
-class ControlClasses {
-public:
-    // A plain function: the factories capture nothing.
-    using Factory = std::unique_ptr<GraphicControl> (*)(Form& parent, const std::string& name);
-    ControlClasses();
-    void add(std::string_view className, Factory factory);
-    // The control class Control under the class name it reports.
-    template <class Control>
-    void add() {
-        add(Control::kClassName, [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
-            return std::make_unique<Control>(parent, name);
-        });
-    }
-    // Raises FormResourceError for an unknown class.
-    std::unique_ptr<GraphicControl> create(const std::string& className, Form& parent,
-                                           const std::string& name) const;
-
-private:
-    // A handful of classes: a list searched in order beats a tree.
-    std::vector<std::pair<std::string, Factory>> factories_;
+// A form's row in a window's layout table.
+struct FormLayout {
+    BorderStyle border = BorderStyle::Dialog;
+    FormPosition position = FormPosition::Default;
+    std::string_view caption = {};  // code page 936
+    int left = 0;
+    int top = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    FontSpec font = {};
 };
 
 class Form {
 public:
-    // Reads the RCDATA resource resourceName of the executable, a compiled
-    // form (window/form_binary.hpp) whose root object must be of class
-    // className, and creates the window hidden, owned by owner. Raises FormResourceError when the resource is missing
-    // or does not describe such a form, WindowError when the window cannot
-    // be created.
-    Form(Application& application, const std::string& resourceName, const std::string& className,
-         HWND owner, const ControlClasses& classes);
+    // Creates the window hidden, owned by owner, in the window class
+    // kFormWindowClass. Raises WindowError when it cannot be created.
+    Form(Application& application, const FormLayout& layout, HWND owner);
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
     virtual ~Form();
@@ -64,14 +51,7 @@ public:
 
     Application& application() const noexcept { return application_; }
     HWND handle() const noexcept { return window_; }
-    const std::string& name() const noexcept { return name_; }
-    const std::string& caption() const noexcept { return caption_; }
-    void setCaption(const std::string& caption);
     const FontSpec& font() const noexcept { return font_; }
-    BorderStyle borderStyle() const noexcept { return borderStyle_; }
-    FormPosition position() const noexcept { return position_; }
-    // The name of the creation handler the resource records (OnCreate).
-    const std::string& onCreate() const noexcept { return onCreate_; }
 
     // Outer position and size, frame and title bar included.
     int Left() const;
@@ -96,14 +76,14 @@ public:
     void Repaint();
 
     const std::vector<std::unique_ptr<GraphicControl>>& controls() const noexcept { return controls_; }
-    GraphicControl* findComponent(const std::string& name) const;
-    // The component of that name and class; FormResourceError when the
-    // resource did not provide one.
+    // Makes a control of class Control on this form and keeps it, painted
+    // above those made before it.
     template <class Control>
-    Control& component(const std::string& name) const {
-        GraphicControl* control = findComponent(name);
-        if (control == nullptr || control->className() != Control::kClassName) failNoComponent(name);
-        return static_cast<Control&>(*control);
+    Control& makeControl() {
+        auto control = std::make_unique<Control>(*this);
+        Control& made = *control;
+        addControl(std::move(control));
+        return made;
     }
     void addControl(std::unique_ptr<GraphicControl> control);
 
@@ -111,8 +91,6 @@ public:
     void paintControl(GraphicControl& control, HDC dc);
 
 private:
-    [[noreturn]] void failNoComponent(const std::string& name) const;
-    void applyProperty(const FormProperty& property);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
     void eraseBackground(HDC dc);
@@ -122,16 +100,8 @@ private:
 
     Application& application_;
     HWND window_ = nullptr;
-    std::string name_;
-    std::string caption_;
     FontSpec font_;
-    BorderStyle borderStyle_ = BorderStyle::Sizeable;
-    FormPosition position_ = FormPosition::Designed;
-    std::string onCreate_;
-    int designLeft_ = 0;
-    int designTop_ = 0;
-    int designClientWidth_ = 0;
-    int designClientHeight_ = 0;
+    FormPosition position_;
     std::vector<std::unique_ptr<GraphicControl>> controls_;
 };
 

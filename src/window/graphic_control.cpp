@@ -2,16 +2,30 @@
 
 #include <windows.h>
 
-#include <string_view>
-
-#include "window/errors.hpp"
 #include "window/form.hpp"
 #include "window/handles.hpp"
-#include "window/text_encoding.hpp"
 
 namespace vx::window {
 
-GraphicControl::GraphicControl(Form& parent, std::string name) : parent_(parent), name_(std::move(name)) {}
+GraphicControl::GraphicControl(Form& parent) : parent_(parent) {}
+
+void GraphicControl::applyLayout(const ControlLayout& layout) {
+    applyBounds(layout);
+    applyAlign(layout);
+    applyFont(layout);
+}
+
+void GraphicControl::applyBounds(const ControlLayout& layout) {
+    setBounds(layout.left, layout.top, layout.width, layout.height);
+}
+
+void GraphicControl::applyAlign(const ControlLayout& layout) {
+    if (layout.align != Align::None) setAlign(layout.align);
+}
+
+void GraphicControl::applyFont(const ControlLayout& layout) {
+    if (layout.font) setFont(*layout.font);
+}
 
 void GraphicControl::setBounds(int left, int top, int width, int height) {
     const Rect bounds{left, top, left + width, top + height};
@@ -71,95 +85,6 @@ void GraphicControl::Repaint() {
 
 void GraphicControl::Update() {
     if (HWND window = parent_.handle()) UpdateWindow(window);
-}
-
-bool GraphicControl::applyProperty(const FormProperty& property) {
-    const std::string& name = property.name;
-    if (name == "Left") {
-        setLeft(formInteger(property));
-    } else if (name == "Top") {
-        setTop(formInteger(property));
-    } else if (name == "Width") {
-        setWidth(formInteger(property));
-    } else if (name == "Height") {
-        setHeight(formInteger(property));
-    } else if (name == "Visible") {
-        setVisible(formBoolean(property));
-    } else if (name == "ParentFont") {
-        setParentFont(formBoolean(property));
-    } else if (name == "Align") {
-        const std::string& word = formWord(property);
-        if (word == "alNone") {
-            setAlign(Align::None);
-        } else if (word == "alClient") {
-            setAlign(Align::Client);
-        } else {
-            failAtLine(property.line, "unknown alignment " + word);
-        }
-    } else if (name.starts_with("Font.")) {
-        FontSpec font = this->font();
-        if (!applyFontProperty(font, property)) return false;
-        setFont(font);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-Color formColor(const FormProperty& property) {
-    if (const auto* number = std::get_if<std::int32_t>(&property.value))
-        return static_cast<Color>(*number);
-    struct NamedColor {
-        std::string_view name;
-        Color color;
-    };
-    static constexpr NamedColor kNames[] = {
-        {"clBlack", clBlack}, {"clNavy", clNavy}, {"clWhite", clWhite},
-        {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace}};
-    for (const NamedColor& named : kNames) {
-        if (named.name == formWord(property)) return named.color;
-    }
-    failAtLine(property.line, "unknown colour " + formWord(property));
-}
-
-bool applyFontProperty(FontSpec& font, const FormProperty& property) {
-    const std::string& name = property.name;
-    if (name == "Font.Name") {
-        font.name = cp936FromUtf8(formTextValue(property));
-    } else if (name == "Font.Height") {
-        font.height = formInteger(property);
-    } else if (name == "Font.Color") {
-        font.color = formColor(property);
-    } else if (name == "Font.Charset") {
-        if (const auto* number = std::get_if<std::int32_t>(&property.value)) {
-            font.charset = static_cast<std::uint8_t>(*number);
-        } else if (formWord(property) == "DEFAULT_CHARSET") {
-            font.charset = DEFAULT_CHARSET;
-        } else if (formWord(property) == "GB2312_CHARSET") {
-            font.charset = GB2312_CHARSET;
-        } else {
-            failAtLine(property.line, "unknown character set " + formWord(property));
-        }
-    } else if (name == "Font.Style") {
-        FontStyle style;
-        for (const std::string& word : formSet(property)) {
-            if (word == "bold") {
-                style.bold = true;
-            } else if (word == "italic") {
-                style.italic = true;
-            } else if (word == "underline") {
-                style.underline = true;
-            } else if (word == "strikeOut") {
-                style.strikeOut = true;
-            } else {
-                failAtLine(property.line, "unknown font style " + word);
-            }
-        }
-        font.style = style;
-    } else {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace vx::window

@@ -2,12 +2,10 @@
 // The base of our controls: a rectangle on its parent form with no window
 // of its own, drawn on the parent's surface.
 
-#include <string>
-#include <string_view>
+#include <optional>
 
 #include "window/canvas.hpp"
 #include "window/font_spec.hpp"
-#include "window/form_text.hpp"
 #include "window/geometry.hpp"
 
 namespace vx::window {
@@ -16,19 +14,27 @@ class Form;
 
 enum class Align { None, Client };
 
+// A control's row in a window's layout table: its place and size on the
+// form, its alignment, and its own font (none: the form's, ParentFont).
+struct ControlLayout {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    Align align = Align::None;
+    std::optional<FontSpec> font = std::nullopt;
+};
+
 class GraphicControl {
 public:
-    GraphicControl(Form& parent, std::string name);
+    explicit GraphicControl(Form& parent);
     GraphicControl(const GraphicControl&) = delete;
     GraphicControl& operator=(const GraphicControl&) = delete;
     virtual ~GraphicControl() = default;
 
-    const std::string& name() const noexcept { return name_; }
-    // The class name form resources know the control by (TImage, TLabel);
-    // each control class also names it as kClassName, which is how a form
-    // hands out its components by class without run-time type information.
-    virtual std::string_view className() const noexcept = 0;
     Form& parent() const noexcept { return parent_; }
+    // Takes the control's row of a layout table: bounds, alignment, font.
+    void applyLayout(const ControlLayout& layout);
 
     int Left() const noexcept { return bounds_.left; }
     int Top() const noexcept { return bounds_.top; }
@@ -71,16 +77,16 @@ public:
     // Paints whatever of the parent is invalid, at once (UpdateWindow).
     void Update();
 
-    // Takes one property of a form resource. Returns false when the name
-    // is none of the control's; raises FormResourceError on a bad value.
-    virtual bool applyProperty(const FormProperty& property);
-
 protected:
+    // Bounds, then alignment, then font, as a form resource recorded them.
+    void applyBounds(const ControlLayout& layout);
+    void applyAlign(const ControlLayout& layout);
+    void applyFont(const ControlLayout& layout);
+
     void setOpaque(bool opaque) noexcept { opaque_ = opaque; }
 
 private:
     Form& parent_;
-    std::string name_;
     Rect bounds_;
     Align align_ = Align::None;
     bool visible_ = true;
@@ -88,12 +94,5 @@ private:
     bool opaque_ = false;
     FontSpec font_;
 };
-
-// Reads a font property (Font.Name, Font.Height, Font.Style, Font.Color,
-// Font.Charset) into font; false when the name is no font property.
-bool applyFontProperty(FontSpec& font, const FormProperty& property);
-// A colour word (clBlack, clNavy, clWhite, clWindowText, clBtnFace) or a
-// whole number.
-Color formColor(const FormProperty& property);
 
 }  // namespace vx::window

@@ -4,7 +4,7 @@
 
 namespace vx::window {
 
-Image::Image(Form& parent, std::string name) : GraphicControl(parent, std::move(name)) {}
+Image::Image(Form& parent) : GraphicControl(parent) {}
 
 void Image::setIcon(HICON icon) {
     OwnedIcon copy;

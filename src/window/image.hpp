@@ -15,9 +15,7 @@ namespace vx::window {
 
 class Image : public GraphicControl {
 public:
-    static constexpr std::string_view kClassName = "TImage";
-    Image(Form& parent, std::string name);
-    std::string_view className() const noexcept override { return kClassName; }
+    explicit Image(Form& parent);
 
     // The picture becomes a copy of icon (no picture for a null icon).
     void setIcon(HICON icon);

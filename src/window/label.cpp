@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
-#include "window/errors.hpp"
-#include "window/text_encoding.hpp"
-
 namespace vx::window {
 
-Label::Label(Form& parent, std::string name) : GraphicControl(parent, std::move(name)) {}
+Label::Label(Form& parent) : GraphicControl(parent) {}
+
+void Label::applyLayout(const LabelLayout& layout) {
+    GraphicControl::applyLayout(layout.control);
+    setCaption(std::string(layout.caption));
+    setTransparent(layout.transparent);
+    setWordWrap(layout.wordWrap);
+}
 
 void Label::setCaption(const std::string& caption) {
     if (caption == caption_) return;
@@ -35,24 +39,6 @@ void Label::Paint(Canvas& canvas) {
     }
     canvas.setFont(font());
     canvas.drawText(area, caption_, DT_LEFT | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0u));
-}
-
-bool Label::applyProperty(const FormProperty& property) {
-    const std::string& name = property.name;
-    if (name == "Caption") {
-        setCaption(cp936FromUtf8(formTextValue(property)));
-    } else if (name == "WordWrap") {
-        setWordWrap(formBoolean(property));
-    } else if (name == "Transparent") {
-        setTransparent(formBoolean(property));
-    } else if (name == "AutoSize") {
-        // Our labels always keep the size they are given.
-        if (formBoolean(property))
-            failAtLine(property.line, "a label cannot size itself to its text");
-    } else {
-        return GraphicControl::applyProperty(property);
-    }
-    return true;
 }
 
 }  // namespace vx::window

@@ -5,16 +5,26 @@
 // ampersand.
 
 #include <string>
+#include <string_view>
 
 #include "window/graphic_control.hpp"
 
 namespace vx::window {
 
+// A label's row in a window's layout table. Our labels always keep the
+// size they are given (no AutoSize).
+struct LabelLayout {
+    ControlLayout control;
+    std::string_view caption;  // code page 936
+    bool wordWrap = false;
+    bool transparent = false;
+};
+
 class Label : public GraphicControl {
 public:
-    static constexpr std::string_view kClassName = "TLabel";
-    Label(Form& parent, std::string name);
-    std::string_view className() const noexcept override { return kClassName; }
+    explicit Label(Form& parent);
+    // Takes the label's row of a layout table.
+    void applyLayout(const LabelLayout& layout);
 
     const std::string& caption() const noexcept { return caption_; }
     // Code page 936 bytes; the label is redrawn with the parent's next
@@ -26,7 +36,6 @@ public:
     void setTransparent(bool transparent);
 
     void Paint(Canvas& canvas) override;
-    bool applyProperty(const FormProperty& property) override;
 
 private:
     std::string caption_;

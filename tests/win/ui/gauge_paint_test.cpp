@@ -17,6 +17,8 @@
 namespace {
 
 using vx::test::capturePixels;
+using vx::test::interiorReference;
+using vx::test::sunkenEdgeReference;
 using vx::test::PixelGrid;
 using vx::ui::TLuGauge;
 using vx::window::Bitmap;
@@ -30,7 +32,7 @@ protected:
 
     // A gauge like the progress window's, not placed on any form.
     std::unique_ptr<TLuGauge> mainWindowGauge(int width = 239, int height = 23) {
-        auto gauge = std::make_unique<TLuGauge>(*host_, "Gauge");
+        auto gauge = std::make_unique<TLuGauge>(*host_);
         gauge->setWidth(width);
         gauge->setHeight(height);
         vx::window::FontSpec font;
@@ -52,44 +54,6 @@ protected:
 
     std::unique_ptr<vx::ui::TPicForm> host_;
 };
-
-// The interior the gauge should show in one colour scheme, drawn by plain
-// GDI: fill, then the text in the gauge's font centred on an opaque
-// background of the fill colour.
-PixelGrid interiorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink) {
-    Bitmap bitmap;
-    bitmap.setHeight(h);
-    bitmap.setWidth(w);
-    HDC dc = bitmap.canvas().handle();
-    HBRUSH brush = CreateSolidBrush(fill);
-    RECT all{0, 0, w, h};
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    if (text != nullptr) {
-        HFONT font = CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
-        HGDIOBJ previous = SelectObject(dc, font);
-        const std::wstring wide = vx::window::wideFromCp936(text);
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-        SetTextColor(dc, ink);
-        SetBkColor(dc, fill);
-        SetBkMode(dc, OPAQUE);
-        TextOutW(dc, w / 2 - extent.cx / 2, h / 2 - extent.cy / 2, wide.c_str(), static_cast<int>(wide.size()));
-        SelectObject(dc, previous);
-        DeleteObject(font);
-    }
-    return capturePixels(dc, {0, 0, w, h});
-}
-
-PixelGrid sunkenEdgeReference(int width, int height, std::uint32_t edge = EDGE_SUNKEN, std::uint32_t flags = BF_RECT) {
-    Bitmap bitmap;
-    bitmap.setHeight(height);
-    bitmap.setWidth(width);
-    RECT rect{0, 0, width, height};
-    DrawEdge(bitmap.canvas().handle(), &rect, edge, flags);
-    return capturePixels(bitmap.canvas().handle(), {0, 0, width, height});
-}
 
 bool onFrame(int x, int y, int width, int height) { return x < 2 || y < 2 || x >= width - 2 || y >= height - 2; }
 

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "test_support.hpp"
 #include "ui/lu_gauge.hpp"
 #include "window/errors.hpp"
+#include "window/form.hpp"
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST(GaugeWriters, FollowTheRangeRules) {
     auto host = vx::test::makeHostForm(300, 60);
     for (const WriterCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto gauge = std::make_unique<CountingGauge>(*host, "Gauge");
+        auto gauge = std::make_unique<CountingGauge>(*host);
         gauge->setBounds(10, 10, 239, 23);
         ASSERT_EQ(gauge->paints, 0);
         if (c.fails) {
@@ -94,7 +96,7 @@ TEST(GaugeWriters, FollowTheRangeRules) {
 
 TEST(GaugeWriters, NewGaugeHasTheDefaults) {
     auto host = vx::test::makeHostForm(300, 60);
-    TLuGauge gauge(*host, "Gauge");
+    TLuGauge gauge(*host);
     EXPECT_EQ(gauge.MinValue(), 0);
     EXPECT_EQ(gauge.MaxValue(), 100);
     EXPECT_EQ(gauge.Progress(), 25);
@@ -108,7 +110,7 @@ TEST(GaugeWriters, NewGaugeHasTheDefaults) {
 
 TEST(GaugeWriters, RepaintDrawsAtOnceOnTheParentOnlyWhileVisible) {
     auto host = vx::test::makeHostForm(300, 60);
-    auto owned = std::make_unique<CountingGauge>(*host, "Gauge");
+    auto owned = std::make_unique<CountingGauge>(*host);
     CountingGauge& gauge = *owned;
     host->addControl(std::move(owned));
     gauge.setBounds(10, 10, 239, 23);
@@ -131,5 +133,58 @@ TEST(GaugeWriters, RepaintDrawsAtOnceOnTheParentOnlyWhileVisible) {
     gauge.setProgress(10);
     EXPECT_EQ(gauge.paints, paintsBefore) << "an invisible gauge is not painted";
 }
+
+
+// A window whose table gives its gauge a range: the properties go through
+// the writers in the order the gauge publishes them (MinValue before
+// MaxValue before Progress), so a table that would be fine in another
+// order can still be refused, and a refused one leaves no window behind.
+class GaugeWindow : public vx::window::Form {
+public:
+    explicit GaugeWindow(const vx::ui::GaugeLayout& layout)
+        : Form(vx::test::testApplication(),
+               {.border = vx::window::BorderStyle::None, .clientWidth = 300, .clientHeight = 60},
+               vx::test::testApplication().handle()),
+          gauge(makeControl<TLuGauge>()) {
+        gauge.applyLayout(layout);
+    }
+    TLuGauge& gauge;
+};
+
+struct LayoutCase {
+    const char* what;
+    vx::ui::GaugeLayout layout;
+    bool fails;
+    State after;
+};
+
+class GaugeLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(GaugeLayoutTest, PropertiesGoThroughTheWritersInPublishedOrder) {
+    const LayoutCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    const int before = vx::test::liveFormWindows();
+    if (c.fails) {
+        EXPECT_THROW(GaugeWindow window(c.layout), EInvalidOperation);
+        EXPECT_EQ(vx::test::liveFormWindows(), before);
+        return;
+    }
+    GaugeWindow window(c.layout);
+    EXPECT_EQ(window.gauge.MinValue(), c.after.minValue);
+    EXPECT_EQ(window.gauge.MaxValue(), c.after.maxValue);
+    EXPECT_EQ(window.gauge.Progress(), c.after.progress);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GaugeLayoutTest,
+    ::testing::Values(
+        LayoutCase{"only Progress", {.progress = 0}, false, {0, 100, 0}},
+        LayoutCase{"MinValue above the default MaxValue", {.minValue = 200, .progress = 0}, true, {}},
+        LayoutCase{"a range above the default one: MinValue comes first",
+                   {.minValue = 150, .maxValue = 200, .progress = 170}, true, {}},
+        LayoutCase{"a range below the default one", {.minValue = -50, .maxValue = 50, .progress = 70}, false,
+                   {-50, 50, 50}},
+        LayoutCase{"Progress below MinValue", {.minValue = 10, .progress = 3}, false, {10, 100, 10}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) { return "Case" + std::to_string(param.index); });
 
 }  // namespace

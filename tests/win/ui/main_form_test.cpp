@@ -1,4 +1,4 @@
-// The progress window as its form resource and FormCreate make it.
+// The progress window as its layout table and FormCreate make it.
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
-#include "ui/placement.hpp"
+#include "window/bitmap.hpp"
 #include "window/text_encoding.hpp"
 
 namespace {
@@ -30,33 +30,66 @@ TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
     EXPECT_EQ(form.font().height, -12);
 }
 
-TEST(MainForm, ComponentsSitWhereTheResourcePutsThem) {
+// What the shown window has on it, read back from its client area: the
+// icon at (12, 10), the message "*" in the rectangle (58, 10)-(297, 63),
+// and the gauge at 0 % in the rectangle (58, 70)-(297, 93), with the
+// button face around each of them.
+TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
     TMainForm form(vx::test::testApplication());
-    const struct {
-        vx::window::GraphicControl& control;
-        vx::window::Rect bounds;
-    } cases[] = {
-        {form.IcoImage(), {12, 10, 44, 42}},
-        {form.MessageLabel(), {58, 10, 297, 63}},
-        {form.ProgressBar(), {58, 70, 297, 93}},
-    };
-    ASSERT_EQ(form.controls().size(), 3u);
-    for (const auto& c : cases) EXPECT_EQ(c.control.boundsRect(), c.bounds) << c.control.name();
+    form.placeAndShow(false);
+    form.Repaint();
+    HDC dc = GetDC(form.handle());
+    const vx::test::PixelGrid client = vx::test::capturePixels(dc, {0, 0, 306, 104});
+    ReleaseDC(form.handle(), dc);
+    const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
 
-    EXPECT_EQ(form.MessageLabel().caption(), "*");
-    EXPECT_TRUE(form.MessageLabel().wordWrap());
-    EXPECT_TRUE(form.MessageLabel().transparent());
-    EXPECT_TRUE(form.MessageLabel().parentFont());
+    // The icon, as DrawIconEx draws it on the button face.
+    vx::window::Bitmap icon;
+    icon.setHeight(32);
+    icon.setWidth(32);
+    RECT all{0, 0, 32, 32};
+    FillRect(icon.canvas().handle(), &all, GetSysColorBrush(COLOR_BTNFACE));
+    DrawIconEx(icon.canvas().handle(), 0, 0, vx::test::testApplication().icon(), 0, 0, 0, nullptr, DI_NORMAL);
+    const vx::test::PixelGrid iconPixels = vx::test::capturePixels(icon.canvas().handle(), {0, 0, 32, 32});
+    int wrongIcon = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) wrongIcon += client.at(12 + x, 10 + y) != iconPixels.at(x, y);
+    EXPECT_EQ(wrongIcon, 0) << "the icon is not at (12, 10)";
 
-    const vx::ui::TLuGauge& gauge = form.ProgressBar();
-    EXPECT_EQ(gauge.MinValue(), 0);
-    EXPECT_EQ(gauge.MaxValue(), 100);
-    EXPECT_EQ(gauge.Progress(), 0);
-    EXPECT_TRUE(gauge.ShowText());
-    EXPECT_FALSE(gauge.parentFont());
-    EXPECT_EQ(gauge.font().name, "MS Sans Serif");
-    EXPECT_EQ(gauge.font().height, -11);
-    EXPECT_TRUE(gauge.font().style.bold);
+    // The message: ink only inside its rectangle.
+    int inkInside = 0, inkOutside = 0;
+    for (int y = 0; y < 104; ++y) {
+        for (int x = 46; x < 306; ++x) {
+            if (client.at(x, y) != RGB(0, 0, 0)) continue;
+            const bool inLabel = x >= 58 && x < 297 && y >= 10 && y < 63;
+            (inLabel ? inkInside : inkOutside) += 1;
+        }
+    }
+    EXPECT_GT(inkInside, 0) << "no \"*\" in the message's place";
+    EXPECT_EQ(inkOutside, 0);
+
+    // The gauge: the sunken frame exactly on its rectangle, the interior
+    // white with "0 %" in navy, bold MS Sans Serif.
+    const vx::test::PixelGrid frame = vx::test::sunkenEdgeReference(239, 23);
+    const vx::test::PixelGrid interior =
+        vx::test::interiorReference("0 %", 235, 19, RGB(255, 255, 255), RGB(0, 0, 128));
+    int wrongGauge = 0;
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 239; ++x) {
+            const bool onFrame = x < 2 || y < 2 || x >= 237 || y >= 21;
+            const std::uint32_t expected = onFrame ? frame.at(x, y) : interior.at(x - 2, y - 2);
+            wrongGauge += client.at(58 + x, 70 + y) != expected;
+        }
+    }
+    EXPECT_EQ(wrongGauge, 0) << "the gauge is not at (58, 70), 239 by 23, showing 0 %";
+    for (int y = 70; y < 93; ++y) {
+        EXPECT_EQ(client.at(57, y), face) << y;
+        EXPECT_EQ(client.at(297, y), face) << y;
+    }
+    for (int x = 58; x < 297; ++x) {
+        EXPECT_EQ(client.at(x, 69), face) << x;
+        EXPECT_EQ(client.at(x, 93), face) << x;
+    }
 }
 
 TEST(MainForm, FormCreateRemovesCloseAndShowsTheIcon) {
@@ -77,17 +110,26 @@ TEST(MainForm, FormCreateRemovesCloseAndShowsTheIcon) {
     DeleteObject(info.hbmMask);
 }
 
+// Without a splash, centred on the whole screen; with one, its bottom
+// right corner 20 pixels inside the work area's.
 TEST(MainForm, PlacedByTheSplashRuleAndShown) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT workArea{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
     for (bool splashFound : {false, true}) {
         TMainForm form(vx::test::testApplication());
         form.placeAndShow(splashFound);
-        const vx::window::Point expected =
-            vx::ui::mainWindowPlace(vx::window::primaryScreen(), {form.Width(), form.Height()}, splashFound);
         RECT rect{};
         GetWindowRect(form.handle(), &rect);
-        EXPECT_EQ(rect.left, expected.x) << splashFound;
-        EXPECT_EQ(rect.top, expected.y) << splashFound;
-        EXPECT_TRUE(IsWindowVisible(form.handle()));
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        if (splashFound) {
+            EXPECT_EQ(rect.right, workArea.right - 20);
+            EXPECT_EQ(rect.bottom, workArea.bottom - 20);
+        } else {
+            EXPECT_EQ(rect.left, (screenWidth - width) / 2);
+            EXPECT_EQ(rect.top, (screenHeight - height) / 2);
+        }
+        EXPECT_TRUE(IsWindowVisible(form.handle())) << splashFound;
     }
 }
 

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "window/bitmap.hpp"
 #include "window/handles.hpp"
+#include "window/text_encoding.hpp"
 
 namespace vx::test {
 
@@ -81,6 +83,41 @@ PixelGrid patternPicture(int width, int height) {
         }
     }
     return grid;
+}
+
+PixelGrid interiorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink) {
+    window::Bitmap bitmap;
+    bitmap.setHeight(h);
+    bitmap.setWidth(w);
+    HDC dc = bitmap.canvas().handle();
+    HBRUSH brush = CreateSolidBrush(fill);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    if (text != nullptr) {
+        HFONT font = CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
+        HGDIOBJ previous = SelectObject(dc, font);
+        const std::wstring wide = window::wideFromCp936(text);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        SetTextColor(dc, ink);
+        SetBkColor(dc, fill);
+        SetBkMode(dc, OPAQUE);
+        TextOutW(dc, w / 2 - extent.cx / 2, h / 2 - extent.cy / 2, wide.c_str(), static_cast<int>(wide.size()));
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    return capturePixels(dc, {0, 0, w, h});
+}
+
+PixelGrid sunkenEdgeReference(int width, int height, std::uint32_t edge, std::uint32_t flags) {
+    window::Bitmap bitmap;
+    bitmap.setHeight(height);
+    bitmap.setWidth(width);
+    RECT rect{0, 0, width, height};
+    DrawEdge(bitmap.canvas().handle(), &rect, edge, flags);
+    return capturePixels(bitmap.canvas().handle(), {0, 0, width, height});
 }
 
 ScratchDirectory::ScratchDirectory() {

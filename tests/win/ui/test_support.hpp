@@ -29,6 +29,14 @@ struct PixelGrid {
 PixelGrid capturePixels(HDC source, const window::Rect& area);
 // Writes pixels as a 24-bit Windows bitmap file (also a screenshot).
 void writeBitmapFile(const std::string& path, const PixelGrid& grid);
+// The interior the progress window's gauge should show in one colour
+// scheme, drawn by plain GDI: fill, then the text (none for nullptr) in the
+// gauge's font (MS Sans Serif, 11 pixels, bold) centred on an opaque
+// background of the fill colour.
+PixelGrid interiorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink);
+// The sunken frame DrawEdge draws around a rectangle of that size.
+PixelGrid sunkenEdgeReference(int width, int height, std::uint32_t edge = EDGE_SUNKEN,
+                              std::uint32_t flags = BF_RECT);
 // A picture of the given size with a pattern that shows its corners.
 PixelGrid patternPicture(int width, int height);
 

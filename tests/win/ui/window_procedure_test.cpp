@@ -12,7 +12,6 @@ namespace {
 class FailingControl final : public vx::window::GraphicControl {
 public:
     using GraphicControl::GraphicControl;
-    std::string_view className() const noexcept override { return "TFailing"; }
     void Paint(vx::window::Canvas&) override {
         ++paints;
         throw std::runtime_error("paint failed");
@@ -22,7 +21,7 @@ public:
 
 TEST(WindowProcedure, AFailingPaintStopsAtTheBoundary) {
     auto form = vx::test::makeHostForm(120, 60);
-    auto control = std::make_unique<FailingControl>(*form, "Failing");
+    auto control = std::make_unique<FailingControl>(*form);
     control->setBounds(10, 10, 50, 20);
     FailingControl& failing = *control;
     form->addControl(std::move(control));
