@@ -10,7 +10,7 @@
 #include "window/application.hpp"
 
 int main() {
-    vx::window::Application application;
+    vx::window::Application application("chunk_cost");
     vx::ui::TMainForm form(application);
     form.MessageLabel().setCaption("bench");
     form.placeAndShow(false);

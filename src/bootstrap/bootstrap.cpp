@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bootstrap/busy_delay.hpp"
+#include "bootstrap/paced_extraction.hpp"
 #include "bootstrap/purge_directory.hpp"
 #include "bootstrap/temporary_path.hpp"
 #include "bootstrap/texts.hpp"
@@ -38,10 +39,6 @@ void RunStage(const char* context, Stage&& stage) {
     }
 }
 
-// SW_SHOW: the second stage's window is shown and activated at the size
-// and place it is created with, not put in its normal state
-// (SW_SHOWNORMAL, 1).
-constexpr std::uint16_t kShowAsCreated = 5;
 constexpr char kRestartMarker[] = "~~~~~~~~.~~~";
 
 }  // namespace
@@ -91,7 +88,8 @@ void Bootstrap::runMainScope() {
         job.sourceDir = sourceDir_;
         job.workDir = workDir_;
         job.silentMode = silentMode_;
-        seams_.extractor.extract(job, seams_.windows.extractionHost());
+        PacedGaugeHost host(seams_.windows, seams_.clock);
+        seams_.extractor.extract(job, host);
     });
 
     // Without the pause a small package's window is gone before the user

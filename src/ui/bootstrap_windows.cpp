@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <limits>
 
-#include "bootstrap/busy_delay.hpp"
-#include "file/failure.hpp"
 #include "bootstrap/texts.hpp"
+#include "file/failure.hpp"
 #include "ui/splash.hpp"
 
 namespace vx::ui {
 
-Win32BootstrapWindows::Win32BootstrapWindows(window::Application& application, Clock& clock)
-    : application_(application), mainForm_(std::make_unique<TMainForm>(application)), host_(*this, clock) {
+Win32BootstrapWindows::Win32BootstrapWindows(window::Application& application, FileSystem& files)
+    : application_(application), files_(files), mainForm_(std::make_unique<TMainForm>(application)) {
     mainForm_->Hide();
 }
 
@@ -25,7 +24,7 @@ TMainForm& Win32BootstrapWindows::main() {
 }
 
 bool Win32BootstrapWindows::showSplash(const std::string& sourceDir) {
-    return ui::showSplash(application_, main(), sourceDir, splash_);
+    return ui::showSplash(application_, main(), files_, sourceDir, splash_);
 }
 
 void Win32BootstrapWindows::placeAndShowMain(bool splashFound) { main().placeAndShow(splashFound); }
@@ -44,20 +43,18 @@ void Win32BootstrapWindows::errorBox(const std::string& text) {
     application_.messageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
-TLuGauge& Win32BootstrapWindows::GaugeHost::gauge() { return windows_.main().ProgressBar(); }
+void Win32BootstrapWindows::DispatchMessages() { application_.ProcessMessages(); }
 
-void Win32BootstrapWindows::GaugeHost::DispatchMessages() { windows_.application_.ProcessMessages(); }
+void Win32BootstrapWindows::SetGaugeMaximum(std::int32_t total) { main().ProgressBar().setMaxValue(total); }
 
-void Win32BootstrapWindows::GaugeHost::SetProgressMaximum(std::int32_t total) { gauge().setMaxValue(total); }
-
-void Win32BootstrapWindows::GaugeHost::ChunkRead(std::int32_t n) {
-    TLuGauge& bar = gauge();
+void Win32BootstrapWindows::AdvanceGauge(std::int32_t n) {
+    TLuGauge& bar = main().ProgressBar();
     // The sum is taken wide; the gauge clamps it into its range anyway.
     const std::int64_t advanced = std::int64_t{bar.Progress()} + n;
     bar.setProgress(static_cast<std::int32_t>(std::clamp<std::int64_t>(
         advanced, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
-    BusyDelay(clock_, 50);
-    bar.Update();
 }
+
+void Win32BootstrapWindows::UpdateGauge() { main().ProgressBar().Update(); }
 
 }  // namespace vx::ui

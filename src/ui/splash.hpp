@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bootstrap/seams.hpp"
 #include "ui/main_form.hpp"
 #include "ui/pic_form.hpp"
 #include "window/application.hpp"
@@ -25,11 +26,12 @@ SplashFileNames splashFileNamesFor(int bitsPerPixel);
 // GetDeviceCaps(BITSPIXEL) on a device context of window.
 int displayBitsPerPixel(HWND window);
 
-// Returns whether the splash file exists (SplashFound). When it does, the
-// splash window is made owned by owner, stored in splash at once, sized to
-// the picture, shown centred and painted; a failure in any of that is
-// absorbed. Only the creation of the measuring bitmap fails outwards.
-bool showSplash(window::Application& application, TMainForm& owner, const std::string& sourceDir,
-                std::unique_ptr<TPicForm>& splash);
+// Returns whether the splash file exists, a plain file as files sees it
+// (SplashFound). When it does, the splash window is made owned by owner,
+// stored in splash at once, sized to the picture, shown centred and
+// painted; a failure in any of that is absorbed. Only the creation of the
+// measuring bitmap fails outwards.
+bool showSplash(window::Application& application, TMainForm& owner, FileSystem& files,
+                const std::string& sourceDir, std::unique_ptr<TPicForm>& splash);
 
 }  // namespace vx::ui

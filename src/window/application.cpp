@@ -1,10 +1,9 @@
 #include "window/application.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "base/callback_boundary.hpp"
-#include "file/file.hpp"
-#include "file/path.hpp"
 #include "window/errors.hpp"
 #include "window/form.hpp"
 #include "window/text_encoding.hpp"
@@ -17,15 +16,6 @@ constexpr wchar_t kApplicationWindowClass[] = L"VxApplication";
 LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     return CallbackBoundary([&] { return DefWindowProcW(window, message, wParam, lParam); },
                             [] { return LRESULT{0}; });
-}
-
-std::string executableTitle() {
-    std::string name(NamePart(ExecutablePath(), SystemCodePage()));
-    // A dot's byte is below every trail byte range, so a byte search finds
-    // only real dots.
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
 }
 
 void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon, HBRUSH background) {
@@ -77,15 +67,15 @@ private:
 
 }  // namespace
 
-Application::Application()
+Application::Application(std::string title)
     : instance_(GetModuleHandleW(nullptr)),
       icon_(LoadIconW(instance_, MAKEINTRESOURCEW(kApplicationIconId))),
-      title_(executableTitle()) {
+      title_(std::move(title)) {
     registerClass(instance_, kApplicationWindowClass, applicationWindowProc, icon_, nullptr);
     registerClass(instance_, kFormWindowClass, Form::windowProcedure, nullptr,
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-    const std::wstring title = wideFromCp936(title_);
-    window_.reset(CreateWindowExW(0, kApplicationWindowClass, title.c_str(),
+    const std::wstring caption = wideFromCp936(title_);
+    window_.reset(CreateWindowExW(0, kApplicationWindowClass, caption.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                   0, 0, 0, 0, nullptr, nullptr, instance_, nullptr));
     if (!window_) throw WindowError("the application window could not be created", GetLastError());

@@ -17,9 +17,10 @@ inline constexpr int kApplicationIconId = 1001;
 
 class Application {
 public:
-    // Registers the window classes and creates the hidden window; raises
-    // WindowError when either fails.
-    Application();
+    // Registers the window classes and creates the hidden window, whose
+    // caption is title (code page 936: the program's name, by which the
+    // system's task list shows it); raises WindowError when either fails.
+    explicit Application(std::string title);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
     ~Application();
@@ -28,7 +29,7 @@ public:
     HWND handle() const noexcept { return window_.get(); }
     // The executable's icon resource 1001 (no icon when it has none).
     HICON icon() const noexcept { return icon_; }
-    // The executable's name without its extension.
+    // The title it was made with; also the caption of its boxes.
     const std::string& title() const noexcept { return title_; }
 
     // Dispatches every message waiting in the thread's queue, then returns.

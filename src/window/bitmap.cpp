@@ -9,20 +9,11 @@ Bitmap::Bitmap() : dc_(CreateCompatibleDC(nullptr)) {
     canvas_ = std::make_unique<Canvas>(dc_.get());
 }
 
-Bitmap::~Bitmap() {
-    canvas_.reset();  // its objects leave the context first
-    if (originalBitmap_ != nullptr) SelectObject(dc_.get(), originalBitmap_);
-}
-
 void Bitmap::replace(OwnedBitmap bitmap, int width, int height) {
     if (bitmap) {
-        HGDIOBJ previous = SelectObject(dc_.get(), bitmap.get());
-        if (previous == nullptr || previous == HGDI_ERROR)
-            throw WindowError("SelectObject of a bitmap failed", GetLastError());
-        if (originalBitmap_ == nullptr) originalBitmap_ = previous;
-    } else if (originalBitmap_ != nullptr) {
-        SelectObject(dc_.get(), originalBitmap_);
-        originalBitmap_ = nullptr;
+        bitmapSelection_.select(bitmap.get());
+    } else {
+        bitmapSelection_.reset();
     }
     bitmap_ = std::move(bitmap);
     width_ = width;

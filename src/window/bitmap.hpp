@@ -19,7 +19,7 @@ public:
     Bitmap();
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
-    ~Bitmap();
+    ~Bitmap() = default;
 
     int width() const noexcept { return width_; }
     int height() const noexcept { return height_; }
@@ -39,7 +39,9 @@ private:
 
     OwnedMemoryDC dc_;
     OwnedBitmap bitmap_;
-    HGDIOBJ originalBitmap_ = nullptr;
+    // Ends before the bitmap is deleted, and the canvas (with its own
+    // selections) before it.
+    Selection bitmapSelection_{dc_.get()};
     std::unique_ptr<Canvas> canvas_;
     int width_ = 0;
     int height_ = 0;

@@ -7,24 +7,10 @@
 
 namespace vx::window {
 
-Canvas::~Canvas() {
-    // An object still selected into a context is not deleted: the context's
-    // own objects go back first, so that ours can be.
-    if (originalPen_ != nullptr) SelectObject(dc_, originalPen_);
-    if (originalBrush_ != nullptr) SelectObject(dc_, originalBrush_);
-    if (originalFont_ != nullptr) SelectObject(dc_, originalFont_);
-}
-
-void Canvas::select(HGDIOBJ object, HGDIOBJ& original) {
-    HGDIOBJ previous = SelectObject(dc_, object);
-    if (previous == nullptr || previous == HGDI_ERROR) throw WindowError("SelectObject failed", GetLastError());
-    if (original == nullptr) original = previous;
-}
-
 void Canvas::setPenColor(Color color) {
     OwnedPen pen(CreatePen(PS_SOLID, 1, colorToRgb(color)));
     if (!pen) throw WindowError("CreatePen failed", GetLastError());
-    select(pen.get(), originalPen_);
+    penSelection_.select(pen.get());
     pen_ = std::move(pen);  // the previous pen is no longer selected
 }
 
@@ -32,7 +18,7 @@ void Canvas::setBrushColor(Color color) {
     const COLORREF rgb = colorToRgb(color);
     OwnedBrush brush(CreateSolidBrush(rgb));
     if (!brush) throw WindowError("CreateSolidBrush failed", GetLastError());
-    select(brush.get(), originalBrush_);
+    brushSelection_.select(brush.get());
     brush_ = std::move(brush);
     SetBkColor(dc_, rgb);
     SetBkMode(dc_, OPAQUE);
@@ -45,7 +31,7 @@ void Canvas::setFont(const FontSpec& spec) {
                                spec.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str()));
     if (!font) throw WindowError("CreateFont failed", GetLastError());
-    select(font.get(), originalFont_);
+    fontSelection_.select(font.get());
     font_ = std::move(font);
     setFontColor(spec.color);
 }

@@ -19,7 +19,7 @@ public:
     explicit Canvas(HDC dc) noexcept : dc_(dc) {}
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    ~Canvas();
+    ~Canvas() = default;
 
     HDC handle() const noexcept { return dc_; }
 
@@ -44,15 +44,15 @@ public:
     void copyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
 
 private:
-    void select(HGDIOBJ object, HGDIOBJ& original);
-
     HDC dc_;
     OwnedPen pen_;
     OwnedBrush brush_;
     OwnedFont font_;
-    HGDIOBJ originalPen_ = nullptr;
-    HGDIOBJ originalBrush_ = nullptr;
-    HGDIOBJ originalFont_ = nullptr;
+    // After the objects: the context's own ones go back before ours are
+    // deleted.
+    Selection penSelection_{dc_};
+    Selection brushSelection_{dc_};
+    Selection fontSelection_{dc_};
 };
 
 }  // namespace vx::window

@@ -135,20 +135,14 @@ void Form::paintControl(GraphicControl& control, HDC dc) {
 }
 
 void Form::paint() {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(window_, &paint);
-    if (dc == nullptr) return;
-    struct EndPaintOnExit {
-        HWND window;
-        PAINTSTRUCT* paint;
-        ~EndPaintOnExit() { EndPaint(window, paint); }
-    } endPaint{window_, &paint};
+    const PaintDC dc(window_);
+    if (dc.get() == nullptr) return;
     for (const auto& control : controls_) {
         if (!control->Visible()) continue;
         const Rect bounds = control->boundsRect();
         RECT area{bounds.left, bounds.top, bounds.right, bounds.bottom};
         RECT overlap{};
-        if (IntersectRect(&overlap, &area, &paint.rcPaint)) paintControl(*control, dc);
+        if (IntersectRect(&overlap, &area, &dc.area())) paintControl(*control, dc.get());
     }
 }
 

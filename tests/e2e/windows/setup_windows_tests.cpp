@@ -140,7 +140,7 @@ TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
     }
     EXPECT_GT(navyOnWhite, 10) << "the percentage text";
 
-    window::Application application;
+    window::Application application("e2e_windows_tests");
     ui::TMainForm reference(application);
     reference.MessageLabel().setCaption(GetParam().title + kStarting);
     reference.placeAndShow(false);

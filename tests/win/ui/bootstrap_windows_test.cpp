@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "bootstrap/paced_extraction.hpp"
+#include "setup/win32_seams.hpp"
 #include "test_support.hpp"
 #include "ui/bootstrap_windows.hpp"
 #include "window/errors.hpp"
@@ -25,9 +27,10 @@ public:
 
 TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
     SteppingClock clock;
-    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    vx::Win32FileSystem files;
+    Win32BootstrapWindows windows(vx::test::testApplication(), files);
     windows.placeAndShowMain(false);
-    vx::ExtractionHost& host = windows.extractionHost();
+    vx::PacedGaugeHost host(windows, clock);
     vx::ui::TLuGauge& gauge = windows.mainForm()->ProgressBar();
     EXPECT_EQ(gauge.Progress(), 0);
 
@@ -46,12 +49,17 @@ TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
 
     EXPECT_THROW(host.SetProgressMaximum(-1), vx::window::EInvalidOperation);
     EXPECT_EQ(gauge.MaxValue(), 1000);
-    host.DispatchMessages();  // nothing queued: returns at once
+
+    // Whatever waits in the thread's queue is taken out.
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_APP + 7, 0, 0));
+    host.DispatchMessages();
+    MSG left;
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_APP + 7, WM_APP + 7, PM_NOREMOVE)) << "the message is still queued";
 }
 
 TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
-    SteppingClock clock;
-    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    vx::Win32FileSystem files;
+    Win32BootstrapWindows windows(vx::test::testApplication(), files);
     windows.placeAndShowMain(false);
     vx::ui::TMainForm& form = *windows.mainForm();
     form.Update();
@@ -69,10 +77,10 @@ TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
 }
 
 TEST(BootstrapWindows, DestroyWindowsTakesSplashAndMainWindow) {
-    SteppingClock clock;
+    vx::Win32FileSystem files;
     vx::test::ScratchDirectory directory;
     vx::test::writeBitmapFile(directory.path() + "Setup.bmp", vx::test::patternPicture(100, 50));
-    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    Win32BootstrapWindows windows(vx::test::testApplication(), files);
     ASSERT_TRUE(windows.showSplash(directory.path()));
     windows.placeAndShowMain(true);
     ASSERT_NE(windows.splashForm(), nullptr);
@@ -115,8 +123,8 @@ DWORD WINAPI watchAndDismissBox(void* parameter) {
 }
 
 TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
-    SteppingClock clock;
-    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    vx::Win32FileSystem files;
+    Win32BootstrapWindows windows(vx::test::testApplication(), files);
     windows.placeAndShowMain(false);
     BoxWatch watch;
     watch.mainWindow = windows.mainForm()->handle();

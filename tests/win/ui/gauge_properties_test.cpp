@@ -158,6 +158,8 @@ struct LayoutCase {
     State after;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.what; }
+
 class GaugeLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(GaugeLayoutTest, PropertiesGoThroughTheWritersInPublishedOrder) {

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <string>
 
+#include "bootstrap/paced_extraction.hpp"
 #include "bootstrap/seams.hpp"
+#include "setup/win32_seams.hpp"
 #include "test_support.hpp"
 #include "ui/bootstrap_windows.hpp"
 #include "window/bitmap.hpp"
@@ -79,7 +81,8 @@ void run(vx::window::Application& application, const std::string& outputDir, con
     } else if (*splashContent != '\0') {
         std::ofstream(source.path() + "Setup.bmp", std::ios::binary) << splashContent;
     }
-    vx::ui::Win32BootstrapWindows windows(application, clock);
+    vx::Win32FileSystem files;
+    vx::ui::Win32BootstrapWindows windows(application, files);
     const bool found = windows.showSplash(source.path());
     windows.placeAndShowMain(found);
     // A title with an ampersand pair (shows one) before the fixed sentence.
@@ -87,7 +90,7 @@ void run(vx::window::Application& application, const std::string& outputDir, con
         L"\u793A\u4F8B\u8F6F\u4EF6 && \u5DE5\u5177 2.0"
         L"\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8Vardenix(TM)\u5B89\u88C5\u7A0B\u5E8F\u5411\u5BFC,"
         L"\u4EE5\u5E2E\u52A9\u5B8C\u6210\u63A5\u4E0B\u6765\u7684\u5DE5\u4F5C,\u8BF7\u7A0D\u5019..."));
-    vx::ExtractionHost& host = windows.extractionHost();
+    vx::PacedGaugeHost host(windows, clock);
     host.SetProgressMaximum(1000);
     host.ChunkRead(530);  // 53 %, which the gauge shows as 52 %
     settleAndShoot(application, outputDir + "\\" + shot);
@@ -104,7 +107,7 @@ void run(vx::window::Application& application, const std::string& outputDir, con
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::string outputDir = __argc > 1 ? __argv[1] : ".";
     const int hold = __argc > 2 ? std::atoi(__argv[2]) : 0;
-    vx::window::Application application;
+    vx::window::Application application("show_windows");
     run(application, outputDir, nullptr, "splash.bmp", hold);
     run(application, outputDir, "BM not a bitmap", "bad_splash.bmp", 0);
     run(application, outputDir, "", "no_splash.bmp", 0);

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "setup/win32_seams.hpp"
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
 #include "ui/splash.hpp"
-#include "window/form.hpp"
 
 namespace {
 
@@ -76,8 +76,9 @@ TEST(SplashStep, FindsMeasuresPlacesAndShows) {
             CreateDirectoryA((directory.path() + c.fileName).c_str(), nullptr);
         }
         vx::ui::TMainForm owner(application);
+        vx::Win32FileSystem files;
         std::unique_ptr<vx::ui::TPicForm> splash;
-        EXPECT_EQ(vx::ui::showSplash(application, owner, directory.path(), splash), c.found);
+        EXPECT_EQ(vx::ui::showSplash(application, owner, files, directory.path(), splash), c.found);
         const bool shown = splash && IsWindowVisible(splash->handle());
         EXPECT_EQ(shown, c.shown);
         if (!shown || !c.shown) continue;

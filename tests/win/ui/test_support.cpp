@@ -10,7 +10,7 @@
 namespace vx::test {
 
 window::Application& testApplication() {
-    static window::Application application;
+    static window::Application application("ui_win_tests");
     return application;
 }
 
