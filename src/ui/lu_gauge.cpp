@@ -10,6 +10,10 @@
 namespace vx::ui {
 namespace {
 
+// The percentages the window has always shown (53 of 0..100 as "52 %")
+// come out only with x87 extended precision: a 64-bit significand.
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be x87 extended precision");
+
 // The fraction of the range that progress has covered, in x87 extended
 // precision; false for an empty range. The differences are taken in 64
 // bits so that a range wider than 32 bits still gives a fraction within
@@ -97,7 +101,7 @@ void TLuGauge::setBackColor(window::Color value) {
 void TLuGauge::Paint(window::Canvas& canvas) {
     const int outerWidth = Width();
     const int outerHeight = Height();
-    DrawFrameEdge(canvas, {0, 0, outerWidth, outerHeight}, 1);
+    DrawFrameEdge(canvas, {0, 0, outerWidth, outerHeight});
     const int w = outerWidth - 4;
     const int h = outerHeight - 4;
     if (w <= 0 || h <= 0) return;  // a frame with no interior

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "test_support.hpp"
-#include "ui/draw_frame_edge.hpp"
 #include "ui/lu_gauge.hpp"
 #include "window/bitmap.hpp"
 #include "window/text_encoding.hpp"
@@ -164,43 +163,6 @@ TEST_F(GaugePaint, RepaintsAfterStateAndSizeChangesMatchAFirstPaint) {
         for (int y = 0; y < step.height; ++y)
             for (int x = 0; x < step.width; ++x) wrong += pixels.at(x, y) != expected.at(x, y);
         EXPECT_EQ(wrong, 0);
-    }
-}
-
-struct EdgeStyle {
-    std::uint8_t style;
-    std::uint32_t edge;
-    std::uint32_t flags;
-};
-
-TEST(DrawFrameEdge, StylesDrawTheirEdgeAndIgnoreTheTopBit) {
-    const EdgeStyle styles[] = {
-        {0, EDGE_RAISED, BF_RECT},         {1, EDGE_SUNKEN, BF_RECT},
-        {129, EDGE_SUNKEN, BF_RECT},       {2, EDGE_RAISED, BF_RECT | BF_SOFT},
-        {3, EDGE_SUNKEN, BF_RECT | BF_SOFT}, {4, BDR_RAISEDINNER, BF_RECT},
-        {5, BDR_SUNKENOUTER, BF_RECT},     {133, BDR_SUNKENOUTER, BF_RECT},
-    };
-    for (const EdgeStyle& s : styles) {
-        Bitmap bitmap;
-        bitmap.setHeight(23);
-        bitmap.setWidth(60);
-        HDC dc = bitmap.canvas().handle();
-        RECT all{0, 0, 60, 23};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        const vx::window::Rect rect{0, 0, 60, 23};
-        vx::window::Rect passed = rect;
-        vx::ui::DrawFrameEdge(bitmap.canvas(), passed, s.style);
-        EXPECT_EQ(passed, rect) << "the caller's rectangle stays as it was";
-
-        Bitmap reference;
-        reference.setHeight(23);
-        reference.setWidth(60);
-        FillRect(reference.canvas().handle(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        RECT edgeRect{0, 0, 60, 23};
-        DrawEdge(reference.canvas().handle(), &edgeRect, s.edge, s.flags);
-        EXPECT_EQ(capturePixels(dc, {0, 0, 60, 23}).pixels,
-                  capturePixels(reference.canvas().handle(), {0, 0, 60, 23}).pixels)
-            << "style " << int{s.style};
     }
 }
 

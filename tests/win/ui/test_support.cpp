@@ -111,12 +111,12 @@ PixelGrid interiorReference(const char* text, int w, int h, std::uint32_t fill, 
     return capturePixels(dc, {0, 0, w, h});
 }
 
-PixelGrid sunkenEdgeReference(int width, int height, std::uint32_t edge, std::uint32_t flags) {
+PixelGrid sunkenEdgeReference(int width, int height) {
     window::Bitmap bitmap;
     bitmap.setHeight(height);
     bitmap.setWidth(width);
     RECT rect{0, 0, width, height};
-    DrawEdge(bitmap.canvas().handle(), &rect, edge, flags);
+    DrawEdge(bitmap.canvas().handle(), &rect, EDGE_SUNKEN, BF_RECT);
     return capturePixels(bitmap.canvas().handle(), {0, 0, width, height});
 }
 

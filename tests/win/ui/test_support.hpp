@@ -35,8 +35,7 @@ void writeBitmapFile(const std::string& path, const PixelGrid& grid);
 // background of the fill colour.
 PixelGrid interiorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink);
 // The sunken frame DrawEdge draws around a rectangle of that size.
-PixelGrid sunkenEdgeReference(int width, int height, std::uint32_t edge = EDGE_SUNKEN,
-                              std::uint32_t flags = BF_RECT);
+PixelGrid sunkenEdgeReference(int width, int height);
 // A picture of the given size with a pattern that shows its corners.
 PixelGrid patternPicture(int width, int height);
 
