@@ -58,8 +58,8 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
     } catch (...) {
         // Only the creation of the windows can fail out here (no memory, no
         // resources); say so rather than vanish, and end with a non-zero code.
-        MessageBoxW(nullptr, vx::window::wideFromCp936(vx::texts::kGenericError).c_str(),
-                    vx::window::wideFromCp936(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
+        MessageBoxW(nullptr, vx::window::WideFromCp936(vx::texts::kGenericError).c_str(),
+                    vx::window::WideFromCp936(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
         return 1;
     }
     return 0;

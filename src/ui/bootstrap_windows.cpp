@@ -18,20 +18,20 @@ Win32BootstrapWindows::Win32BootstrapWindows(window::Application& application, F
 
 Win32BootstrapWindows::~Win32BootstrapWindows() = default;
 
-TMainForm& Win32BootstrapWindows::main() {
+TMainForm& Win32BootstrapWindows::MainWindow() {
     if (!mainForm_) throw Failure("the progress window is already gone");
     return *mainForm_;
 }
 
 bool Win32BootstrapWindows::showSplash(const std::string& sourceDir) {
-    return ui::showSplash(application_, main(), files_, sourceDir, splash_);
+    return ui::ShowSplash(application_, MainWindow(), files_, sourceDir, splash_);
 }
 
-void Win32BootstrapWindows::placeAndShowMain(bool splashFound) { main().placeAndShow(splashFound); }
+void Win32BootstrapWindows::placeAndShowMain(bool splashFound) { MainWindow().PlaceAndShow(splashFound); }
 
 void Win32BootstrapWindows::showMessage(const std::string& text) {
-    main().MessageLabel().setCaption(text);
-    main().Update();
+    MainWindow().MessageLabel().SetCaption(text);
+    MainWindow().Update();
 }
 
 void Win32BootstrapWindows::destroyWindows() {
@@ -40,21 +40,21 @@ void Win32BootstrapWindows::destroyWindows() {
 }
 
 void Win32BootstrapWindows::errorBox(const std::string& text) {
-    application_.messageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
+    application_.ShowMessageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 void Win32BootstrapWindows::DispatchMessages() { application_.ProcessMessages(); }
 
-void Win32BootstrapWindows::SetGaugeMaximum(std::int32_t total) { main().ProgressBar().setMaxValue(total); }
+void Win32BootstrapWindows::SetGaugeMaximum(std::int32_t total) { MainWindow().ProgressBar().SetMaxValue(total); }
 
 void Win32BootstrapWindows::AdvanceGauge(std::int32_t n) {
-    TLuGauge& bar = main().ProgressBar();
+    TLuGauge& bar = MainWindow().ProgressBar();
     // The sum is taken wide; the gauge clamps it into its range anyway.
     const std::int64_t advanced = std::int64_t{bar.Progress()} + n;
-    bar.setProgress(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+    bar.SetProgress(static_cast<std::int32_t>(std::clamp<std::int64_t>(
         advanced, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
 }
 
-void Win32BootstrapWindows::UpdateGauge() { main().ProgressBar().Update(); }
+void Win32BootstrapWindows::UpdateGauge() { MainWindow().ProgressBar().Update(); }
 
 }  // namespace vx::ui

@@ -31,11 +31,11 @@ public:
     void UpdateGauge() override;
 
     // Empty once destroyWindows has run (the splash also when none was made).
-    TMainForm* mainForm() const noexcept { return mainForm_.get(); }
-    TPicForm* splashForm() const noexcept { return splash_.get(); }
+    TMainForm* MainForm() const noexcept { return mainForm_.get(); }
+    TPicForm* SplashForm() const noexcept { return splash_.get(); }
 
 private:
-    TMainForm& main();
+    TMainForm& MainWindow();
 
     window::Application& application_;
     FileSystem& files_;

@@ -6,7 +6,7 @@ namespace vx::ui {
 
 void DrawFrameEdge(window::Canvas& canvas, const window::Rect& rect) {
     RECT copy{rect.left, rect.top, rect.right, rect.bottom};  // DrawEdge may change its rectangle
-    DrawEdge(canvas.handle(), &copy, EDGE_SUNKEN, BF_RECT);
+    DrawEdge(canvas.Handle(), &copy, EDGE_SUNKEN, BF_RECT);
 }
 
 }  // namespace vx::ui

@@ -18,7 +18,7 @@ static_assert(std::numeric_limits<long double>::digits == 64, "long double must 
 // precision; false for an empty range. The differences are taken in 64
 // bits so that a range wider than 32 bits still gives a fraction within
 // 0 and 1.
-bool gaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress, long double& fraction) {
+bool GaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress, long double& fraction) {
     const std::int64_t range = std::int64_t{maxValue} - minValue;
     if (range == 0) return false;
     const std::int64_t done = std::int64_t{progress} - minValue;
@@ -30,24 +30,24 @@ bool gaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t pr
 
 std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
     long double fraction = 0;
-    if (!gaugeFraction(minValue, maxValue, progress, fraction)) return "error";
+    if (!GaugeFraction(minValue, maxValue, progress, fraction)) return "error";
     const long double percent = fraction * 100.0L;
     return std::to_string(static_cast<long long>(std::trunc(percent))) + " %";
 }
 
 int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
     long double fraction = 0;
-    if (!gaugeFraction(minValue, maxValue, progress, fraction)) return 0;
+    if (!GaugeFraction(minValue, maxValue, progress, fraction)) return 0;
     return static_cast<int>(std::trunc(static_cast<long double>(width) * fraction));
 }
 
 TLuGauge::TLuGauge(window::Form& parent) : GraphicControl(parent) {
-    setOpaque(true);
-    setWidth(100);
-    setHeight(100);
+    SetOpaque(true);
+    SetWidth(100);
+    SetHeight(100);
 }
 
-void TLuGauge::setMinValue(std::int32_t value) {
+void TLuGauge::SetMinValue(std::int32_t value) {
     if (value == minValue_) return;
     if (value > maxValue_)
         throw window::EInvalidOperation("the gauge's MinValue cannot exceed its MaxValue",
@@ -58,7 +58,7 @@ void TLuGauge::setMinValue(std::int32_t value) {
     Repaint();
 }
 
-void TLuGauge::setMaxValue(std::int32_t value) {
+void TLuGauge::SetMaxValue(std::int32_t value) {
     if (value == maxValue_) return;
     if (value < minValue_)
         throw window::EInvalidOperation("the gauge's MaxValue cannot fall below its MinValue",
@@ -69,7 +69,7 @@ void TLuGauge::setMaxValue(std::int32_t value) {
     Repaint();
 }
 
-void TLuGauge::setProgress(std::int32_t value) {
+void TLuGauge::SetProgress(std::int32_t value) {
     if (value < minValue_) {
         value = minValue_;
     } else if (value > maxValue_) {
@@ -80,19 +80,19 @@ void TLuGauge::setProgress(std::int32_t value) {
     Repaint();
 }
 
-void TLuGauge::setShowText(bool value) {
+void TLuGauge::SetShowText(bool value) {
     if (value == showText_) return;
     showText_ = value;
     Repaint();
 }
 
-void TLuGauge::setForeColor(window::Color value) {
+void TLuGauge::SetForeColor(window::Color value) {
     if (value == foreColor_) return;
     foreColor_ = value;
     Repaint();
 }
 
-void TLuGauge::setBackColor(window::Color value) {
+void TLuGauge::SetBackColor(window::Color value) {
     if (value == backColor_) return;
     backColor_ = value;
     Repaint();
@@ -109,48 +109,48 @@ void TLuGauge::Paint(window::Canvas& canvas) {
     // Two full-size pictures of the interior, one per colour scheme; the
     // bar is the left part of the first next to the right part of the
     // second, so the text changes colour exactly at the boundary.
-    preparePictures(w, h);
+    PreparePictures(w, h);
     window::Bitmap& done = *done_;
     window::Bitmap& remaining = *remaining_;
     const std::string text = GaugeText(minValue_, maxValue_, progress_);
     const auto compose = [&](window::Bitmap& bitmap, window::Color fill, window::Color ink) {
-        window::Canvas& picture = bitmap.canvas();
-        picture.setPenColor(fill);
-        picture.setBrushColor(fill);
-        picture.rectangle({0, 0, w, h});
+        window::Canvas& picture = bitmap.Canvas();
+        picture.SetPenColor(fill);
+        picture.SetBrushColor(fill);
+        picture.Rectangle({0, 0, w, h});
         if (!showText_) return;
-        picture.setFont(font());
-        picture.setFontColor(ink);
-        const window::Size extent = picture.textExtent(text);
-        picture.textOut(w / 2 - extent.width / 2, h / 2 - extent.height / 2, text);
+        picture.SetFont(Font());
+        picture.SetFontColor(ink);
+        const window::Size extent = picture.TextExtent(text);
+        picture.DrawTextAt(w / 2 - extent.width / 2, h / 2 - extent.height / 2, text);
     };
     compose(done, foreColor_, backColor_);
     compose(remaining, backColor_, foreColor_);
 
     const int split = GaugeSplit(w, minValue_, maxValue_, progress_);
-    canvas.copyRect({2, 2, split + 2, outerHeight - 2}, done.canvas(), {0, 0, split, h});
-    canvas.copyRect({split + 2, 2, outerWidth - 2, outerHeight - 2}, remaining.canvas(), {split, 0, w, h});
+    canvas.CopyRect({2, 2, split + 2, outerHeight - 2}, done.Canvas(), {0, 0, split, h});
+    canvas.CopyRect({split + 2, 2, outerWidth - 2, outerHeight - 2}, remaining.Canvas(), {split, 0, w, h});
 }
 
-void TLuGauge::preparePictures(int width, int height) {
+void TLuGauge::PreparePictures(int width, int height) {
     for (std::optional<window::Bitmap>* picture : {&done_, &remaining_}) {
         if (!*picture) picture->emplace();
         // A resize to the same size keeps the bitmap as it is.
-        (*picture)->setHeight(height);
-        (*picture)->setWidth(width);
+        (*picture)->SetHeight(height);
+        (*picture)->SetWidth(width);
     }
 }
 
-void TLuGauge::applyLayout(const GaugeLayout& layout) {
-    applyBounds(layout.control);
-    applyAlign(layout.control);
-    if (layout.showText) setShowText(*layout.showText);
-    applyFont(layout.control);
-    if (layout.foreColor) setForeColor(*layout.foreColor);
-    if (layout.backColor) setBackColor(*layout.backColor);
-    if (layout.minValue) setMinValue(*layout.minValue);
-    if (layout.maxValue) setMaxValue(*layout.maxValue);
-    setProgress(layout.progress);
+void TLuGauge::ApplyLayout(const GaugeLayout& layout) {
+    ApplyBounds(layout.control);
+    ApplyAlign(layout.control);
+    if (layout.showText) SetShowText(*layout.showText);
+    ApplyFont(layout.control);
+    if (layout.foreColor) SetForeColor(*layout.foreColor);
+    if (layout.backColor) SetBackColor(*layout.backColor);
+    if (layout.minValue) SetMinValue(*layout.minValue);
+    if (layout.maxValue) SetMaxValue(*layout.maxValue);
+    SetProgress(layout.progress);
 }
 
 }  // namespace vx::ui

@@ -44,7 +44,7 @@ public:
     // MinValue, MaxValue, Progress), each through its writer: a range that
     // the writers refuse in that order raises EInvalidOperation here, as it
     // did when a form resource was read.
-    void applyLayout(const GaugeLayout& layout);
+    void ApplyLayout(const GaugeLayout& layout);
 
     std::int32_t MinValue() const noexcept { return minValue_; }
     std::int32_t MaxValue() const noexcept { return maxValue_; }
@@ -56,13 +56,13 @@ public:
     // Each writer does nothing for the stored value; otherwise it stores
     // and repaints. A MinValue above MaxValue, or a MaxValue below
     // MinValue, raises EInvalidOperation and changes nothing.
-    void setMinValue(std::int32_t value);
-    void setMaxValue(std::int32_t value);
+    void SetMinValue(std::int32_t value);
+    void SetMaxValue(std::int32_t value);
     // Clamped into the range; never fails.
-    void setProgress(std::int32_t value);
-    void setShowText(bool value);
-    void setForeColor(window::Color value);
-    void setBackColor(window::Color value);
+    void SetProgress(std::int32_t value);
+    void SetShowText(bool value);
+    void SetForeColor(window::Color value);
+    void SetBackColor(window::Color value);
 
     void Paint(window::Canvas& canvas) override;
 
@@ -70,7 +70,7 @@ private:
     // The two off-screen pictures of the interior. A paint runs for every
     // chunk the extraction reads, so they are made once for the gauge's
     // size and made again only when that size changes.
-    void preparePictures(int width, int height);
+    void PreparePictures(int width, int height);
 
     std::optional<window::Bitmap> done_;
     std::optional<window::Bitmap> remaining_;

@@ -37,40 +37,40 @@ constexpr MainFormLayout kMainFormLayout{
 };
 
 template <class Control, class Layout>
-Control& makeMainControl(window::Form& form, const Layout& layout) {
-    Control& control = form.makeControl<Control>();
-    control.applyLayout(layout);
+Control& MakeMainControl(window::Form& form, const Layout& layout) {
+    Control& control = form.MakeControl<Control>();
+    control.ApplyLayout(layout);
     return control;
 }
 
 }  // namespace
 
 TMainForm::TMainForm(window::Application& application)
-    : Form(application, kMainFormLayout.form, application.handle()),
-      icoImage_(makeMainControl<window::Image>(*this, kMainFormLayout.icoImage)),
-      messageLabel_(makeMainControl<window::Label>(*this, kMainFormLayout.messageLabel)),
-      progressBar_(makeMainControl<TLuGauge>(*this, kMainFormLayout.progressBar)) {
+    : Form(application, kMainFormLayout.form, application.Handle()),
+      icoImage_(MakeMainControl<window::Image>(*this, kMainFormLayout.icoImage)),
+      messageLabel_(MakeMainControl<window::Label>(*this, kMainFormLayout.messageLabel)),
+      progressBar_(MakeMainControl<TLuGauge>(*this, kMainFormLayout.progressBar)) {
     // A failing creation handler is reported, and the window still comes
     // into being (perhaps without its icon or with its Close command).
     try {
         FormCreate();
     } catch (const std::exception& failure) {
-        application.messageBox(failure.what(), application.title(), MB_OK | MB_ICONERROR);
+        application.ShowMessageBox(failure.what(), application.Title(), MB_OK | MB_ICONERROR);
     } catch (...) {
-        application.messageBox("unknown failure", application.title(), MB_OK | MB_ICONERROR);
+        application.ShowMessageBox("unknown failure", application.Title(), MB_OK | MB_ICONERROR);
     }
 }
 
 void TMainForm::FormCreate() {
-    HMENU systemMenu = GetSystemMenu(handle(), FALSE);
+    HMENU systemMenu = GetSystemMenu(Handle(), FALSE);
     DeleteMenu(systemMenu, SC_CLOSE, MF_BYCOMMAND);
-    icoImage_.setIcon(application().icon());
+    icoImage_.SetIcon(App().Icon());
 }
 
-void TMainForm::placeAndShow(bool splashFound) {
-    const window::Point place = mainWindowPlace(window::primaryScreen(), {Width(), Height()}, splashFound);
-    setLeft(place.x);
-    setTop(place.y);
+void TMainForm::PlaceAndShow(bool splashFound) {
+    const window::Point place = MainWindowPlace(window::PrimaryScreen(), {Width(), Height()}, splashFound);
+    SetLeft(place.x);
+    SetTop(place.y);
     Show();
 }
 

@@ -25,7 +25,7 @@ public:
     void FormCreate();
     // Places the window by mainWindowPlace on the primary screen and its
     // work area, and shows it.
-    void placeAndShow(bool splashFound);
+    void PlaceAndShow(bool splashFound);
 
 private:
     window::Image& icoImage_;

@@ -18,15 +18,15 @@ constexpr PicFormLayout kPicFormLayout{
     .picImage = {.left = 0, .top = 0, .width = 427, .height = 273, .align = window::Align::Client},
 };
 
-window::Image& makeImage(window::Form& form, const window::ControlLayout& layout) {
-    window::Image& image = form.makeControl<window::Image>();
-    image.applyLayout(layout);
+window::Image& MakeImage(window::Form& form, const window::ControlLayout& layout) {
+    window::Image& image = form.MakeControl<window::Image>();
+    image.ApplyLayout(layout);
     return image;
 }
 
 }  // namespace
 
 TPicForm::TPicForm(window::Application& application, HWND owner)
-    : Form(application, kPicFormLayout.form, owner), picImage_(makeImage(*this, kPicFormLayout.picImage)) {}
+    : Form(application, kPicFormLayout.form, owner), picImage_(MakeImage(*this, kPicFormLayout.picImage)) {}
 
 }  // namespace vx::ui

@@ -7,12 +7,12 @@
 #include "window/handles.hpp"
 
 namespace vx::ui {
-SplashFileNames splashFileNamesFor(int bitsPerPixel) {
+SplashFileNames SplashFileNamesFor(int bitsPerPixel) {
     if (bitsPerPixel < 16) return {"Setup16.bmp", "setup16.bmp", "Setup16.bmp"};
     return {"Setup.bmp", "setup.bmp", "Setup.bmp"};
 }
 
-int displayBitsPerPixel(HWND window) {
+int DisplayBitsPerPixel(HWND window) {
     try {
         const window::WindowDC dc(window);
         return GetDeviceCaps(dc.get(), BITSPIXEL);
@@ -21,18 +21,18 @@ int displayBitsPerPixel(HWND window) {
     }
 }
 
-bool showSplash(window::Application& application, TMainForm& owner, FileSystem& files,
+bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
                 const std::string& sourceDir, std::unique_ptr<TPicForm>& splash) {
-    const SplashFileNames names = splashFileNamesFor(displayBitsPerPixel(application.handle()));
+    const SplashFileNames names = SplashFileNamesFor(DisplayBitsPerPixel(application.Handle()));
     if (!files.isPlainFile(sourceDir + names.existence)) return false;
     // From here on the splash counts as found, whatever happens below.
     window::Bitmap measuring;
     try {
-        measuring.loadFromFile(sourceDir + names.measuring);
-        splash = std::make_unique<TPicForm>(application, owner.handle());
-        splash->setWidth(measuring.width());
-        splash->setHeight(measuring.height());
-        splash->PicImage().loadBitmapFile(sourceDir + names.picture);
+        measuring.LoadFromFile(sourceDir + names.measuring);
+        splash = std::make_unique<TPicForm>(application, owner.Handle());
+        splash->SetWidth(measuring.Width());
+        splash->SetHeight(measuring.Height());
+        splash->PicImage().LoadBitmapFile(sourceDir + names.picture);
         splash->Show();
         splash->Update();
     } catch (...) {

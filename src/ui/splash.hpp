@@ -21,17 +21,17 @@ struct SplashFileNames {
 
 // Below 16 bits per pixel (a depth that cannot be read counts as 0):
 // "Setup16.bmp"; otherwise "Setup.bmp". There is no fallback between them.
-SplashFileNames splashFileNamesFor(int bitsPerPixel);
+SplashFileNames SplashFileNamesFor(int bitsPerPixel);
 
 // GetDeviceCaps(BITSPIXEL) on a device context of window.
-int displayBitsPerPixel(HWND window);
+int DisplayBitsPerPixel(HWND window);
 
 // Returns whether the splash file exists, a plain file as files sees it
 // (SplashFound). When it does, the splash window is made owned by owner,
 // stored in splash at once, sized to the picture, shown centred and
 // painted; a failure in any of that is absorbed. Only the creation of the
 // measuring bitmap fails outwards.
-bool showSplash(window::Application& application, TMainForm& owner, FileSystem& files,
+bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
                 const std::string& sourceDir, std::unique_ptr<TPicForm>& splash);
 
 }  // namespace vx::ui

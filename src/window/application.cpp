@@ -13,12 +13,12 @@ namespace {
 
 constexpr wchar_t kApplicationWindowClass[] = L"VxApplication";
 
-LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     return CallbackBoundary([&] { return DefWindowProcW(window, message, wParam, lParam); },
                             [] { return LRESULT{0}; });
 }
 
-void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon, HBRUSH background) {
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon, HBRUSH background) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
@@ -37,7 +37,7 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, H
 class DisabledThreadWindows {
 public:
     explicit DisabledThreadWindows(HWND except) : except_(except) {
-        EnumThreadWindows(GetCurrentThreadId(), &DisabledThreadWindows::visit, reinterpret_cast<LPARAM>(this));
+        EnumThreadWindows(GetCurrentThreadId(), &DisabledThreadWindows::Visit, reinterpret_cast<LPARAM>(this));
     }
     DisabledThreadWindows(const DisabledThreadWindows&) = delete;
     DisabledThreadWindows& operator=(const DisabledThreadWindows&) = delete;
@@ -49,7 +49,7 @@ private:
     // A window is recorded before it is disabled, so every window disabled
     // is enabled again. Should the record fail (no memory), the enumeration
     // stops there: the windows not yet reached stay enabled under the box.
-    static BOOL CALLBACK visit(HWND window, LPARAM self) noexcept {
+    static BOOL CALLBACK Visit(HWND window, LPARAM self) noexcept {
         return CallbackBoundary(
             [&] {
                 auto* list = reinterpret_cast<DisabledThreadWindows*>(self);
@@ -71,10 +71,10 @@ Application::Application(std::string title)
     : instance_(GetModuleHandleW(nullptr)),
       icon_(LoadIconW(instance_, MAKEINTRESOURCEW(kApplicationIconId))),
       title_(std::move(title)) {
-    registerClass(instance_, kApplicationWindowClass, applicationWindowProc, icon_, nullptr);
-    registerClass(instance_, kFormWindowClass, Form::windowProcedure, nullptr,
+    RegisterWindowClass(instance_, kApplicationWindowClass, ApplicationWindowProc, icon_, nullptr);
+    RegisterWindowClass(instance_, kFormWindowClass, Form::WindowProcedure, nullptr,
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-    const std::wstring caption = wideFromCp936(title_);
+    const std::wstring caption = WideFromCp936(title_);
     window_.reset(CreateWindowExW(0, kApplicationWindowClass, caption.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                   0, 0, 0, 0, nullptr, nullptr, instance_, nullptr));
@@ -92,18 +92,18 @@ void Application::ProcessMessages() {
     }
 }
 
-int Application::messageBox(const std::string& text, const std::string& caption, UINT flags) {
-    const std::wstring wideText = wideFromCp936(text);
-    const std::wstring wideCaption = wideFromCp936(caption);
+int Application::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags) {
+    const std::wstring wideText = WideFromCp936(text);
+    const std::wstring wideCaption = WideFromCp936(caption);
     DisabledThreadWindows disabled(window_.get());
     return MessageBoxW(window_.get(), wideText.c_str(), wideCaption.c_str(), flags);
 }
 
-int screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
-Screen primaryScreen() {
-    const Size size{screenWidth(), screenHeight()};
+Screen PrimaryScreen() {
+    const Size size{ScreenWidth(), ScreenHeight()};
     RECT area{};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return {size, {0, 0, size.width, size.height}};
     return {size, {area.left, area.top, area.right, area.bottom}};

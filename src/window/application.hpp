@@ -25,12 +25,12 @@ public:
     Application& operator=(const Application&) = delete;
     ~Application();
 
-    HINSTANCE instance() const noexcept { return instance_; }
-    HWND handle() const noexcept { return window_.get(); }
+    HINSTANCE Instance() const noexcept { return instance_; }
+    HWND Handle() const noexcept { return window_.get(); }
     // The executable's icon resource 1001 (no icon when it has none).
-    HICON icon() const noexcept { return icon_; }
+    HICON Icon() const noexcept { return icon_; }
     // The title it was made with; also the caption of its boxes.
-    const std::string& title() const noexcept { return title_; }
+    const std::string& Title() const noexcept { return title_; }
 
     // Dispatches every message waiting in the thread's queue, then returns.
     // A WM_QUIT is taken from the queue and dropped: only the program ends
@@ -39,7 +39,7 @@ public:
 
     // A modal message box owned by the hidden window; the program's other
     // windows take no input while it is up. Texts are code page 936.
-    int messageBox(const std::string& text, const std::string& caption, UINT flags);
+    int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
 
 private:
     HINSTANCE instance_;
@@ -52,9 +52,9 @@ private:
 inline constexpr wchar_t kFormWindowClass[] = L"VxForm";
 
 // The primary display's size in pixels (SM_CXSCREEN, SM_CYSCREEN).
-int screenWidth();
-int screenHeight();
+int ScreenWidth();
+int ScreenHeight();
 // Its size and its work area (SPI_GETWORKAREA), as the placement takes them.
-Screen primaryScreen();
+Screen PrimaryScreen();
 
 }  // namespace vx::window

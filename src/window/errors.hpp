@@ -14,8 +14,8 @@ namespace vx::window {
 class EInvalidOperation : public vx::Failure {
 public:
     EInvalidOperation(const char* what, std::int32_t lowest, std::int32_t highest);
-    std::int32_t lowest() const noexcept { return lowest_; }
-    std::int32_t highest() const noexcept { return highest_; }
+    std::int32_t Lowest() const noexcept { return lowest_; }
+    std::int32_t Highest() const noexcept { return highest_; }
 
 private:
     std::int32_t lowest_;
@@ -30,7 +30,7 @@ public:
     // not at every raise.
     WindowError(const char* what, std::uint32_t code);
     WindowError(const std::string& what, std::uint32_t code);
-    std::uint32_t code() const noexcept { return code_; }
+    std::uint32_t Code() const noexcept { return code_; }
 
 private:
     std::uint32_t code_;

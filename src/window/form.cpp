@@ -16,7 +16,7 @@ struct WindowStyle {
     DWORD extended;
 };
 
-WindowStyle styleFor(BorderStyle border) {
+WindowStyle StyleFor(BorderStyle border) {
     if (border == BorderStyle::None) return {WS_POPUP | WS_CLIPSIBLINGS, 0};
     return {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME,
             WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE};
@@ -26,13 +26,13 @@ WindowStyle styleFor(BorderStyle border) {
 
 Form::Form(Application& application, const FormLayout& layout, HWND owner)
     : application_(application), font_(layout.font), position_(layout.position) {
-    const WindowStyle style = styleFor(layout.border);
+    const WindowStyle style = StyleFor(layout.border);
     RECT outer{0, 0, layout.clientWidth, layout.clientHeight};
     AdjustWindowRectEx(&outer, style.style, FALSE, style.extended);
-    const std::wstring title = wideFromCp936(layout.caption);
+    const std::wstring title = WideFromCp936(layout.caption);
     window_ = CreateWindowExW(style.extended, kFormWindowClass, title.c_str(), style.style, layout.left,
                               layout.top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
-                              application.instance(), this);
+                              application.Instance(), this);
     if (window_ == nullptr) throw WindowError("a window could not be created", GetLastError());
 }
 
@@ -42,7 +42,7 @@ Form::~Form() {
 
 namespace {
 
-RECT windowRect(HWND window) {
+RECT WindowRect(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     return rect;
@@ -50,14 +50,14 @@ RECT windowRect(HWND window) {
 
 }  // namespace
 
-int Form::Left() const { return windowRect(window_).left; }
-int Form::Top() const { return windowRect(window_).top; }
+int Form::Left() const { return WindowRect(window_).left; }
+int Form::Top() const { return WindowRect(window_).top; }
 int Form::Width() const {
-    const RECT rect = windowRect(window_);
+    const RECT rect = WindowRect(window_);
     return rect.right - rect.left;
 }
 int Form::Height() const {
-    const RECT rect = windowRect(window_);
+    const RECT rect = WindowRect(window_);
     return rect.bottom - rect.top;
 }
 
@@ -75,20 +75,20 @@ int Form::ClientHeight() const {
 
 bool Form::Visible() const { return window_ != nullptr && IsWindowVisible(window_); }
 
-void Form::moveTo(int left, int top) {
+void Form::MoveTo(int left, int top) {
     SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::resizeTo(int width, int height) {
+void Form::ResizeTo(int width, int height) {
     SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::setLeft(int left) { moveTo(left, Top()); }
-void Form::setTop(int top) { moveTo(Left(), top); }
-void Form::setWidth(int width) { resizeTo(width, Height()); }
-void Form::setHeight(int height) { resizeTo(Width(), height); }
+void Form::SetLeft(int left) { MoveTo(left, Top()); }
+void Form::SetTop(int top) { MoveTo(Left(), top); }
+void Form::SetWidth(int width) { ResizeTo(width, Height()); }
+void Form::SetHeight(int height) { ResizeTo(Width(), height); }
 
-Point screenCentredPosition(Size screen, Size window) {
+Point ScreenCentredPosition(Size screen, Size window) {
     Point position{(screen.width - window.width) / 2, (screen.height - window.height) / 2};
     if (position.x < 0) position.x = 0;
     if (position.y < 0) position.y = 0;
@@ -97,8 +97,8 @@ Point screenCentredPosition(Size screen, Size window) {
 
 void Form::Show() {
     if (position_ == FormPosition::ScreenCenter && !Visible()) {
-        const Point place = screenCentredPosition({screenWidth(), screenHeight()}, {Width(), Height()});
-        moveTo(place.x, place.y);
+        const Point place = ScreenCentredPosition({ScreenWidth(), ScreenHeight()}, {Width(), Height()});
+        MoveTo(place.x, place.y);
     }
     ShowWindow(window_, SW_SHOWNORMAL);
     BringWindowToTop(window_);
@@ -113,20 +113,20 @@ void Form::Repaint() {
     UpdateWindow(window_);
 }
 
-void Form::addControl(std::unique_ptr<GraphicControl> control) {
+void Form::AddControl(std::unique_ptr<GraphicControl> control) {
     controls_.push_back(std::move(control));
     controls_.back()->Invalidate();
 }
 
-void Form::realign() {
+void Form::Realign() {
     for (const auto& control : controls_) {
-        if (control->align() == Align::Client) control->setBounds(0, 0, ClientWidth(), ClientHeight());
+        if (control->Align() == Align::Client) control->SetBounds(0, 0, ClientWidth(), ClientHeight());
     }
 }
 
-void Form::paintControl(GraphicControl& control, HDC dc) {
-    const Rect bounds = control.boundsRect();
-    if (bounds.width() <= 0 || bounds.height() <= 0) return;
+void Form::PaintControl(GraphicControl& control, HDC dc) {
+    const Rect bounds = control.BoundsRect();
+    if (bounds.Width() <= 0 || bounds.Height() <= 0) return;
     SavedDCState saved(dc);
     IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
     OffsetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
@@ -134,24 +134,24 @@ void Form::paintControl(GraphicControl& control, HDC dc) {
     control.Paint(canvas);
 }
 
-void Form::paint() {
+void Form::PaintWindow() {
     const PaintDC dc(window_);
     if (dc.get() == nullptr) return;
     for (const auto& control : controls_) {
         if (!control->Visible()) continue;
-        const Rect bounds = control->boundsRect();
+        const Rect bounds = control->BoundsRect();
         RECT area{bounds.left, bounds.top, bounds.right, bounds.bottom};
         RECT overlap{};
-        if (IntersectRect(&overlap, &area, &dc.area())) paintControl(*control, dc.get());
+        if (IntersectRect(&overlap, &area, &dc.Area())) PaintControl(*control, dc.get());
     }
 }
 
-void Form::eraseBackground(HDC dc) {
+void Form::EraseBackground(HDC dc) {
     // Opaque controls cover their own pixels: no background beneath them.
     SavedDCState saved(dc);
     for (const auto& control : controls_) {
-        if (!control->Visible() || !control->opaque()) continue;
-        const Rect bounds = control->boundsRect();
+        if (!control->Visible() || !control->Opaque()) continue;
+        const Rect bounds = control->BoundsRect();
         ExcludeClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
     }
     RECT client{};
@@ -159,16 +159,16 @@ void Form::eraseBackground(HDC dc) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
 }
 
-LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
-            paint();
+            PaintWindow();
             return 0;
         case WM_ERASEBKGND:
-            eraseBackground(reinterpret_cast<HDC>(wParam));
+            EraseBackground(reinterpret_cast<HDC>(wParam));
             return 1;
         case WM_SIZE:
-            realign();
+            Realign();
             break;
         case WM_CLOSE:
             // Only the program closes its windows.
@@ -179,7 +179,7 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Form::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT CALLBACK Form::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     return CallbackBoundary(
         [&] {
             if (message == WM_NCCREATE) {
@@ -196,7 +196,7 @@ LRESULT CALLBACK Form::windowProcedure(HWND window, UINT message, WPARAM wParam,
                 form->window_ = nullptr;
                 return DefWindowProcW(window, message, wParam, lParam);
             }
-            return form->handleMessage(message, wParam, lParam);
+            return form->HandleMessage(message, wParam, lParam);
         },
         [&] {
             if (message == WM_PAINT) ValidateRect(window, nullptr);  // or it comes back at once

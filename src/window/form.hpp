@@ -47,21 +47,21 @@ public:
     Form& operator=(const Form&) = delete;
     virtual ~Form();
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
-    Application& application() const noexcept { return application_; }
-    HWND handle() const noexcept { return window_; }
-    const FontSpec& font() const noexcept { return font_; }
+    Application& App() const noexcept { return application_; }
+    HWND Handle() const noexcept { return window_; }
+    const FontSpec& Font() const noexcept { return font_; }
 
     // Outer position and size, frame and title bar included.
     int Left() const;
     int Top() const;
     int Width() const;
     int Height() const;
-    void setLeft(int left);
-    void setTop(int top);
-    void setWidth(int width);
-    void setHeight(int height);
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetWidth(int width);
+    void SetHeight(int height);
     int ClientWidth() const;
     int ClientHeight() const;
     bool Visible() const;
@@ -75,28 +75,28 @@ public:
     // Invalidates the whole window and paints it at once.
     void Repaint();
 
-    const std::vector<std::unique_ptr<GraphicControl>>& controls() const noexcept { return controls_; }
+    const std::vector<std::unique_ptr<GraphicControl>>& Controls() const noexcept { return controls_; }
     // Makes a control of class Control on this form and keeps it, painted
     // above those made before it.
     template <class Control>
-    Control& makeControl() {
+    Control& MakeControl() {
         auto control = std::make_unique<Control>(*this);
         Control& made = *control;
-        addControl(std::move(control));
+        AddControl(std::move(control));
         return made;
     }
-    void addControl(std::unique_ptr<GraphicControl> control);
+    void AddControl(std::unique_ptr<GraphicControl> control);
 
     // Draws one control on dc, clipped to its rectangle.
-    void paintControl(GraphicControl& control, HDC dc);
+    void PaintControl(GraphicControl& control, HDC dc);
 
 private:
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void paint();
-    void eraseBackground(HDC dc);
-    void realign();
-    void moveTo(int left, int top);
-    void resizeTo(int width, int height);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintWindow();
+    void EraseBackground(HDC dc);
+    void Realign();
+    void MoveTo(int left, int top);
+    void ResizeTo(int width, int height);
 
     Application& application_;
     HWND window_ = nullptr;
@@ -108,6 +108,6 @@ private:
 // The position at which a window of the given outer size is centred on a
 // screen: signed division truncating toward zero, a negative result raised
 // to 0.
-Point screenCentredPosition(Size screen, Size window);
+Point ScreenCentredPosition(Size screen, Size window);
 
 }  // namespace vx::window

@@ -9,25 +9,25 @@ namespace vx::window {
 
 GraphicControl::GraphicControl(Form& parent) : parent_(parent) {}
 
-void GraphicControl::applyLayout(const ControlLayout& layout) {
-    applyBounds(layout);
-    applyAlign(layout);
-    applyFont(layout);
+void GraphicControl::ApplyLayout(const ControlLayout& layout) {
+    ApplyBounds(layout);
+    ApplyAlign(layout);
+    ApplyFont(layout);
 }
 
-void GraphicControl::applyBounds(const ControlLayout& layout) {
-    setBounds(layout.left, layout.top, layout.width, layout.height);
+void GraphicControl::ApplyBounds(const ControlLayout& layout) {
+    SetBounds(layout.left, layout.top, layout.width, layout.height);
 }
 
-void GraphicControl::applyAlign(const ControlLayout& layout) {
-    if (layout.align != Align::None) setAlign(layout.align);
+void GraphicControl::ApplyAlign(const ControlLayout& layout) {
+    if (layout.align != window::Align::None) SetAlign(layout.align);
 }
 
-void GraphicControl::applyFont(const ControlLayout& layout) {
-    if (layout.font) setFont(*layout.font);
+void GraphicControl::ApplyFont(const ControlLayout& layout) {
+    if (layout.font) SetFont(*layout.font);
 }
 
-void GraphicControl::setBounds(int left, int top, int width, int height) {
+void GraphicControl::SetBounds(int left, int top, int width, int height) {
     const Rect bounds{left, top, left + width, top + height};
     if (bounds == bounds_) return;
     Invalidate();
@@ -35,44 +35,44 @@ void GraphicControl::setBounds(int left, int top, int width, int height) {
     Invalidate();
 }
 
-void GraphicControl::setAlign(Align align) {
+void GraphicControl::SetAlign(window::Align align) {
     align_ = align;
-    if (align_ == Align::Client) setBounds(0, 0, parent_.ClientWidth(), parent_.ClientHeight());
+    if (align_ == window::Align::Client) SetBounds(0, 0, parent_.ClientWidth(), parent_.ClientHeight());
 }
 
-void GraphicControl::setVisible(bool visible) {
+void GraphicControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    if (HWND window = parent_.handle()) {
+    if (HWND window = parent_.Handle()) {
         const RECT area{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom};
         InvalidateRect(window, &area, TRUE);
     }
 }
 
-const FontSpec& GraphicControl::font() const noexcept { return parentFont_ ? parent_.font() : font_; }
+const FontSpec& GraphicControl::Font() const noexcept { return parentFont_ ? parent_.Font() : font_; }
 
-void GraphicControl::setParentFont(bool parentFont) {
+void GraphicControl::SetParentFont(bool parentFont) {
     if (parentFont == parentFont_) return;
-    if (!parentFont) font_ = parent_.font();
+    if (!parentFont) font_ = parent_.Font();
     parentFont_ = parentFont;
     Invalidate();
 }
 
-void GraphicControl::setFont(const FontSpec& font) {
+void GraphicControl::SetFont(const FontSpec& font) {
     font_ = font;
     parentFont_ = false;
     Invalidate();
 }
 
 void GraphicControl::Invalidate() {
-    HWND window = parent_.handle();
-    if (window == nullptr || bounds_.width() <= 0 || bounds_.height() <= 0) return;
+    HWND window = parent_.Handle();
+    if (window == nullptr || bounds_.Width() <= 0 || bounds_.Height() <= 0) return;
     const RECT area{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom};
     InvalidateRect(window, &area, opaque_ ? FALSE : TRUE);
 }
 
 void GraphicControl::Repaint() {
-    HWND window = parent_.handle();
+    HWND window = parent_.Handle();
     if (!visible_ || window == nullptr) return;
     if (!opaque_) {
         Invalidate();
@@ -80,11 +80,11 @@ void GraphicControl::Repaint() {
         return;
     }
     WindowDC dc(window);
-    parent_.paintControl(*this, dc.get());
+    parent_.PaintControl(*this, dc.get());
 }
 
 void GraphicControl::Update() {
-    if (HWND window = parent_.handle()) UpdateWindow(window);
+    if (HWND window = parent_.Handle()) UpdateWindow(window);
 }
 
 }  // namespace vx::window

@@ -32,36 +32,36 @@ public:
     GraphicControl& operator=(const GraphicControl&) = delete;
     virtual ~GraphicControl() = default;
 
-    Form& parent() const noexcept { return parent_; }
+    Form& Parent() const noexcept { return parent_; }
     // Takes the control's row of a layout table: bounds, alignment, font.
-    void applyLayout(const ControlLayout& layout);
+    void ApplyLayout(const ControlLayout& layout);
 
     int Left() const noexcept { return bounds_.left; }
     int Top() const noexcept { return bounds_.top; }
-    int Width() const noexcept { return bounds_.width(); }
-    int Height() const noexcept { return bounds_.height(); }
-    Rect boundsRect() const noexcept { return bounds_; }
-    void setBounds(int left, int top, int width, int height);
-    void setLeft(int left) { setBounds(left, Top(), Width(), Height()); }
-    void setTop(int top) { setBounds(Left(), top, Width(), Height()); }
-    void setWidth(int width) { setBounds(Left(), Top(), width, Height()); }
-    void setHeight(int height) { setBounds(Left(), Top(), Width(), height); }
+    int Width() const noexcept { return bounds_.Width(); }
+    int Height() const noexcept { return bounds_.Height(); }
+    Rect BoundsRect() const noexcept { return bounds_; }
+    void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+    void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+    void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+    void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
 
-    Align align() const noexcept { return align_; }
-    void setAlign(Align align);
+    window::Align Align() const noexcept { return align_; }
+    void SetAlign(window::Align align);
     bool Visible() const noexcept { return visible_; }
-    void setVisible(bool visible);
+    void SetVisible(bool visible);
 
     // The font in force: the parent's while ParentFont is set.
-    const FontSpec& font() const noexcept;
-    bool parentFont() const noexcept { return parentFont_; }
-    void setParentFont(bool parentFont);
+    const FontSpec& Font() const noexcept;
+    bool ParentFont() const noexcept { return parentFont_; }
+    void SetParentFont(bool parentFont);
     // Gives the control a font of its own (ParentFont becomes false).
-    void setFont(const FontSpec& font);
+    void SetFont(const FontSpec& font);
 
     // Opaque controls cover every pixel of their rectangle, so the parent's
     // background is not painted beneath them.
-    bool opaque() const noexcept { return opaque_; }
+    bool Opaque() const noexcept { return opaque_; }
 
     // Draws the whole control; the canvas's origin is the control's top
     // left corner and its clipping the control's rectangle.
@@ -79,16 +79,16 @@ public:
 
 protected:
     // Bounds, then alignment, then font, as a form resource recorded them.
-    void applyBounds(const ControlLayout& layout);
-    void applyAlign(const ControlLayout& layout);
-    void applyFont(const ControlLayout& layout);
+    void ApplyBounds(const ControlLayout& layout);
+    void ApplyAlign(const ControlLayout& layout);
+    void ApplyFont(const ControlLayout& layout);
 
-    void setOpaque(bool opaque) noexcept { opaque_ = opaque; }
+    void SetOpaque(bool opaque) noexcept { opaque_ = opaque; }
 
 private:
     Form& parent_;
     Rect bounds_;
-    Align align_ = Align::None;
+    window::Align align_ = window::Align::None;
     bool visible_ = true;
     bool parentFont_ = true;
     bool opaque_ = false;

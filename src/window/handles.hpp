@@ -86,7 +86,7 @@ public:
     }
     HDC get() const noexcept { return dc_; }
     // The part of the window to paint.
-    const RECT& area() const noexcept { return paint_.rcPaint; }
+    const RECT& Area() const noexcept { return paint_.rcPaint; }
 
 private:
     HWND window_;
@@ -108,7 +108,7 @@ public:
     ~Selection() { reset(); }
 
     // Raises WindowError when the context refuses the object.
-    void select(HGDIOBJ object) {
+    void Select(HGDIOBJ object) {
         HGDIOBJ previous = SelectObject(dc_, object);
         if (previous == nullptr || previous == HGDI_ERROR) throw WindowError("SelectObject failed", GetLastError());
         if (original_ == nullptr) original_ = previous;

@@ -6,26 +6,26 @@ namespace vx::window {
 
 Label::Label(Form& parent) : GraphicControl(parent) {}
 
-void Label::applyLayout(const LabelLayout& layout) {
-    GraphicControl::applyLayout(layout.control);
-    setCaption(std::string(layout.caption));
-    setTransparent(layout.transparent);
-    setWordWrap(layout.wordWrap);
+void Label::ApplyLayout(const LabelLayout& layout) {
+    GraphicControl::ApplyLayout(layout.control);
+    SetCaption(std::string(layout.caption));
+    SetTransparent(layout.transparent);
+    SetWordWrap(layout.wordWrap);
 }
 
-void Label::setCaption(const std::string& caption) {
+void Label::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     Invalidate();
 }
 
-void Label::setWordWrap(bool wordWrap) {
+void Label::SetWordWrap(bool wordWrap) {
     if (wordWrap == wordWrap_) return;
     wordWrap_ = wordWrap;
     Invalidate();
 }
 
-void Label::setTransparent(bool transparent) {
+void Label::SetTransparent(bool transparent) {
     if (transparent == transparent_) return;
     transparent_ = transparent;
     Invalidate();
@@ -34,11 +34,11 @@ void Label::setTransparent(bool transparent) {
 void Label::Paint(Canvas& canvas) {
     const Rect area{0, 0, Width(), Height()};
     if (!transparent_) {
-        canvas.setBrushColor(clBtnFace);
-        canvas.fillRect(area);
+        canvas.SetBrushColor(clBtnFace);
+        canvas.FillRect(area);
     }
-    canvas.setFont(font());
-    canvas.drawText(area, caption_, DT_LEFT | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0u));
+    canvas.SetFont(Font());
+    canvas.DrawFormattedText(area, caption_, DT_LEFT | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0u));
 }
 
 }  // namespace vx::window

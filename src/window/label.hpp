@@ -24,16 +24,16 @@ class Label : public GraphicControl {
 public:
     explicit Label(Form& parent);
     // Takes the label's row of a layout table.
-    void applyLayout(const LabelLayout& layout);
+    void ApplyLayout(const LabelLayout& layout);
 
-    const std::string& caption() const noexcept { return caption_; }
+    const std::string& Caption() const noexcept { return caption_; }
     // Code page 936 bytes; the label is redrawn with the parent's next
     // paint (Update or Repaint make that happen at once).
-    void setCaption(const std::string& caption);
-    bool wordWrap() const noexcept { return wordWrap_; }
-    void setWordWrap(bool wordWrap);
-    bool transparent() const noexcept { return transparent_; }
-    void setTransparent(bool transparent);
+    void SetCaption(const std::string& caption);
+    bool WordWrap() const noexcept { return wordWrap_; }
+    void SetWordWrap(bool wordWrap);
+    bool Transparent() const noexcept { return transparent_; }
+    void SetTransparent(bool transparent);
 
     void Paint(Canvas& canvas) override;
 

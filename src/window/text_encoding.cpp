@@ -21,9 +21,9 @@ std::wstring toWide(UINT codePage, std::string_view text) {
 
 }  // namespace
 
-std::wstring wideFromCp936(std::string_view text) { return toWide(kChineseCodePage, text); }
+std::wstring WideFromCp936(std::string_view text) { return toWide(kChineseCodePage, text); }
 
-std::string cp936FromWide(std::wstring_view text) {
+std::string Cp936FromWide(std::wstring_view text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
     const int needed =
@@ -35,6 +35,6 @@ std::string cp936FromWide(std::wstring_view text) {
     return bytes;
 }
 
-std::string cp936FromUtf8(std::string_view text) { return cp936FromWide(toWide(CP_UTF8, text)); }
+std::string Cp936FromUtf8(std::string_view text) { return Cp936FromWide(toWide(CP_UTF8, text)); }
 
 }  // namespace vx::window

@@ -142,11 +142,11 @@ TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
 
     window::Application application("e2e_windows_tests");
     ui::TMainForm reference(application);
-    reference.MessageLabel().setCaption(GetParam().title + kStarting);
-    reference.placeAndShow(false);
+    reference.MessageLabel().SetCaption(GetParam().title + kStarting);
+    reference.PlaceAndShow(false);
     reference.Repaint();
-    const Picture expected = captureSettled(reference.handle());
-    const Picture expectedLabel = cut(expected, clientOffset(reference.handle()), kLabel);
+    const Picture expected = captureSettled(reference.Handle());
+    const Picture expectedLabel = cut(expected, clientOffset(reference.Handle()), kLabel);
     const Picture shownLabel = cut(shown, offset, kLabel);
     EXPECT_TRUE(shownLabel.pixels == expectedLabel.pixels) << "the message differs from the expected text";
     reference.Hide();

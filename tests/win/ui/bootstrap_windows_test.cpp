@@ -28,10 +28,10 @@ public:
 TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
     SteppingClock clock;
     vx::Win32FileSystem files;
-    Win32BootstrapWindows windows(vx::test::testApplication(), files);
+    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
     windows.placeAndShowMain(false);
     vx::PacedGaugeHost host(windows, clock);
-    vx::ui::TLuGauge& gauge = windows.mainForm()->ProgressBar();
+    vx::ui::TLuGauge& gauge = windows.MainForm()->ProgressBar();
     EXPECT_EQ(gauge.Progress(), 0);
 
     host.SetProgressMaximum(1000);
@@ -59,38 +59,38 @@ TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
 
 TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
     vx::Win32FileSystem files;
-    Win32BootstrapWindows windows(vx::test::testApplication(), files);
+    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
     windows.placeAndShowMain(false);
-    vx::ui::TMainForm& form = *windows.mainForm();
+    vx::ui::TMainForm& form = *windows.MainForm();
     form.Update();
     const auto inkInLabel = [&] {
-        HDC dc = GetDC(form.handle());
-        const vx::test::PixelGrid grid = vx::test::capturePixels(dc, form.MessageLabel().boundsRect());
-        ReleaseDC(form.handle(), dc);
+        HDC dc = GetDC(form.Handle());
+        const vx::test::PixelGrid grid = vx::test::CapturePixels(dc, form.MessageLabel().BoundsRect());
+        ReleaseDC(form.Handle(), dc);
         int ink = 0;
         for (std::uint32_t pixel : grid.pixels) ink += pixel == RGB(0, 0, 0) ? 1 : 0;
         return ink;
     };
     const int placeholderInk = inkInLabel();
-    windows.showMessage(vx::window::cp936FromWide(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8"));
+    windows.showMessage(vx::window::Cp936FromWide(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8"));
     EXPECT_GT(inkInLabel(), placeholderInk + 50);
 }
 
 TEST(BootstrapWindows, DestroyWindowsTakesSplashAndMainWindow) {
     vx::Win32FileSystem files;
     vx::test::ScratchDirectory directory;
-    vx::test::writeBitmapFile(directory.path() + "Setup.bmp", vx::test::patternPicture(100, 50));
-    Win32BootstrapWindows windows(vx::test::testApplication(), files);
+    vx::test::WriteBitmapFile(directory.path() + "Setup.bmp", vx::test::PatternPicture(100, 50));
+    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
     ASSERT_TRUE(windows.showSplash(directory.path()));
     windows.placeAndShowMain(true);
-    ASSERT_NE(windows.splashForm(), nullptr);
-    HWND splash = windows.splashForm()->handle();
-    HWND main = windows.mainForm()->handle();
+    ASSERT_NE(windows.SplashForm(), nullptr);
+    HWND splash = windows.SplashForm()->Handle();
+    HWND main = windows.MainForm()->Handle();
     windows.destroyWindows();
     EXPECT_FALSE(IsWindow(splash));
     EXPECT_FALSE(IsWindow(main));
-    EXPECT_EQ(windows.mainForm(), nullptr);
-    EXPECT_EQ(windows.splashForm(), nullptr);
+    EXPECT_EQ(windows.MainForm(), nullptr);
+    EXPECT_EQ(windows.SplashForm(), nullptr);
 }
 
 // What a thread sees of the error box while the program waits in it.
@@ -103,7 +103,7 @@ struct BoxWatch {
     bool seen = false;
 };
 
-DWORD WINAPI watchAndDismissBox(void* parameter) {
+DWORD WINAPI WatchAndDismissBox(void* parameter) {
     auto* watch = static_cast<BoxWatch*>(parameter);
     for (int i = 0; i < 500 && !watch->seen; ++i) {
         Sleep(10);
@@ -124,21 +124,21 @@ DWORD WINAPI watchAndDismissBox(void* parameter) {
 
 TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
     vx::Win32FileSystem files;
-    Win32BootstrapWindows windows(vx::test::testApplication(), files);
+    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
     windows.placeAndShowMain(false);
     BoxWatch watch;
-    watch.mainWindow = windows.mainForm()->handle();
-    HANDLE thread = CreateThread(nullptr, 0, watchAndDismissBox, &watch, 0, nullptr);
+    watch.mainWindow = windows.MainForm()->Handle();
+    HANDLE thread = CreateThread(nullptr, 0, WatchAndDismissBox, &watch, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    windows.errorBox(vx::window::cp936FromWide(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF"));
+    windows.errorBox(vx::window::Cp936FromWide(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF"));
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     ASSERT_TRUE(watch.seen);
     EXPECT_EQ(watch.caption, L"\u9519\u8BEF");  // 错误
     EXPECT_EQ(watch.text, L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF");
-    EXPECT_EQ(watch.owner, vx::test::testApplication().handle());
+    EXPECT_EQ(watch.owner, vx::test::TestApplication().Handle());
     EXPECT_FALSE(watch.mainWindowEnabled) << "the other windows take no input meanwhile";
-    EXPECT_TRUE(IsWindowEnabled(windows.mainForm()->handle())) << "and get it back afterwards";
+    EXPECT_TRUE(IsWindowEnabled(windows.MainForm()->Handle())) << "and get it back afterwards";
 }
 
 }  // namespace

@@ -14,20 +14,20 @@ namespace {
 using vx::ui::TMainForm;
 
 TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
-    TMainForm form(vx::test::testApplication());
-    EXPECT_FALSE(IsWindowVisible(form.handle()));
+    TMainForm form(vx::test::TestApplication());
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
     wchar_t caption[16] = {};
-    GetWindowTextW(form.handle(), caption, 16);
+    GetWindowTextW(form.Handle(), caption, 16);
     EXPECT_STREQ(caption, L"\u5B89\u88C5");  // 安装, whatever the ANSI code page
     EXPECT_EQ(form.ClientWidth(), 306);
     EXPECT_EQ(form.ClientHeight(), 104);
-    const LONG_PTR style = GetWindowLongPtrW(form.handle(), GWL_STYLE);
+    const LONG_PTR style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
-    EXPECT_EQ(GetWindow(form.handle(), GW_OWNER), vx::test::testApplication().handle());
-    EXPECT_EQ(form.font().name, vx::window::cp936FromWide(L"\u5B8B\u4F53"));  // 宋体
-    EXPECT_EQ(form.font().height, -12);
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), vx::test::TestApplication().Handle());
+    EXPECT_EQ(form.Font().name, vx::window::Cp936FromWide(L"\u5B8B\u4F53"));  // 宋体
+    EXPECT_EQ(form.Font().height, -12);
 }
 
 // What the shown window has on it, read back from its client area: the
@@ -35,22 +35,22 @@ TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
 // and the gauge at 0 % in the rectangle (58, 70)-(297, 93), with the
 // button face around each of them.
 TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
-    TMainForm form(vx::test::testApplication());
-    form.placeAndShow(false);
+    TMainForm form(vx::test::TestApplication());
+    form.PlaceAndShow(false);
     form.Repaint();
-    HDC dc = GetDC(form.handle());
-    const vx::test::PixelGrid client = vx::test::capturePixels(dc, {0, 0, 306, 104});
-    ReleaseDC(form.handle(), dc);
+    HDC dc = GetDC(form.Handle());
+    const vx::test::PixelGrid client = vx::test::CapturePixels(dc, {0, 0, 306, 104});
+    ReleaseDC(form.Handle(), dc);
     const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
 
     // The icon, as DrawIconEx draws it on the button face.
     vx::window::Bitmap icon;
-    icon.setHeight(32);
-    icon.setWidth(32);
+    icon.SetHeight(32);
+    icon.SetWidth(32);
     RECT all{0, 0, 32, 32};
-    FillRect(icon.canvas().handle(), &all, GetSysColorBrush(COLOR_BTNFACE));
-    DrawIconEx(icon.canvas().handle(), 0, 0, vx::test::testApplication().icon(), 0, 0, 0, nullptr, DI_NORMAL);
-    const vx::test::PixelGrid iconPixels = vx::test::capturePixels(icon.canvas().handle(), {0, 0, 32, 32});
+    FillRect(icon.Canvas().Handle(), &all, GetSysColorBrush(COLOR_BTNFACE));
+    DrawIconEx(icon.Canvas().Handle(), 0, 0, vx::test::TestApplication().Icon(), 0, 0, 0, nullptr, DI_NORMAL);
+    const vx::test::PixelGrid iconPixels = vx::test::CapturePixels(icon.Canvas().Handle(), {0, 0, 32, 32});
     int wrongIcon = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) wrongIcon += client.at(12 + x, 10 + y) != iconPixels.at(x, y);
@@ -70,9 +70,9 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
 
     // The gauge: the sunken frame exactly on its rectangle, the interior
     // white with "0 %" in navy, bold MS Sans Serif.
-    const vx::test::PixelGrid frame = vx::test::sunkenEdgeReference(239, 23);
+    const vx::test::PixelGrid frame = vx::test::SunkenEdgeReference(239, 23);
     const vx::test::PixelGrid interior =
-        vx::test::interiorReference("0 %", 235, 19, RGB(255, 255, 255), RGB(0, 0, 128));
+        vx::test::InteriorReference("0 %", 235, 19, RGB(255, 255, 255), RGB(0, 0, 128));
     int wrongGauge = 0;
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 239; ++x) {
@@ -93,15 +93,15 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
 }
 
 TEST(MainForm, FormCreateRemovesCloseAndShowsTheIcon) {
-    TMainForm form(vx::test::testApplication());
-    HMENU menu = GetSystemMenu(form.handle(), FALSE);
+    TMainForm form(vx::test::TestApplication());
+    HMENU menu = GetSystemMenu(form.Handle(), FALSE);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Close is still there";
     EXPECT_NE(GetMenuState(menu, SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "the rest stays";
 
-    ASSERT_NE(form.IcoImage().icon(), nullptr);
+    ASSERT_NE(form.IcoImage().Icon(), nullptr);
     ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(form.IcoImage().icon(), &info));
+    ASSERT_TRUE(GetIconInfo(form.IcoImage().Icon(), &info));
     BITMAP colour{};
     GetObjectW(info.hbmColor, sizeof colour, &colour);
     EXPECT_EQ(colour.bmWidth, 32);
@@ -117,10 +117,10 @@ TEST(MainForm, PlacedByTheSplashRuleAndShown) {
     RECT workArea{};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
     for (bool splashFound : {false, true}) {
-        TMainForm form(vx::test::testApplication());
-        form.placeAndShow(splashFound);
+        TMainForm form(vx::test::TestApplication());
+        form.PlaceAndShow(splashFound);
         RECT rect{};
-        GetWindowRect(form.handle(), &rect);
+        GetWindowRect(form.Handle(), &rect);
         const int width = rect.right - rect.left, height = rect.bottom - rect.top;
         if (splashFound) {
             EXPECT_EQ(rect.right, workArea.right - 20);
@@ -129,7 +129,7 @@ TEST(MainForm, PlacedByTheSplashRuleAndShown) {
             EXPECT_EQ(rect.left, (screenWidth - width) / 2);
             EXPECT_EQ(rect.top, (screenHeight - height) / 2);
         }
-        EXPECT_TRUE(IsWindowVisible(form.handle())) << splashFound;
+        EXPECT_TRUE(IsWindowVisible(form.Handle())) << splashFound;
     }
 }
 
@@ -174,16 +174,16 @@ TEST(MainForm, SplashPlacementKeepsClearOfTheTaskbar) {
         ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &reported, 0));
         ASSERT_EQ(reported.bottom, c.workArea.bottom) << c.taskbar << ": the work area was not taken";
 
-        TMainForm withSplash(vx::test::testApplication());
-        withSplash.placeAndShow(true);
+        TMainForm withSplash(vx::test::TestApplication());
+        withSplash.PlaceAndShow(true);
         RECT rect{};
-        GetWindowRect(withSplash.handle(), &rect);
+        GetWindowRect(withSplash.Handle(), &rect);
         EXPECT_EQ(rect.right, c.workArea.right - 20) << c.taskbar;
         EXPECT_EQ(rect.bottom, c.workArea.bottom - 20) << c.taskbar;
 
-        TMainForm centred(vx::test::testApplication());
-        centred.placeAndShow(false);
-        GetWindowRect(centred.handle(), &rect);
+        TMainForm centred(vx::test::TestApplication());
+        centred.PlaceAndShow(false);
+        GetWindowRect(centred.Handle(), &rect);
         EXPECT_EQ(rect.left, (width - centred.Width()) / 2) << c.taskbar;
         EXPECT_EQ(rect.top, (height - centred.Height()) / 2) << c.taskbar;
     }
