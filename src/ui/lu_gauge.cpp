@@ -142,15 +142,15 @@ void TLuGauge::PreparePictures(int width, int height) {
 }
 
 void TLuGauge::ApplyLayout(const GaugeLayout& layout) {
-    ApplyBounds(layout.control);
-    ApplyAlign(layout.control);
-    if (layout.showText) SetShowText(*layout.showText);
-    ApplyFont(layout.control);
-    if (layout.foreColor) SetForeColor(*layout.foreColor);
-    if (layout.backColor) SetBackColor(*layout.backColor);
-    if (layout.minValue) SetMinValue(*layout.minValue);
-    if (layout.maxValue) SetMaxValue(*layout.maxValue);
-    SetProgress(layout.progress);
+    ApplyBounds(layout.Control);
+    ApplyAlign(layout.Control);
+    if (layout.ShowText) SetShowText(*layout.ShowText);
+    ApplyFont(layout.Control);
+    if (layout.ForeColor) SetForeColor(*layout.ForeColor);
+    if (layout.BackColor) SetBackColor(*layout.BackColor);
+    if (layout.MinValue) SetMinValue(*layout.MinValue);
+    if (layout.MaxValue) SetMaxValue(*layout.MaxValue);
+    SetProgress(layout.Progress);
 }
 
 }  // namespace vx::ui

@@ -26,13 +26,13 @@ int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int
 // of its own properties the window sets (none: the gauge's default).
 // Progress has no default and is always given.
 struct GaugeLayout {
-    window::ControlLayout control = {};
-    std::optional<bool> showText = std::nullopt;
-    std::optional<window::Color> foreColor = std::nullopt;
-    std::optional<window::Color> backColor = std::nullopt;
-    std::optional<std::int32_t> minValue = std::nullopt;
-    std::optional<std::int32_t> maxValue = std::nullopt;
-    std::int32_t progress = 0;
+    window::ControlLayout Control = {};
+    std::optional<bool> ShowText = std::nullopt;
+    std::optional<window::Color> ForeColor = std::nullopt;
+    std::optional<window::Color> BackColor = std::nullopt;
+    std::optional<std::int32_t> MinValue = std::nullopt;
+    std::optional<std::int32_t> MaxValue = std::nullopt;
+    std::int32_t Progress = 0;
 };
 
 class TLuGauge : public window::GraphicControl {

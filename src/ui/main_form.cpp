@@ -13,27 +13,27 @@ namespace {
 // area, the icon at the top left, the message beside it and the gauge
 // beneath the message.
 struct MainFormLayout {
-    window::FormLayout form;
-    window::ControlLayout icoImage;
-    window::LabelLayout messageLabel;
-    GaugeLayout progressBar;
+    window::FormLayout Form;
+    window::ControlLayout IcoImage;
+    window::LabelLayout MessageLabel;
+    GaugeLayout ProgressBar;
 };
 
 constexpr window::FontSpec kSongTi{
-    .name = "宋体", .height = -12, .style = {}, .charset = DEFAULT_CHARSET, .color = window::clBlack};
+    .Name = "宋体", .Height = -12, .Style = {}, .Charset = DEFAULT_CHARSET, .Color = window::clBlack};
 constexpr window::FontSpec kGaugeFont{
-    .name = "MS Sans Serif", .height = -11, .style = {.bold = true}, .charset = DEFAULT_CHARSET,
-    .color = window::clBlack};
+    .Name = "MS Sans Serif", .Height = -11, .Style = {.Bold = true}, .Charset = DEFAULT_CHARSET,
+    .Color = window::clBlack};
 
 constexpr MainFormLayout kMainFormLayout{
-    .form = {.border = window::BorderStyle::Dialog, .position = window::FormPosition::Default,
-             .caption = "安装", .left = 258, .top = 206, .clientWidth = 306, .clientHeight = 104,
-             .font = kSongTi},
-    .icoImage = {.left = 12, .top = 10, .width = 32, .height = 32},
-    .messageLabel = {.control = {.left = 58, .top = 10, .width = 239, .height = 53},
-                     .caption = "*", .wordWrap = true, .transparent = true},
-    .progressBar = {.control = {.left = 58, .top = 70, .width = 239, .height = 23, .font = kGaugeFont},
-                    .progress = 0},
+    .Form = {.Border = window::BorderStyle::Dialog, .Position = window::FormPosition::Default,
+             .Caption = "安装", .Left = 258, .Top = 206, .ClientWidth = 306, .ClientHeight = 104,
+             .Font = kSongTi},
+    .IcoImage = {.Left = 12, .Top = 10, .Width = 32, .Height = 32},
+    .MessageLabel = {.Control = {.Left = 58, .Top = 10, .Width = 239, .Height = 53},
+                     .Caption = "*", .WordWrap = true, .Transparent = true},
+    .ProgressBar = {.Control = {.Left = 58, .Top = 70, .Width = 239, .Height = 23, .Font = kGaugeFont},
+                    .Progress = 0},
 };
 
 template <class Control, class Layout>
@@ -46,10 +46,10 @@ Control& MakeMainControl(window::Form& form, const Layout& layout) {
 }  // namespace
 
 TMainForm::TMainForm(window::Application& application)
-    : Form(application, kMainFormLayout.form, application.Handle()),
-      icoImage_(MakeMainControl<window::Image>(*this, kMainFormLayout.icoImage)),
-      messageLabel_(MakeMainControl<window::Label>(*this, kMainFormLayout.messageLabel)),
-      progressBar_(MakeMainControl<TLuGauge>(*this, kMainFormLayout.progressBar)) {
+    : Form(application, kMainFormLayout.Form, application.Handle()),
+      icoImage_(MakeMainControl<window::Image>(*this, kMainFormLayout.IcoImage)),
+      messageLabel_(MakeMainControl<window::Label>(*this, kMainFormLayout.MessageLabel)),
+      progressBar_(MakeMainControl<TLuGauge>(*this, kMainFormLayout.ProgressBar)) {
     // A failing creation handler is reported, and the window still comes
     // into being (perhaps without its icon or with its Close command).
     try {

@@ -6,16 +6,16 @@ namespace {
 // The splash's layout: no frame, centred on the screen when shown, and one
 // image that fills the client area whatever size the picture gives it.
 struct PicFormLayout {
-    window::FormLayout form;
-    window::ControlLayout picImage;
+    window::FormLayout Form;
+    window::ControlLayout PicImage;
 };
 
 constexpr PicFormLayout kPicFormLayout{
-    .form = {.border = window::BorderStyle::None, .position = window::FormPosition::ScreenCenter,
-             .caption = "", .left = 276, .top = 246, .clientWidth = 427, .clientHeight = 273,
-             .font = {.name = "System", .height = -13, .style = {}, .charset = DEFAULT_CHARSET,
-                      .color = window::clWindowText}},
-    .picImage = {.left = 0, .top = 0, .width = 427, .height = 273, .align = window::Align::Client},
+    .Form = {.Border = window::BorderStyle::None, .Position = window::FormPosition::ScreenCenter,
+             .Caption = "", .Left = 276, .Top = 246, .ClientWidth = 427, .ClientHeight = 273,
+             .Font = {.Name = "System", .Height = -13, .Style = {}, .Charset = DEFAULT_CHARSET,
+                      .Color = window::clWindowText}},
+    .PicImage = {.Left = 0, .Top = 0, .Width = 427, .Height = 273, .Align = window::Align::Client},
 };
 
 window::Image& MakeImage(window::Form& form, const window::ControlLayout& layout) {
@@ -27,6 +27,6 @@ window::Image& MakeImage(window::Form& form, const window::ControlLayout& layout
 }  // namespace
 
 TPicForm::TPicForm(window::Application& application, HWND owner)
-    : Form(application, kPicFormLayout.form, owner), picImage_(MakeImage(*this, kPicFormLayout.picImage)) {}
+    : Form(application, kPicFormLayout.Form, owner), picImage_(MakeImage(*this, kPicFormLayout.PicImage)) {}
 
 }  // namespace vx::ui

@@ -24,15 +24,15 @@ int DisplayBitsPerPixel(HWND window) {
 bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
                 const std::string& sourceDir, std::unique_ptr<TPicForm>& splash) {
     const SplashFileNames names = SplashFileNamesFor(DisplayBitsPerPixel(application.Handle()));
-    if (!files.isPlainFile(sourceDir + names.existence)) return false;
+    if (!files.isPlainFile(sourceDir + names.Existence)) return false;
     // From here on the splash counts as found, whatever happens below.
     window::Bitmap measuring;
     try {
-        measuring.LoadFromFile(sourceDir + names.measuring);
+        measuring.LoadFromFile(sourceDir + names.Measuring);
         splash = std::make_unique<TPicForm>(application, owner.Handle());
         splash->SetWidth(measuring.Width());
         splash->SetHeight(measuring.Height());
-        splash->PicImage().LoadBitmapFile(sourceDir + names.picture);
+        splash->PicImage().LoadBitmapFile(sourceDir + names.Picture);
         splash->Show();
         splash->Update();
     } catch (...) {

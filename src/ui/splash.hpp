@@ -14,9 +14,9 @@ namespace vx::ui {
 
 // The names under which the step tests for, measures and loads the file.
 struct SplashFileNames {
-    const char* existence;
-    const char* measuring;
-    const char* picture;
+    const char* Existence;
+    const char* Measuring;
+    const char* Picture;
 };
 
 // Below 16 bits per pixel (a depth that cannot be read counts as 0):

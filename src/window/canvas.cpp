@@ -25,15 +25,15 @@ void Canvas::SetBrushColor(Color color) {
 }
 
 void Canvas::SetFont(const FontSpec& spec) {
-    const std::wstring face = WideFromCp936(spec.name);
-    OwnedFont font(CreateFontW(spec.height, 0, 0, 0, spec.style.bold ? FW_BOLD : FW_NORMAL,
-                               spec.style.italic, spec.style.underline, spec.style.strikeOut,
-                               spec.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    const std::wstring face = WideFromCp936(spec.Name);
+    OwnedFont font(CreateFontW(spec.Height, 0, 0, 0, spec.Style.Bold ? FW_BOLD : FW_NORMAL,
+                               spec.Style.Italic, spec.Style.Underline, spec.Style.StrikeOut,
+                               spec.Charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str()));
     if (!font) throw WindowError("CreateFont failed", GetLastError());
     fontSelection_.Select(font.get());
     font_ = std::move(font);
-    SetFontColor(spec.color);
+    SetFontColor(spec.Color);
 }
 
 void Canvas::SetFontColor(Color color) { SetTextColor(dc_, ColorToRgb(color)); }

@@ -25,13 +25,13 @@ WindowStyle StyleFor(BorderStyle border) {
 }  // namespace
 
 Form::Form(Application& application, const FormLayout& layout, HWND owner)
-    : application_(application), font_(layout.font), position_(layout.position) {
-    const WindowStyle style = StyleFor(layout.border);
-    RECT outer{0, 0, layout.clientWidth, layout.clientHeight};
+    : application_(application), font_(layout.Font), position_(layout.Position) {
+    const WindowStyle style = StyleFor(layout.Border);
+    RECT outer{0, 0, layout.ClientWidth, layout.ClientHeight};
     AdjustWindowRectEx(&outer, style.style, FALSE, style.extended);
-    const std::wstring title = WideFromCp936(layout.caption);
-    window_ = CreateWindowExW(style.extended, kFormWindowClass, title.c_str(), style.style, layout.left,
-                              layout.top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
+    const std::wstring title = WideFromCp936(layout.Caption);
+    window_ = CreateWindowExW(style.extended, kFormWindowClass, title.c_str(), style.style, layout.Left,
+                              layout.Top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                               application.Instance(), this);
     if (window_ == nullptr) throw WindowError("a window could not be created", GetLastError());
 }

@@ -28,14 +28,14 @@ enum class FormPosition { Default, ScreenCenter };
 
 // A form's row in a window's layout table.
 struct FormLayout {
-    BorderStyle border = BorderStyle::Dialog;
-    FormPosition position = FormPosition::Default;
-    std::string_view caption = {};  // code page 936
-    int left = 0;
-    int top = 0;
-    int clientWidth = 0;
-    int clientHeight = 0;
-    FontSpec font = {};
+    BorderStyle Border = BorderStyle::Dialog;
+    FormPosition Position = FormPosition::Default;
+    std::string_view Caption = {};  // code page 936
+    int Left = 0;
+    int Top = 0;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    FontSpec Font = {};
 };
 
 class Form {

@@ -16,15 +16,15 @@ void GraphicControl::ApplyLayout(const ControlLayout& layout) {
 }
 
 void GraphicControl::ApplyBounds(const ControlLayout& layout) {
-    SetBounds(layout.left, layout.top, layout.width, layout.height);
+    SetBounds(layout.Left, layout.Top, layout.Width, layout.Height);
 }
 
 void GraphicControl::ApplyAlign(const ControlLayout& layout) {
-    if (layout.align != window::Align::None) SetAlign(layout.align);
+    if (layout.Align != window::Align::None) SetAlign(layout.Align);
 }
 
 void GraphicControl::ApplyFont(const ControlLayout& layout) {
-    if (layout.font) SetFont(*layout.font);
+    if (layout.Font) SetFont(*layout.Font);
 }
 
 void GraphicControl::SetBounds(int left, int top, int width, int height) {

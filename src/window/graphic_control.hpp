@@ -17,12 +17,12 @@ enum class Align { None, Client };
 // A control's row in a window's layout table: its place and size on the
 // form, its alignment, and its own font (none: the form's, ParentFont).
 struct ControlLayout {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    Align align = Align::None;
-    std::optional<FontSpec> font = std::nullopt;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    window::Align Align = window::Align::None;
+    std::optional<FontSpec> Font = std::nullopt;
 };
 
 class GraphicControl {

@@ -7,10 +7,10 @@ namespace vx::window {
 Label::Label(Form& parent) : GraphicControl(parent) {}
 
 void Label::ApplyLayout(const LabelLayout& layout) {
-    GraphicControl::ApplyLayout(layout.control);
-    SetCaption(std::string(layout.caption));
-    SetTransparent(layout.transparent);
-    SetWordWrap(layout.wordWrap);
+    GraphicControl::ApplyLayout(layout.Control);
+    SetCaption(std::string(layout.Caption));
+    SetTransparent(layout.Transparent);
+    SetWordWrap(layout.WordWrap);
 }
 
 void Label::SetCaption(const std::string& caption) {

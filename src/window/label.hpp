@@ -14,10 +14,10 @@ namespace vx::window {
 // A label's row in a window's layout table. Our labels always keep the
 // size they are given (no AutoSize).
 struct LabelLayout {
-    ControlLayout control;
-    std::string_view caption;  // code page 936
-    bool wordWrap = false;
-    bool transparent = false;
+    ControlLayout Control;
+    std::string_view Caption;  // code page 936
+    bool WordWrap = false;
+    bool Transparent = false;
 };
 
 class Label : public GraphicControl {

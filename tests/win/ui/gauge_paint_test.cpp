@@ -35,10 +35,10 @@ protected:
         gauge->SetWidth(width);
         gauge->SetHeight(height);
         vx::window::FontSpec font;
-        font.name = "MS Sans Serif";
-        font.height = -11;
-        font.style.bold = true;
-        font.color = vx::window::clBlack;
+        font.Name = "MS Sans Serif";
+        font.Height = -11;
+        font.Style.Bold = true;
+        font.Color = vx::window::clBlack;
         gauge->SetFont(font);
         return gauge;
     }

@@ -143,7 +143,7 @@ class GaugeWindow : public vx::window::Form {
 public:
     explicit GaugeWindow(const vx::ui::GaugeLayout& layout)
         : Form(vx::test::TestApplication(),
-               {.border = vx::window::BorderStyle::None, .clientWidth = 300, .clientHeight = 60},
+               {.Border = vx::window::BorderStyle::None, .ClientWidth = 300, .ClientHeight = 60},
                vx::test::TestApplication().Handle()),
           gauge(MakeControl<TLuGauge>()) {
         gauge.ApplyLayout(layout);
@@ -180,13 +180,13 @@ TEST_P(GaugeLayoutTest, PropertiesGoThroughTheWritersInPublishedOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, GaugeLayoutTest,
     ::testing::Values(
-        LayoutCase{"only Progress", {.progress = 0}, false, {0, 100, 0}},
-        LayoutCase{"MinValue above the default MaxValue", {.minValue = 200, .progress = 0}, true, {}},
+        LayoutCase{"only Progress", {.Progress = 0}, false, {0, 100, 0}},
+        LayoutCase{"MinValue above the default MaxValue", {.MinValue = 200, .Progress = 0}, true, {}},
         LayoutCase{"a range above the default one: MinValue comes first",
-                   {.minValue = 150, .maxValue = 200, .progress = 170}, true, {}},
-        LayoutCase{"a range below the default one", {.minValue = -50, .maxValue = 50, .progress = 70}, false,
+                   {.MinValue = 150, .MaxValue = 200, .Progress = 170}, true, {}},
+        LayoutCase{"a range below the default one", {.MinValue = -50, .MaxValue = 50, .Progress = 70}, false,
                    {-50, 50, 50}},
-        LayoutCase{"Progress below MinValue", {.minValue = 10, .progress = 3}, false, {10, 100, 10}}),
+        LayoutCase{"Progress below MinValue", {.MinValue = 10, .Progress = 3}, false, {10, 100, 10}}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) { return "Case" + std::to_string(param.index); });
 
 }  // namespace

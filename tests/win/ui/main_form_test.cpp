@@ -26,8 +26,8 @@ TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
     EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), vx::test::TestApplication().Handle());
-    EXPECT_EQ(form.Font().name, vx::window::Cp936FromWide(L"\u5B8B\u4F53"));  // 宋体
-    EXPECT_EQ(form.Font().height, -12);
+    EXPECT_EQ(form.Font().Name, vx::window::Cp936FromWide(L"\u5B8B\u4F53"));  // 宋体
+    EXPECT_EQ(form.Font().Height, -12);
 }
 
 // What the shown window has on it, read back from its client area: the

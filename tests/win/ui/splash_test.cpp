@@ -33,9 +33,9 @@ TEST(SplashFiles, ChosenByColourDepth) {
     };
     for (const auto& c : cases) {
         const vx::ui::SplashFileNames names = vx::ui::SplashFileNamesFor(c.bits);
-        EXPECT_STREQ(names.existence, c.existence) << c.bits;
-        EXPECT_STREQ(names.measuring, c.measuring) << c.bits;
-        EXPECT_STREQ(names.picture, c.picture) << c.bits;
+        EXPECT_STREQ(names.Existence, c.existence) << c.bits;
+        EXPECT_STREQ(names.Measuring, c.measuring) << c.bits;
+        EXPECT_STREQ(names.Picture, c.picture) << c.bits;
     }
 }
 
