@@ -42,8 +42,8 @@ public:
     // Takes the gauge's row of a layout table, property by property in the
     // order the gauge publishes them (ShowText, Font, ForeColor, BackColor,
     // MinValue, MaxValue, Progress), each through its writer: a range that
-    // the writers refuse in that order raises EInvalidOperation here, as it
-    // did when a form resource was read.
+    // the writers refuse in that order raises EInvalidOperation here, and
+    // the window being made fails with it.
     void ApplyLayout(const GaugeLayout& layout);
 
     std::int32_t MinValue() const noexcept { return minValue_; }

@@ -78,7 +78,8 @@ public:
     void Update();
 
 protected:
-    // Bounds, then alignment, then font, as a form resource recorded them.
+    // The parts of a layout row, for controls that take their own
+    // properties in between (see TLuGauge::ApplyLayout).
     void ApplyBounds(const ControlLayout& layout);
     void ApplyAlign(const ControlLayout& layout);
     void ApplyFont(const ControlLayout& layout);
