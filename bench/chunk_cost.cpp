@@ -10,21 +10,21 @@
 #include "window/application.hpp"
 
 int main() {
-    vx::window::Application application;
+    vx::window::Application application("chunk_cost");
     vx::ui::TMainForm form(application);
-    form.MessageLabel().setCaption("bench");
-    form.placeAndShow(false);
+    form.MessageLabel().SetCaption("bench");
+    form.PlaceAndShow(false);
     form.Repaint();
     vx::ui::TLuGauge& gauge = form.ProgressBar();
     constexpr int kChunks = 640;
-    gauge.setMaxValue(kChunks * 16384);
+    gauge.SetMaxValue(kChunks * 16384);
 
     LARGE_INTEGER frequency, from, to;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&from);
     for (int i = 0; i < kChunks; ++i) {
         application.ProcessMessages();
-        gauge.setProgress(gauge.Progress() + 16384);
+        gauge.SetProgress(gauge.Progress() + 16384);
         gauge.Update();
     }
     QueryPerformanceCounter(&to);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bootstrap/busy_delay.hpp"
+#include "bootstrap/paced_extraction.hpp"
 #include "bootstrap/purge_directory.hpp"
 #include "bootstrap/temporary_path.hpp"
 #include "bootstrap/texts.hpp"
@@ -87,7 +88,8 @@ void Bootstrap::RunMainScope() {
         job.sourceDir = sourceDir_;
         job.workDir = workDir_;
         job.silentMode = silentMode_;
-        seams_.extractor.Extract(job, seams_.windows.HostForExtraction());
+        PacedGaugeHost host(seams_.windows, seams_.clock);
+        seams_.extractor.Extract(job, host);
     });
 
     // Without the pause a small package's window is gone before the user

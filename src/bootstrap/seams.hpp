@@ -111,8 +111,16 @@ public:
     // The application's modal error box: caption texts::kErrorCaption,
     // MB_ICONERROR, OK.
     virtual void ErrorBox(const std::string& text) = 0;
-    // The gauge and pacing that the extraction loop drives.
-    virtual ExtractionHost& HostForExtraction() = 0;
+    // The gauge, as the extraction loop drives it through PacedGaugeHost
+    // (bootstrap/paced_extraction.hpp), which owns the pacing:
+    // Lets queued window messages be handled.
+    virtual void DispatchMessages() = 0;
+    // The gauge's MaxValue; raises when the gauge refuses it.
+    virtual void SetGaugeMaximum(std::int32_t total) = 0;
+    // The gauge's Progress plus n, clamped into its range; drawn at once.
+    virtual void AdvanceGauge(std::int32_t n) = 0;
+    // Paints whatever of the progress window is invalid, at once.
+    virtual void UpdateGauge() = 0;
 };
 
 // Runs the extraction loop (the real one, or a fake in tests).
@@ -132,9 +140,9 @@ struct LaunchResult {
     std::uint32_t ExitCode = 0;  // only when it ended
 };
 
-// SW_SHOW: the second stage's window is shown and activated at the size
-// and place it is created with, not put in its normal state
-// (SW_SHOWNORMAL, 1).
+// The show state the second stage is started with, SW_SHOW: its window is
+// shown and activated at the size and place it is created with, not put in
+// its normal state (SW_SHOWNORMAL, 1).
 inline constexpr std::uint16_t kShowAsCreated = 5;
 
 class ProcessLauncher {

@@ -5,6 +5,8 @@
 #include "bootstrap/command_line.hpp"
 #include "bootstrap/purge_directory.hpp"
 #include "bootstrap/texts.hpp"
+#include "file/file.hpp"
+#include "file/path.hpp"
 #include "setup/dll_search.hpp"
 #include "setup/package_extractor.hpp"
 #include "setup/win32_seams.hpp"
@@ -14,13 +16,23 @@
 
 namespace {
 
+// The executable's name without its extension: the application's title.
+std::string ExecutableTitle() {
+    std::string name(vx::NamePart(vx::ExecutablePath(), vx::SystemCodePage()));
+    // A dot's byte is below every trail byte range, so a byte search finds
+    // only real dots.
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
 void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
-    vx::window::Application application;
+    vx::window::Application application(ExecutableTitle());
     vx::TickClock clock;
     vx::TimeSeededRandom random;
     // The progress window is made hidden: the splash, when there is one,
     // is the first window on screen.
-    vx::ui::Win32BootstrapWindows windows(application, clock);
+    vx::ui::Win32BootstrapWindows windows(application, files);
     vx::PackageExtractor extractor;
     vx::Win32ProcessLauncher launcher;
     vx::Bootstrap bootstrap(vx::BootstrapSeams{files, clock, random, windows, extractor, launcher}, argument1);
@@ -48,8 +60,8 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
         // here: the creation of the windows (no memory, no resources), the
         // executable's own path, the splash's measuring bitmap. Say so
         // rather than vanish, and end with a non-zero code.
-        MessageBoxW(nullptr, vx::window::wideFromCp936(vx::texts::kGenericError).c_str(),
-                    vx::window::wideFromCp936(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
+        MessageBoxW(nullptr, vx::window::WideFromCp936(vx::texts::kGenericError).c_str(),
+                    vx::window::WideFromCp936(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
         return 1;
     }
     return 0;

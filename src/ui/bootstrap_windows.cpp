@@ -5,34 +5,33 @@
 #include <algorithm>
 #include <limits>
 
-#include "bootstrap/busy_delay.hpp"
-#include "file/failure.hpp"
 #include "bootstrap/texts.hpp"
+#include "file/failure.hpp"
 #include "ui/splash.hpp"
 
 namespace vx::ui {
 
-Win32BootstrapWindows::Win32BootstrapWindows(window::Application& application, Clock& clock)
-    : application_(application), mainForm_(std::make_unique<TMainForm>(application)), host_(*this, clock) {
+Win32BootstrapWindows::Win32BootstrapWindows(window::Application& application, FileSystem& files)
+    : application_(application), files_(files), mainForm_(std::make_unique<TMainForm>(application)) {
     mainForm_->Hide();
 }
 
 Win32BootstrapWindows::~Win32BootstrapWindows() = default;
 
-TMainForm& Win32BootstrapWindows::main() {
+TMainForm& Win32BootstrapWindows::MainWindow() {
     if (!mainForm_) throw Failure("the progress window is already gone");
     return *mainForm_;
 }
 
 bool Win32BootstrapWindows::ShowSplash(const std::string& sourceDir) {
-    return ui::showSplash(application_, main(), sourceDir, splash_);
+    return ui::ShowSplash(application_, MainWindow(), files_, sourceDir, splash_);
 }
 
-void Win32BootstrapWindows::PlaceAndShowMain(bool splashFound) { main().placeAndShow(splashFound); }
+void Win32BootstrapWindows::PlaceAndShowMain(bool splashFound) { MainWindow().PlaceAndShow(splashFound); }
 
 void Win32BootstrapWindows::ShowMessage(const std::string& text) {
-    main().MessageLabel().setCaption(text);
-    main().Update();
+    MainWindow().MessageLabel().SetCaption(text);
+    MainWindow().Update();
 }
 
 void Win32BootstrapWindows::DestroyWindows() {
@@ -41,23 +40,21 @@ void Win32BootstrapWindows::DestroyWindows() {
 }
 
 void Win32BootstrapWindows::ErrorBox(const std::string& text) {
-    application_.messageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
+    application_.ShowMessageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
-TLuGauge& Win32BootstrapWindows::GaugeHost::gauge() { return windows_.main().ProgressBar(); }
+void Win32BootstrapWindows::DispatchMessages() { application_.ProcessMessages(); }
 
-void Win32BootstrapWindows::GaugeHost::DispatchMessages() { windows_.application_.ProcessMessages(); }
+void Win32BootstrapWindows::SetGaugeMaximum(std::int32_t total) { MainWindow().ProgressBar().SetMaxValue(total); }
 
-void Win32BootstrapWindows::GaugeHost::SetProgressMaximum(std::int32_t total) { gauge().setMaxValue(total); }
-
-void Win32BootstrapWindows::GaugeHost::ChunkRead(std::int32_t n) {
-    TLuGauge& bar = gauge();
+void Win32BootstrapWindows::AdvanceGauge(std::int32_t n) {
+    TLuGauge& bar = MainWindow().ProgressBar();
     // The sum is taken wide; the gauge clamps it into its range anyway.
     const std::int64_t advanced = std::int64_t{bar.Progress()} + n;
-    bar.setProgress(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+    bar.SetProgress(static_cast<std::int32_t>(std::clamp<std::int64_t>(
         advanced, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
-    BusyDelay(clock_, 50);
-    bar.Update();
 }
+
+void Win32BootstrapWindows::UpdateGauge() { MainWindow().ProgressBar().Update(); }
 
 }  // namespace vx::ui

@@ -10,11 +10,15 @@
 namespace vx::ui {
 namespace {
 
+// The percentages the window has always shown (53 of 0..100 as "52 %")
+// come out only with x87 extended precision: a 64-bit significand.
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be x87 extended precision");
+
 // The fraction of the range that progress has covered, in x87 extended
 // precision; false for an empty range. The differences are taken in 64
 // bits so that a range wider than 32 bits still gives a fraction within
 // 0 and 1.
-bool gaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress, long double& fraction) {
+bool GaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress, long double& fraction) {
     const std::int64_t range = std::int64_t{maxValue} - minValue;
     if (range == 0) return false;
     const std::int64_t done = std::int64_t{progress} - minValue;
@@ -26,24 +30,24 @@ bool gaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t pr
 
 std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
     long double fraction = 0;
-    if (!gaugeFraction(minValue, maxValue, progress, fraction)) return "error";
+    if (!GaugeFraction(minValue, maxValue, progress, fraction)) return "error";
     const long double percent = fraction * 100.0L;
     return std::to_string(static_cast<long long>(std::trunc(percent))) + " %";
 }
 
 int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
     long double fraction = 0;
-    if (!gaugeFraction(minValue, maxValue, progress, fraction)) return 0;
+    if (!GaugeFraction(minValue, maxValue, progress, fraction)) return 0;
     return static_cast<int>(std::trunc(static_cast<long double>(width) * fraction));
 }
 
-TLuGauge::TLuGauge(window::Form& parent, std::string name) : GraphicControl(parent, std::move(name)) {
-    setOpaque(true);
-    setWidth(100);
-    setHeight(100);
+TLuGauge::TLuGauge(window::Form& parent) : GraphicControl(parent) {
+    SetOpaque(true);
+    SetWidth(100);
+    SetHeight(100);
 }
 
-void TLuGauge::setMinValue(std::int32_t value) {
+void TLuGauge::SetMinValue(std::int32_t value) {
     if (value == minValue_) return;
     if (value > maxValue_)
         throw window::EInvalidOperation("the gauge's MinValue cannot exceed its MaxValue",
@@ -54,7 +58,7 @@ void TLuGauge::setMinValue(std::int32_t value) {
     Repaint();
 }
 
-void TLuGauge::setMaxValue(std::int32_t value) {
+void TLuGauge::SetMaxValue(std::int32_t value) {
     if (value == maxValue_) return;
     if (value < minValue_)
         throw window::EInvalidOperation("the gauge's MaxValue cannot fall below its MinValue",
@@ -65,7 +69,7 @@ void TLuGauge::setMaxValue(std::int32_t value) {
     Repaint();
 }
 
-void TLuGauge::setProgress(std::int32_t value) {
+void TLuGauge::SetProgress(std::int32_t value) {
     if (value < minValue_) {
         value = minValue_;
     } else if (value > maxValue_) {
@@ -76,19 +80,19 @@ void TLuGauge::setProgress(std::int32_t value) {
     Repaint();
 }
 
-void TLuGauge::setShowText(bool value) {
+void TLuGauge::SetShowText(bool value) {
     if (value == showText_) return;
     showText_ = value;
     Repaint();
 }
 
-void TLuGauge::setForeColor(window::Color value) {
+void TLuGauge::SetForeColor(window::Color value) {
     if (value == foreColor_) return;
     foreColor_ = value;
     Repaint();
 }
 
-void TLuGauge::setBackColor(window::Color value) {
+void TLuGauge::SetBackColor(window::Color value) {
     if (value == backColor_) return;
     backColor_ = value;
     Repaint();
@@ -97,7 +101,7 @@ void TLuGauge::setBackColor(window::Color value) {
 void TLuGauge::Paint(window::Canvas& canvas) {
     const int outerWidth = Width();
     const int outerHeight = Height();
-    DrawFrameEdge(canvas, {0, 0, outerWidth, outerHeight}, 1);
+    DrawFrameEdge(canvas, {0, 0, outerWidth, outerHeight});
     const int w = outerWidth - 4;
     const int h = outerHeight - 4;
     if (w <= 0 || h <= 0) return;  // a frame with no interior
@@ -105,56 +109,48 @@ void TLuGauge::Paint(window::Canvas& canvas) {
     // Two full-size pictures of the interior, one per colour scheme; the
     // bar is the left part of the first next to the right part of the
     // second, so the text changes colour exactly at the boundary.
-    preparePictures(w, h);
+    PreparePictures(w, h);
     window::Bitmap& done = *done_;
     window::Bitmap& remaining = *remaining_;
     const std::string text = GaugeText(minValue_, maxValue_, progress_);
     const auto compose = [&](window::Bitmap& bitmap, window::Color fill, window::Color ink) {
-        window::Canvas& picture = bitmap.canvas();
-        picture.setPenColor(fill);
-        picture.setBrushColor(fill);
-        picture.rectangle({0, 0, w, h});
+        window::Canvas& picture = bitmap.Canvas();
+        picture.SetPenColor(fill);
+        picture.SetBrushColor(fill);
+        picture.Rectangle({0, 0, w, h});
         if (!showText_) return;
-        picture.setFont(font());
-        picture.setFontColor(ink);
-        const window::Size extent = picture.textExtent(text);
-        picture.textOut(w / 2 - extent.width / 2, h / 2 - extent.height / 2, text);
+        picture.SetFont(Font());
+        picture.SetFontColor(ink);
+        const window::Size extent = picture.TextExtent(text);
+        picture.DrawTextAt(w / 2 - extent.width / 2, h / 2 - extent.height / 2, text);
     };
     compose(done, foreColor_, backColor_);
     compose(remaining, backColor_, foreColor_);
 
     const int split = GaugeSplit(w, minValue_, maxValue_, progress_);
-    canvas.copyRect({2, 2, split + 2, outerHeight - 2}, done.canvas(), {0, 0, split, h});
-    canvas.copyRect({split + 2, 2, outerWidth - 2, outerHeight - 2}, remaining.canvas(), {split, 0, w, h});
+    canvas.CopyRect({2, 2, split + 2, outerHeight - 2}, done.Canvas(), {0, 0, split, h});
+    canvas.CopyRect({split + 2, 2, outerWidth - 2, outerHeight - 2}, remaining.Canvas(), {split, 0, w, h});
 }
 
-void TLuGauge::preparePictures(int width, int height) {
+void TLuGauge::PreparePictures(int width, int height) {
     for (std::optional<window::Bitmap>* picture : {&done_, &remaining_}) {
         if (!*picture) picture->emplace();
         // A resize to the same size keeps the bitmap as it is.
-        (*picture)->setHeight(height);
-        (*picture)->setWidth(width);
+        (*picture)->SetHeight(height);
+        (*picture)->SetWidth(width);
     }
 }
 
-bool TLuGauge::applyProperty(const window::FormProperty& property) {
-    const std::string& name = property.name;
-    if (name == "ShowText") {
-        setShowText(window::formBoolean(property));
-    } else if (name == "ForeColor") {
-        setForeColor(window::formColor(property));
-    } else if (name == "BackColor") {
-        setBackColor(window::formColor(property));
-    } else if (name == "MinValue") {
-        setMinValue(window::formInteger(property));
-    } else if (name == "MaxValue") {
-        setMaxValue(window::formInteger(property));
-    } else if (name == "Progress") {
-        setProgress(window::formInteger(property));
-    } else {
-        return GraphicControl::applyProperty(property);
-    }
-    return true;
+void TLuGauge::ApplyLayout(const GaugeLayout& layout) {
+    ApplyBounds(layout.Control);
+    ApplyAlign(layout.Control);
+    if (layout.ShowText) SetShowText(*layout.ShowText);
+    ApplyFont(layout.Control);
+    if (layout.ForeColor) SetForeColor(*layout.ForeColor);
+    if (layout.BackColor) SetBackColor(*layout.BackColor);
+    if (layout.MinValue) SetMinValue(*layout.MinValue);
+    if (layout.MaxValue) SetMaxValue(*layout.MaxValue);
+    SetProgress(layout.Progress);
 }
 
 }  // namespace vx::ui

@@ -22,11 +22,29 @@ std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t
 // width times the fraction, truncated; 0 for an empty range.
 int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress);
 
+// A gauge's row in a window's layout table: its place and font, and those
+// of its own properties the window sets (none: the gauge's default).
+// Progress has no default and is always given.
+struct GaugeLayout {
+    window::ControlLayout Control = {};
+    std::optional<bool> ShowText = std::nullopt;
+    std::optional<window::Color> ForeColor = std::nullopt;
+    std::optional<window::Color> BackColor = std::nullopt;
+    std::optional<std::int32_t> MinValue = std::nullopt;
+    std::optional<std::int32_t> MaxValue = std::nullopt;
+    std::int32_t Progress = 0;
+};
+
 class TLuGauge : public window::GraphicControl {
 public:
-    static constexpr std::string_view kClassName = "TLuGauge";
-    TLuGauge(window::Form& parent, std::string name);
-    std::string_view className() const noexcept override { return kClassName; }
+    explicit TLuGauge(window::Form& parent);
+
+    // Takes the gauge's row of a layout table, property by property in the
+    // order the gauge publishes them (ShowText, Font, ForeColor, BackColor,
+    // MinValue, MaxValue, Progress), each through its writer: a range that
+    // the writers refuse in that order raises EInvalidOperation here, and
+    // the window being made fails with it.
+    void ApplyLayout(const GaugeLayout& layout);
 
     std::int32_t MinValue() const noexcept { return minValue_; }
     std::int32_t MaxValue() const noexcept { return maxValue_; }
@@ -38,22 +56,21 @@ public:
     // Each writer does nothing for the stored value; otherwise it stores
     // and repaints. A MinValue above MaxValue, or a MaxValue below
     // MinValue, raises EInvalidOperation and changes nothing.
-    void setMinValue(std::int32_t value);
-    void setMaxValue(std::int32_t value);
+    void SetMinValue(std::int32_t value);
+    void SetMaxValue(std::int32_t value);
     // Clamped into the range; never fails.
-    void setProgress(std::int32_t value);
-    void setShowText(bool value);
-    void setForeColor(window::Color value);
-    void setBackColor(window::Color value);
+    void SetProgress(std::int32_t value);
+    void SetShowText(bool value);
+    void SetForeColor(window::Color value);
+    void SetBackColor(window::Color value);
 
     void Paint(window::Canvas& canvas) override;
-    bool applyProperty(const window::FormProperty& property) override;
 
 private:
     // The two off-screen pictures of the interior. A paint runs for every
     // chunk the extraction reads, so they are made once for the gauge's
     // size and made again only when that size changes.
-    void preparePictures(int width, int height);
+    void PreparePictures(int width, int height);
 
     std::optional<window::Bitmap> done_;
     std::optional<window::Bitmap> remaining_;

@@ -1,6 +1,6 @@
 #pragma once
 // The progress window: the application's icon, the status message and the
-// gauge, laid out by the form resource TMAINFORM.
+// gauge, laid out by its table in main_form.cpp.
 
 #include "ui/lu_gauge.hpp"
 #include "window/application.hpp"
@@ -13,9 +13,8 @@ namespace vx::ui {
 class TMainForm : public window::Form {
 public:
     // Created hidden, owned by the application's hidden window. Raises
-    // when the form resource is missing or wrong or the window cannot be
-    // made. A failure inside FormCreate is shown in the application's
-    // exception box and the window is kept.
+    // when the window cannot be made. A failure inside FormCreate is shown
+    // in the application's exception box and the window is kept.
     explicit TMainForm(window::Application& application);
 
     window::Image& IcoImage() const noexcept { return icoImage_; }
@@ -26,15 +25,12 @@ public:
     void FormCreate();
     // Places the window by mainWindowPlace on the primary screen and its
     // work area, and shows it.
-    void placeAndShow(bool splashFound);
+    void PlaceAndShow(bool splashFound);
 
 private:
     window::Image& icoImage_;
     window::Label& messageLabel_;
     TLuGauge& progressBar_;
 };
-
-// The control classes of our forms: the window layer's and TLuGauge.
-const window::ControlClasses& formControlClasses();
 
 }  // namespace vx::ui

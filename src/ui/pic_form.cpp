@@ -1,11 +1,32 @@
 #include "ui/pic_form.hpp"
 
-#include "ui/main_form.hpp"
-
 namespace vx::ui {
+namespace {
+
+// The splash's layout: no frame, centred on the screen when shown, and one
+// image that fills the client area whatever size the picture gives it.
+struct PicFormLayout {
+    window::FormLayout Form;
+    window::ControlLayout PicImage;
+};
+
+constexpr PicFormLayout kPicFormLayout{
+    .Form = {.Border = window::BorderStyle::None, .Position = window::FormPosition::ScreenCenter,
+             .Caption = "", .Left = 276, .Top = 246, .ClientWidth = 427, .ClientHeight = 273,
+             .Font = {.Name = "System", .Height = -13, .Style = {}, .Charset = DEFAULT_CHARSET,
+                      .Color = window::clWindowText}},
+    .PicImage = {.Left = 0, .Top = 0, .Width = 427, .Height = 273, .Align = window::Align::Client},
+};
+
+window::Image& MakeImage(window::Form& form, const window::ControlLayout& layout) {
+    window::Image& image = form.MakeControl<window::Image>();
+    image.ApplyLayout(layout);
+    return image;
+}
+
+}  // namespace
 
 TPicForm::TPicForm(window::Application& application, HWND owner)
-    : Form(application, "TPICFORM", "TPicForm", owner, formControlClasses()),
-      picImage_(component<window::Image>("PicImage")) {}
+    : Form(application, kPicFormLayout.Form, owner), picImage_(MakeImage(*this, kPicFormLayout.PicImage)) {}
 
 }  // namespace vx::ui

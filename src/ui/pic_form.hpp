@@ -1,6 +1,6 @@
 #pragma once
 // The splash window: a borderless form filled by one image, laid out by
-// the form resource TPICFORM.
+// its table in pic_form.cpp.
 
 #include "window/application.hpp"
 #include "window/form.hpp"

@@ -10,6 +10,6 @@ namespace vx::ui {
 // covers no part of the window whatever its size or side. Without: the
 // middle of the whole screen, by signed division truncating toward zero.
 // Neither is limited to the screen; both coordinates may be negative.
-window::Point mainWindowPlace(const window::Screen& screen, window::Size window, bool splashFound);
+window::Point MainWindowPlace(const window::Screen& screen, window::Size window, bool splashFound);
 
 }  // namespace vx::ui

@@ -3,42 +3,36 @@
 #include <windows.h>
 
 #include "window/bitmap.hpp"
+#include "window/errors.hpp"
+#include "window/handles.hpp"
 
 namespace vx::ui {
-namespace {
-
-bool plainFileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-}  // namespace
-
-SplashFileNames splashFileNamesFor(int bitsPerPixel) {
+SplashFileNames SplashFileNamesFor(int bitsPerPixel) {
     if (bitsPerPixel < 16) return {"Setup16.bmp", "setup16.bmp", "Setup16.bmp"};
     return {"Setup.bmp", "setup.bmp", "Setup.bmp"};
 }
 
-int displayBitsPerPixel(HWND window) {
-    HDC dc = GetDC(window);
-    if (dc == nullptr) return 0;  // unknown depth: the low-colour picture
-    const int bits = GetDeviceCaps(dc, BITSPIXEL);
-    ReleaseDC(window, dc);
-    return bits;
+int DisplayBitsPerPixel(HWND window) {
+    try {
+        const window::WindowDC dc(window);
+        return GetDeviceCaps(dc.get(), BITSPIXEL);
+    } catch (const window::WindowError&) {
+        return 0;  // unknown depth: the low-colour picture
+    }
 }
 
-bool showSplash(window::Application& application, TMainForm& owner, const std::string& sourceDir,
-                std::unique_ptr<TPicForm>& splash) {
-    const SplashFileNames names = splashFileNamesFor(displayBitsPerPixel(application.handle()));
-    if (!plainFileExists(sourceDir + names.existence)) return false;
+bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
+                const std::string& sourceDir, std::unique_ptr<TPicForm>& splash) {
+    const SplashFileNames names = SplashFileNamesFor(DisplayBitsPerPixel(application.Handle()));
+    if (!files.IsPlainFile(sourceDir + names.Existence)) return false;
     // From here on the splash counts as found, whatever happens below.
     window::Bitmap measuring;
     try {
-        measuring.loadFromFile(sourceDir + names.measuring);
-        splash = std::make_unique<TPicForm>(application, owner.handle());
-        splash->setWidth(measuring.width());
-        splash->setHeight(measuring.height());
-        splash->PicImage().loadBitmapFile(sourceDir + names.picture);
+        measuring.LoadFromFile(sourceDir + names.Measuring);
+        splash = std::make_unique<TPicForm>(application, owner.Handle());
+        splash->SetWidth(measuring.Width());
+        splash->SetHeight(measuring.Height());
+        splash->PicImage().LoadBitmapFile(sourceDir + names.Picture);
         splash->Show();
         splash->Update();
     } catch (...) {

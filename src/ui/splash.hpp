@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bootstrap/seams.hpp"
 #include "ui/main_form.hpp"
 #include "ui/pic_form.hpp"
 #include "window/application.hpp"
@@ -13,23 +14,24 @@ namespace vx::ui {
 
 // The names under which the step tests for, measures and loads the file.
 struct SplashFileNames {
-    const char* existence;
-    const char* measuring;
-    const char* picture;
+    const char* Existence;
+    const char* Measuring;
+    const char* Picture;
 };
 
 // Below 16 bits per pixel (a depth that cannot be read counts as 0):
 // "Setup16.bmp"; otherwise "Setup.bmp". There is no fallback between them.
-SplashFileNames splashFileNamesFor(int bitsPerPixel);
+SplashFileNames SplashFileNamesFor(int bitsPerPixel);
 
 // GetDeviceCaps(BITSPIXEL) on a device context of window.
-int displayBitsPerPixel(HWND window);
+int DisplayBitsPerPixel(HWND window);
 
-// Returns whether the splash file exists (SplashFound). When it does, the
-// splash window is made owned by owner, stored in splash at once, sized to
-// the picture, shown centred and painted; a failure in any of that is
-// absorbed. Only the creation of the measuring bitmap fails outwards.
-bool showSplash(window::Application& application, TMainForm& owner, const std::string& sourceDir,
-                std::unique_ptr<TPicForm>& splash);
+// Returns whether the splash file exists, a plain file as files sees it
+// (SplashFound). When it does, the splash window is made owned by owner,
+// stored in splash at once, sized to the picture, shown centred and
+// painted; a failure in any of that is absorbed. Only the creation of the
+// measuring bitmap fails outwards.
+bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
+                const std::string& sourceDir, std::unique_ptr<TPicForm>& splash);
 
 }  // namespace vx::ui

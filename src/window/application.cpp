@@ -1,10 +1,9 @@
 #include "window/application.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "base/callback_boundary.hpp"
-#include "file/file.hpp"
-#include "file/path.hpp"
 #include "window/errors.hpp"
 #include "window/form.hpp"
 #include "window/text_encoding.hpp"
@@ -14,21 +13,12 @@ namespace {
 
 constexpr wchar_t kApplicationWindowClass[] = L"VxApplication";
 
-LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     return CallbackBoundary([&] { return DefWindowProcW(window, message, wParam, lParam); },
                             [] { return LRESULT{0}; });
 }
 
-std::string executableTitle() {
-    std::string name(NamePart(ExecutablePath(), SystemCodePage()));
-    // A dot's byte is below every trail byte range, so a byte search finds
-    // only real dots.
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
-
-void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon, HBRUSH background) {
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon, HBRUSH background) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
@@ -47,7 +37,7 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, H
 class DisabledThreadWindows {
 public:
     explicit DisabledThreadWindows(HWND except) : except_(except) {
-        EnumThreadWindows(GetCurrentThreadId(), &DisabledThreadWindows::visit, reinterpret_cast<LPARAM>(this));
+        EnumThreadWindows(GetCurrentThreadId(), &DisabledThreadWindows::Visit, reinterpret_cast<LPARAM>(this));
     }
     DisabledThreadWindows(const DisabledThreadWindows&) = delete;
     DisabledThreadWindows& operator=(const DisabledThreadWindows&) = delete;
@@ -59,7 +49,7 @@ private:
     // A window is recorded before it is disabled, so every window disabled
     // is enabled again. Should the record fail (no memory), the enumeration
     // stops there: the windows not yet reached stay enabled under the box.
-    static BOOL CALLBACK visit(HWND window, LPARAM self) noexcept {
+    static BOOL CALLBACK Visit(HWND window, LPARAM self) noexcept {
         return CallbackBoundary(
             [&] {
                 auto* list = reinterpret_cast<DisabledThreadWindows*>(self);
@@ -77,15 +67,15 @@ private:
 
 }  // namespace
 
-Application::Application()
+Application::Application(std::string title)
     : instance_(GetModuleHandleW(nullptr)),
       icon_(LoadIconW(instance_, MAKEINTRESOURCEW(kApplicationIconId))),
-      title_(executableTitle()) {
-    registerClass(instance_, kApplicationWindowClass, applicationWindowProc, icon_, nullptr);
-    registerClass(instance_, kFormWindowClass, Form::windowProcedure, nullptr,
+      title_(std::move(title)) {
+    RegisterWindowClass(instance_, kApplicationWindowClass, ApplicationWindowProc, icon_, nullptr);
+    RegisterWindowClass(instance_, kFormWindowClass, Form::WindowProcedure, nullptr,
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-    const std::wstring title = wideFromCp936(title_);
-    window_.reset(CreateWindowExW(0, kApplicationWindowClass, title.c_str(),
+    const std::wstring caption = WideFromCp936(title_);
+    window_.reset(CreateWindowExW(0, kApplicationWindowClass, caption.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                   0, 0, 0, 0, nullptr, nullptr, instance_, nullptr));
     if (!window_) throw WindowError("the application window could not be created", GetLastError());
@@ -96,27 +86,24 @@ Application::~Application() = default;
 void Application::ProcessMessages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            terminated_ = true;
-            continue;
-        }
+        if (message.message == WM_QUIT) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
 }
 
-int Application::messageBox(const std::string& text, const std::string& caption, UINT flags) {
-    const std::wstring wideText = wideFromCp936(text);
-    const std::wstring wideCaption = wideFromCp936(caption);
+int Application::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags) {
+    const std::wstring wideText = WideFromCp936(text);
+    const std::wstring wideCaption = WideFromCp936(caption);
     DisabledThreadWindows disabled(window_.get());
     return MessageBoxW(window_.get(), wideText.c_str(), wideCaption.c_str(), flags);
 }
 
-int screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
-Screen primaryScreen() {
-    const Size size{screenWidth(), screenHeight()};
+Screen PrimaryScreen() {
+    const Size size{ScreenWidth(), ScreenHeight()};
     RECT area{};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return {size, {0, 0, size.width, size.height}};
     return {size, {area.left, area.top, area.right, area.bottom}};

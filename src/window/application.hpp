@@ -17,44 +17,44 @@ inline constexpr int kApplicationIconId = 1001;
 
 class Application {
 public:
-    // Registers the window classes and creates the hidden window; raises
-    // WindowError when either fails.
-    Application();
+    // Registers the window classes and creates the hidden window, whose
+    // caption is title (code page 936: the program's name, by which the
+    // system's task list shows it); raises WindowError when either fails.
+    explicit Application(std::string title);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
     ~Application();
 
-    HINSTANCE instance() const noexcept { return instance_; }
-    HWND handle() const noexcept { return window_.get(); }
+    HINSTANCE Instance() const noexcept { return instance_; }
+    HWND Handle() const noexcept { return window_.get(); }
     // The executable's icon resource 1001 (no icon when it has none).
-    HICON icon() const noexcept { return icon_; }
-    // The executable's name without its extension.
-    const std::string& title() const noexcept { return title_; }
+    HICON Icon() const noexcept { return icon_; }
+    // The title it was made with; also the caption of its boxes.
+    const std::string& Title() const noexcept { return title_; }
 
     // Dispatches every message waiting in the thread's queue, then returns.
+    // A WM_QUIT is taken from the queue and dropped: only the program ends
+    // its run.
     void ProcessMessages();
-    // True once a WM_QUIT came through ProcessMessages.
-    bool terminated() const noexcept { return terminated_; }
 
     // A modal message box owned by the hidden window; the program's other
     // windows take no input while it is up. Texts are code page 936.
-    int messageBox(const std::string& text, const std::string& caption, UINT flags);
+    int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
 
 private:
     HINSTANCE instance_;
     HICON icon_;
     std::string title_;
     OwnedWindow window_;
-    bool terminated_ = false;
 };
 
 // The class name under which every form window is registered.
 inline constexpr wchar_t kFormWindowClass[] = L"VxForm";
 
 // The primary display's size in pixels (SM_CXSCREEN, SM_CYSCREEN).
-int screenWidth();
-int screenHeight();
+int ScreenWidth();
+int ScreenHeight();
 // Its size and its work area (SPI_GETWORKAREA), as the placement takes them.
-Screen primaryScreen();
+Screen PrimaryScreen();
 
 }  // namespace vx::window

@@ -6,39 +6,30 @@ namespace vx::window {
 
 Bitmap::Bitmap() : dc_(CreateCompatibleDC(nullptr)) {
     if (!dc_) throw WindowError("CreateCompatibleDC failed", GetLastError());
-    canvas_ = std::make_unique<Canvas>(dc_.get());
+    canvas_ = std::make_unique<window::Canvas>(dc_.get());
 }
 
-Bitmap::~Bitmap() {
-    canvas_.reset();  // its objects leave the context first
-    if (originalBitmap_ != nullptr) SelectObject(dc_.get(), originalBitmap_);
-}
-
-void Bitmap::replace(OwnedBitmap bitmap, int width, int height) {
+void Bitmap::Replace(OwnedBitmap bitmap, int width, int height) {
     if (bitmap) {
-        HGDIOBJ previous = SelectObject(dc_.get(), bitmap.get());
-        if (previous == nullptr || previous == HGDI_ERROR)
-            throw WindowError("SelectObject of a bitmap failed", GetLastError());
-        if (originalBitmap_ == nullptr) originalBitmap_ = previous;
-    } else if (originalBitmap_ != nullptr) {
-        SelectObject(dc_.get(), originalBitmap_);
-        originalBitmap_ = nullptr;
+        bitmapSelection_.Select(bitmap.get());
+    } else {
+        bitmapSelection_.reset();
     }
     bitmap_ = std::move(bitmap);
     width_ = width;
     height_ = height;
 }
 
-void Bitmap::setWidth(int width) { resize(width, height_); }
+void Bitmap::SetWidth(int width) { Resize(width, height_); }
 
-void Bitmap::setHeight(int height) { resize(width_, height); }
+void Bitmap::SetHeight(int height) { Resize(width_, height); }
 
-void Bitmap::resize(int width, int height) {
+void Bitmap::Resize(int width, int height) {
     if (width < 0) width = 0;
     if (height < 0) height = 0;
     if (width == width_ && height == height_) return;
     if (width == 0 || height == 0) {
-        replace(OwnedBitmap(), width, height);
+        Replace(OwnedBitmap(), width, height);
         return;
     }
     // Compatible with the screen, not with the memory context (which
@@ -46,17 +37,17 @@ void Bitmap::resize(int width, int height) {
     WindowDC screen(nullptr);
     OwnedBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
     if (!bitmap) throw WindowError("CreateCompatibleBitmap failed", GetLastError());
-    replace(std::move(bitmap), width, height);
+    Replace(std::move(bitmap), width, height);
 }
 
-void Bitmap::loadFromFile(const std::string& path) {
+void Bitmap::LoadFromFile(const std::string& path) {
     OwnedBitmap bitmap(static_cast<HBITMAP>(
         LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     if (!bitmap) throw WindowError("not a readable bitmap: " + path, GetLastError());
     BITMAP info{};
     if (GetObjectW(bitmap.get(), sizeof info, &info) == 0)
         throw WindowError("GetObject of a bitmap failed", GetLastError());
-    replace(std::move(bitmap), info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
+    Replace(std::move(bitmap), info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
 }
 
 }  // namespace vx::window

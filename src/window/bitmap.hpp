@@ -19,28 +19,30 @@ public:
     Bitmap();
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
-    ~Bitmap();
+    ~Bitmap() = default;
 
-    int width() const noexcept { return width_; }
-    int height() const noexcept { return height_; }
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
     // Each resizes the picture; its pixels are not kept.
-    void setWidth(int width);
-    void setHeight(int height);
+    void SetWidth(int width);
+    void SetHeight(int height);
     // Replaces the picture by a Windows bitmap file (path in the system's
     // narrow encoding); raises WindowError when it cannot be read as one.
-    void loadFromFile(const std::string& path);
+    void LoadFromFile(const std::string& path);
 
-    Canvas& canvas() noexcept { return *canvas_; }
-    HBITMAP handle() const noexcept { return bitmap_.get(); }
+    window::Canvas& Canvas() noexcept { return *canvas_; }
+    HBITMAP Handle() const noexcept { return bitmap_.get(); }
 
 private:
-    void resize(int width, int height);
-    void replace(OwnedBitmap bitmap, int width, int height);
+    void Resize(int width, int height);
+    void Replace(OwnedBitmap bitmap, int width, int height);
 
     OwnedMemoryDC dc_;
     OwnedBitmap bitmap_;
-    HGDIOBJ originalBitmap_ = nullptr;
-    std::unique_ptr<Canvas> canvas_;
+    // Ends before the bitmap is deleted, and the canvas (with its own
+    // selections) before it.
+    Selection bitmapSelection_{dc_.get()};
+    std::unique_ptr<window::Canvas> canvas_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -7,89 +7,75 @@
 
 namespace vx::window {
 
-Canvas::~Canvas() {
-    // An object still selected into a context is not deleted: the context's
-    // own objects go back first, so that ours can be.
-    if (originalPen_ != nullptr) SelectObject(dc_, originalPen_);
-    if (originalBrush_ != nullptr) SelectObject(dc_, originalBrush_);
-    if (originalFont_ != nullptr) SelectObject(dc_, originalFont_);
-}
-
-void Canvas::select(HGDIOBJ object, HGDIOBJ& original) {
-    HGDIOBJ previous = SelectObject(dc_, object);
-    if (previous == nullptr || previous == HGDI_ERROR) throw WindowError("SelectObject failed", GetLastError());
-    if (original == nullptr) original = previous;
-}
-
-void Canvas::setPenColor(Color color) {
-    OwnedPen pen(CreatePen(PS_SOLID, 1, colorToRgb(color)));
+void Canvas::SetPenColor(Color color) {
+    OwnedPen pen(CreatePen(PS_SOLID, 1, ColorToRgb(color)));
     if (!pen) throw WindowError("CreatePen failed", GetLastError());
-    select(pen.get(), originalPen_);
+    penSelection_.Select(pen.get());
     pen_ = std::move(pen);  // the previous pen is no longer selected
 }
 
-void Canvas::setBrushColor(Color color) {
-    const COLORREF rgb = colorToRgb(color);
+void Canvas::SetBrushColor(Color color) {
+    const COLORREF rgb = ColorToRgb(color);
     OwnedBrush brush(CreateSolidBrush(rgb));
     if (!brush) throw WindowError("CreateSolidBrush failed", GetLastError());
-    select(brush.get(), originalBrush_);
+    brushSelection_.Select(brush.get());
     brush_ = std::move(brush);
     SetBkColor(dc_, rgb);
     SetBkMode(dc_, OPAQUE);
 }
 
-void Canvas::setFont(const FontSpec& spec) {
-    const std::wstring face = wideFromCp936(spec.name);
-    OwnedFont font(CreateFontW(spec.height, 0, 0, 0, spec.style.bold ? FW_BOLD : FW_NORMAL,
-                               spec.style.italic, spec.style.underline, spec.style.strikeOut,
-                               spec.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+void Canvas::SetFont(const FontSpec& spec) {
+    const std::wstring face = WideFromCp936(spec.Name);
+    OwnedFont font(CreateFontW(spec.Height, 0, 0, 0, spec.Style.Bold ? FW_BOLD : FW_NORMAL,
+                               spec.Style.Italic, spec.Style.Underline, spec.Style.StrikeOut,
+                               spec.Charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str()));
     if (!font) throw WindowError("CreateFont failed", GetLastError());
-    select(font.get(), originalFont_);
+    fontSelection_.Select(font.get());
     font_ = std::move(font);
-    setFontColor(spec.color);
+    SetFontColor(spec.Color);
 }
 
-void Canvas::setFontColor(Color color) { SetTextColor(dc_, colorToRgb(color)); }
+void Canvas::SetFontColor(Color color) { SetTextColor(dc_, ColorToRgb(color)); }
 
-void Canvas::rectangle(const Rect& rect) {
-    if (!Rectangle(dc_, rect.left, rect.top, rect.right, rect.bottom))
+void Canvas::Rectangle(const Rect& rect) {
+    if (!::Rectangle(dc_, rect.left, rect.top, rect.right, rect.bottom))
         throw WindowError("Rectangle failed", GetLastError());
 }
 
-void Canvas::fillRect(const Rect& rect) {
-    if (!brush_) setBrushColor(clWhite);
+void Canvas::FillRect(const Rect& rect) {
+    if (!brush_) SetBrushColor(clWhite);
     const RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    if (!FillRect(dc_, &area, brush_.get())) throw WindowError("FillRect failed", GetLastError());
+    if (!::FillRect(dc_, &area, brush_.get())) throw WindowError("FillRect failed", GetLastError());
 }
 
-void Canvas::drawText(const Rect& rect, std::string_view text, unsigned format) {
-    std::wstring wide = wideFromCp936(text);
+void Canvas::DrawFormattedText(const Rect& rect, std::string_view text, unsigned format) {
+    std::wstring wide = WideFromCp936(text);
     RECT area{rect.left, rect.top, rect.right, rect.bottom};
     const int previousMode = SetBkMode(dc_, TRANSPARENT);
     DrawTextW(dc_, wide.data(), static_cast<int>(wide.size()), &area, format);
     SetBkMode(dc_, previousMode);
 }
 
-Size Canvas::textExtent(std::string_view text) {
-    const std::wstring wide = wideFromCp936(text);
+Size Canvas::TextExtent(std::string_view text) {
+    const std::wstring wide = WideFromCp936(text);
     SIZE size{};
     if (!GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &size))
         throw WindowError("GetTextExtentPoint32 failed", GetLastError());
     return {size.cx, size.cy};
 }
 
-void Canvas::textOut(int x, int y, std::string_view text) {
-    const std::wstring wide = wideFromCp936(text);
+void Canvas::DrawTextAt(int x, int y, std::string_view text) {
+    const std::wstring wide = WideFromCp936(text);
     if (!TextOutW(dc_, x, y, wide.c_str(), static_cast<int>(wide.size())))
         throw WindowError("TextOut failed", GetLastError());
 }
 
-void Canvas::copyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect) {
-    if (destination.width() <= 0 || destination.height() <= 0) return;  // nothing to copy
-    if (!StretchBlt(dc_, destination.left, destination.top, destination.width(), destination.height(),
-                    source.dc_, sourceRect.left, sourceRect.top, sourceRect.width(),
-                    sourceRect.height(), SRCCOPY))
+void Canvas::CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect) {
+    if (destination.Width() <= 0 || destination.Height() <= 0) return;  // nothing to copy
+    if (!StretchBlt(dc_, destination.left, destination.top, destination.Width(), destination.Height(),
+                    source.dc_, sourceRect.left, sourceRect.top, sourceRect.Width(),
+                    sourceRect.Height(), SRCCOPY))
         throw WindowError("StretchBlt failed", GetLastError());
 }
 

@@ -19,40 +19,40 @@ public:
     explicit Canvas(HDC dc) noexcept : dc_(dc) {}
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    ~Canvas();
+    ~Canvas() = default;
 
-    HDC handle() const noexcept { return dc_; }
+    HDC Handle() const noexcept { return dc_; }
 
-    void setPenColor(Color color);
+    void SetPenColor(Color color);
     // A solid brush of this colour; text drawn afterwards gets it as its
     // opaque background.
-    void setBrushColor(Color color);
+    void SetBrushColor(Color color);
     // Face, height, style and character set; the colour too.
-    void setFont(const FontSpec& font);
-    void setFontColor(Color color);
+    void SetFont(const FontSpec& font);
+    void SetFontColor(Color color);
 
     // Outline with the pen, filled with the brush.
-    void rectangle(const Rect& rect);
+    void Rectangle(const Rect& rect);
     // Fills with the brush, no outline.
-    void fillRect(const Rect& rect);
+    void FillRect(const Rect& rect);
     // Text laid out in a rectangle by DrawText's format flags, on a
     // transparent background.
-    void drawText(const Rect& rect, std::string_view text, unsigned format);
-    Size textExtent(std::string_view text);
-    void textOut(int x, int y, std::string_view text);
+    void DrawFormattedText(const Rect& rect, std::string_view text, unsigned format);
+    Size TextExtent(std::string_view text);
+    void DrawTextAt(int x, int y, std::string_view text);
     // A plain pixel copy (SRCCOPY); the rectangles have the same size.
-    void copyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
+    void CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
 
 private:
-    void select(HGDIOBJ object, HGDIOBJ& original);
-
     HDC dc_;
     OwnedPen pen_;
     OwnedBrush brush_;
     OwnedFont font_;
-    HGDIOBJ originalPen_ = nullptr;
-    HGDIOBJ originalBrush_ = nullptr;
-    HGDIOBJ originalFont_ = nullptr;
+    // After the objects: the context's own ones go back before ours are
+    // deleted.
+    Selection penSelection_{dc_};
+    Selection brushSelection_{dc_};
+    Selection fontSelection_{dc_};
 };
 
 }  // namespace vx::window

@@ -4,7 +4,7 @@
 
 namespace vx::window {
 
-std::uint32_t colorToRgb(Color color) {
+std::uint32_t ColorToRgb(Color color) {
     if (color & kSystemColorFlag) return GetSysColor(static_cast<int>(color & 0xFF));
     return color & 0x00FFFFFF;
 }

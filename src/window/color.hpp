@@ -16,6 +16,6 @@ inline constexpr Color clWindowText = kSystemColorFlag | 8;  // COLOR_WINDOWTEXT
 inline constexpr Color clBtnFace = kSystemColorFlag | 15;    // COLOR_BTNFACE
 
 // The RGB value to hand to GDI.
-std::uint32_t colorToRgb(Color color);
+std::uint32_t ColorToRgb(Color color);
 
 }  // namespace vx::window

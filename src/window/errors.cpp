@@ -12,8 +12,4 @@ WindowError::WindowError(const char* what, std::uint32_t code) : WindowError(std
 WindowError::WindowError(const std::string& what, std::uint32_t code)
     : vx::Failure(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
 
-void failAtLine(int line, const std::string& what) {
-    throw FormResourceError("form resource line " + std::to_string(line) + ": " + what);
-}
-
 }  // namespace vx::window

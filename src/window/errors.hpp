@@ -14,8 +14,8 @@ namespace vx::window {
 class EInvalidOperation : public vx::Failure {
 public:
     EInvalidOperation(const char* what, std::int32_t lowest, std::int32_t highest);
-    std::int32_t lowest() const noexcept { return lowest_; }
-    std::int32_t highest() const noexcept { return highest_; }
+    std::int32_t Lowest() const noexcept { return lowest_; }
+    std::int32_t Highest() const noexcept { return highest_; }
 
 private:
     std::int32_t lowest_;
@@ -30,19 +30,10 @@ public:
     // not at every raise.
     WindowError(const char* what, std::uint32_t code);
     WindowError(const std::string& what, std::uint32_t code);
-    std::uint32_t code() const noexcept { return code_; }
+    std::uint32_t Code() const noexcept { return code_; }
 
 private:
     std::uint32_t code_;
 };
-
-// A form resource is missing or does not follow the form text format.
-class FormResourceError : public vx::Failure {
-public:
-    using vx::Failure::Failure;
-};
-
-// Raises FormResourceError for what is wrong at that line of the form text.
-[[noreturn]] void failAtLine(int line, const std::string& what);
 
 }  // namespace vx::window

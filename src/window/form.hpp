@@ -1,87 +1,67 @@
 #pragma once
-// A top-level window built from a form resource of the executable: the
-// resource's properties set up the window, its components become the
-// form's controls. The window is created hidden; the program shows,
-// places and destroys it explicitly.
+// A top-level window laid out by its row of a layout table: frame,
+// caption, place, client size and font. The window that derives from it
+// creates its controls from the rest of its table. The window is created
+// hidden; the program shows, places and destroys it explicitly.
 
 #include <windows.h>
 
 #include <memory>
-#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "window/errors.hpp"
 #include "window/font_spec.hpp"
-#include "window/form_text.hpp"
+#include "window/geometry.hpp"
 #include "window/graphic_control.hpp"
 
 namespace vx::window {
 
 class Application;
 
-enum class BorderStyle { None, Single, Dialog, Sizeable };
-enum class FormPosition { Designed, Default, ScreenCenter };
+// A dialog frame with a title bar (the progress window), or none at all
+// (the splash).
+enum class BorderStyle { None, Dialog };
+// Default: the window stays where the table puts it until the program
+// moves it; ScreenCenter: it is centred on the screen when first shown.
+enum class FormPosition { Default, ScreenCenter };
 
-// The control classes a form resource may name, by class name. TImage
-// and TLabel are always known; callers add their own.
-class ControlClasses {
-public:
-    // A plain function: the factories capture nothing.
-    using Factory = std::unique_ptr<GraphicControl> (*)(Form& parent, const std::string& name);
-    ControlClasses();
-    void add(std::string_view className, Factory factory);
-    // The control class Control under the class name it reports.
-    template <class Control>
-    void add() {
-        add(Control::kClassName, [](Form& parent, const std::string& name) -> std::unique_ptr<GraphicControl> {
-            return std::make_unique<Control>(parent, name);
-        });
-    }
-    // Raises FormResourceError for an unknown class.
-    std::unique_ptr<GraphicControl> create(const std::string& className, Form& parent,
-                                           const std::string& name) const;
-
-private:
-    // A handful of classes: a list searched in order beats a tree.
-    std::vector<std::pair<std::string, Factory>> factories_;
+// A form's row in a window's layout table.
+struct FormLayout {
+    BorderStyle Border = BorderStyle::Dialog;
+    FormPosition Position = FormPosition::Default;
+    std::string_view Caption = {};  // code page 936
+    int Left = 0;
+    int Top = 0;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    FontSpec Font = {};
 };
 
 class Form {
 public:
-    // Reads the RCDATA resource resourceName of the executable, a compiled
-    // form (window/form_binary.hpp) whose root object must be of class
-    // className, and creates the window hidden, owned by owner. Raises FormResourceError when the resource is missing
-    // or does not describe such a form, WindowError when the window cannot
-    // be created.
-    Form(Application& application, const std::string& resourceName, const std::string& className,
-         HWND owner, const ControlClasses& classes);
+    // Creates the window hidden, owned by owner, in the window class
+    // kFormWindowClass. Raises WindowError when it cannot be created.
+    Form(Application& application, const FormLayout& layout, HWND owner);
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
     virtual ~Form();
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
-    Application& application() const noexcept { return application_; }
-    HWND handle() const noexcept { return window_; }
-    const std::string& name() const noexcept { return name_; }
-    const std::string& caption() const noexcept { return caption_; }
-    void setCaption(const std::string& caption);
-    const FontSpec& font() const noexcept { return font_; }
-    BorderStyle borderStyle() const noexcept { return borderStyle_; }
-    FormPosition position() const noexcept { return position_; }
-    // The name of the creation handler the resource records (OnCreate).
-    const std::string& onCreate() const noexcept { return onCreate_; }
+    Application& App() const noexcept { return application_; }
+    HWND Handle() const noexcept { return window_; }
+    const FontSpec& Font() const noexcept { return font_; }
 
     // Outer position and size, frame and title bar included.
     int Left() const;
     int Top() const;
     int Width() const;
     int Height() const;
-    void setLeft(int left);
-    void setTop(int top);
-    void setWidth(int width);
-    void setHeight(int height);
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetWidth(int width);
+    void SetHeight(int height);
     int ClientWidth() const;
     int ClientHeight() const;
     bool Visible() const;
@@ -95,49 +75,39 @@ public:
     // Invalidates the whole window and paints it at once.
     void Repaint();
 
-    const std::vector<std::unique_ptr<GraphicControl>>& controls() const noexcept { return controls_; }
-    GraphicControl* findComponent(const std::string& name) const;
-    // The component of that name and class; FormResourceError when the
-    // resource did not provide one.
+    const std::vector<std::unique_ptr<GraphicControl>>& Controls() const noexcept { return controls_; }
+    // Makes a control of class Control on this form and keeps it, painted
+    // above those made before it.
     template <class Control>
-    Control& component(const std::string& name) const {
-        GraphicControl* control = findComponent(name);
-        if (control == nullptr || control->className() != Control::kClassName) failNoComponent(name);
-        return static_cast<Control&>(*control);
+    Control& MakeControl() {
+        auto control = std::make_unique<Control>(*this);
+        Control& made = *control;
+        AddControl(std::move(control));
+        return made;
     }
-    void addControl(std::unique_ptr<GraphicControl> control);
+    void AddControl(std::unique_ptr<GraphicControl> control);
 
     // Draws one control on dc, clipped to its rectangle.
-    void paintControl(GraphicControl& control, HDC dc);
+    void PaintControl(GraphicControl& control, HDC dc);
 
 private:
-    [[noreturn]] void failNoComponent(const std::string& name) const;
-    void applyProperty(const FormProperty& property);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void paint();
-    void eraseBackground(HDC dc);
-    void realign();
-    void moveTo(int left, int top);
-    void resizeTo(int width, int height);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintWindow();
+    void EraseBackground(HDC dc);
+    void Realign();
+    void MoveTo(int left, int top);
+    void ResizeTo(int width, int height);
 
     Application& application_;
     HWND window_ = nullptr;
-    std::string name_;
-    std::string caption_;
     FontSpec font_;
-    BorderStyle borderStyle_ = BorderStyle::Sizeable;
-    FormPosition position_ = FormPosition::Designed;
-    std::string onCreate_;
-    int designLeft_ = 0;
-    int designTop_ = 0;
-    int designClientWidth_ = 0;
-    int designClientHeight_ = 0;
+    FormPosition position_;
     std::vector<std::unique_ptr<GraphicControl>> controls_;
 };
 
 // The position at which a window of the given outer size is centred on a
 // screen: signed division truncating toward zero, a negative result raised
 // to 0.
-Point screenCentredPosition(Size screen, Size window);
+Point ScreenCentredPosition(Size screen, Size window);
 
 }  // namespace vx::window

@@ -21,8 +21,8 @@ struct Rect {
     int top = 0;
     int right = 0;
     int bottom = 0;
-    int width() const noexcept { return right - left; }
-    int height() const noexcept { return bottom - top; }
+    int Width() const noexcept { return right - left; }
+    int Height() const noexcept { return bottom - top; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -4,9 +4,9 @@
 
 namespace vx::window {
 
-Image::Image(Form& parent, std::string name) : GraphicControl(parent, std::move(name)) {}
+Image::Image(Form& parent) : GraphicControl(parent) {}
 
-void Image::setIcon(HICON icon) {
+void Image::SetIcon(HICON icon) {
     OwnedIcon copy;
     if (icon != nullptr) {
         copy.reset(CopyIcon(icon));
@@ -17,9 +17,9 @@ void Image::setIcon(HICON icon) {
     Invalidate();
 }
 
-void Image::loadBitmapFile(const std::string& path) {
+void Image::LoadBitmapFile(const std::string& path) {
     auto bitmap = std::make_unique<Bitmap>();
-    bitmap->loadFromFile(path);
+    bitmap->LoadFromFile(path);
     bitmap_ = std::move(bitmap);
     icon_.reset();
     Invalidate();
@@ -28,10 +28,10 @@ void Image::loadBitmapFile(const std::string& path) {
 void Image::Paint(Canvas& canvas) {
     if (icon_) {
         // Width and height 0 without DI_DEFAULTSIZE: the icon's own size.
-        DrawIconEx(canvas.handle(), 0, 0, icon_.get(), 0, 0, 0, nullptr, DI_NORMAL);
-    } else if (bitmap_ && bitmap_->width() > 0 && bitmap_->height() > 0) {
-        const Rect picture{0, 0, bitmap_->width(), bitmap_->height()};
-        canvas.copyRect(picture, bitmap_->canvas(), picture);
+        DrawIconEx(canvas.Handle(), 0, 0, icon_.get(), 0, 0, 0, nullptr, DI_NORMAL);
+    } else if (bitmap_ && bitmap_->Width() > 0 && bitmap_->Height() > 0) {
+        const Rect picture{0, 0, bitmap_->Width(), bitmap_->Height()};
+        canvas.CopyRect(picture, bitmap_->Canvas(), picture);
     }
 }
 

@@ -15,19 +15,17 @@ namespace vx::window {
 
 class Image : public GraphicControl {
 public:
-    static constexpr std::string_view kClassName = "TImage";
-    Image(Form& parent, std::string name);
-    std::string_view className() const noexcept override { return kClassName; }
+    explicit Image(Form& parent);
 
     // The picture becomes a copy of icon (no picture for a null icon).
-    void setIcon(HICON icon);
+    void SetIcon(HICON icon);
     // The picture becomes the Windows bitmap file at path; raises
     // WindowError when it cannot be read, keeping the previous picture.
-    void loadBitmapFile(const std::string& path);
+    void LoadBitmapFile(const std::string& path);
 
-    HICON icon() const noexcept { return icon_.get(); }
-    const Bitmap* bitmap() const noexcept { return bitmap_.get(); }
-    bool hasPicture() const noexcept { return icon_ || bitmap_; }
+    HICON Icon() const noexcept { return icon_.get(); }
+    const Bitmap* Picture() const noexcept { return bitmap_.get(); }
+    bool HasPicture() const noexcept { return icon_ || bitmap_; }
 
     void Paint(Canvas& canvas) override;
 

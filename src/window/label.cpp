@@ -2,26 +2,30 @@
 
 #include <windows.h>
 
-#include "window/errors.hpp"
-#include "window/text_encoding.hpp"
-
 namespace vx::window {
 
-Label::Label(Form& parent, std::string name) : GraphicControl(parent, std::move(name)) {}
+Label::Label(Form& parent) : GraphicControl(parent) {}
 
-void Label::setCaption(const std::string& caption) {
+void Label::ApplyLayout(const LabelLayout& layout) {
+    GraphicControl::ApplyLayout(layout.Control);
+    SetCaption(std::string(layout.Caption));
+    SetTransparent(layout.Transparent);
+    SetWordWrap(layout.WordWrap);
+}
+
+void Label::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     Invalidate();
 }
 
-void Label::setWordWrap(bool wordWrap) {
+void Label::SetWordWrap(bool wordWrap) {
     if (wordWrap == wordWrap_) return;
     wordWrap_ = wordWrap;
     Invalidate();
 }
 
-void Label::setTransparent(bool transparent) {
+void Label::SetTransparent(bool transparent) {
     if (transparent == transparent_) return;
     transparent_ = transparent;
     Invalidate();
@@ -30,29 +34,11 @@ void Label::setTransparent(bool transparent) {
 void Label::Paint(Canvas& canvas) {
     const Rect area{0, 0, Width(), Height()};
     if (!transparent_) {
-        canvas.setBrushColor(clBtnFace);
-        canvas.fillRect(area);
+        canvas.SetBrushColor(clBtnFace);
+        canvas.FillRect(area);
     }
-    canvas.setFont(font());
-    canvas.drawText(area, caption_, DT_LEFT | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0u));
-}
-
-bool Label::applyProperty(const FormProperty& property) {
-    const std::string& name = property.name;
-    if (name == "Caption") {
-        setCaption(cp936FromUtf8(formTextValue(property)));
-    } else if (name == "WordWrap") {
-        setWordWrap(formBoolean(property));
-    } else if (name == "Transparent") {
-        setTransparent(formBoolean(property));
-    } else if (name == "AutoSize") {
-        // Our labels always keep the size they are given.
-        if (formBoolean(property))
-            failAtLine(property.line, "a label cannot size itself to its text");
-    } else {
-        return GraphicControl::applyProperty(property);
-    }
-    return true;
+    canvas.SetFont(Font());
+    canvas.DrawFormattedText(area, caption_, DT_LEFT | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0u));
 }
 
 }  // namespace vx::window

@@ -5,28 +5,37 @@
 // ampersand.
 
 #include <string>
+#include <string_view>
 
 #include "window/graphic_control.hpp"
 
 namespace vx::window {
 
+// A label's row in a window's layout table. Our labels always keep the
+// size they are given (no AutoSize).
+struct LabelLayout {
+    ControlLayout Control;
+    std::string_view Caption;  // code page 936
+    bool WordWrap = false;
+    bool Transparent = false;
+};
+
 class Label : public GraphicControl {
 public:
-    static constexpr std::string_view kClassName = "TLabel";
-    Label(Form& parent, std::string name);
-    std::string_view className() const noexcept override { return kClassName; }
+    explicit Label(Form& parent);
+    // Takes the label's row of a layout table.
+    void ApplyLayout(const LabelLayout& layout);
 
-    const std::string& caption() const noexcept { return caption_; }
+    const std::string& Caption() const noexcept { return caption_; }
     // Code page 936 bytes; the label is redrawn with the parent's next
     // paint (Update or Repaint make that happen at once).
-    void setCaption(const std::string& caption);
-    bool wordWrap() const noexcept { return wordWrap_; }
-    void setWordWrap(bool wordWrap);
-    bool transparent() const noexcept { return transparent_; }
-    void setTransparent(bool transparent);
+    void SetCaption(const std::string& caption);
+    bool WordWrap() const noexcept { return wordWrap_; }
+    void SetWordWrap(bool wordWrap);
+    bool Transparent() const noexcept { return transparent_; }
+    void SetTransparent(bool transparent);
 
     void Paint(Canvas& canvas) override;
-    bool applyProperty(const FormProperty& property) override;
 
 private:
     std::string caption_;

@@ -9,21 +9,19 @@ namespace {
 
 constexpr UINT kChineseCodePage = 936;
 
-std::wstring toWide(UINT codePage, std::string_view text) {
+}  // namespace
+
+std::wstring WideFromCp936(std::string_view text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
-    const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+    const int needed = MultiByteToWideChar(kChineseCodePage, 0, text.data(), length, nullptr, 0);
     if (needed <= 0) throw WindowError("text conversion to UTF-16 failed", GetLastError());
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), needed);
+    MultiByteToWideChar(kChineseCodePage, 0, text.data(), length, wide.data(), needed);
     return wide;
 }
 
-}  // namespace
-
-std::wstring wideFromCp936(std::string_view text) { return toWide(kChineseCodePage, text); }
-
-std::string cp936FromWide(std::wstring_view text) {
+std::string Cp936FromWide(std::wstring_view text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
     const int needed =
@@ -34,7 +32,5 @@ std::string cp936FromWide(std::wstring_view text) {
                         nullptr);
     return bytes;
 }
-
-std::string cp936FromUtf8(std::string_view text) { return cp936FromWide(toWide(CP_UTF8, text)); }
 
 }  // namespace vx::window

@@ -9,12 +9,9 @@
 namespace vx::window {
 
 // Code page 936 bytes to UTF-16 (MultiByteToWideChar(936, ...)).
-std::wstring wideFromCp936(std::string_view text);
-
-// UTF-8 (the encoding of our form resources) to code page 936 bytes.
-std::string cp936FromUtf8(std::string_view text);
+std::wstring WideFromCp936(std::string_view text);
 
 // UTF-16 to code page 936 bytes.
-std::string cp936FromWide(std::wstring_view text);
+std::string Cp936FromWide(std::wstring_view text);
 
 }  // namespace vx::window

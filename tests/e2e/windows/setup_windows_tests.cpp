@@ -140,13 +140,13 @@ TEST_P(ProgressWindow, ShowsTheTitleThenTheSentenceAndTheGauge) {
     }
     EXPECT_GT(navyOnWhite, 10) << "the percentage text";
 
-    window::Application application;
+    window::Application application("e2e_windows_tests");
     ui::TMainForm reference(application);
-    reference.MessageLabel().setCaption(GetParam().Title + kStarting);
-    reference.placeAndShow(false);
+    reference.MessageLabel().SetCaption(GetParam().Title + kStarting);
+    reference.PlaceAndShow(false);
     reference.Repaint();
-    const Picture expected = CaptureSettled(reference.handle());
-    const Picture expectedLabel = Cut(expected, ClientOffset(reference.handle()), kLabel);
+    const Picture expected = CaptureSettled(reference.Handle());
+    const Picture expectedLabel = Cut(expected, ClientOffset(reference.Handle()), kLabel);
     const Picture shownLabel = Cut(shown, offset, kLabel);
     EXPECT_TRUE(shownLabel.Pixels == expectedLabel.Pixels) << "the message differs from the expected text";
     reference.Hide();

@@ -239,13 +239,6 @@ private:
     EventLog& log_;
 };
 
-class FakeHost : public ExtractionHost {
-public:
-    void DispatchMessages() override {}
-    void SetProgressMaximum(std::int32_t) override {}
-    void ChunkRead(std::int32_t) override {}
-};
-
 class FakeWindows : public BootstrapWindows {
 public:
     explicit FakeWindows(EventLog& log) : log_(log) {}
@@ -271,11 +264,16 @@ public:
         log_.push_back("box");
         boxes.push_back(text);
     }
-    ExtractionHost& HostForExtraction() override { return host_; }
+    // The gauge's calls, in order ("dispatch", "maximum N", "advance N",
+    // "update"); kept apart from the run's log.
+    std::vector<std::string> gaugeCalls;
+    void DispatchMessages() override { gaugeCalls.push_back("dispatch"); }
+    void SetGaugeMaximum(std::int32_t total) override { gaugeCalls.push_back("maximum " + std::to_string(total)); }
+    void AdvanceGauge(std::int32_t n) override { gaugeCalls.push_back("advance " + std::to_string(n)); }
+    void UpdateGauge() override { gaugeCalls.push_back("update"); }
 
 private:
     EventLog& log_;
-    FakeHost host_;
 };
 
 class FakeExtractor : public Extractor {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "bootstrap/paced_extraction.hpp"
+#include "setup/win32_seams.hpp"
 #include "test_support.hpp"
 #include "ui/bootstrap_windows.hpp"
 #include "window/errors.hpp"
@@ -25,10 +27,11 @@ public:
 
 TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
     SteppingClock clock;
-    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    vx::Win32FileSystem files;
+    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
     windows.PlaceAndShowMain(false);
-    vx::ExtractionHost& host = windows.HostForExtraction();
-    vx::ui::TLuGauge& gauge = windows.mainForm()->ProgressBar();
+    vx::PacedGaugeHost host(windows, clock);
+    vx::ui::TLuGauge& gauge = windows.MainForm()->ProgressBar();
     EXPECT_EQ(gauge.Progress(), 0);
 
     host.SetProgressMaximum(1000);
@@ -46,43 +49,48 @@ TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
 
     EXPECT_THROW(host.SetProgressMaximum(-1), vx::window::EInvalidOperation);
     EXPECT_EQ(gauge.MaxValue(), 1000);
-    host.DispatchMessages();  // nothing queued: returns at once
+
+    // Whatever waits in the thread's queue is taken out.
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_APP + 7, 0, 0));
+    host.DispatchMessages();
+    MSG left;
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_APP + 7, WM_APP + 7, PM_NOREMOVE)) << "the message is still queued";
 }
 
 TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
-    SteppingClock clock;
-    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    vx::Win32FileSystem files;
+    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
     windows.PlaceAndShowMain(false);
-    vx::ui::TMainForm& form = *windows.mainForm();
+    vx::ui::TMainForm& form = *windows.MainForm();
     form.Update();
     const auto inkInLabel = [&] {
-        HDC dc = GetDC(form.handle());
-        const vx::test::PixelGrid grid = vx::test::capturePixels(dc, form.MessageLabel().boundsRect());
-        ReleaseDC(form.handle(), dc);
+        HDC dc = GetDC(form.Handle());
+        const vx::test::PixelGrid grid = vx::test::CapturePixels(dc, form.MessageLabel().BoundsRect());
+        ReleaseDC(form.Handle(), dc);
         int ink = 0;
         for (std::uint32_t pixel : grid.pixels) ink += pixel == RGB(0, 0, 0) ? 1 : 0;
         return ink;
     };
     const int placeholderInk = inkInLabel();
-    windows.ShowMessage(vx::window::cp936FromWide(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8"));
+    windows.ShowMessage(vx::window::Cp936FromWide(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8"));
     EXPECT_GT(inkInLabel(), placeholderInk + 50);
 }
 
 TEST(BootstrapWindows, DestroyWindowsTakesSplashAndMainWindow) {
-    SteppingClock clock;
+    vx::Win32FileSystem files;
     vx::test::ScratchDirectory directory;
-    vx::test::writeBitmapFile(directory.path() + "Setup.bmp", vx::test::patternPicture(100, 50));
-    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    vx::test::WriteBitmapFile(directory.path() + "Setup.bmp", vx::test::PatternPicture(100, 50));
+    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
     ASSERT_TRUE(windows.ShowSplash(directory.path()));
     windows.PlaceAndShowMain(true);
-    ASSERT_NE(windows.splashForm(), nullptr);
-    HWND splash = windows.splashForm()->handle();
-    HWND main = windows.mainForm()->handle();
+    ASSERT_NE(windows.SplashForm(), nullptr);
+    HWND splash = windows.SplashForm()->Handle();
+    HWND main = windows.MainForm()->Handle();
     windows.DestroyWindows();
     EXPECT_FALSE(IsWindow(splash));
     EXPECT_FALSE(IsWindow(main));
-    EXPECT_EQ(windows.mainForm(), nullptr);
-    EXPECT_EQ(windows.splashForm(), nullptr);
+    EXPECT_EQ(windows.MainForm(), nullptr);
+    EXPECT_EQ(windows.SplashForm(), nullptr);
 }
 
 // What a thread sees of the error box while the program waits in it.
@@ -95,7 +103,7 @@ struct BoxWatch {
     bool seen = false;
 };
 
-DWORD WINAPI watchAndDismissBox(void* parameter) {
+DWORD WINAPI WatchAndDismissBox(void* parameter) {
     auto* watch = static_cast<BoxWatch*>(parameter);
     for (int i = 0; i < 500 && !watch->seen; ++i) {
         Sleep(10);
@@ -115,22 +123,22 @@ DWORD WINAPI watchAndDismissBox(void* parameter) {
 }
 
 TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
-    SteppingClock clock;
-    Win32BootstrapWindows windows(vx::test::testApplication(), clock);
+    vx::Win32FileSystem files;
+    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
     windows.PlaceAndShowMain(false);
     BoxWatch watch;
-    watch.mainWindow = windows.mainForm()->handle();
-    HANDLE thread = CreateThread(nullptr, 0, watchAndDismissBox, &watch, 0, nullptr);
+    watch.mainWindow = windows.MainForm()->Handle();
+    HANDLE thread = CreateThread(nullptr, 0, WatchAndDismissBox, &watch, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    windows.ErrorBox(vx::window::cp936FromWide(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF"));
+    windows.ErrorBox(vx::window::Cp936FromWide(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF"));
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     ASSERT_TRUE(watch.seen);
     EXPECT_EQ(watch.caption, L"\u9519\u8BEF");  // 错误
     EXPECT_EQ(watch.text, L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF");
-    EXPECT_EQ(watch.owner, vx::test::testApplication().handle());
+    EXPECT_EQ(watch.owner, vx::test::TestApplication().Handle());
     EXPECT_FALSE(watch.mainWindowEnabled) << "the other windows take no input meanwhile";
-    EXPECT_TRUE(IsWindowEnabled(windows.mainForm()->handle())) << "and get it back afterwards";
+    EXPECT_TRUE(IsWindowEnabled(windows.MainForm()->Handle())) << "and get it back afterwards";
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "test_support.hpp"
-#include "ui/draw_frame_edge.hpp"
 #include "ui/lu_gauge.hpp"
 #include "window/bitmap.hpp"
 #include "window/text_encoding.hpp"
 
 namespace {
 
-using vx::test::capturePixels;
+using vx::test::CapturePixels;
+using vx::test::InteriorReference;
+using vx::test::SunkenEdgeReference;
 using vx::test::PixelGrid;
 using vx::ui::TLuGauge;
 using vx::window::Bitmap;
@@ -26,72 +27,34 @@ constexpr std::uint32_t kWhite = RGB(255, 255, 255);
 
 class GaugePaint : public ::testing::Test {
 protected:
-    GaugePaint() : host_(vx::test::makeHostForm(300, 100)) {}
+    GaugePaint() : host_(vx::test::MakeHostForm(300, 100)) {}
 
     // A gauge like the progress window's, not placed on any form.
-    std::unique_ptr<TLuGauge> mainWindowGauge(int width = 239, int height = 23) {
-        auto gauge = std::make_unique<TLuGauge>(*host_, "Gauge");
-        gauge->setWidth(width);
-        gauge->setHeight(height);
+    std::unique_ptr<TLuGauge> MainWindowGauge(int width = 239, int height = 23) {
+        auto gauge = std::make_unique<TLuGauge>(*host_);
+        gauge->SetWidth(width);
+        gauge->SetHeight(height);
         vx::window::FontSpec font;
-        font.name = "MS Sans Serif";
-        font.height = -11;
-        font.style.bold = true;
-        font.color = vx::window::clBlack;
-        gauge->setFont(font);
+        font.Name = "MS Sans Serif";
+        font.Height = -11;
+        font.Style.Bold = true;
+        font.Color = vx::window::clBlack;
+        gauge->SetFont(font);
         return gauge;
     }
 
-    static PixelGrid paintAlone(TLuGauge& gauge) {
+    static PixelGrid PaintAlone(TLuGauge& gauge) {
         Bitmap bitmap;
-        bitmap.setHeight(gauge.Height());
-        bitmap.setWidth(gauge.Width());
-        gauge.Paint(bitmap.canvas());
-        return capturePixels(bitmap.canvas().handle(), {0, 0, gauge.Width(), gauge.Height()});
+        bitmap.SetHeight(gauge.Height());
+        bitmap.SetWidth(gauge.Width());
+        gauge.Paint(bitmap.Canvas());
+        return CapturePixels(bitmap.Canvas().Handle(), {0, 0, gauge.Width(), gauge.Height()});
     }
 
     std::unique_ptr<vx::ui::TPicForm> host_;
 };
 
-// The interior the gauge should show in one colour scheme, drawn by plain
-// GDI: fill, then the text in the gauge's font centred on an opaque
-// background of the fill colour.
-PixelGrid interiorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink) {
-    Bitmap bitmap;
-    bitmap.setHeight(h);
-    bitmap.setWidth(w);
-    HDC dc = bitmap.canvas().handle();
-    HBRUSH brush = CreateSolidBrush(fill);
-    RECT all{0, 0, w, h};
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    if (text != nullptr) {
-        HFONT font = CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
-        HGDIOBJ previous = SelectObject(dc, font);
-        const std::wstring wide = vx::window::wideFromCp936(text);
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-        SetTextColor(dc, ink);
-        SetBkColor(dc, fill);
-        SetBkMode(dc, OPAQUE);
-        TextOutW(dc, w / 2 - extent.cx / 2, h / 2 - extent.cy / 2, wide.c_str(), static_cast<int>(wide.size()));
-        SelectObject(dc, previous);
-        DeleteObject(font);
-    }
-    return capturePixels(dc, {0, 0, w, h});
-}
-
-PixelGrid sunkenEdgeReference(int width, int height, std::uint32_t edge = EDGE_SUNKEN, std::uint32_t flags = BF_RECT) {
-    Bitmap bitmap;
-    bitmap.setHeight(height);
-    bitmap.setWidth(width);
-    RECT rect{0, 0, width, height};
-    DrawEdge(bitmap.canvas().handle(), &rect, edge, flags);
-    return capturePixels(bitmap.canvas().handle(), {0, 0, width, height});
-}
-
-bool onFrame(int x, int y, int width, int height) { return x < 2 || y < 2 || x >= width - 2 || y >= height - 2; }
+bool OnFrame(int x, int y, int width, int height) { return x < 2 || y < 2 || x >= width - 2 || y >= height - 2; }
 
 struct PaintCase {
     const char* what;
@@ -111,23 +74,23 @@ TEST_F(GaugePaint, FrameAreasAndTextMatchTheState) {
         {"text hidden", 0, 100, 25, false, 58, nullptr},
         {"two thirds", 0, 3, 2, true, 156, "66 %"},
     };
-    const PixelGrid frame = sunkenEdgeReference(239, 23);
+    const PixelGrid frame = SunkenEdgeReference(239, 23);
     for (const PaintCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto gauge = mainWindowGauge();
-        gauge->setMaxValue(c.maxValue);
-        gauge->setMinValue(c.minValue);
-        gauge->setProgress(c.progress);
-        gauge->setShowText(c.showText);
-        const PixelGrid pixels = paintAlone(*gauge);
+        auto gauge = MainWindowGauge();
+        gauge->SetMaxValue(c.maxValue);
+        gauge->SetMinValue(c.minValue);
+        gauge->SetProgress(c.progress);
+        gauge->SetShowText(c.showText);
+        const PixelGrid pixels = PaintAlone(*gauge);
         const int w = 235, h = 19;
-        const PixelGrid done = interiorReference(c.text, w, h, kNavy, kWhite);
-        const PixelGrid remaining = interiorReference(c.text, w, h, kWhite, kNavy);
+        const PixelGrid done = InteriorReference(c.text, w, h, kNavy, kWhite);
+        const PixelGrid remaining = InteriorReference(c.text, w, h, kWhite, kNavy);
         int wrong = 0, inkLeft = 0, inkRight = 0;
         for (int y = 0; y < 23; ++y) {
             for (int x = 0; x < 239; ++x) {
                 std::uint32_t expected;
-                if (onFrame(x, y, 239, 23)) {
+                if (OnFrame(x, y, 239, 23)) {
                     expected = frame.at(x, y);
                 } else if (x - 2 < c.split) {
                     expected = done.at(x - 2, y - 2);
@@ -153,9 +116,9 @@ TEST_F(GaugePaint, FrameAreasAndTextMatchTheState) {
 }
 
 TEST_F(GaugePaint, QuarterIsNavyFromTwoToFiftyNineAndWhiteFromSixty) {
-    auto gauge = mainWindowGauge();
-    gauge->setProgress(25);
-    const PixelGrid pixels = paintAlone(*gauge);
+    auto gauge = MainWindowGauge();
+    gauge->SetProgress(25);
+    const PixelGrid pixels = PaintAlone(*gauge);
     for (int y = 2; y <= 20; ++y) {
         EXPECT_EQ(pixels.at(2, y), kNavy) << y;
         EXPECT_EQ(pixels.at(59, y), kNavy) << y;
@@ -184,18 +147,18 @@ TEST_F(GaugePaint, RepaintsAfterStateAndSizeChangesMatchAFirstPaint) {
         {"no interior", 4, 4, 60, true},
         {"back to the window's size", 239, 23, 3, true},
     };
-    auto reused = mainWindowGauge();
+    auto reused = MainWindowGauge();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        auto fresh = mainWindowGauge(step.width, step.height);
+        auto fresh = MainWindowGauge(step.width, step.height);
         for (TLuGauge* gauge : {reused.get(), fresh.get()}) {
-            gauge->setWidth(step.width);
-            gauge->setHeight(step.height);
-            gauge->setProgress(step.progress);
-            gauge->setShowText(step.showText);
+            gauge->SetWidth(step.width);
+            gauge->SetHeight(step.height);
+            gauge->SetProgress(step.progress);
+            gauge->SetShowText(step.showText);
         }
-        const PixelGrid expected = paintAlone(*fresh);
-        const PixelGrid pixels = paintAlone(*reused);
+        const PixelGrid expected = PaintAlone(*fresh);
+        const PixelGrid pixels = PaintAlone(*reused);
         int wrong = 0;
         for (int y = 0; y < step.height; ++y)
             for (int x = 0; x < step.width; ++x) wrong += pixels.at(x, y) != expected.at(x, y);
@@ -203,48 +166,11 @@ TEST_F(GaugePaint, RepaintsAfterStateAndSizeChangesMatchAFirstPaint) {
     }
 }
 
-struct EdgeStyle {
-    std::uint8_t style;
-    std::uint32_t edge;
-    std::uint32_t flags;
-};
-
-TEST(DrawFrameEdge, StylesDrawTheirEdgeAndIgnoreTheTopBit) {
-    const EdgeStyle styles[] = {
-        {0, EDGE_RAISED, BF_RECT},         {1, EDGE_SUNKEN, BF_RECT},
-        {129, EDGE_SUNKEN, BF_RECT},       {2, EDGE_RAISED, BF_RECT | BF_SOFT},
-        {3, EDGE_SUNKEN, BF_RECT | BF_SOFT}, {4, BDR_RAISEDINNER, BF_RECT},
-        {5, BDR_SUNKENOUTER, BF_RECT},     {133, BDR_SUNKENOUTER, BF_RECT},
-    };
-    for (const EdgeStyle& s : styles) {
-        Bitmap bitmap;
-        bitmap.setHeight(23);
-        bitmap.setWidth(60);
-        HDC dc = bitmap.canvas().handle();
-        RECT all{0, 0, 60, 23};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        const vx::window::Rect rect{0, 0, 60, 23};
-        vx::window::Rect passed = rect;
-        vx::ui::DrawFrameEdge(bitmap.canvas(), passed, s.style);
-        EXPECT_EQ(passed, rect) << "the caller's rectangle stays as it was";
-
-        Bitmap reference;
-        reference.setHeight(23);
-        reference.setWidth(60);
-        FillRect(reference.canvas().handle(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        RECT edgeRect{0, 0, 60, 23};
-        DrawEdge(reference.canvas().handle(), &edgeRect, s.edge, s.flags);
-        EXPECT_EQ(capturePixels(dc, {0, 0, 60, 23}).pixels,
-                  capturePixels(reference.canvas().handle(), {0, 0, 60, 23}).pixels)
-            << "style " << int{s.style};
-    }
-}
-
 // How many more GDI objects this process could make now: brushes are made
 // until the system refuses one (or a generous cap), then all deleted.
 // Wine's GetGuiResources counts nothing, so this is the count that works
 // on both.
-int gdiHeadroom() {
+int GdiHeadroom() {
     std::vector<HBRUSH> brushes;
     while (brushes.size() < 200000) {
         HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
@@ -256,19 +182,19 @@ int gdiHeadroom() {
 }
 
 TEST_F(GaugePaint, ManyPaintsLeaveNoGdiObjectsBehind) {
-    auto gauge = mainWindowGauge();
+    auto gauge = MainWindowGauge();
     Bitmap bitmap;
-    bitmap.setHeight(23);
-    bitmap.setWidth(239);
-    gauge->Paint(bitmap.canvas());  // the first paint may load what the system keeps
+    bitmap.SetHeight(23);
+    bitmap.SetWidth(239);
+    gauge->Paint(bitmap.Canvas());  // the first paint may load what the system keeps
     const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const int headroom = gdiHeadroom();
+    const int headroom = GdiHeadroom();
     ASSERT_LT(headroom, 200000) << "the process's GDI objects are not limited here";
     for (int i = 0; i < 300; ++i) {
-        gauge->setProgress(i % 101);
-        gauge->Paint(bitmap.canvas());
+        gauge->SetProgress(i % 101);
+        gauge->Paint(bitmap.Canvas());
     }
-    EXPECT_EQ(gdiHeadroom(), headroom) << "after 300 paints";
+    EXPECT_EQ(GdiHeadroom(), headroom) << "after 300 paints";
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), counted) << "after 300 paints";
 }
 

@@ -41,11 +41,6 @@ TEST(GaugeText, TruncatedPercentageInExtendedPrecision) {
     }
 }
 
-TEST(GaugeText, LongDoubleIsX87Extended) {
-    // The 52 and 58 above only come out with a 64-bit significand.
-    EXPECT_EQ(std::numeric_limits<long double>::digits, 64);
-}
-
 struct SplitCase {
     int width;
     std::int32_t minValue, maxValue, progress;

@@ -1,4 +1,4 @@
-// The progress window as its form resource and FormCreate make it.
+// The progress window as its layout table and FormCreate make it.
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
-#include "ui/placement.hpp"
+#include "window/bitmap.hpp"
 #include "window/text_encoding.hpp"
 
 namespace {
@@ -14,61 +14,94 @@ namespace {
 using vx::ui::TMainForm;
 
 TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
-    TMainForm form(vx::test::testApplication());
-    EXPECT_FALSE(IsWindowVisible(form.handle()));
+    TMainForm form(vx::test::TestApplication());
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
     wchar_t caption[16] = {};
-    GetWindowTextW(form.handle(), caption, 16);
+    GetWindowTextW(form.Handle(), caption, 16);
     EXPECT_STREQ(caption, L"\u5B89\u88C5");  // 安装, whatever the ANSI code page
     EXPECT_EQ(form.ClientWidth(), 306);
     EXPECT_EQ(form.ClientHeight(), 104);
-    const LONG_PTR style = GetWindowLongPtrW(form.handle(), GWL_STYLE);
+    const LONG_PTR style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
-    EXPECT_EQ(GetWindow(form.handle(), GW_OWNER), vx::test::testApplication().handle());
-    EXPECT_EQ(form.font().name, vx::window::cp936FromWide(L"\u5B8B\u4F53"));  // 宋体
-    EXPECT_EQ(form.font().height, -12);
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), vx::test::TestApplication().Handle());
+    EXPECT_EQ(form.Font().Name, vx::window::Cp936FromWide(L"\u5B8B\u4F53"));  // 宋体
+    EXPECT_EQ(form.Font().Height, -12);
 }
 
-TEST(MainForm, ComponentsSitWhereTheResourcePutsThem) {
-    TMainForm form(vx::test::testApplication());
-    const struct {
-        vx::window::GraphicControl& control;
-        vx::window::Rect bounds;
-    } cases[] = {
-        {form.IcoImage(), {12, 10, 44, 42}},
-        {form.MessageLabel(), {58, 10, 297, 63}},
-        {form.ProgressBar(), {58, 70, 297, 93}},
-    };
-    ASSERT_EQ(form.controls().size(), 3u);
-    for (const auto& c : cases) EXPECT_EQ(c.control.boundsRect(), c.bounds) << c.control.name();
+// What the shown window has on it, read back from its client area: the
+// icon at (12, 10), the message "*" in the rectangle (58, 10)-(297, 63),
+// and the gauge at 0 % in the rectangle (58, 70)-(297, 93), with the
+// button face around each of them.
+TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
+    TMainForm form(vx::test::TestApplication());
+    form.PlaceAndShow(false);
+    form.Repaint();
+    HDC dc = GetDC(form.Handle());
+    const vx::test::PixelGrid client = vx::test::CapturePixels(dc, {0, 0, 306, 104});
+    ReleaseDC(form.Handle(), dc);
+    const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
 
-    EXPECT_EQ(form.MessageLabel().caption(), "*");
-    EXPECT_TRUE(form.MessageLabel().wordWrap());
-    EXPECT_TRUE(form.MessageLabel().transparent());
-    EXPECT_TRUE(form.MessageLabel().parentFont());
+    // The icon, as DrawIconEx draws it on the button face.
+    vx::window::Bitmap icon;
+    icon.SetHeight(32);
+    icon.SetWidth(32);
+    RECT all{0, 0, 32, 32};
+    FillRect(icon.Canvas().Handle(), &all, GetSysColorBrush(COLOR_BTNFACE));
+    DrawIconEx(icon.Canvas().Handle(), 0, 0, vx::test::TestApplication().Icon(), 0, 0, 0, nullptr, DI_NORMAL);
+    const vx::test::PixelGrid iconPixels = vx::test::CapturePixels(icon.Canvas().Handle(), {0, 0, 32, 32});
+    int wrongIcon = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) wrongIcon += client.at(12 + x, 10 + y) != iconPixels.at(x, y);
+    EXPECT_EQ(wrongIcon, 0) << "the icon is not at (12, 10)";
 
-    const vx::ui::TLuGauge& gauge = form.ProgressBar();
-    EXPECT_EQ(gauge.MinValue(), 0);
-    EXPECT_EQ(gauge.MaxValue(), 100);
-    EXPECT_EQ(gauge.Progress(), 0);
-    EXPECT_TRUE(gauge.ShowText());
-    EXPECT_FALSE(gauge.parentFont());
-    EXPECT_EQ(gauge.font().name, "MS Sans Serif");
-    EXPECT_EQ(gauge.font().height, -11);
-    EXPECT_TRUE(gauge.font().style.bold);
+    // The message: ink only inside its rectangle.
+    int inkInside = 0, inkOutside = 0;
+    for (int y = 0; y < 104; ++y) {
+        for (int x = 46; x < 306; ++x) {
+            if (client.at(x, y) != RGB(0, 0, 0)) continue;
+            const bool inLabel = x >= 58 && x < 297 && y >= 10 && y < 63;
+            (inLabel ? inkInside : inkOutside) += 1;
+        }
+    }
+    EXPECT_GT(inkInside, 0) << "no \"*\" in the message's place";
+    EXPECT_EQ(inkOutside, 0);
+
+    // The gauge: the sunken frame exactly on its rectangle, the interior
+    // white with "0 %" in navy, bold MS Sans Serif.
+    const vx::test::PixelGrid frame = vx::test::SunkenEdgeReference(239, 23);
+    const vx::test::PixelGrid interior =
+        vx::test::InteriorReference("0 %", 235, 19, RGB(255, 255, 255), RGB(0, 0, 128));
+    int wrongGauge = 0;
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 239; ++x) {
+            const bool onFrame = x < 2 || y < 2 || x >= 237 || y >= 21;
+            const std::uint32_t expected = onFrame ? frame.at(x, y) : interior.at(x - 2, y - 2);
+            wrongGauge += client.at(58 + x, 70 + y) != expected;
+        }
+    }
+    EXPECT_EQ(wrongGauge, 0) << "the gauge is not at (58, 70), 239 by 23, showing 0 %";
+    for (int y = 70; y < 93; ++y) {
+        EXPECT_EQ(client.at(57, y), face) << y;
+        EXPECT_EQ(client.at(297, y), face) << y;
+    }
+    for (int x = 58; x < 297; ++x) {
+        EXPECT_EQ(client.at(x, 69), face) << x;
+        EXPECT_EQ(client.at(x, 93), face) << x;
+    }
 }
 
 TEST(MainForm, FormCreateRemovesCloseAndShowsTheIcon) {
-    TMainForm form(vx::test::testApplication());
-    HMENU menu = GetSystemMenu(form.handle(), FALSE);
+    TMainForm form(vx::test::TestApplication());
+    HMENU menu = GetSystemMenu(form.Handle(), FALSE);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Close is still there";
     EXPECT_NE(GetMenuState(menu, SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "the rest stays";
 
-    ASSERT_NE(form.IcoImage().icon(), nullptr);
+    ASSERT_NE(form.IcoImage().Icon(), nullptr);
     ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(form.IcoImage().icon(), &info));
+    ASSERT_TRUE(GetIconInfo(form.IcoImage().Icon(), &info));
     BITMAP colour{};
     GetObjectW(info.hbmColor, sizeof colour, &colour);
     EXPECT_EQ(colour.bmWidth, 32);
@@ -77,17 +110,26 @@ TEST(MainForm, FormCreateRemovesCloseAndShowsTheIcon) {
     DeleteObject(info.hbmMask);
 }
 
+// Without a splash, centred on the whole screen; with one, its bottom
+// right corner 20 pixels inside the work area's.
 TEST(MainForm, PlacedByTheSplashRuleAndShown) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT workArea{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
     for (bool splashFound : {false, true}) {
-        TMainForm form(vx::test::testApplication());
-        form.placeAndShow(splashFound);
-        const vx::window::Point expected =
-            vx::ui::mainWindowPlace(vx::window::primaryScreen(), {form.Width(), form.Height()}, splashFound);
+        TMainForm form(vx::test::TestApplication());
+        form.PlaceAndShow(splashFound);
         RECT rect{};
-        GetWindowRect(form.handle(), &rect);
-        EXPECT_EQ(rect.left, expected.x) << splashFound;
-        EXPECT_EQ(rect.top, expected.y) << splashFound;
-        EXPECT_TRUE(IsWindowVisible(form.handle()));
+        GetWindowRect(form.Handle(), &rect);
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        if (splashFound) {
+            EXPECT_EQ(rect.right, workArea.right - 20);
+            EXPECT_EQ(rect.bottom, workArea.bottom - 20);
+        } else {
+            EXPECT_EQ(rect.left, (screenWidth - width) / 2);
+            EXPECT_EQ(rect.top, (screenHeight - height) / 2);
+        }
+        EXPECT_TRUE(IsWindowVisible(form.Handle())) << splashFound;
     }
 }
 
@@ -132,16 +174,16 @@ TEST(MainForm, SplashPlacementKeepsClearOfTheTaskbar) {
         ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &reported, 0));
         ASSERT_EQ(reported.bottom, c.workArea.bottom) << c.taskbar << ": the work area was not taken";
 
-        TMainForm withSplash(vx::test::testApplication());
-        withSplash.placeAndShow(true);
+        TMainForm withSplash(vx::test::TestApplication());
+        withSplash.PlaceAndShow(true);
         RECT rect{};
-        GetWindowRect(withSplash.handle(), &rect);
+        GetWindowRect(withSplash.Handle(), &rect);
         EXPECT_EQ(rect.right, c.workArea.right - 20) << c.taskbar;
         EXPECT_EQ(rect.bottom, c.workArea.bottom - 20) << c.taskbar;
 
-        TMainForm centred(vx::test::testApplication());
-        centred.placeAndShow(false);
-        GetWindowRect(centred.handle(), &rect);
+        TMainForm centred(vx::test::TestApplication());
+        centred.PlaceAndShow(false);
+        GetWindowRect(centred.Handle(), &rect);
         EXPECT_EQ(rect.left, (width - centred.Width()) / 2) << c.taskbar;
         EXPECT_EQ(rect.top, (height - centred.Height()) / 2) << c.taskbar;
     }

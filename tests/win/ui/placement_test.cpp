@@ -50,7 +50,7 @@ TEST(MainWindowPlace, CentredOnTheScreenOrBottomRightOfTheWorkArea) {
         {"taskbar on the right, centred", {{1024, 768}, {0, 0, 962, 768}}, {312, 129}, false, {356, 319}},
     };
     for (const PlaceCase& c : cases) {
-        EXPECT_EQ(vx::ui::mainWindowPlace(c.screen, c.window, c.splashFound), c.place) << c.name;
+        EXPECT_EQ(vx::ui::MainWindowPlace(c.screen, c.window, c.splashFound), c.place) << c.name;
     }
 }
 
@@ -67,7 +67,7 @@ TEST(ScreenCentredPosition, NegativeRaisedToZero) {
         {{1024, 768}, {427, 1000}, {298, 0}},
     };
     for (const CentreCase& c : cases) {
-        EXPECT_EQ(vx::window::screenCentredPosition(c.screen, c.window), c.place)
+        EXPECT_EQ(vx::window::ScreenCentredPosition(c.screen, c.window), c.place)
             << c.window.width << "x" << c.window.height;
     }
 }

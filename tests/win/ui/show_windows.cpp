@@ -13,7 +13,9 @@
 #include <fstream>
 #include <string>
 
+#include "bootstrap/paced_extraction.hpp"
 #include "bootstrap/seams.hpp"
+#include "setup/win32_seams.hpp"
 #include "test_support.hpp"
 #include "ui/bootstrap_windows.hpp"
 #include "window/bitmap.hpp"
@@ -28,12 +30,12 @@ public:
 };
 
 // A splash picture with a gradient and a Chinese headline.
-vx::test::PixelGrid splashPicture() {
+vx::test::PixelGrid SplashPicture() {
     const int width = 427, height = 273;
     vx::window::Bitmap bitmap;
-    bitmap.setHeight(height);
-    bitmap.setWidth(width);
-    HDC dc = bitmap.canvas().handle();
+    bitmap.SetHeight(height);
+    bitmap.SetWidth(width);
+    HDC dc = bitmap.Canvas().Handle();
     for (int y = 0; y < height; ++y) {
         HBRUSH brush = CreateSolidBrush(RGB(20, 40 + y * 120 / height, 120 + y * 100 / height));
         RECT row{0, y, width, y + 1};
@@ -49,48 +51,49 @@ vx::test::PixelGrid splashPicture() {
     DrawTextW(dc, L"\u793A\u4F8B\u8F6F\u4EF6 2.0", -1, &area, DT_CENTER | DT_SINGLELINE);
     SelectObject(dc, previous);
     DeleteObject(font);
-    return vx::test::capturePixels(dc, {0, 0, width, height});
+    return vx::test::CapturePixels(dc, {0, 0, width, height});
 }
 
-void screenshot(const std::string& path) {
+void Screenshot(const std::string& path) {
     HDC screen = GetDC(nullptr);
-    const vx::test::PixelGrid grid = vx::test::capturePixels(
+    const vx::test::PixelGrid grid = vx::test::CapturePixels(
         screen, {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     ReleaseDC(nullptr, screen);
-    vx::test::writeBitmapFile(path, grid);
+    vx::test::WriteBitmapFile(path, grid);
 }
 
 // Lets the windows settle as they would during the extraction's message
 // dispatching, then takes the screenshot.
-void settleAndShoot(vx::window::Application& application, const std::string& path) {
+void SettleAndShoot(vx::window::Application& application, const std::string& path) {
     for (int i = 0; i < 10; ++i) {
         application.ProcessMessages();
         Sleep(50);
     }
-    screenshot(path);
+    Screenshot(path);
 }
 
-void run(vx::window::Application& application, const std::string& outputDir, const char* splashContent,
+void Run(vx::window::Application& application, const std::string& outputDir, const char* splashContent,
          const std::string& shot, int holdSeconds) {
     TickClock clock;
     vx::test::ScratchDirectory source;
     if (splashContent == nullptr) {
-        vx::test::writeBitmapFile(source.path() + "Setup.bmp", splashPicture());
+        vx::test::WriteBitmapFile(source.path() + "Setup.bmp", SplashPicture());
     } else if (*splashContent != '\0') {
         std::ofstream(source.path() + "Setup.bmp", std::ios::binary) << splashContent;
     }
-    vx::ui::Win32BootstrapWindows windows(application, clock);
+    vx::Win32FileSystem files;
+    vx::ui::Win32BootstrapWindows windows(application, files);
     const bool found = windows.ShowSplash(source.path());
     windows.PlaceAndShowMain(found);
     // A title with an ampersand pair (shows one) before the fixed sentence.
-    windows.ShowMessage(vx::window::cp936FromWide(
+    windows.ShowMessage(vx::window::Cp936FromWide(
         L"\u793A\u4F8B\u8F6F\u4EF6 && \u5DE5\u5177 2.0"
         L"\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8Vardenix(TM)\u5B89\u88C5\u7A0B\u5E8F\u5411\u5BFC,"
         L"\u4EE5\u5E2E\u52A9\u5B8C\u6210\u63A5\u4E0B\u6765\u7684\u5DE5\u4F5C,\u8BF7\u7A0D\u5019..."));
-    vx::ExtractionHost& host = windows.HostForExtraction();
+    vx::PacedGaugeHost host(windows, clock);
     host.SetProgressMaximum(1000);
     host.ChunkRead(530);  // 53 %, which the gauge shows as 52 %
-    settleAndShoot(application, outputDir + "\\" + shot);
+    SettleAndShoot(application, outputDir + "\\" + shot);
     const DWORD end = GetTickCount() + static_cast<DWORD>(holdSeconds) * 1000;
     while (static_cast<int>(end - GetTickCount()) > 0) {
         host.DispatchMessages();
@@ -104,9 +107,9 @@ void run(vx::window::Application& application, const std::string& outputDir, con
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::string outputDir = __argc > 1 ? __argv[1] : ".";
     const int hold = __argc > 2 ? std::atoi(__argv[2]) : 0;
-    vx::window::Application application;
-    run(application, outputDir, nullptr, "splash.bmp", hold);
-    run(application, outputDir, "BM not a bitmap", "bad_splash.bmp", 0);
-    run(application, outputDir, "", "no_splash.bmp", 0);
+    vx::window::Application application("show_windows");
+    Run(application, outputDir, nullptr, "splash.bmp", hold);
+    Run(application, outputDir, "BM not a bitmap", "bad_splash.bmp", 0);
+    Run(application, outputDir, "", "no_splash.bmp", 0);
     return 0;
 }

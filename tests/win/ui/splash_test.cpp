@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "setup/win32_seams.hpp"
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
 #include "ui/splash.hpp"
-#include "window/form.hpp"
 
 namespace {
 
@@ -32,10 +32,10 @@ TEST(SplashFiles, ChosenByColourDepth) {
         {32, "Setup.bmp", "setup.bmp", "Setup.bmp"},
     };
     for (const auto& c : cases) {
-        const vx::ui::SplashFileNames names = vx::ui::splashFileNamesFor(c.bits);
-        EXPECT_STREQ(names.existence, c.existence) << c.bits;
-        EXPECT_STREQ(names.measuring, c.measuring) << c.bits;
-        EXPECT_STREQ(names.picture, c.picture) << c.bits;
+        const vx::ui::SplashFileNames names = vx::ui::SplashFileNamesFor(c.bits);
+        EXPECT_STREQ(names.Existence, c.existence) << c.bits;
+        EXPECT_STREQ(names.Measuring, c.measuring) << c.bits;
+        EXPECT_STREQ(names.Picture, c.picture) << c.bits;
     }
 }
 
@@ -52,9 +52,9 @@ struct SplashCase {
 };
 
 TEST(SplashStep, FindsMeasuresPlacesAndShows) {
-    auto& application = vx::test::testApplication();
+    auto& application = vx::test::TestApplication();
     // The test display has at least 16 bits per pixel.
-    ASSERT_GE(vx::ui::displayBitsPerPixel(application.handle()), 16);
+    ASSERT_GE(vx::ui::DisplayBitsPerPixel(application.Handle()), 16);
     const SplashCase cases[] = {
         {"no file", nullptr, Content::None, 0, 0, false, false, {}},
         {"picture", "Setup.bmp", Content::Picture, 427, 273, true, true, {298, 247, 725, 520}},
@@ -67,39 +67,40 @@ TEST(SplashStep, FindsMeasuresPlacesAndShows) {
     for (const SplashCase& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDirectory directory;
-        const vx::test::PixelGrid picture = vx::test::patternPicture(c.width, c.height);
+        const vx::test::PixelGrid picture = vx::test::PatternPicture(c.width, c.height);
         if (c.content == Content::Picture) {
-            vx::test::writeBitmapFile(directory.path() + c.fileName, picture);
+            vx::test::WriteBitmapFile(directory.path() + c.fileName, picture);
         } else if (c.content == Content::Garbage) {
             std::ofstream(directory.path() + c.fileName, std::ios::binary) << "BM this is no bitmap at all";
         } else if (c.content == Content::Directory) {
             CreateDirectoryA((directory.path() + c.fileName).c_str(), nullptr);
         }
         vx::ui::TMainForm owner(application);
+        vx::Win32FileSystem files;
         std::unique_ptr<vx::ui::TPicForm> splash;
-        EXPECT_EQ(vx::ui::showSplash(application, owner, directory.path(), splash), c.found);
-        const bool shown = splash && IsWindowVisible(splash->handle());
+        EXPECT_EQ(vx::ui::ShowSplash(application, owner, files, directory.path(), splash), c.found);
+        const bool shown = splash && IsWindowVisible(splash->Handle());
         EXPECT_EQ(shown, c.shown);
         if (!shown || !c.shown) continue;
 
         RECT rect{};
-        GetWindowRect(splash->handle(), &rect);
+        GetWindowRect(splash->Handle(), &rect);
         EXPECT_EQ((vx::window::Rect{rect.left, rect.top, rect.right, rect.bottom}), c.rect);
         EXPECT_EQ(splash->ClientWidth(), c.width) << "no frame";
         EXPECT_EQ(splash->ClientHeight(), c.height) << "no frame";
-        EXPECT_FALSE(GetWindowLongPtrW(splash->handle(), GWL_STYLE) & WS_CAPTION);
-        EXPECT_EQ(GetWindow(splash->handle(), GW_OWNER), owner.handle());
-        EXPECT_EQ(splash->PicImage().boundsRect(), (vx::window::Rect{0, 0, c.width, c.height}));
+        EXPECT_FALSE(GetWindowLongPtrW(splash->Handle(), GWL_STYLE) & WS_CAPTION);
+        EXPECT_EQ(GetWindow(splash->Handle(), GW_OWNER), owner.Handle());
+        EXPECT_EQ(splash->PicImage().BoundsRect(), (vx::window::Rect{0, 0, c.width, c.height}));
 
         // Painted at once: the picture's pixels are on the window now (as
         // far as the screen shows them).
         const int right = std::min(c.width, GetSystemMetrics(SM_CXSCREEN)) - 1;
         const int bottom = std::min(c.height, GetSystemMetrics(SM_CYSCREEN)) - 1;
-        HDC dc = GetDC(splash->handle());
+        HDC dc = GetDC(splash->Handle());
         EXPECT_EQ(GetPixel(dc, 5, 5), picture.at(5, 5));
         EXPECT_EQ(GetPixel(dc, right, bottom), picture.at(right, bottom));
         EXPECT_EQ(GetPixel(dc, 5, bottom), picture.at(5, bottom));
-        ReleaseDC(splash->handle(), dc);
+        ReleaseDC(splash->Handle(), dc);
     }
 }
 

@@ -3,20 +3,22 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "window/bitmap.hpp"
 #include "window/handles.hpp"
+#include "window/text_encoding.hpp"
 
 namespace vx::test {
 
-window::Application& testApplication() {
-    static window::Application application;
+window::Application& TestApplication() {
+    static window::Application application("ui_win_tests");
     return application;
 }
 
-PixelGrid capturePixels(HDC source, const window::Rect& area) {
+PixelGrid CapturePixels(HDC source, const window::Rect& area) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = area.width();
-    info.bmiHeader.biHeight = -area.height();  // top-down rows
+    info.bmiHeader.biWidth = area.Width();
+    info.bmiHeader.biHeight = -area.Height();  // top-down rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -25,12 +27,12 @@ PixelGrid capturePixels(HDC source, const window::Rect& area) {
     window::OwnedMemoryDC dc(CreateCompatibleDC(nullptr));
     if (!section || !dc) throw std::runtime_error("capturePixels: no DIB section");
     HGDIOBJ previous = SelectObject(dc.get(), section.get());
-    BitBlt(dc.get(), 0, 0, area.width(), area.height(), source, area.left, area.top, SRCCOPY);
+    BitBlt(dc.get(), 0, 0, area.Width(), area.Height(), source, area.left, area.top, SRCCOPY);
     GdiFlush();
-    PixelGrid grid{area.width(), area.height(), {}};
+    PixelGrid grid{area.Width(), area.Height(), {}};
     const auto* bgra = static_cast<const std::uint8_t*>(bits);
-    grid.pixels.reserve(static_cast<std::size_t>(area.width() * area.height()));
-    for (int i = 0; i < area.width() * area.height(); ++i) {
+    grid.pixels.reserve(static_cast<std::size_t>(area.Width() * area.Height()));
+    for (int i = 0; i < area.Width() * area.Height(); ++i) {
         const std::uint8_t* p = bgra + 4 * i;
         grid.pixels.push_back(RGB(p[2], p[1], p[0]));
     }
@@ -38,7 +40,7 @@ PixelGrid capturePixels(HDC source, const window::Rect& area) {
     return grid;
 }
 
-void writeBitmapFile(const std::string& path, const PixelGrid& grid) {
+void WriteBitmapFile(const std::string& path, const PixelGrid& grid) {
     const int rowBytes = (grid.width * 3 + 3) & ~3;
     const std::uint32_t imageSize = static_cast<std::uint32_t>(rowBytes * grid.height);
     BITMAPFILEHEADER file{};
@@ -68,7 +70,7 @@ void writeBitmapFile(const std::string& path, const PixelGrid& grid) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-PixelGrid patternPicture(int width, int height) {
+PixelGrid PatternPicture(int width, int height) {
     PixelGrid grid{width, height, {}};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -81,6 +83,41 @@ PixelGrid patternPicture(int width, int height) {
         }
     }
     return grid;
+}
+
+PixelGrid InteriorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink) {
+    window::Bitmap bitmap;
+    bitmap.SetHeight(h);
+    bitmap.SetWidth(w);
+    HDC dc = bitmap.Canvas().Handle();
+    HBRUSH brush = CreateSolidBrush(fill);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    if (text != nullptr) {
+        HFONT font = CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
+        HGDIOBJ previous = SelectObject(dc, font);
+        const std::wstring wide = window::WideFromCp936(text);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        SetTextColor(dc, ink);
+        SetBkColor(dc, fill);
+        SetBkMode(dc, OPAQUE);
+        TextOutW(dc, w / 2 - extent.cx / 2, h / 2 - extent.cy / 2, wide.c_str(), static_cast<int>(wide.size()));
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    return CapturePixels(dc, {0, 0, w, h});
+}
+
+PixelGrid SunkenEdgeReference(int width, int height) {
+    window::Bitmap bitmap;
+    bitmap.SetHeight(height);
+    bitmap.SetWidth(width);
+    RECT rect{0, 0, width, height};
+    DrawEdge(bitmap.Canvas().Handle(), &rect, EDGE_SUNKEN, BF_RECT);
+    return CapturePixels(bitmap.Canvas().Handle(), {0, 0, width, height});
 }
 
 ScratchDirectory::ScratchDirectory() {
@@ -115,14 +152,14 @@ ScratchDirectory::~ScratchDirectory() {
     RemoveDirectoryA(path_.c_str());
 }
 
-std::unique_ptr<ui::TPicForm> makeHostForm(int width, int height) {
-    auto form = std::make_unique<ui::TPicForm>(testApplication(), testApplication().handle());
-    form->PicImage().setVisible(false);
-    form->setWidth(width);
-    form->setHeight(height);
+std::unique_ptr<ui::TPicForm> MakeHostForm(int width, int height) {
+    auto form = std::make_unique<ui::TPicForm>(TestApplication(), TestApplication().Handle());
+    form->PicImage().SetVisible(false);
+    form->SetWidth(width);
+    form->SetHeight(height);
     form->Show();
-    form->setLeft(0);
-    form->setTop(0);
+    form->SetLeft(0);
+    form->SetTop(0);
     form->Update();
     return form;
 }
@@ -131,7 +168,7 @@ namespace {
 
 // A named CALLBACK function, not a lambda: on i686 a lambda converts only
 // to a cdecl pointer, and the enumeration calls stdcall.
-BOOL CALLBACK countFormWindow(HWND window, LPARAM counter) {
+BOOL CALLBACK CountFormWindow(HWND window, LPARAM counter) {
     wchar_t name[32] = {};
     GetClassNameW(window, name, 32);
     if (std::wstring(name) == window::kFormWindowClass) ++*reinterpret_cast<int*>(counter);
@@ -140,9 +177,9 @@ BOOL CALLBACK countFormWindow(HWND window, LPARAM counter) {
 
 }  // namespace
 
-int liveFormWindows() {
+int LiveFormWindows() {
     int count = 0;
-    EnumThreadWindows(GetCurrentThreadId(), countFormWindow, reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), CountFormWindow, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 

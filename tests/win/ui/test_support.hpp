@@ -15,7 +15,7 @@
 
 namespace vx::test {
 
-window::Application& testApplication();
+window::Application& TestApplication();
 
 // Pixels as 0x00BBGGRR values, row by row from the top.
 struct PixelGrid {
@@ -26,11 +26,18 @@ struct PixelGrid {
 };
 
 // Copies a rectangle of a device context into memory.
-PixelGrid capturePixels(HDC source, const window::Rect& area);
+PixelGrid CapturePixels(HDC source, const window::Rect& area);
 // Writes pixels as a 24-bit Windows bitmap file (also a screenshot).
-void writeBitmapFile(const std::string& path, const PixelGrid& grid);
+void WriteBitmapFile(const std::string& path, const PixelGrid& grid);
+// The interior the progress window's gauge should show in one colour
+// scheme, drawn by plain GDI: fill, then the text (none for nullptr) in the
+// gauge's font (MS Sans Serif, 11 pixels, bold) centred on an opaque
+// background of the fill colour.
+PixelGrid InteriorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink);
+// The sunken frame DrawEdge draws around a rectangle of that size.
+PixelGrid SunkenEdgeReference(int width, int height);
 // A picture of the given size with a pattern that shows its corners.
-PixelGrid patternPicture(int width, int height);
+PixelGrid PatternPicture(int width, int height);
 
 // A fresh empty directory under the temporary path, removed with its
 // files when the object goes.
@@ -49,9 +56,9 @@ private:
 
 // A shown, borderless form (the splash form) of the given client size at
 // the screen's top left corner, to place controls on.
-std::unique_ptr<ui::TPicForm> makeHostForm(int width, int height);
+std::unique_ptr<ui::TPicForm> MakeHostForm(int width, int height);
 
 // The number of our form windows that exist on this thread.
-int liveFormWindows();
+int LiveFormWindows();
 
 }  // namespace vx::test

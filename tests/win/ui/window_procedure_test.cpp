@@ -12,7 +12,6 @@ namespace {
 class FailingControl final : public vx::window::GraphicControl {
 public:
     using GraphicControl::GraphicControl;
-    std::string_view className() const noexcept override { return "TFailing"; }
     void Paint(vx::window::Canvas&) override {
         ++paints;
         throw std::runtime_error("paint failed");
@@ -21,24 +20,24 @@ public:
 };
 
 TEST(WindowProcedure, AFailingPaintStopsAtTheBoundary) {
-    auto form = vx::test::makeHostForm(120, 60);
-    auto control = std::make_unique<FailingControl>(*form, "Failing");
-    control->setBounds(10, 10, 50, 20);
+    auto form = vx::test::MakeHostForm(120, 60);
+    auto control = std::make_unique<FailingControl>(*form);
+    control->SetBounds(10, 10, 50, 20);
     FailingControl& failing = *control;
-    form->addControl(std::move(control));
+    form->AddControl(std::move(control));
 
     // Painted synchronously through the window procedure: the failure must
     // neither reach this caller nor end the process.
     EXPECT_NO_THROW(form->Repaint());
     EXPECT_GE(failing.paints, 1);
-    EXPECT_TRUE(IsWindow(form->handle()));
+    EXPECT_TRUE(IsWindow(form->Handle()));
     RECT update{};
-    EXPECT_FALSE(GetUpdateRect(form->handle(), &update, FALSE)) << "the failed paint would come back at once";
+    EXPECT_FALSE(GetUpdateRect(form->Handle(), &update, FALSE)) << "the failed paint would come back at once";
 
     // The window still answers later messages.
     EXPECT_NO_THROW(form->Repaint());
-    EXPECT_EQ(SendMessageW(form->handle(), WM_CLOSE, 0, 0), 0);
-    EXPECT_TRUE(IsWindow(form->handle()));
+    EXPECT_EQ(SendMessageW(form->Handle(), WM_CLOSE, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(form->Handle()));
 }
 
 }  // namespace
