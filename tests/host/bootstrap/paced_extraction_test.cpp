@@ -14,11 +14,11 @@ public:
     TimedWindows(EventLog& log, FakeClock& clock) : FakeWindows(log), clock_(clock) {}
     void AdvanceGauge(std::int32_t n) override {
         FakeWindows::AdvanceGauge(n);
-        advancedAt = clock_.now();
+        advancedAt = clock_.Now();
     }
     void UpdateGauge() override {
         FakeWindows::UpdateGauge();
-        updatedAt = clock_.now();
+        updatedAt = clock_.Now();
     }
     std::uint32_t advancedAt = 0;
     std::uint32_t updatedAt = 0;
