@@ -6,7 +6,7 @@
 #include "bootstrap/purge_directory.hpp"
 #include "bootstrap/temporary_path.hpp"
 #include "bootstrap/texts.hpp"
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 #include "package/ascii.hpp"
 #include "package/extraction.hpp"
 #include "package/package_files.hpp"

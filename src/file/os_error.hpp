@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 
 namespace vx {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 
 namespace vx {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "bootstrap/busy_delay.hpp"
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 #include "bootstrap/texts.hpp"
 #include "ui/splash.hpp"
 

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 #include "file/file.hpp"
 #endif
 
