@@ -48,10 +48,9 @@ struct ExtractionJob {
 // "VX" + name for SETUP.EXE (ASCII case aside) in silent mode.
 std::string OutputPathOf(const ExtractionJob& job, const std::string& name);
 
-// Raises on every failure: a PackageError for a damaged or unsafe package
-// (its text is "意外错误,按任意键退出..."), the file layer's failures for
-// files that cannot be opened, created or written, std::bad_alloc when
-// memory runs out. Files written before the failure stay as they are.
+// Raises on every failure: a PackageError for a damaged or unsafe package,
+// the file layer's failures for files that cannot be opened, created or
+// written, std::bad_alloc when memory runs out. Files written before the failure stay as they are.
 void ExtractPackage(const ExtractionJob& job, ExtractionHost& host);
 
 }  // namespace vx

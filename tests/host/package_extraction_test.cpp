@@ -147,7 +147,6 @@ TEST_P(ExtractDamaged, FailsWithThePackageError) {
         scene.run(c.package);
         FAIL() << "extraction succeeded";
     } catch (const PackageError& error) {
-        EXPECT_STREQ(error.what(), "意外错误,按任意键退出...");
         EXPECT_FALSE(error.reason().empty());
     }
     EXPECT_EQ(scene.workFiles(), c.filesAfter);

@@ -85,7 +85,7 @@ TEST(ListEntry, NameLengthAbove80AndNegativeSizeAreRefused) {
         FAIL() << "a negative size was accepted";
     } catch (const PackageError& error) {
         EXPECT_EQ(error.entryIndex(), 3u);
-        EXPECT_STREQ(error.what(), "意外错误,按任意键退出...");
+        EXPECT_EQ(error.reason(), "the compressed size 2147483648 is negative as a signed 32-bit number");
     }
 }
 
