@@ -1,12 +1,12 @@
 #include "package/extraction.hpp"
 
 #include <algorithm>
-#include <limits>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
 #include "package/entry_stream.hpp"
+#include "package/facts.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -28,9 +28,7 @@ public:
         std::uint32_t entriesToDo = list.count();
         DataFile = File::OpenForReading(Paths.data);
         const std::uint64_t dataSize = DataFile.size();
-        // The gauge takes the size as a signed 32-bit maximum.
-        if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-            throw PackageError("the data file is 2 GiB or larger");
+        if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
         Host.SetProgressMaximum(static_cast<std::int32_t>(dataSize));
 
         while (entriesToDo != 0) {
@@ -99,7 +97,7 @@ private:
 
 std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
     std::string fileName = name;
-    if (job.silentMode && AsciiUpper(name) == AsciiUpper("Setup.exe")) fileName = "VX" + name;
+    if (job.silentMode && IsSecondStageName(name)) fileName = "VX" + name;
     if (job.localName) fileName = job.localName(fileName);
     return JoinPath(job.workDir, fileName, job.codePage, kSystemSeparator);
 }

@@ -71,13 +71,10 @@ ListRecord ReadListRecord(const unsigned char* record) {
 
 ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index) {
     ListRecord fields = ReadListRecord(record.data());
-    if (fields.nameLength > kMaxNameLength)
-        throw PackageError("the name length " + std::to_string(fields.nameLength) + " is above 80", index);
-    if (fields.entry.CompressedSize < 0)
-        throw PackageError("the compressed size " +
-                               std::to_string(static_cast<std::uint32_t>(fields.entry.CompressedSize)) +
-                               " is negative as a signed 32-bit number",
-                           index, fields.entry.Name);
+    if (std::string problem = NameLengthProblem(fields.nameLength); !problem.empty())
+        throw PackageError(std::move(problem), index);
+    if (std::string problem = CompressedSizeProblem(fields.entry.CompressedSize); !problem.empty())
+        throw PackageError(std::move(problem), index, fields.entry.Name);
     return std::move(fields.entry);
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "file/file.hpp"
-#include "package/ascii.hpp"
+#include "package/facts.hpp"
 
 namespace vx {
 
@@ -20,34 +20,6 @@ inline constexpr std::size_t kTitleFieldSize = 260;
 inline constexpr std::size_t kLibraryFileSize = kTitleOffset + kTitleFieldSize;  // 556
 inline constexpr std::size_t kListEntrySize = 89;   // the record read in one piece
 inline constexpr std::size_t kListEntryStride = 93; // 4 unused bytes follow each record
-inline constexpr std::size_t kMaxNameLength = 80;
-
-// The names of a package's three files. The bootstrapper tests for one
-// spelling and opens another; where letter case is ignored, as on Windows,
-// both name the same file, and a writer may use either.
-struct PackageFileName {
-    const char* checked;  // the spelling whose presence is tested
-    const char* opened;   // the spelling that is opened
-};
-inline constexpr std::array<PackageFileName, 3> kPackageFileNames{{
-    {"_SETUP.LST", "_Setup.Lst"},
-    {"_SETUP.z", "_Setup.z"},
-    {"_SETUP.LIB", "_setup.lib"},
-}};
-inline constexpr const PackageFileName& kListFileName = kPackageFileNames[0];
-inline constexpr const PackageFileName& kDataFileName = kPackageFileNames[1];
-inline constexpr const PackageFileName& kLibraryFileName = kPackageFileNames[2];
-
-// Whether name is one of the three, ASCII case aside.
-inline bool IsPackageFileName(std::string_view name) {
-    return std::any_of(kPackageFileNames.begin(), kPackageFileNames.end(),
-                       [name](const PackageFileName& own) { return EqualIgnoringAsciiCase(name, own.checked); });
-}
-
-// The second stage: the entry that the bootstrapper starts from its
-// working directory once every entry is expanded.
-inline constexpr char kSecondStageName[] = "setup.exe";
-inline bool IsSecondStageName(std::string_view name) { return EqualIgnoringAsciiCase(name, kSecondStageName); }
 
 // Where the three files of the package in sourceDir lie. On Windows the
 // names as the bootstrapper opens them (the file system ignores case); on

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <vector>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
+#include "package/facts.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/command_line.hpp"
@@ -179,7 +179,7 @@ private:
             refuse(local, "cannot be read: " + SystemErrorText(error.code()));
             return std::nullopt;
         }
-        if (input.size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        if (!DataSizeFits(input.size))
             refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
         return input;
     }
@@ -297,7 +297,7 @@ int RunCreate(const CreateOptions& parsed) {
     std::vector<ExtraFile> extras;
     if (parsed.setupExe) {
         checkExtra("--setup-exe", *parsed.setupExe, checker, CheckBootstrapper);
-        extras.push_back({*parsed.setupExe, "Setup.exe"});
+        extras.push_back({*parsed.setupExe, kBootstrapperName});
     }
     for (const bool lowColour : {false, true}) {
         const std::string option = lowColour ? "--splash16" : "--splash";
@@ -306,7 +306,7 @@ int RunCreate(const CreateOptions& parsed) {
                 BitmapShape shape;
                 return CheckSplashBitmap(bytes, lowColour, shape);
             });
-            extras.push_back({*picture, lowColour ? "Setup16.bmp" : "Setup.bmp"});
+            extras.push_back({*picture, lowColour ? kLowColourSplashName : kSplashName});
         }
     }
     const bool hasSecondStage = std::any_of(
@@ -317,7 +317,7 @@ int RunCreate(const CreateOptions& parsed) {
     for (const std::string& warning : checker.warnings) Warn(warning);
     if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
 
-    std::vector<std::string> mediumNames = {"Setup.exe", "Setup.bmp", "Setup16.bmp"};
+    std::vector<std::string> mediumNames = {kBootstrapperName, kSplashName, kLowColourSplashName};
     for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.checked);
     // The folder is opened before the first file is written to it; a
     // refusal reads as one of that first file.
@@ -359,7 +359,7 @@ int RunCreate(const CreateOptions& parsed) {
     writeInto(createStaged(staged, kLibraryFileName.checked, outputDir), library.data(), library.size());
     for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
     // The splash of an earlier build must not ship with this one.
-    for (const char* splash : {"Setup.bmp", "Setup16.bmp"}) {
+    for (const char* splash : {kSplashName, kLowColourSplashName}) {
         const bool made = std::any_of(extras.begin(), extras.end(),
                                       [&](const ExtraFile& extra) { return extra.finalName == splash; });
         if (!made) staged.retire(splash);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <set>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "file/path.hpp"
 #include "package/ascii.hpp"
 #include "package/entry_stream.hpp"
+#include "package/facts.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -112,8 +112,8 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
             planned.entry = record.entry;
             planned.offset = offset;
             const std::string& name = planned.entry.Name;
-            if (record.nameLength > kMaxNameLength) {
-                planned.problem = "the name length " + std::to_string(record.nameLength) + " is above 80";
+            if (std::string problem = NameLengthProblem(record.nameLength); !problem.empty()) {
+                planned.problem = std::move(problem);
             } else if (std::string reason = UnsafeNameReason(name); !reason.empty()) {
                 planned.problem = std::move(reason);
             } else if (const auto local = FromPackageText(name)) {
@@ -125,9 +125,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
             }
             if (planned.entry.CompressedSize < 0) {
                 // Where the streams after it start cannot be known.
-                planned.problem = "the compressed size " +
-                                  std::to_string(static_cast<std::uint32_t>(planned.entry.CompressedSize)) +
-                                  " is negative as a signed 32-bit number";
+                planned.problem = CompressedSizeProblem(planned.entry.CompressedSize);
                 plan.entries.push_back(std::move(planned));
                 if (done + 1 < count) {
                     plan.listFaults.push_back(entryRange(static_cast<std::size_t>(done + 1), count - 1) +
@@ -278,8 +276,7 @@ int RunExtract(const ExtractOptions& parsed) {
     File data = File::OpenForReading(paths.data);
     const std::uint64_t dataSize = data.size();
     // The bootstrapper's gauge takes the size as a signed 32-bit maximum.
-    if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        throw PackageError("the data file is 2 GiB or larger");
+    if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
 
     if (fs::exists(PathOf(target), status)) checkTargets(Folder::Open(target), plan, paths, replaceExisting);
     fs::create_directories(PathOf(target));

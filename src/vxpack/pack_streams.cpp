@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "file/os_error.hpp"
+#include "package/facts.hpp"
 #include "vxpack/compressor.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/progress_bar.hpp"
@@ -32,7 +32,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kInterruptPoll{50};
 constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
-constexpr std::uint64_t kMaxData = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 
 [[noreturn]] void tooLarge() {
     throw InputError(
@@ -111,7 +110,7 @@ struct WholeStream {
 
 WholeStream compressWhole(Compressor& compressor, const PackInput& input) {
     const InputBytes in(input.path);
-    if (in.size() > kMaxData) tooLarge();
+    if (!DataSizeFits(in.size())) tooLarge();
     return WholeStream{compressor.compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
 }
 
@@ -263,7 +262,7 @@ private:
     void add(const std::uint8_t* bytes, std::size_t size) {
         total_ += size;
         // The bootstrapper's gauge takes the data file's size as a signed 32-bit number.
-        if (total_ > kMaxData) tooLarge();
+        if (!DataSizeFits(total_)) tooLarge();
         data_.writeExact(bytes, size);
     }
     void advance(std::uint64_t amount) {

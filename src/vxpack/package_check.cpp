@@ -9,6 +9,7 @@
 #include "file/path.hpp"
 #include "package/ascii.hpp"
 #include "package/entry_stream.hpp"
+#include "package/facts.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
@@ -152,12 +153,10 @@ private:
         AuditedEntry audited;
         audited.index = i;
         audited.entry = record.entry;
-        if (record.nameLength > kMaxNameLength)
-            audited.problems.push_back("the name length " + std::to_string(record.nameLength) + " is above 80");
-        if (audited.entry.CompressedSize < 0) {
-            audited.problems.push_back("the compressed size " +
-                                       std::to_string(static_cast<std::uint32_t>(audited.entry.CompressedSize)) +
-                                       " is negative as a signed 32-bit number");
+        if (std::string problem = NameLengthProblem(record.nameLength); !problem.empty())
+            audited.problems.push_back(std::move(problem));
+        if (std::string problem = CompressedSizeProblem(audited.entry.CompressedSize); !problem.empty()) {
+            audited.problems.push_back(std::move(problem));
             sizesUsable_ = false;
         }
         report_.entries.push_back(std::move(audited));
@@ -208,7 +207,7 @@ private:
             damage(Describe(error));
             return;
         }
-        if (report_.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        if (!DataSizeFits(report_.dataSize))
             damage(dataName + ": " + std::to_string(report_.dataSize) +
                    " bytes; the bootstrapper's gauge takes at most 2 GiB - 1");
         if (options_.progress) options_.progress->setTotal(report_.dataSize);
@@ -285,7 +284,7 @@ private:
                                            "' is a temporary file that an interrupted vxpack run left: it would "
                                            "ship with the medium; remove it (vxpack create removes it too)");
         }
-        const std::string setupExe = FindIgnoringCase(sourceDir_, "Setup.exe");
+        const std::string setupExe = FindIgnoringCase(sourceDir_, kBootstrapperName);
         if (!plainFileExists(setupExe)) {
             report_.warnings.push_back(
                 "Setup.exe is missing beside the package: the medium has nothing for the user to start");
@@ -300,7 +299,7 @@ private:
             }
         }
         for (const bool lowColour : {false, true}) {
-            const std::string path = FindIgnoringCase(sourceDir_, lowColour ? "Setup16.bmp" : "Setup.bmp");
+            const std::string path = FindIgnoringCase(sourceDir_, lowColour ? kLowColourSplashName : kSplashName);
             if (!plainFileExists(path)) continue;
             try {
                 BitmapShape shape;
