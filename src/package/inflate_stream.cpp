@@ -98,55 +98,53 @@ bool InflateStream(const InflateReader& read, const InflateWriter& write, std::u
     stream.zfree = releaseHook;
     stream.opaque = &allocator;
     std::uint32_t running = 1;  // the Adler-32 of no data
-    bool result = true;
 
     const int initResult = inflateInit_(&stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
     if (initResult == Z_MEM_ERROR) throw std::bad_alloc();
     if (initResult != Z_OK) return false;
     StreamEnding ending(stream);
 
-    bool inputExhausted = false;
-    bool streamEnded = false;
-    for (;;) {
-        if (stream.avail_in == 0) {
+    // True once the input has run out; false on a fault, before it has.
+    const bool inputExhausted = [&] {
+        bool streamEnded = false;
+        for (;;) {  // one read per pass
             const std::int32_t got = read(input.get(), kInflateChunk);
-            if (got == 0) {
-                inputExhausted = true;
-                break;
-            }
+            if (got == 0) return true;
             // Input after the stream's end would make zlib report the end
             // again and again without taking it: the stream was not all
             // the input, so the call fails rather than spin.
-            if (got < 0 || got > kInflateChunk || streamEnded) {
-                result = false;
-                break;
-            }
+            if (got < 0 || got > kInflateChunk || streamEnded) return false;
             stream.next_in = input.get();
             stream.avail_in = static_cast<uInt>(got);
-        } else if (streamEnded) {
-            result = false;
-            break;
+            // zlib leaves input untaken only when it has filled the output
+            // buffer (or the stream has ended): expand until it is taken.
+            do {
+                stream.next_out = output.get();
+                stream.avail_out = kInflateChunk;
+                stream.total_out = 0;
+                switch (inflate(&stream, Z_PARTIAL_FLUSH)) {
+                case Z_OK:
+                    break;
+                case Z_STREAM_END:
+                    streamEnded = true;
+                    break;
+                case Z_MEM_ERROR:
+                    throw std::bad_alloc();
+                default:
+                    return false;
+                }
+                const auto produced = static_cast<std::int32_t>(stream.total_out);
+                write(output.get(), produced);
+                running = ContinueAdler32(running, output.get(), produced);
+                if (streamEnded && stream.avail_in != 0) return false;
+            } while (stream.avail_in != 0);
         }
-        stream.next_out = output.get();
-        stream.avail_out = kInflateChunk;
-        stream.total_out = 0;
-        const int inflateResult = inflate(&stream, Z_PARTIAL_FLUSH);
-        if (inflateResult == Z_MEM_ERROR) throw std::bad_alloc();
-        if (inflateResult != Z_OK && inflateResult != Z_STREAM_END) {
-            result = false;
-            break;
-        }
-        if (inflateResult == Z_STREAM_END) streamEnded = true;
-        const auto produced = static_cast<std::int32_t>(stream.total_out);
-        write(output.get(), produced);
-        running = ContinueAdler32(running, output.get(), produced);
-    }
+    }();
 
     if (inputExhausted) checksum = running;
     const int endResult = ending.end();
     if (endResult == Z_MEM_ERROR) throw std::bad_alloc();
-    if (endResult != Z_OK) result = false;
-    return result;
+    return inputExhausted && endResult == Z_OK;
 }
 
 }  // namespace vx
