@@ -8,6 +8,7 @@
 
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
+#include "package/facts.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -87,6 +88,16 @@ TEST(ListEntry, NameLengthAbove80AndNegativeSizeAreRefused) {
         EXPECT_EQ(error.entryIndex(), 3u);
         EXPECT_EQ(error.reason(), "the compressed size 2147483648 is negative as a signed 32-bit number");
     }
+}
+
+// The bootstrapper's gauge takes the data size as a signed 32-bit maximum:
+// the last size that fits is 2 GiB - 1, for every reader and the writer.
+TEST(DataSizeFits, UpTo2GiBMinusOne) {
+    EXPECT_TRUE(DataSizeFits(0));
+    EXPECT_TRUE(DataSizeFits(0x7FFFFFFFu));
+    EXPECT_FALSE(DataSizeFits(0x80000000u));
+    EXPECT_FALSE(DataSizeFits(0xFFFFFFFFu));  // would read as -1
+    EXPECT_FALSE(DataSizeFits(std::uint64_t{1} << 32));  // would read as 0
 }
 
 TEST(PackageList, CountFromTheLastFourBytesAndRecordsAtStride93) {
