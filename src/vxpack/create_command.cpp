@@ -162,10 +162,9 @@ private:
             refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than 80");
         else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
             refuse(local, reason);
-        const std::string upper = AsciiUpper(*name);
         if (IsPackageFileName(*name))
             refuse(local, "the name of one of the package's own files");
-        if (upper == "SETUP.BMP" || upper == "SETUP16.BMP")
+        if (EqualIgnoringAsciiCase(*name, kSplashName) || EqualIgnoringAsciiCase(*name, kLowColourSplashName))
             warnings.push_back("'" + local +
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
@@ -260,19 +259,20 @@ void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
                            "so the two run together; end it with a blank, as in --title \"My App 1.0 \"");
 }
 
-}  // namespace
+// What a run of create writes, once every input has been looked at.
+struct MediumPlan {
+    fs::path outputDir;
+    std::string title;  // code page 936
+    std::vector<PackInput> inputs;
+    std::vector<ExtraFile> extras;
+};
 
-int RunCreate(const CreateOptions& parsed) {
-    if (parsed.help) {
-        Print(stdout, kCreateHelp);
-        return kSuccess;
-    }
-    const unsigned jobs = EffectiveJobs(parsed.jobs.value_or(DefaultJobs()));
-    const bool quiet = parsed.quiet;
+// Everything is looked at before the first byte is compressed: refused
+// input raises InputError or ProblemsFound, having written nothing; the
+// warnings are said here.
+MediumPlan CheckCreate(const CreateOptions& parsed) {
     const fs::path inputDir = PathOf(parsed.inputDir);
     const fs::path outputDir = PathOf(parsed.outputDir);
-
-    // Everything is looked at before the first byte is compressed.
     InputChecker checker;
     const auto title = ToPackageText(parsed.title);
     if (!title)
@@ -293,7 +293,7 @@ int RunCreate(const CreateOptions& parsed) {
             "the output folder '" + Utf8Of(outputDir) + "' is " +
             (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
             ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
-    const std::vector<PackInput> inputs = checker.collect(inputDir);
+    std::vector<PackInput> inputs = checker.collect(inputDir);
     std::vector<ExtraFile> extras;
     if (parsed.setupExe) {
         checkExtra("--setup-exe", *parsed.setupExe, checker, CheckBootstrapper);
@@ -303,8 +303,7 @@ int RunCreate(const CreateOptions& parsed) {
         const std::string option = lowColour ? "--splash16" : "--splash";
         if (const auto& picture = lowColour ? parsed.splash16 : parsed.splash) {
             checkExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
-                BitmapShape shape;
-                return CheckSplashBitmap(bytes, lowColour, shape);
+                return CheckSplashBitmap(bytes, lowColour);
             });
             extras.push_back({*picture, lowColour ? kLowColourSplashName : kSplashName});
         }
@@ -316,6 +315,17 @@ int RunCreate(const CreateOptions& parsed) {
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
     for (const std::string& warning : checker.warnings) Warn(warning);
     if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
+    return MediumPlan{outputDir, *title, std::move(inputs), std::move(extras)};
+}
+
+// Writes the checked plan into its folder: every file under a temporary
+// name first, then all of them take their names.
+void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
+    const unsigned jobs = EffectiveJobs(parsed.jobs.value_or(DefaultJobs()));
+    const bool quiet = parsed.quiet;
+    const fs::path& outputDir = plan.outputDir;
+    const std::vector<PackInput>& inputs = plan.inputs;
+    const std::vector<ExtraFile>& extras = plan.extras;
 
     std::vector<std::string> mediumNames = {kBootstrapperName, kSplashName, kLowColourSplashName};
     for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.checked);
@@ -355,7 +365,7 @@ int RunCreate(const CreateOptions& parsed) {
     const auto countField = EncodeListCount(count);
     list.insert(list.end(), countField.begin(), countField.end());
     writeInto(createStaged(staged, kListFileName.checked, outputDir), list.data(), list.size());
-    const auto library = EncodeLibraryFile(*title);
+    const auto library = EncodeLibraryFile(plan.title);
     writeInto(createStaged(staged, kLibraryFileName.checked, outputDir), library.data(), library.size());
     for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
     // The splash of an earlier build must not ship with this one.
@@ -379,6 +389,16 @@ int RunCreate(const CreateOptions& parsed) {
             Printf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
                          staged.staleRemoved().size());
     }
+}
+
+}  // namespace
+
+int RunCreate(const CreateOptions& parsed) {
+    if (parsed.help) {
+        Print(stdout, kCreateHelp);
+        return kSuccess;
+    }
+    WriteMedium(CheckCreate(parsed), parsed);
     return kSuccess;
 }
 

@@ -31,8 +31,14 @@ struct BitmapShape {
 
 // The bytes of a picture: refused unless the splash can load it (a
 // Windows bitmap file, uncompressed, RLE or bit fields, 1 to 32 bits per
-// pixel, pixel data complete). shape is filled when it can.
-Findings CheckSplashBitmap(const std::vector<std::uint8_t>& bytes, bool lowColour, BitmapShape& shape);
+// pixel, pixel data complete); warned when it will not show as made.
+Findings CheckSplashBitmap(const std::vector<std::uint8_t>& bytes, bool lowColour);
+
+// The checking half: why the splash cannot load the picture (empty when
+// it can), and its shape when it can.
+std::string BitmapProblem(const std::vector<std::uint8_t>& bytes, BitmapShape& shape);
+// The advice half: what a loadable picture of this shape will look like.
+std::vector<std::string> SplashWarnings(const BitmapShape& shape, bool lowColour);
 
 // Up to limit bytes of the file at path; the file layer's failures pass.
 std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t limit);

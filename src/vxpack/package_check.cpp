@@ -302,8 +302,7 @@ private:
             const std::string path = FindIgnoringCase(sourceDir_, lowColour ? kLowColourSplashName : kSplashName);
             if (!plainFileExists(path)) continue;
             try {
-                BitmapShape shape;
-                const Findings found = CheckSplashBitmap(readAll(path), lowColour, shape);
+                const Findings found = CheckSplashBitmap(readAll(path), lowColour);
                 if (!found.problem.empty())
                     report_.warnings.push_back(fileName(path) + ": the splash cannot show it: " + found.problem);
                 for (const std::string& warning : found.warnings)

@@ -76,15 +76,13 @@ TEST(MediumCheck, SplashBitmap) {
         {"7 bits per pixel", Bitmap(10, 10, 7), "7 bits per pixel", ""},
         {"not a bitmap", MediumBytes(100, 'x'), "does not start with 'BM'", ""},
     };
-    for (const Case& c : cases) {
-        BitmapShape shape;
-        Expect(c, CheckSplashBitmap(c.bytes, false, shape));
-    }
+    for (const Case& c : cases) Expect(c, CheckSplashBitmap(c.bytes, false));
     // The low-colour picture is shown on 8-bit displays.
-    BitmapShape shape;
     Expect({"deep low-colour picture", Bitmap(10, 10, 24), "", "fewer than 16 bits per pixel"},
-           CheckSplashBitmap(Bitmap(10, 10, 24), true, shape));
-    Expect({"8-bit low-colour picture", Bitmap(10, 10, 8), "", ""}, CheckSplashBitmap(Bitmap(10, 10, 8), true, shape));
+           CheckSplashBitmap(Bitmap(10, 10, 24), true));
+    Expect({"8-bit low-colour picture", Bitmap(10, 10, 8), "", ""}, CheckSplashBitmap(Bitmap(10, 10, 8), true));
+    BitmapShape shape;
+    EXPECT_EQ(BitmapProblem(Bitmap(10, 10, 8), shape), "");
     EXPECT_EQ(shape.width, 10);
     EXPECT_EQ(shape.bitsPerPixel, 8);
 }
