@@ -222,14 +222,14 @@ File File::CreateNew(const std::string& path) {
     return File(fuzz::memory::addOpenFile(createForWriting(path, true), true), path);
 }
 
-void File::closeQuietly(Handle handle) noexcept { fuzz::memory::release(handle); }
+void SystemHandle::CloseQuietly(Value value) noexcept { fuzz::memory::release(value); }
 
-std::uint64_t File::size() const { return fuzz::memory::openFile(handle_, path_).node->contents.size(); }
+std::uint64_t File::size() const { return fuzz::memory::openFile(handle_.get(), path_).node->contents.size(); }
 
-std::uint64_t File::position() const { return fuzz::memory::openFile(handle_, path_).position; }
+std::uint64_t File::position() const { return fuzz::memory::openFile(handle_.get(), path_).position; }
 
 void File::seek(std::int64_t position) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
     if (position < 0) fuzz::memory::raise("cannot position before the start of", path_, EINVAL);
     file.position = static_cast<std::uint64_t>(position);
 }
@@ -240,7 +240,7 @@ void File::skip(std::int64_t distance) {
 }
 
 std::size_t File::readSome(void* buffer, std::size_t count) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
     if (file.writable) fuzz::memory::raise("cannot read", path_, EBADF);
     const std::string& contents = file.node->contents;
     if (file.position >= contents.size()) return 0;
@@ -251,7 +251,7 @@ std::size_t File::readSome(void* buffer, std::size_t count) {
 }
 
 void File::writeExact(const void* buffer, std::size_t count) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
     if (!file.writable) fuzz::memory::raise("cannot write", path_, EBADF);
     std::optional<std::uint64_t>& left = fuzz::memory::state().writesLeft;
     const std::size_t fits = left ? static_cast<std::size_t>(std::min<std::uint64_t>(count, *left)) : count;
@@ -264,10 +264,8 @@ void File::writeExact(const void* buffer, std::size_t count) {
 }
 
 void File::close() {
-    if (handle_ == kNoHandle) return;
-    const Handle handle = handle_;
-    handle_ = kNoHandle;
-    fuzz::memory::release(handle);
+    if (!handle_.isOpen()) return;
+    fuzz::memory::release(handle_.release());
 }
 
 bool NameTheSameFile(const std::string& first, const std::string& second) {

@@ -1,4 +1,4 @@
-// What both back ends of vx::File share: ownership of the one handle.
+// What both back ends of vx::File share: reading an exact count.
 
 #include "file/file.hpp"
 
@@ -8,25 +8,7 @@
 
 namespace vx {
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != kNoHandle) closeQuietly(handle_);
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (handle_ != kNoHandle) closeQuietly(handle_);
-}
-
-bool File::isOpen() const noexcept { return handle_ != kNoHandle; }
+bool File::isOpen() const noexcept { return handle_.isOpen(); }
 
 // Reads until the count is met; the end of the file before that is a
 // failure of its own.

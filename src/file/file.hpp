@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "file/system_handle.hpp"
+
 namespace vx {
 
 class File {
@@ -23,12 +25,8 @@ public:
     // Creates a file that must not exist yet (an existing one is an OsError).
     static File CreateNew(const std::string& path);
 
-    File() = default;
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File();  // closes quietly if still open
+    File() = default;  // no file; moves hand the file on
+    // Destruction closes quietly if still open.
 
     bool isOpen() const noexcept;
     std::uint64_t size() const;
@@ -52,15 +50,8 @@ public:
 
 private:
     friend class Folder;  // opens files relative to an open folder
-    // A Windows HANDLE or a POSIX descriptor, held as an integer so the
-    // header needs neither system's headers; -1 is "no file" in both.
-    using Handle = std::intptr_t;
-    static constexpr Handle kNoHandle = -1;
-    explicit File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
-    // Closes without reporting: for destruction and replacement. Each back
-    // end provides it.
-    static void closeQuietly(Handle handle) noexcept;
-    Handle handle_ = kNoHandle;
+    explicit File(SystemHandle::Value handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+    SystemHandle handle_;
     std::string path_;  // for messages only
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file/file.hpp"
+#include "file/system_handle.hpp"
 
 namespace vx {
 
@@ -23,12 +24,7 @@ public:
     // Opens an existing folder; raises an OsError when path names none.
     static Folder Open(const std::string& path);
 
-    Folder() = default;
-    Folder(Folder&& other) noexcept;
-    Folder& operator=(Folder&& other) noexcept;
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    ~Folder();
+    Folder() = default;  // no folder; moves hand the folder on
 
     const std::string& path() const noexcept { return path_; }
     Kind kindOf(const std::string& name) const;
@@ -47,11 +43,8 @@ public:
     void sync() const;
 
 private:
-    using Handle = std::intptr_t;
-    static constexpr Handle kNoHandle = -1;
-    Folder(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
-    static void closeQuietly(Handle handle) noexcept;
-    Handle handle_ = kNoHandle;
+    Folder(SystemHandle::Value handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+    SystemHandle handle_;
     std::string path_;
 };
 

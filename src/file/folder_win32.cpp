@@ -40,8 +40,6 @@ Folder Folder::Open(const std::string& path) {
     return Folder(reinterpret_cast<std::intptr_t>(handle), path);
 }
 
-void Folder::closeQuietly(Handle handle) noexcept { ::CloseHandle(native(handle)); }
-
 Folder::Kind Folder::kindOf(const std::string& name) const {
     const std::string path = joined(path_, name);
     const DWORD attributes = win32::FileAttributesOf(path);
