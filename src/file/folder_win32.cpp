@@ -19,7 +19,6 @@ namespace {
     throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
 }
 
-HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 std::string joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder + name : folder + "\\" + name;
