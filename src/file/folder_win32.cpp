@@ -19,7 +19,6 @@ namespace {
     throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
 }
 
-
 std::string joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder + name : folder + "\\" + name;
 }

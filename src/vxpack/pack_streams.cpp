@@ -15,10 +15,7 @@
 #include "vxpack/threads.hpp"
 #include "vxpack/tool_error.hpp"
 
-
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
