@@ -28,25 +28,25 @@ public:
     File() = default;  // no file; moves hand the file on
     // Destruction closes quietly if still open.
 
-    bool isOpen() const noexcept;
+    bool IsOpen() const noexcept;
     std::uint64_t size() const;
-    std::uint64_t position() const;
+    std::uint64_t Position() const;
     // Moves to an absolute position; past the end is allowed (the next
     // read then fails short), before the start is an OsError.
-    void seek(std::int64_t position);
+    void Seek(std::int64_t position);
     // Moves relative to the current position.
-    void skip(std::int64_t distance);
+    void Skip(std::int64_t distance);
     // Reads exactly count bytes; fewer raises ShortTransferError.
-    void readExact(void* buffer, std::size_t count);
+    void ReadExact(void* buffer, std::size_t count);
     // Reads up to count bytes; returns how many were read (0 at the end).
-    std::size_t readSome(void* buffer, std::size_t count);
+    std::size_t ReadSome(void* buffer, std::size_t count);
     // Writes exactly count bytes; fewer raises ShortTransferError.
-    void writeExact(const void* buffer, std::size_t count);
+    void WriteExact(const void* buffer, std::size_t count);
     // Waits until what was written is on the disk, so that a rename that
     // follows never gives its name to a file still empty after a crash.
-    void sync();
+    void Sync();
     // Closes and reports a failure of the close itself.
-    void close();
+    void Close();
 
 private:
     friend class Folder;  // opens files relative to an open folder

@@ -69,13 +69,13 @@ std::uint64_t File::size() const {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::uint64_t File::position() const {
+std::uint64_t File::Position() const {
     const off_t at = ::lseek(Descriptor(handle_.get()), 0, SEEK_CUR);
     if (at < 0) RaiseErrno("cannot position", path_);
     return static_cast<std::uint64_t>(at);
 }
 
-void File::seek(std::int64_t position) {
+void File::Seek(std::int64_t position) {
     if (position < 0) {
         errno = EINVAL;
         RaiseErrno("cannot position before the start of", path_);
@@ -84,13 +84,13 @@ void File::seek(std::int64_t position) {
         RaiseErrno("cannot position", path_);
 }
 
-void File::skip(std::int64_t distance) {
-    const std::uint64_t here = position();
+void File::Skip(std::int64_t distance) {
+    const std::uint64_t here = Position();
     const std::int64_t target = static_cast<std::int64_t>(here) + distance;
-    seek(target);
+    Seek(target);
 }
 
-std::size_t File::readSome(void* buffer, std::size_t count) {
+std::size_t File::ReadSome(void* buffer, std::size_t count) {
     for (;;) {
         const ssize_t got = ::read(Descriptor(handle_.get()), buffer, count);
         if (got >= 0) return static_cast<std::size_t>(got);
@@ -98,7 +98,7 @@ std::size_t File::readSome(void* buffer, std::size_t count) {
     }
 }
 
-void File::writeExact(const void* buffer, std::size_t count) {
+void File::WriteExact(const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -114,12 +114,12 @@ void File::writeExact(const void* buffer, std::size_t count) {
     }
 }
 
-void File::sync() {
+void File::Sync() {
     if (::fsync(Descriptor(handle_.get())) != 0) RaiseErrno("cannot write", path_);
 }
 
-void File::close() {
-    if (!handle_.isOpen()) return;
+void File::Close() {
+    if (!handle_.IsOpen()) return;
     const int fd = Descriptor(handle_.release());
     if (::close(fd) != 0 && errno != EINTR) RaiseErrno("cannot close", path_);
 }

@@ -95,34 +95,34 @@ std::uint64_t File::size() const {
     return static_cast<std::uint64_t>(value.QuadPart);
 }
 
-std::uint64_t File::position() const {
+std::uint64_t File::Position() const {
     LARGE_INTEGER zero{};
     LARGE_INTEGER at{};
     if (!::SetFilePointerEx(native(handle_.get()), zero, &at, FILE_CURRENT)) raise("cannot position", path_);
     return static_cast<std::uint64_t>(at.QuadPart);
 }
 
-void File::seek(std::int64_t position) {
+void File::Seek(std::int64_t position) {
     LARGE_INTEGER target{};
     target.QuadPart = position;
     // A negative target fails with ERROR_NEGATIVE_SEEK.
     if (!::SetFilePointerEx(native(handle_.get()), target, nullptr, FILE_BEGIN)) raise("cannot position", path_);
 }
 
-void File::skip(std::int64_t distance) {
+void File::Skip(std::int64_t distance) {
     LARGE_INTEGER target{};
     target.QuadPart = distance;
     if (!::SetFilePointerEx(native(handle_.get()), target, nullptr, FILE_CURRENT)) raise("cannot position", path_);
 }
 
-std::size_t File::readSome(void* buffer, std::size_t count) {
+std::size_t File::ReadSome(void* buffer, std::size_t count) {
     DWORD got = 0;
     const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
     if (!::ReadFile(native(handle_.get()), buffer, ask, &got, nullptr)) raise("cannot read", path_);
     return got;
 }
 
-void File::writeExact(const void* buffer, std::size_t count) {
+void File::WriteExact(const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -136,12 +136,12 @@ void File::writeExact(const void* buffer, std::size_t count) {
     }
 }
 
-void File::sync() {
+void File::Sync() {
     if (!::FlushFileBuffers(native(handle_.get()))) raise("cannot write", path_);
 }
 
-void File::close() {
-    if (!handle_.isOpen()) return;
+void File::Close() {
+    if (!handle_.IsOpen()) return;
     HANDLE handle = native(handle_.release());
     if (!::CloseHandle(handle)) raise("cannot close", path_);
 }

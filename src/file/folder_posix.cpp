@@ -31,7 +31,7 @@ Folder Folder::Open(const std::string& path) {
     return Folder(fd, path);
 }
 
-Folder::Kind Folder::kindOf(const std::string& name) const {
+Folder::Kind Folder::KindOf(const std::string& name) const {
     struct stat info {};
     if (::fstatat(Descriptor(handle_.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return Kind::Missing;
@@ -43,7 +43,7 @@ Folder::Kind Folder::kindOf(const std::string& name) const {
     return Kind::Other;
 }
 
-File Folder::createNew(const std::string& name) const {
+File Folder::CreateNew(const std::string& name) const {
     int fd;
     do {
         fd = ::openat(Descriptor(handle_.get()), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -52,7 +52,7 @@ File Folder::createNew(const std::string& name) const {
     return File(fd, joined(path_, name));
 }
 
-void Folder::rename(const std::string& from, const std::string& to, bool replace) const {
+void Folder::Rename(const std::string& from, const std::string& to, bool replace) const {
     const int fd = Descriptor(handle_.get());
     if (replace) {
         if (::renameat(fd, from.c_str(), fd, to.c_str()) != 0) RaiseErrno("cannot rename to", joined(path_, to));
@@ -67,15 +67,15 @@ void Folder::rename(const std::string& from, const std::string& to, bool replace
     ::unlinkat(fd, from.c_str(), 0);
 }
 
-void Folder::remove(const std::string& name) const {
+void Folder::Remove(const std::string& name) const {
     if (::unlinkat(Descriptor(handle_.get()), name.c_str(), 0) != 0) RaiseErrno("cannot remove", joined(path_, name));
 }
 
-bool Folder::removeQuietly(const std::string& name) const noexcept {
+bool Folder::RemoveQuietly(const std::string& name) const noexcept {
     return ::unlinkat(Descriptor(handle_.get()), name.c_str(), 0) == 0;
 }
 
-void Folder::sync() const {
+void Folder::Sync() const {
     // Some file systems cannot sync a folder at all; their entries are
     // then as durable as they get.
     if (::fsync(Descriptor(handle_.get())) != 0 && errno != EINVAL && errno != EROFS) RaiseErrno("cannot write", path_);

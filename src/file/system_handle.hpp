@@ -31,7 +31,7 @@ public:
     ~SystemHandle() { reset(); }
 
     Value get() const noexcept { return value_; }
-    bool isOpen() const noexcept { return value_ != kNone; }
+    bool IsOpen() const noexcept { return value_ != kNone; }
     // Gives the handle up, open, to the caller.
     Value release() noexcept { return std::exchange(value_, kNone); }
     void reset() noexcept {

@@ -22,7 +22,7 @@ EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::
         const std::int32_t n = capacity < RemainingCompressed ? capacity : RemainingCompressed;
         if (n != 0) {
             try {
-                data.readExact(buffer, static_cast<std::size_t>(n));
+                data.ReadExact(buffer, static_cast<std::size_t>(n));
             } catch (const ShortTransferError&) {
                 throw DataFileEnded{};
             }

@@ -24,15 +24,15 @@ public:
     void Run() {
         paths_ = LocatePackage(job_.sourceDir);
         PackageList list(paths_.list);
-        std::uint32_t entriesToDo = list.count();
+        std::uint32_t entriesToDo = list.Count();
         dataFile_ = File::OpenForReading(paths_.data);
         const std::uint64_t dataSize = dataFile_.size();
         if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
         host_.SetProgressMaximum(static_cast<std::int32_t>(dataSize));
 
         while (entriesToDo != 0) {
-            entryIndex_ = list.nextIndex();
-            const ListEntry entry = list.next();
+            entryIndex_ = list.NextIndex();
+            const ListEntry entry = list.Next();
             entryName_ = entry.Name;
             outputFile_ = CreateOutput(entry.Name);
             const EntryStreamResult stream = ReadEntryStream(
@@ -47,11 +47,11 @@ public:
                 throw PackageError("the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
                                        ChecksumText(stream.checksum) + ")",
                                    entryIndex_, entryName_);
-            outputFile_.close();
+            outputFile_.Close();
             --entriesToDo;
         }
-        dataFile_.close();
-        list.close();
+        dataFile_.Close();
+        list.Close();
     }
 
 private:
@@ -62,7 +62,7 @@ private:
 
     void WriteExpandedChunk(const std::uint8_t* buffer, std::int32_t count) {
         host_.DispatchMessages();
-        outputFile_.writeExact(buffer, static_cast<std::size_t>(count));
+        outputFile_.WriteExact(buffer, static_cast<std::size_t>(count));
     }
 
     File CreateOutput(const std::string& name) const {

@@ -22,11 +22,11 @@ public:
         : Failure(std::move(reason)), entryIndex_(entryIndex), entryName_(std::move(entryName)) {}
 
     // What is wrong, in plain English.
-    std::string reason() const { return what(); }
+    std::string Reason() const { return what(); }
     // The list position of the entry at fault (0 first), or kNoEntry.
-    std::size_t entryIndex() const noexcept { return entryIndex_; }
+    std::size_t EntryIndex() const noexcept { return entryIndex_; }
     // The entry's name as the list holds it (code page 936), when known.
-    const std::string& entryName() const noexcept { return entryName_; }
+    const std::string& EntryName() const noexcept { return entryName_; }
 
 private:
     std::size_t entryIndex_;

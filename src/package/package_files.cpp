@@ -56,7 +56,7 @@ std::string ReadTitle(const std::string& libraryPath) {
     File file = File::OpenForReading(libraryPath);
     SeekToTitleField(file);
     std::string title = ReadTitleField(file);
-    file.close();
+    file.Close();
     return title;
 }
 
@@ -112,9 +112,9 @@ std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view t
 std::uint32_t ReadListCountOf(File& list) {
     const std::uint64_t size = list.size();
     if (size < 4) throw PackageError("the list file is shorter than 4 bytes");
-    list.seek(static_cast<std::int64_t>(size - 4));
+    list.Seek(static_cast<std::int64_t>(size - 4));
     unsigned char countField[4];
-    list.readExact(countField, sizeof countField);
+    list.ReadExact(countField, sizeof countField);
     return ReadListCount(countField);
 }
 
@@ -122,23 +122,23 @@ PackageList::PackageList(const std::string& listPath) {
     {
         File counter = File::OpenForReading(listPath);
         count_ = ReadListCountOf(counter);
-        counter.close();
+        counter.Close();
     }
     // Afresh, so that reading starts again at offset 0.
     file_ = File::OpenForReading(listPath);
 }
 
-ListEntry PackageList::next() {
+ListEntry PackageList::Next() {
     std::array<unsigned char, kListEntrySize> record{};
     const std::size_t index = nextIndex_;
     try {
-        file_.readExact(record.data(), record.size());
+        file_.ReadExact(record.data(), record.size());
     } catch (const ShortTransferError&) {
         throw PackageError("the list file ends before this entry (it declares " + std::to_string(count_) +
                                " entries)",
                            index);
     }
-    file_.skip(kListEntryStride - kListEntrySize);
+    file_.Skip(kListEntryStride - kListEntrySize);
     ++nextIndex_;
     return DecodeListEntry(record, index);
 }

@@ -41,17 +41,17 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name);
 // them. It is read in two steps, so that a caller can tell a file it
 // could not position from a field it could not read (the bootstrapper
 // treats the two differently). Both take an open library file: the file
-// layer's File, or anything with the same seek and readExact, such as the
+// layer's File, or anything with the same Seek and ReadExact, such as the
 // bootstrapper's seam. Failures pass out as the file raises them; a file
 // shorter than 556 bytes fails the read.
 template <class OpenFile>
 void SeekToTitleField(OpenFile& file) {
-    file.seek(static_cast<std::int64_t>(kTitleOffset));
+    file.Seek(static_cast<std::int64_t>(kTitleOffset));
 }
 template <class OpenFile>
 std::string ReadTitleField(OpenFile& file) {
     std::array<char, kTitleFieldSize> field{};
-    file.readExact(field.data(), field.size());
+    file.ReadExact(field.data(), field.size());
     return std::string(field.begin(), std::find(field.begin(), field.end(), '\0'));
 }
 // Opens the library file at libraryPath, reads its title and closes it.
@@ -99,13 +99,13 @@ public:
     explicit PackageList(const std::string& listPath);
 
     // The number of entries the list declares (its last four bytes).
-    std::uint32_t count() const noexcept { return count_; }
+    std::uint32_t Count() const noexcept { return count_; }
     // The next entry: 89 bytes read, 4 stepped over. A list that ends
     // before the record does raises a PackageError.
-    ListEntry next();
+    ListEntry Next();
     // Position of the entry the next call returns (0 first).
-    std::size_t nextIndex() const noexcept { return nextIndex_; }
-    void close() { file_.close(); }
+    std::size_t NextIndex() const noexcept { return nextIndex_; }
+    void Close() { file_.Close(); }
 
 private:
     File file_;

@@ -173,9 +173,9 @@ private:
         try {
             File file = File::OpenForReading(input.path);
             input.size = file.size();
-            file.close();
+            file.Close();
         } catch (const OsError& error) {
-            refuse(local, "cannot be read: " + SystemErrorText(error.code()));
+            refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
             return std::nullopt;
         }
         if (!DataSizeFits(input.size))
@@ -201,7 +201,7 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
         }
         bytes = ReadFileStart(path, std::size_t{64} << 20);
     } catch (const OsError& error) {
-        checker.problems.push_back(option + " '" + path + "': " + SystemErrorText(error.code()));
+        checker.problems.push_back(option + " '" + path + "': " + SystemErrorText(error.Code()));
         return;
     }
     const Findings found = inspect(bytes);
@@ -212,8 +212,8 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
 
 // Every file of the medium is on the disk before any takes its name.
 void finish(File& file) {
-    file.sync();
-    file.close();
+    file.Sync();
+    file.Close();
 }
 
 void copyInto(const std::string& source, File out) {
@@ -221,9 +221,9 @@ void copyInto(const std::string& source, File out) {
     std::vector<std::uint8_t> buffer(1 << 16);
     for (;;) {
         ThrowIfInterrupted();
-        const std::size_t n = in.readSome(buffer.data(), buffer.size());
+        const std::size_t n = in.ReadSome(buffer.data(), buffer.size());
         if (n == 0) break;
-        out.writeExact(buffer.data(), n);
+        out.WriteExact(buffer.data(), n);
     }
     finish(out);
 }
@@ -239,7 +239,7 @@ File createStaged(StagedOutput& staged, const std::string& finalName, const fs::
 }
 
 void writeInto(File file, const void* data, std::size_t size) {
-    file.writeExact(data, size);
+    file.WriteExact(data, size);
     finish(file);
 }
 

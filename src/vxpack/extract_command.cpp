@@ -93,7 +93,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
     File list = File::OpenForReading(listPath);
     const std::uint32_t count = ReadListCountOf(list);
     const std::uint64_t present = (list.size() - 4) / kListEntryStride;
-    list.seek(0);
+    list.Seek(0);
 
     Plan plan;
     std::set<std::string> seen;
@@ -104,7 +104,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
     for (std::uint64_t done = 0; done < readable;) {
         ThrowIfInterrupted();
         const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, readable - done));
-        list.readExact(piece.data(), records * kListEntryStride);
+        list.ReadExact(piece.data(), records * kListEntryStride);
         for (std::size_t r = 0; r < records; ++r, ++done) {
             const ListRecord record = ReadListRecord(piece.data() + r * kListEntryStride);
             PlannedEntry planned;
@@ -163,9 +163,9 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
 void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& paths, bool replaceExisting) {
     for (const PlannedEntry& planned : plan.entries) {
         if (!planned.problem.empty()) continue;
-        const Folder::Kind kind = folder.kindOf(planned.local);
+        const Folder::Kind kind = folder.KindOf(planned.local);
         if (kind == Folder::Kind::Missing) continue;
-        const std::string path = JoinPath(folder.path(), planned.local, PathCodePage(), kSeparator);
+        const std::string path = JoinPath(folder.Path(), planned.local, PathCodePage(), kSeparator);
         if (kind == Folder::Kind::Directory)
             throw InputError("'" + path + "' is a folder: a file of that name cannot take its place");
         if (!replaceExisting) throw InputError("'" + path + "' already exists (use --overwrite to replace it)");
@@ -202,28 +202,28 @@ public:
         for (unsigned attempt = 0;; ++attempt) {
             name_ = TemporaryNameFor(finalName, attempt);
             try {
-                file = folder_.createNew(name_);
+                file = folder_.CreateNew(name_);
                 return;
             } catch (const OsError&) {
                 // Another file of that name (left over, or planted) is not
                 // ours to replace or remove: take another name.
-                if (folder_.kindOf(name_) == Folder::Kind::Missing || attempt >= 100) throw;
+                if (folder_.KindOf(name_) == Folder::Kind::Missing || attempt >= 100) throw;
             }
         }
     }
     ~TemporaryFile() {
         if (!placed_) {
             file = File();
-            folder_.removeQuietly(name_);
+            folder_.RemoveQuietly(name_);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     void place(const std::string& finalName, bool replaceExisting) {
-        file.sync();
-        file.close();
-        folder_.rename(name_, finalName, replaceExisting);
+        file.Sync();
+        file.Close();
+        folder_.Rename(name_, finalName, replaceExisting);
         placed_ = true;
     }
 
@@ -305,12 +305,12 @@ int RunExtract(const ExtractOptions& parsed) {
             continue;
         }
         progress.setCurrent(Displayable(planned.entry.Name));
-        data.seek(static_cast<std::int64_t>(planned.offset));
+        data.Seek(static_cast<std::int64_t>(planned.offset));
         TemporaryFile output(folder, planned.local);
         const EntryStreamResult stream = ReadEntryStream(
             data, planned.entry.CompressedSize, planned.entry.Checksum,
             [&](const std::uint8_t* buffer, std::int32_t count) {
-                output.file.writeExact(buffer, static_cast<std::size_t>(count));
+                output.file.WriteExact(buffer, static_cast<std::size_t>(count));
             },
             hooks);
         if (const std::string problem = streamProblem(stream, planned.entry); !problem.empty()) {
@@ -327,7 +327,7 @@ int RunExtract(const ExtractOptions& parsed) {
                          entryRange(reachable, plan.entries.size() - 1) + " " +
                          (reachable + 1 == plan.entries.size() ? "is" : "are") + " missing");
     damage.insert(damage.end(), plan.listFaults.begin(), plan.listFaults.end());
-    folder.sync();
+    folder.Sync();
     progress.finish();
 
     for (const std::string& problem : damage) Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());

@@ -25,12 +25,12 @@ std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t lim
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const std::size_t n = file.readSome(bytes.data() + filled, bytes.size() - filled);
+        const std::size_t n = file.ReadSome(bytes.data() + filled, bytes.size() - filled);
         if (n == 0) break;
         filled += n;
     }
     bytes.resize(filled);
-    file.close();
+    file.Close();
     return bytes;
 }
 

@@ -30,11 +30,11 @@ std::string MessageOf(const std::exception& error) {
     }
     if (const auto* damaged = dynamic_cast<const PackageError*>(&error)) {
         std::string where;
-        if (damaged->entryIndex() != PackageError::kNoEntry)
-            where += "entry " + std::to_string(damaged->entryIndex() + 1);
-        if (!damaged->entryName().empty())
-            where += (where.empty() ? "'" : " '") + Displayable(damaged->entryName()) + "'";
-        return "damaged package: " + (where.empty() ? "" : where + ": ") + damaged->reason();
+        if (damaged->EntryIndex() != PackageError::kNoEntry)
+            where += "entry " + std::to_string(damaged->EntryIndex() + 1);
+        if (!damaged->EntryName().empty())
+            where += (where.empty() ? "'" : " '") + Displayable(damaged->EntryName()) + "'";
+        return "damaged package: " + (where.empty() ? "" : where + ": ") + damaged->Reason();
     }
     if (const auto* system = dynamic_cast<const OsError*>(&error)) return Describe(*system);
     if (dynamic_cast<const ShortTransferError*>(&error)) return std::string("a file ended early: ") + error.what();

@@ -44,8 +44,8 @@ public:
 #ifdef _WIN32
         File file = File::OpenForReading(path);
         copy_.resize(static_cast<std::size_t>(file.size()));
-        file.readExact(copy_.data(), copy_.size());
-        file.close();
+        file.ReadExact(copy_.data(), copy_.size());
+        file.Close();
         data_ = copy_.data();
         size_ = copy_.size();
 #else
@@ -244,14 +244,14 @@ public:
         std::uint32_t checksum = 1;
         for (;;) {
             ThrowIfInterrupted();
-            const std::size_t n = in.readSome(buffer.data(), buffer.size());
+            const std::size_t n = in.ReadSome(buffer.data(), buffer.size());
             if (n == 0) break;
             checksum = Adler32Update(checksum, buffer.data(), n);
             deflater.feed(buffer.data(), n);
             advance(n);
         }
         deflater.finish();
-        in.close();
+        in.Close();
         return PackedStream{static_cast<std::int32_t>(written), checksum};
     }
 
@@ -260,7 +260,7 @@ private:
         total_ += size;
         // The bootstrapper's gauge takes the data file's size as a signed 32-bit number.
         if (!DataSizeFits(total_)) tooLarge();
-        data_.writeExact(bytes, size);
+        data_.WriteExact(bytes, size);
     }
     void advance(std::uint64_t amount) {
         if (options_.progress) options_.progress->advance(amount);

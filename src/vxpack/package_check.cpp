@@ -109,9 +109,9 @@ private:
                 damage(listName_ + ": " + std::to_string(size) + " bytes, too short to hold the count of entries");
                 return;
             }
-            list.seek(static_cast<std::int64_t>(size - 4));
+            list.Seek(static_cast<std::int64_t>(size - 4));
             unsigned char countField[4];
-            list.readExact(countField, sizeof countField);
+            list.ReadExact(countField, sizeof countField);
             const std::uint32_t count = ReadListCount(countField);
             const std::uint64_t expected = 4 + std::uint64_t{kListEntryStride} * count;
             const std::uint64_t present = (size - 4) / kListEntryStride;
@@ -119,14 +119,14 @@ private:
                 damage(listName_ + ": " + std::to_string(size) + " bytes, but a list of " + std::to_string(count) +
                        " entries is 4 + 93x" + std::to_string(count) + " = " + std::to_string(expected) +
                        " bytes (it has room for " + std::to_string(present) + " entries)");
-            list.seek(0);
+            list.Seek(0);
             const std::uint64_t usable = std::min<std::uint64_t>(count, present);
             constexpr std::size_t kRecordsPerRead = 256;
             std::vector<unsigned char> piece(kRecordsPerRead * kListEntryStride);
             for (std::uint64_t done = 0; done < usable;) {
                 ThrowIfInterrupted();
                 const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, usable - done));
-                list.readExact(piece.data(), records * kListEntryStride);
+                list.ReadExact(piece.data(), records * kListEntryStride);
                 for (std::size_t r = 0; r < records; ++r, ++done)
                     addEntry(static_cast<std::size_t>(done), piece.data() + r * kListEntryStride);
             }
@@ -246,7 +246,7 @@ private:
         const ListEntry& entry = audited.entry;
         // Each stream is checked from where the list puts it, whatever the
         // one before it did.
-        data.seek(static_cast<std::int64_t>(offset));
+        data.Seek(static_cast<std::int64_t>(offset));
         std::uint64_t expanded = 0;
         const auto write = [&](const std::uint8_t*, std::int32_t count) {
             expanded += static_cast<std::uint64_t>(count);
@@ -346,7 +346,7 @@ std::string LibraryFileFault(const PackagePaths& paths) {
         return std::string(kLibraryFileName.checked) + " is missing: the bootstrapper refuses to start without it";
     File library = File::OpenForReading(paths.library);
     const std::uint64_t size = library.size();
-    library.close();
+    library.Close();
     if (size < kLibraryFileSize)
         return fileName(paths.library) + ": " + std::to_string(size) +
                " bytes, shorter than the 556 bytes that hold the title";

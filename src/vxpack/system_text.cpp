@@ -53,15 +53,15 @@ std::string Describe(const OsError& error) {
     // The file layer ends its text with " (system error N)"; the words take
     // the number's place.
     std::string text = error.what();
-    const std::string suffix = " (system error " + std::to_string(error.code()) + ")";
+    const std::string suffix = " (system error " + std::to_string(error.Code()) + ")";
     if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
         text.resize(text.size() - suffix.size());
     return text + ": " + ReasonOf(error);
 }
 
 std::string ReasonOf(const OsError& error) {
-    std::string text = SystemErrorText(error.code());
-    if (const std::string hint = hintFor(error.code()); !hint.empty()) text += " (" + hint + ")";
+    std::string text = SystemErrorText(error.Code());
+    if (const std::string hint = hintFor(error.Code()); !hint.empty()) text += " (" + hint + ")";
     return text;
 }
 

@@ -147,7 +147,7 @@ TEST_P(ExtractDamaged, FailsWithThePackageError) {
         scene.run(c.package);
         FAIL() << "extraction succeeded";
     } catch (const PackageError& error) {
-        EXPECT_FALSE(error.reason().empty());
+        EXPECT_FALSE(error.Reason().empty());
     }
     EXPECT_EQ(scene.workFiles(), c.filesAfter);
 }
@@ -214,7 +214,7 @@ TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
         ExtractPackage(job, western.host);
         ADD_FAILURE() << "the name was extracted";
     } catch (const PackageError& error) {
-        EXPECT_EQ(error.entryIndex(), 1u);
+        EXPECT_EQ(error.EntryIndex(), 1u);
     }
     EXPECT_EQ(western.workFiles(), std::vector<std::string>{"a"});
 }
@@ -270,8 +270,8 @@ TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
             ExtractPackage(job, scene.host);
             ADD_FAILURE() << c.name << " was extracted over the package";
         } catch (const PackageError& error) {
-            EXPECT_EQ(error.entryIndex(), 1u) << c.name;
-            EXPECT_TRUE(error.entryName().empty()) << "a refusal names no file to clean up";
+            EXPECT_EQ(error.EntryIndex(), 1u) << c.name;
+            EXPECT_TRUE(error.EntryName().empty()) << "a refusal names no file to clean up";
         }
         EXPECT_TRUE(ReadBytes(scene.source.path() / "a") == kA) << c.name;
         EXPECT_FALSE(fs::exists(scene.source.path() / "c")) << c.name;

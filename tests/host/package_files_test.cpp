@@ -85,8 +85,8 @@ TEST(ListEntry, NameLengthAbove80AndNegativeSizeAreRefused) {
         DecodeListEntry(record, 3);
         FAIL() << "a negative size was accepted";
     } catch (const PackageError& error) {
-        EXPECT_EQ(error.entryIndex(), 3u);
-        EXPECT_EQ(error.reason(), "the compressed size 2147483648 is negative as a signed 32-bit number");
+        EXPECT_EQ(error.EntryIndex(), 3u);
+        EXPECT_EQ(error.Reason(), "the compressed size 2147483648 is negative as a signed 32-bit number");
     }
 }
 
@@ -112,10 +112,10 @@ TEST(PackageList, CountFromTheLastFourBytesAndRecordsAtStride93) {
     list.insert(list.end(), {2, 0, 0, 0});
     WriteBytes(dir.path() / "list", list);
     PackageList reader((dir.path() / "list").string());
-    EXPECT_EQ(reader.count(), 2u);
-    EXPECT_EQ(reader.next().Name, "one");
-    EXPECT_EQ(reader.nextIndex(), 1u);
-    EXPECT_EQ(reader.next().Name, "two");
+    EXPECT_EQ(reader.Count(), 2u);
+    EXPECT_EQ(reader.Next().Name, "one");
+    EXPECT_EQ(reader.NextIndex(), 1u);
+    EXPECT_EQ(reader.Next().Name, "two");
 }
 
 TEST(PackageList, ShortListsFail) {
@@ -126,11 +126,11 @@ TEST(PackageList, ShortListsFail) {
         EXPECT_THROW(PackageList{path}, PackageError) << size;
     }
     WriteBytes(path, Bytes{0, 0, 0, 0});
-    EXPECT_EQ(PackageList(path).count(), 0u);
+    EXPECT_EQ(PackageList(path).Count(), 0u);
     // A count of one with no record: the 89-byte read meets the end.
     WriteBytes(path, Bytes{1, 0, 0, 0});
     PackageList reader(path);
-    EXPECT_THROW(reader.next(), PackageError);
+    EXPECT_THROW(reader.Next(), PackageError);
     EXPECT_THROW(PackageList((dir.path() / "missing").string()), OsError);
 }
 

@@ -193,8 +193,8 @@ private:
 class FakeReadOnlyFile : public ReadOnlyFile {
 public:
     explicit FakeReadOnlyFile(std::string bytes) : bytes_(std::move(bytes)) {}
-    void seek(std::int64_t position) override { position_ = static_cast<std::size_t>(position); }
-    void readExact(void* buffer, std::size_t count) override {
+    void Seek(std::int64_t position) override { position_ = static_cast<std::size_t>(position); }
+    void ReadExact(void* buffer, std::size_t count) override {
         if (position_ + count > bytes_.size()) throw ShortTransferError("short read");
         std::memcpy(buffer, bytes_.data() + position_, count);
         position_ += count;
