@@ -16,8 +16,8 @@ namespace {
 
 class OperatorNewAllocator final : public BlockAllocator {
 public:
-    void* allocate(std::size_t size) noexcept override { return ::operator new(size, std::nothrow); }
-    void release(void* block) noexcept override { ::operator delete(block); }
+    void* Allocate(std::size_t size) noexcept override { return ::operator new(size, std::nothrow); }
+    void Release(void* block) noexcept override { ::operator delete(block); }
 };
 
 // zlib's hooks: its memory comes from the same allocator as the buffers.
@@ -26,23 +26,23 @@ voidpf allocateHook(voidpf opaque, uInt items, uInt size) noexcept {
     return CallbackBoundary(
         [&]() -> voidpf {
             if (size != 0 && items > std::numeric_limits<std::size_t>::max() / size) return Z_NULL;
-            return static_cast<BlockAllocator*>(opaque)->allocate(static_cast<std::size_t>(items) * size);
+            return static_cast<BlockAllocator*>(opaque)->Allocate(static_cast<std::size_t>(items) * size);
         },
         []() -> voidpf { return Z_NULL; });
 }
 
 void releaseHook(voidpf opaque, voidpf block) noexcept {
-    CallbackBoundary([&] { static_cast<BlockAllocator*>(opaque)->release(block); }, [] {});
+    CallbackBoundary([&] { static_cast<BlockAllocator*>(opaque)->Release(block); }, [] {});
 }
 
 struct BufferRelease {
     BlockAllocator* allocator;
-    void operator()(std::uint8_t* block) const noexcept { allocator->release(block); }
+    void operator()(std::uint8_t* block) const noexcept { allocator->Release(block); }
 };
 using Buffer = std::unique_ptr<std::uint8_t[], BufferRelease>;
 
 Buffer takeBuffer(BlockAllocator& allocator) {
-    void* block = allocator.allocate(kInflateChunk);
+    void* block = allocator.Allocate(kInflateChunk);
     if (block == nullptr) throw std::bad_alloc();
     return Buffer(static_cast<std::uint8_t*>(block), BufferRelease{&allocator});
 }

@@ -232,7 +232,7 @@ void copyInto(const std::string& source, File out) {
 // nothing to the user: a refusal names the output folder.
 File createStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
     try {
-        return staged.create(finalName);
+        return staged.Create(finalName);
     } catch (const OsError& error) {
         throw ToolIoError("cannot write " + finalName + " into '" + Utf8Of(outputDir) + "': " + ReasonOf(error));
     }
@@ -342,12 +342,12 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     std::uint64_t totalInput = 0;
     for (const PackInput& input : inputs) totalInput += input.size;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "packing");
-    progress.setTotal(totalInput);
+    progress.SetTotal(totalInput);
     PackOptions options;
     options.jobs = jobs;
     options.fast = parsed.fast;
     options.progress = &progress;
-    if (parsed.verbose) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
+    if (parsed.verbose) options.packed = [&](const PackInput& input) { progress.Note(input.shown); };
 
     File data = createStaged(staged, kDataFileName.checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
@@ -359,7 +359,7 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
         const auto record = EncodeListEntry(ListEntry{inputs[i].name, packed[i].compressedSize, packed[i].checksum});
         list.insert(list.end(), record.begin(), record.end());
         dataSize += static_cast<std::uint64_t>(packed[i].compressedSize);
-        wait.add(packed[i].compressedSize);
+        wait.Add(packed[i].compressedSize);
     }
     const auto count = static_cast<std::uint32_t>(inputs.size());
     const auto countField = EncodeListCount(count);
@@ -372,22 +372,22 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     for (const char* splash : {kSplashName, kLowColourSplashName}) {
         const bool made = std::any_of(extras.begin(), extras.end(),
                                       [&](const ExtraFile& extra) { return extra.finalName == splash; });
-        if (!made) staged.retire(splash);
+        if (!made) staged.Retire(splash);
     }
     ThrowIfInterrupted();
-    const std::vector<std::string> removed = staged.commit();
-    progress.finish();
+    const std::vector<std::string> removed = staged.Commit();
+    progress.Finish();
     if (!quiet) {
         Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
-                     Compressor(DefaultCodec(), options.fast).description(), jobs);
+                     Compressor(DefaultCodec(), options.fast).Description(), jobs);
         Printf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
-                     WaitText(wait.milliseconds()).c_str());
+                     WaitText(wait.Milliseconds()).c_str());
         for (const std::string& name : removed)
             Printf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
-        if (!staged.staleRemoved().empty())
+        if (!staged.StaleRemoved().empty())
             Printf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
-                         staged.staleRemoved().size());
+                         staged.StaleRemoved().size());
     }
 }
 

@@ -188,7 +188,7 @@ public:
     explicit ProgressHooks(ProgressBar& bar) : bar_(bar) {}
     void AfterRead(std::int32_t n) override {
         if (InterruptRequested()) throw Interrupted();
-        bar_.advance(static_cast<std::uint64_t>(n));
+        bar_.Advance(static_cast<std::uint64_t>(n));
     }
 
 private:
@@ -295,7 +295,7 @@ int RunExtract(const ExtractOptions& parsed) {
     }
 
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
-    progress.setTotal(dataSize);
+    progress.SetTotal(dataSize);
     ProgressHooks hooks(progress);
     std::size_t extracted = 0;
     for (std::size_t i = 0; i < reachable; ++i) {
@@ -304,7 +304,7 @@ int RunExtract(const ExtractOptions& parsed) {
             damage.push_back(label(planned) + ": " + planned.problem);
             continue;
         }
-        progress.setCurrent(Displayable(planned.entry.Name));
+        progress.SetCurrent(Displayable(planned.entry.Name));
         data.Seek(static_cast<std::int64_t>(planned.offset));
         TemporaryFile output(folder, planned.local);
         const EntryStreamResult stream = ReadEntryStream(
@@ -320,7 +320,7 @@ int RunExtract(const ExtractOptions& parsed) {
         }
         output.place(planned.local, replaceExisting);
         ++extracted;
-        if (verbose) progress.note(Displayable(planned.entry.Name));
+        if (verbose) progress.Note(Displayable(planned.entry.Name));
     }
     if (reachable < plan.entries.size())
         damage.push_back(std::string(kDataFileName.checked) + " ends at byte " + std::to_string(dataSize) + ": " +
@@ -328,7 +328,7 @@ int RunExtract(const ExtractOptions& parsed) {
                          (reachable + 1 == plan.entries.size() ? "is" : "are") + " missing");
     damage.insert(damage.end(), plan.listFaults.begin(), plan.listFaults.end());
     folder.Sync();
-    progress.finish();
+    progress.Finish();
 
     for (const std::string& problem : damage) Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     if (!damage.empty()) {

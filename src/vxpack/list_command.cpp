@@ -102,8 +102,8 @@ const char* statusOf(const AuditedEntry& row) {
 
 std::uint64_t waitOf(const AuditReport& report) {
     EndUserWait wait;
-    for (const AuditedEntry& row : report.entries) wait.add(row.entry.CompressedSize);
-    return wait.milliseconds();
+    for (const AuditedEntry& row : report.entries) wait.Add(row.entry.CompressedSize);
+    return wait.Milliseconds();
 }
 
 void printText(const AuditReport& report, bool tested) {
@@ -192,7 +192,7 @@ int RunList(const ListOptions& parsed) {
         options.checkMedium = tested;
         options.progress = &progress;
         const AuditReport report = AuditMedium(parsed.package, options);
-        progress.finish();
+        progress.Finish();
         const int code = conclude(report, tested && parsed.strict, quiet);
         if (json)
             printJson(report, tested, code);
@@ -217,10 +217,10 @@ int RunTest(const TestOptions& parsed) {
     options.progress = &progress;
     if (parsed.verbose)
         options.entryDone = [&](const AuditedEntry& audited) {
-            progress.note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
+            progress.Note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
         };
     const AuditReport report = AuditMedium(parsed.package, options);
-    progress.finish();
+    progress.Finish();
     const int code = conclude(report, parsed.strict, quiet);
     if (code == kSuccess && !quiet)
         Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),

@@ -16,7 +16,7 @@ void Warn(const std::string& message) { Printf(stderr, "vxpack: warning: %s\n", 
 
 int ExitCodeOf(const std::exception& error) {
     if (dynamic_cast<const UsageError*>(&error) || dynamic_cast<const InputError*>(&error)) return kUsage;
-    if (const auto* problems = dynamic_cast<const ProblemsFound*>(&error)) return problems->code();
+    if (const auto* problems = dynamic_cast<const ProblemsFound*>(&error)) return problems->Code();
     if (dynamic_cast<const PackageError*>(&error)) return kDamaged;
     if (dynamic_cast<const Interrupted*>(&error)) return kInterrupted;
     return kIoError;  // the file layer, the file system, memory
@@ -25,7 +25,7 @@ int ExitCodeOf(const std::exception& error) {
 std::string MessageOf(const std::exception& error) {
     if (const auto* problems = dynamic_cast<const ProblemsFound*>(&error)) {
         std::string text;
-        for (const std::string& problem : problems->problems()) text += (text.empty() ? "" : "\n") + problem;
+        for (const std::string& problem : problems->Problems()) text += (text.empty() ? "" : "\n") + problem;
         return text;
     }
     if (const auto* damaged = dynamic_cast<const PackageError*>(&error)) {

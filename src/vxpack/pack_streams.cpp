@@ -108,7 +108,7 @@ struct WholeStream {
 WholeStream compressWhole(Compressor& compressor, const PackInput& input) {
     const InputBytes in(input.path);
     if (!DataSizeFits(in.size())) tooLarge();
-    return WholeStream{compressor.compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
+    return WholeStream{compressor.Compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
 }
 
 bool isStreamed(const PackInput& input) { return input.size > kStreamedAbove; }
@@ -247,10 +247,10 @@ public:
             const std::size_t n = in.ReadSome(buffer.data(), buffer.size());
             if (n == 0) break;
             checksum = Adler32Update(checksum, buffer.data(), n);
-            deflater.feed(buffer.data(), n);
+            deflater.Feed(buffer.data(), n);
             advance(n);
         }
-        deflater.finish();
+        deflater.Finish();
         in.Close();
         return PackedStream{static_cast<std::int32_t>(written), checksum};
     }
@@ -263,7 +263,7 @@ private:
         data_.WriteExact(bytes, size);
     }
     void advance(std::uint64_t amount) {
-        if (options_.progress) options_.progress->advance(amount);
+        if (options_.progress) options_.progress->Advance(amount);
     }
     File& data_;
     const PackOptions& options_;
@@ -286,7 +286,7 @@ std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, cons
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ThrowIfInterrupted();
         const PackInput& input = inputs[i];
-        if (options.progress) options.progress->setCurrent(input.shown);
+        if (options.progress) options.progress->SetCurrent(input.shown);
         if (workers) workers->writing(i);
         if (isStreamed(input)) {
             packed.push_back(writer.writeStreamed(input));

@@ -50,7 +50,7 @@ class ProgressHooks : public EntryStreamHooks {
 public:
     explicit ProgressHooks(ProgressBar* progress) : progress_(progress) {}
     void AfterRead(std::int32_t n) override {
-        if (progress_) progress_->advance(static_cast<std::uint64_t>(n));
+        if (progress_) progress_->Advance(static_cast<std::uint64_t>(n));
     }
 
 private:
@@ -210,7 +210,7 @@ private:
         if (!DataSizeFits(report_.dataSize))
             damage(dataName + ": " + std::to_string(report_.dataSize) +
                    " bytes; the bootstrapper's gauge takes at most 2 GiB - 1");
-        if (options_.progress) options_.progress->setTotal(report_.dataSize);
+        if (options_.progress) options_.progress->SetTotal(report_.dataSize);
         std::uint64_t offset = 0;
         for (std::size_t position = 0; position < report_.entries.size(); ++position) {
             AuditedEntry& audited = report_.entries[position];
@@ -224,7 +224,7 @@ private:
                                    entryRange(audited.index, report_.entries.back().index) + " missing");
                 return;
             }
-            if (options_.progress) options_.progress->setCurrent(Displayable(audited.entry.Name));
+            if (options_.progress) options_.progress->SetCurrent(Displayable(audited.entry.Name));
             checkStream(data, offset, audited);
             offset += static_cast<std::uint64_t>(audited.entry.CompressedSize);
             if (options_.entryDone) options_.entryDone(audited);

@@ -90,16 +90,16 @@ StagedOutput::~StagedOutput() {
     if (madeDir_ && fs::is_empty(dir_, ignored)) fs::remove(dir_, ignored);
 }
 
-File StagedOutput::create(const std::string& finalName) {
+File StagedOutput::Create(const std::string& finalName) {
     const std::string temporary = TemporaryNameFor(finalName);
     File file = folder_.CreateNew(temporary);
     staged_.push_back(Staged{temporary, finalName});
     return file;
 }
 
-void StagedOutput::retire(const std::string& finalName) { retired_.push_back(finalName); }
+void StagedOutput::Retire(const std::string& finalName) { retired_.push_back(finalName); }
 
-std::vector<std::string> StagedOutput::commit() {
+std::vector<std::string> StagedOutput::Commit() {
     // What goes after the renames: a package left under other letter cases
     // would be found instead of the new one on a file system that tells
     // case apart, and a retired file would ship with the new package.
