@@ -39,8 +39,8 @@ template <typename PerStream>
 Result overStreams(const std::string& dir, PerStream perStream) {
     const double start = now();
     const vx::PackagePaths paths = vx::LocatePackage(dir + "/");
-    vx::PackageList list(paths.list);
-    vx::File data = vx::File::OpenForReading(paths.data);
+    vx::PackageList list(paths.List);
+    vx::File data = vx::File::OpenForReading(paths.Data);
     std::uint64_t expanded = 0;
     for (std::uint32_t i = 0; i < list.Count(); ++i) expanded += perStream(data, list.Next());
     return {now() - start, expanded};

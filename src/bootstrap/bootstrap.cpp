@@ -88,9 +88,9 @@ void Bootstrap::runMainScope() {
 
     RunStage(texts::kExtractionFailed, [&] {
         ExtractionJob job;
-        job.sourceDir = sourceDir_;
-        job.workDir = workDir_;
-        job.silentMode = silentMode_;
+        job.SourceDir = sourceDir_;
+        job.WorkDir = workDir_;
+        job.SilentMode = silentMode_;
         seams_.extractor.extract(job, seams_.windows.extractionHost());
     });
 
@@ -109,7 +109,7 @@ void Bootstrap::checkPackage() {
         {kLibraryFileName, texts::kLibraryFileMissing},
     };
     for (const auto& [name, message] : required) {
-        if (!seams_.files.isPlainFile(sourceDir_ + name.checked)) throw StepFailed(message);
+        if (!seams_.files.isPlainFile(sourceDir_ + name.Checked)) throw StepFailed(message);
     }
 }
 
@@ -150,7 +150,7 @@ bool Bootstrap::makeWorkingDirectory() {
 std::optional<std::string> Bootstrap::readTitle() {
     // Opening, positioning and closing are failures of the main scope; only
     // the read itself decides the quiet ending.
-    std::unique_ptr<ReadOnlyFile> file = seams_.files.openForReading(sourceDir_ + kLibraryFileName.opened);
+    std::unique_ptr<ReadOnlyFile> file = seams_.files.openForReading(sourceDir_ + kLibraryFileName.Opened);
     SeekToTitleField(*file);
     std::string title;
     try {

@@ -22,10 +22,10 @@ public:
     ExtractionRun(const ExtractionJob& job, ExtractionHost& host) : job_(job), host_(host) {}
 
     void Run() {
-        paths_ = LocatePackage(job_.sourceDir);
-        PackageList list(paths_.list);
+        paths_ = LocatePackage(job_.SourceDir);
+        PackageList list(paths_.List);
         std::uint32_t entriesToDo = list.Count();
-        dataFile_ = File::OpenForReading(paths_.data);
+        dataFile_ = File::OpenForReading(paths_.Data);
         const std::uint64_t dataSize = dataFile_.size();
         if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
         host_.SetProgressMaximum(static_cast<std::int32_t>(dataSize));
@@ -38,14 +38,14 @@ public:
             const EntryStreamResult stream = ReadEntryStream(
                 dataFile_, entry.CompressedSize, entry.Checksum,
                 [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); }, *this);
-            if (stream.outcome == EntryStreamOutcome::DataEnded)
+            if (stream.Outcome == EntryStreamOutcome::DataEnded)
                 throw PackageError("the data file ends inside this entry's stream", entryIndex_, entryName_);
-            if (stream.outcome == EntryStreamOutcome::Damaged)
+            if (stream.Outcome == EntryStreamOutcome::Damaged)
                 throw PackageError("the compressed stream is damaged", entryIndex_, entryName_);
             // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
-            if (!stream.checksumMatches)
+            if (!stream.ChecksumMatches)
                 throw PackageError("the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
-                                       ChecksumText(stream.checksum) + ")",
+                                       ChecksumText(stream.Checksum) + ")",
                                    entryIndex_, entryName_);
             outputFile_.Close();
             --entriesToDo;
@@ -69,18 +69,18 @@ private:
         // A name handed to the file system as it is must be safe as the
         // system reads it too; a local spelling is made from the code page
         // 936 text itself.
-        const std::string reason = job_.localName ? UnsafeNameReason(name) : UnsafeNameReason(name, job_.codePage);
+        const std::string reason = job_.LocalName ? UnsafeNameReason(name) : UnsafeNameReason(name, job_.FileSystemCodePage);
         if (!reason.empty()) throw PackageError(reason, entryIndex_, name);
         const std::string path = OutputPathOf(job_, name);
         // Extracting into the package's own folder (silent mode) must not
         // replace the package: the files being read would be cut short and
         // the medium left broken. The refusal names no file, as none was
         // made for the entry.
-        for (const std::string* own : {&paths_.list, &paths_.data, &paths_.library}) {
+        for (const std::string* own : {&paths_.List, &paths_.Data, &paths_.Library}) {
             if (NameTheSameFile(path, *own))
                 throw PackageError("the entry would replace one of the package's own files", entryIndex_);
         }
-        return job_.replaceExisting ? File::CreateForWriting(path) : File::CreateNew(path);
+        return job_.ReplaceExisting ? File::CreateForWriting(path) : File::CreateNew(path);
     }
 
     const ExtractionJob& job_;
@@ -96,9 +96,9 @@ private:
 
 std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
     std::string fileName = name;
-    if (job.silentMode && IsSecondStageName(name)) fileName = "VX" + name;
-    if (job.localName) fileName = job.localName(fileName);
-    return JoinPath(job.workDir, fileName, job.codePage, kSystemSeparator);
+    if (job.SilentMode && IsSecondStageName(name)) fileName = "VX" + name;
+    if (job.LocalName) fileName = job.LocalName(fileName);
+    return JoinPath(job.WorkDir, fileName, job.FileSystemCodePage, kSystemSeparator);
 }
 
 void ExtractPackage(const ExtractionJob& job, ExtractionHost& host) {

@@ -21,8 +21,8 @@ namespace vx {
 // spelling and opens another; where letter case is ignored, as on Windows,
 // both name the same file, and a writer may use either.
 struct PackageFileName {
-    const char* checked;  // the spelling whose presence is tested
-    const char* opened;   // the spelling that is opened
+    const char* Checked;  // the spelling whose presence is tested
+    const char* Opened;   // the spelling that is opened
 };
 inline constexpr std::array<PackageFileName, 3> kPackageFileNames{{
     {"_SETUP.LST", "_Setup.Lst"},
@@ -36,7 +36,7 @@ inline constexpr const PackageFileName& kLibraryFileName = kPackageFileNames[2];
 // Whether name is one of the three, ASCII case aside.
 inline bool IsPackageFileName(std::string_view name) {
     return std::any_of(kPackageFileNames.begin(), kPackageFileNames.end(),
-                       [name](const PackageFileName& own) { return EqualIgnoringAsciiCase(name, own.checked); });
+                       [name](const PackageFileName& own) { return EqualIgnoringAsciiCase(name, own.Checked); });
 }
 
 // The second stage: the entry that the bootstrapper starts from its

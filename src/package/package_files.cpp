@@ -31,7 +31,7 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {
-    return {sourceDir + kListFileName.opened, sourceDir + kDataFileName.opened, sourceDir + kLibraryFileName.opened};
+    return {sourceDir + kListFileName.Opened, sourceDir + kDataFileName.Opened, sourceDir + kLibraryFileName.Opened};
 }
 
 #else
@@ -46,8 +46,8 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {
-    return {FindIgnoringCase(sourceDir, kListFileName.opened), FindIgnoringCase(sourceDir, kDataFileName.opened),
-            FindIgnoringCase(sourceDir, kLibraryFileName.opened)};
+    return {FindIgnoringCase(sourceDir, kListFileName.Opened), FindIgnoringCase(sourceDir, kDataFileName.Opened),
+            FindIgnoringCase(sourceDir, kLibraryFileName.Opened)};
 }
 
 #endif
@@ -62,20 +62,20 @@ std::string ReadTitle(const std::string& libraryPath) {
 
 ListRecord ReadListRecord(const unsigned char* record) {
     ListRecord fields;
-    fields.nameLength = record[0];
-    fields.entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(fields.nameLength, kMaxNameLength));
-    fields.entry.CompressedSize = static_cast<std::int32_t>(readLittleEndian32(record + 81));
-    fields.entry.Checksum = readLittleEndian32(record + 85);
+    fields.NameLength = record[0];
+    fields.Entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(fields.NameLength, kMaxNameLength));
+    fields.Entry.CompressedSize = static_cast<std::int32_t>(readLittleEndian32(record + 81));
+    fields.Entry.Checksum = readLittleEndian32(record + 85);
     return fields;
 }
 
 ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index) {
     ListRecord fields = ReadListRecord(record.data());
-    if (std::string problem = NameLengthProblem(fields.nameLength); !problem.empty())
+    if (std::string problem = NameLengthProblem(fields.NameLength); !problem.empty())
         throw PackageError(std::move(problem), index);
-    if (std::string problem = CompressedSizeProblem(fields.entry.CompressedSize); !problem.empty())
-        throw PackageError(std::move(problem), index, fields.entry.Name);
-    return std::move(fields.entry);
+    if (std::string problem = CompressedSizeProblem(fields.Entry.CompressedSize); !problem.empty())
+        throw PackageError(std::move(problem), index, fields.Entry.Name);
+    return std::move(fields.Entry);
 }
 
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry) {

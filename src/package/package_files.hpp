@@ -26,9 +26,9 @@ inline constexpr std::size_t kListEntryStride = 93; // 4 unused bytes follow eac
 // POSIX the directory is searched for each name ignoring ASCII case, and a
 // name not found keeps the opened spelling so that opening it fails.
 struct PackagePaths {
-    std::string list;
-    std::string data;
-    std::string library;
+    std::string List;
+    std::string Data;
+    std::string Library;
 };
 PackagePaths LocatePackage(const std::string& sourceDir);
 
@@ -72,8 +72,8 @@ struct ListEntry {
 // compressed size and the checksum. vxpack's audit, which reports every
 // fault rather than stop at the first, reads records this way.
 struct ListRecord {
-    std::size_t nameLength = 0;
-    ListEntry entry;
+    std::size_t NameLength = 0;
+    ListEntry Entry;
 };
 ListRecord ReadListRecord(const unsigned char* record);
 // The 89-byte record: the name length byte, 80 name bytes, the compressed

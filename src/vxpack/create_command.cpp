@@ -122,9 +122,9 @@ public:
         }
         // Windows keeps only one of names that differ in letter case.
         std::vector<std::string> names;
-        for (const PackInput& input : inputs) names.push_back(input.name);
+        for (const PackInput& input : inputs) names.push_back(input.Name);
         for (const auto& [first, second] : CaseClashes(names))
-            problems.push_back("'" + inputs[first].shown + "' and '" + inputs[second].shown +
+            problems.push_back("'" + inputs[first].Shown + "' and '" + inputs[second].Shown +
                                "' differ only in letter case: on Windows one would replace the other");
         return inputs;
     }
@@ -171,14 +171,14 @@ private:
         if (!usable) return std::nullopt;
         PackInput input{Utf8Of(item.path()), *name, local, 0};
         try {
-            File file = File::OpenForReading(input.path);
-            input.size = file.size();
+            File file = File::OpenForReading(input.Path);
+            input.Size = file.size();
             file.Close();
         } catch (const OsError& error) {
             refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
             return std::nullopt;
         }
-        if (!DataSizeFits(input.size))
+        if (!DataSizeFits(input.Size))
             refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
         return input;
     }
@@ -205,8 +205,8 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
         return;
     }
     const Findings found = inspect(bytes);
-    if (!found.problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.problem);
-    for (const std::string& warning : found.warnings)
+    if (!found.Problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.Problem);
+    for (const std::string& warning : found.Warnings)
         checker.warnings.push_back(option + " '" + path + "': " + warning);
 }
 
@@ -271,16 +271,16 @@ struct MediumPlan {
 // input raises InputError or ProblemsFound, having written nothing; the
 // warnings are said here.
 MediumPlan CheckCreate(const CreateOptions& parsed) {
-    const fs::path inputDir = PathOf(parsed.inputDir);
-    const fs::path outputDir = PathOf(parsed.outputDir);
+    const fs::path inputDir = PathOf(parsed.InputDir);
+    const fs::path outputDir = PathOf(parsed.OutputDir);
     InputChecker checker;
-    const auto title = ToPackageText(parsed.title);
+    const auto title = ToPackageText(parsed.Title);
     if (!title)
-        checker.problems.push_back("the title cannot be written in code page 936: " + unwritableBecause(parsed.title));
+        checker.problems.push_back("the title cannot be written in code page 936: " + unwritableBecause(parsed.Title));
     else if (title->size() > kTitleFieldSize)
         checker.problems.push_back("the title is " + std::to_string(title->size()) +
                                    " bytes in code page 936, more than 260");
-    checkTitle(parsed.title, checker.warnings);
+    checkTitle(parsed.Title, checker.warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
         throw InputError("'" + Utf8Of(inputDir) + "' is not a folder" +
@@ -295,13 +295,13 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
             ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
     std::vector<PackInput> inputs = checker.collect(inputDir);
     std::vector<ExtraFile> extras;
-    if (parsed.setupExe) {
-        checkExtra("--setup-exe", *parsed.setupExe, checker, CheckBootstrapper);
-        extras.push_back({*parsed.setupExe, kBootstrapperName});
+    if (parsed.SetupExe) {
+        checkExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
+        extras.push_back({*parsed.SetupExe, kBootstrapperName});
     }
     for (const bool lowColour : {false, true}) {
         const std::string option = lowColour ? "--splash16" : "--splash";
-        if (const auto& picture = lowColour ? parsed.splash16 : parsed.splash) {
+        if (const auto& picture = lowColour ? parsed.Splash16 : parsed.Splash) {
             checkExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
                 return CheckSplashBitmap(bytes, lowColour);
             });
@@ -309,7 +309,7 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
         }
     }
     const bool hasSecondStage = std::any_of(
-        inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.name); });
+        inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.Name); });
     if (!hasSecondStage)
         checker.warnings.push_back("'" + Utf8Of(inputDir) +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
@@ -321,52 +321,52 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
 // Writes the checked plan into its folder: every file under a temporary
 // name first, then all of them take their names.
 void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
-    const unsigned jobs = EffectiveJobs(parsed.jobs.value_or(DefaultJobs()));
-    const bool quiet = parsed.quiet;
+    const unsigned jobs = EffectiveJobs(parsed.Jobs.value_or(DefaultJobs()));
+    const bool quiet = parsed.Quiet;
     const fs::path& outputDir = plan.outputDir;
     const std::vector<PackInput>& inputs = plan.inputs;
     const std::vector<ExtraFile>& extras = plan.extras;
 
     std::vector<std::string> mediumNames = {kBootstrapperName, kSplashName, kLowColourSplashName};
-    for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.checked);
+    for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.Checked);
     // The folder is opened before the first file is written to it; a
     // refusal reads as one of that first file.
     std::optional<StagedOutput> opened;
     try {
         opened.emplace(outputDir, mediumNames);
     } catch (const OsError& error) {
-        throw ToolIoError(std::string("cannot write ") + kDataFileName.checked + " into '" + Utf8Of(outputDir) +
+        throw ToolIoError(std::string("cannot write ") + kDataFileName.Checked + " into '" + Utf8Of(outputDir) +
                           "': " + ReasonOf(error));
     }
     StagedOutput& staged = *opened;
     std::uint64_t totalInput = 0;
-    for (const PackInput& input : inputs) totalInput += input.size;
+    for (const PackInput& input : inputs) totalInput += input.Size;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "packing");
     progress.SetTotal(totalInput);
     PackOptions options;
     options.jobs = jobs;
-    options.fast = parsed.fast;
+    options.fast = parsed.Fast;
     options.progress = &progress;
-    if (parsed.verbose) options.packed = [&](const PackInput& input) { progress.Note(input.shown); };
+    if (parsed.Verbose) options.packed = [&](const PackInput& input) { progress.Note(input.Shown); };
 
-    File data = createStaged(staged, kDataFileName.checked, outputDir);
+    File data = createStaged(staged, kDataFileName.Checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
     finish(data);
     std::vector<std::uint8_t> list;
     std::uint64_t dataSize = 0;
     EndUserWait wait;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const auto record = EncodeListEntry(ListEntry{inputs[i].name, packed[i].compressedSize, packed[i].checksum});
+        const auto record = EncodeListEntry(ListEntry{inputs[i].Name, packed[i].CompressedSize, packed[i].Checksum});
         list.insert(list.end(), record.begin(), record.end());
-        dataSize += static_cast<std::uint64_t>(packed[i].compressedSize);
-        wait.Add(packed[i].compressedSize);
+        dataSize += static_cast<std::uint64_t>(packed[i].CompressedSize);
+        wait.Add(packed[i].CompressedSize);
     }
     const auto count = static_cast<std::uint32_t>(inputs.size());
     const auto countField = EncodeListCount(count);
     list.insert(list.end(), countField.begin(), countField.end());
-    writeInto(createStaged(staged, kListFileName.checked, outputDir), list.data(), list.size());
+    writeInto(createStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(plan.title);
-    writeInto(createStaged(staged, kLibraryFileName.checked, outputDir), library.data(), library.size());
+    writeInto(createStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
     for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
     // The splash of an earlier build must not ship with this one.
     for (const char* splash : {kSplashName, kLowColourSplashName}) {
@@ -394,7 +394,7 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
 }  // namespace
 
 int RunCreate(const CreateOptions& parsed) {
-    if (parsed.help) {
+    if (parsed.Help) {
         Print(stdout, kCreateHelp);
         return kSuccess;
     }

@@ -109,10 +109,10 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
             const ListRecord record = ReadListRecord(piece.data() + r * kListEntryStride);
             PlannedEntry planned;
             planned.index = static_cast<std::size_t>(done);
-            planned.entry = record.entry;
+            planned.entry = record.Entry;
             planned.offset = offset;
             const std::string& name = planned.entry.Name;
-            if (std::string problem = NameLengthProblem(record.nameLength); !problem.empty()) {
+            if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty()) {
                 planned.problem = std::move(problem);
             } else if (std::string reason = UnsafeNameReason(name); !reason.empty()) {
                 planned.problem = std::move(reason);
@@ -172,7 +172,7 @@ void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& pa
         // Extracting into the package's own folder must not replace the
         // package that is being read.
         if (kind == Folder::Kind::PlainFile) {
-            for (const std::string* own : {&paths.list, &paths.data, &paths.library}) {
+            for (const std::string* own : {&paths.List, &paths.Data, &paths.Library}) {
                 if (NameTheSameFile(path, *own))
                     throw PackageError("the entry would replace one of the package's own files", planned.index,
                                        planned.entry.Name);
@@ -238,42 +238,42 @@ private:
 // Why the entry's expanded file is not the one the list promises, or
 // empty when it is.
 std::string streamProblem(const EntryStreamResult& stream, const ListEntry& entry) {
-    if (stream.outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
-    if (stream.outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
+    if (stream.Outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
+    if (stream.Outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
     // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
-    if (!stream.checksumMatches)
+    if (!stream.ChecksumMatches)
         return "the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
-               ChecksumText(stream.checksum) + ")";
+               ChecksumText(stream.Checksum) + ")";
     return {};
 }
 
 }  // namespace
 
 int RunExtract(const ExtractOptions& parsed) {
-    if (parsed.help) {
+    if (parsed.Help) {
         Print(stdout, kExtractHelp);
         return kSuccess;
     }
-    const std::string& target = parsed.outputDir;
-    const bool replaceExisting = parsed.overwrite;
-    const bool keepGoing = parsed.keepGoing;
-    const bool quiet = parsed.quiet;
-    const bool verbose = parsed.verbose;
+    const std::string& target = parsed.OutputDir;
+    const bool replaceExisting = parsed.Overwrite;
+    const bool keepGoing = parsed.KeepGoing;
+    const bool quiet = parsed.Quiet;
+    const bool verbose = parsed.Verbose;
 
-    const PackagePaths paths = LocatePackageIn(parsed.package);
+    const PackagePaths paths = LocatePackageIn(parsed.Package);
     std::error_code status;
     if (fs::exists(PathOf(target), status) && !fs::is_directory(PathOf(target), status))
         throw InputError("'" + target + "' already exists and is not a folder: choose another -d DIR");
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
     if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
-    Plan plan = readList(paths.list, replaceExisting);
+    Plan plan = readList(paths.List, replaceExisting);
     const bool listDamaged =
         !plan.listFaults.empty() ||
         std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry& p) { return !p.problem.empty(); });
     if (listDamaged && !keepGoing) raiseFirst(plan);
 
-    File data = File::OpenForReading(paths.data);
+    File data = File::OpenForReading(paths.Data);
     const std::uint64_t dataSize = data.size();
     // The bootstrapper's gauge takes the size as a signed 32-bit maximum.
     if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
@@ -323,7 +323,7 @@ int RunExtract(const ExtractOptions& parsed) {
         if (verbose) progress.Note(Displayable(planned.entry.Name));
     }
     if (reachable < plan.entries.size())
-        damage.push_back(std::string(kDataFileName.checked) + " ends at byte " + std::to_string(dataSize) + ": " +
+        damage.push_back(std::string(kDataFileName.Checked) + " ends at byte " + std::to_string(dataSize) + ": " +
                          entryRange(reachable, plan.entries.size() - 1) + " " +
                          (reachable + 1 == plan.entries.size() ? "is" : "are") + " missing");
     damage.insert(damage.end(), plan.listFaults.begin(), plan.listFaults.end());

@@ -63,7 +63,7 @@ CommandLine parse(const std::vector<std::string>& args) {
 // The whole run on the arguments in UTF-8.
 int Run(const std::vector<std::string>& args) {
     const CommandLine line = parse(args);
-    switch (line.command) {
+    switch (line.Chosen) {
         case Command::kNone:
             Print(stderr, kHelp);
             return kUsage;
@@ -74,13 +74,13 @@ int Run(const std::vector<std::string>& args) {
             Printf(stdout, "vxpack %s\n", VXPACK_VERSION);
             return kSuccess;
         case Command::kCreate:
-            return RunCreate(line.create);
+            return RunCreate(line.Create);
         case Command::kList:
-            return RunList(line.list);
+            return RunList(line.List);
         case Command::kTest:
-            return RunTest(line.test);
+            return RunTest(line.Test);
         case Command::kExtract:
-            return RunExtract(line.extract);
+            return RunExtract(line.Extract);
     }
     return kUsage;
 }

@@ -37,28 +37,28 @@ std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t lim
 Findings CheckBootstrapper(const std::vector<std::uint8_t>& b) {
     Findings found;
     if (b.size() < 64 || b[0] != 'M' || b[1] != 'Z') {
-        found.problem = "not a Windows program (it does not start with 'MZ')";
+        found.Problem = "not a Windows program (it does not start with 'MZ')";
         return found;
     }
     const std::uint64_t pe = u32(b, 0x3C);
     // Signature, file header (20 bytes) and the optional header up to its
     // subsystem field (offset 68, the same in PE32 and PE32+).
     if (pe + 24 + 70 > b.size() || b[pe] != 'P' || b[pe + 1] != 'E' || b[pe + 2] != 0 || b[pe + 3] != 0) {
-        found.problem = "not a Windows PE program (an 'MZ' file without a PE header)";
+        found.Problem = "not a Windows PE program (an 'MZ' file without a PE header)";
         return found;
     }
     const auto at = static_cast<std::size_t>(pe);
     if ((u16(b, at + 22) & kDllFlag) != 0) {
-        found.problem = "a DLL, not a program";
+        found.Problem = "a DLL, not a program";
         return found;
     }
     const std::uint32_t subsystem = u16(b, at + 24 + 68);
     if (subsystem == kConsoleSubsystem)
-        found.warnings.push_back("a console program, not a Windows GUI program: a console window opens beside it");
+        found.Warnings.push_back("a console program, not a Windows GUI program: a console window opens beside it");
     else if (subsystem != kGuiSubsystem)
-        found.warnings.push_back("not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")");
+        found.Warnings.push_back("not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")");
     if (u16(b, at + 4) != kI386)
-        found.warnings.push_back("not a 32-bit x86 program: it does not start on 32-bit Windows");
+        found.Warnings.push_back("not a 32-bit x86 program: it does not start on 32-bit Windows");
     return found;
 }
 
@@ -144,13 +144,13 @@ std::string BitmapProblem(const std::vector<std::uint8_t>& b, BitmapShape& shape
 
 std::vector<std::string> SplashWarnings(const BitmapShape& shape, bool lowColour) {
     std::vector<std::string> warnings;
-    const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
-    if (shape.width > kReferenceScreenWidth || shape.height > kReferenceScreenHeight)
+    const std::string size = std::to_string(shape.Width) + "x" + std::to_string(shape.Height);
+    if (shape.Width > kReferenceScreenWidth || shape.Height > kReferenceScreenHeight)
         warnings.push_back(size +
                            " pixels, larger than a 1024x768 screen: it is drawn from the screen's top left "
                            "corner and cut off at its edges");
-    if (lowColour && shape.bitsPerPixel > 8)
-        warnings.push_back(std::to_string(shape.bitsPerPixel) +
+    if (lowColour && shape.BitsPerPixel > 8)
+        warnings.push_back(std::to_string(shape.BitsPerPixel) +
                            " bits per pixel: this picture is shown on displays of fewer than 16 bits per pixel, "
                            "which reduce its colours; an 8-bit (256-colour) bitmap shows as made");
     return warnings;
@@ -159,8 +159,8 @@ std::vector<std::string> SplashWarnings(const BitmapShape& shape, bool lowColour
 Findings CheckSplashBitmap(const std::vector<std::uint8_t>& bytes, bool lowColour) {
     Findings found;
     BitmapShape shape;
-    found.problem = BitmapProblem(bytes, shape);
-    if (found.problem.empty()) found.warnings = SplashWarnings(shape, lowColour);
+    found.Problem = BitmapProblem(bytes, shape);
+    if (found.Problem.empty()) found.Warnings = SplashWarnings(shape, lowColour);
     return found;
 }
 

@@ -15,8 +15,8 @@ inline constexpr int kReferenceScreenWidth = 1024;
 inline constexpr int kReferenceScreenHeight = 768;
 
 struct Findings {
-    std::string problem;                // empty: the file can serve
-    std::vector<std::string> warnings;  // it serves, but not as one would wish
+    std::string Problem;                // empty: the file can serve
+    std::vector<std::string> Warnings;  // it serves, but not as one would wish
 };
 
 // The bytes of a program: refused unless it is a Windows PE program;
@@ -24,9 +24,9 @@ struct Findings {
 Findings CheckBootstrapper(const std::vector<std::uint8_t>& bytes);
 
 struct BitmapShape {
-    std::int32_t width = 0;
-    std::int32_t height = 0;  // always positive
-    int bitsPerPixel = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;  // always positive
+    int BitsPerPixel = 0;
 };
 
 // The bytes of a picture: refused unless the splash can load it (a

@@ -106,12 +106,12 @@ struct WholeStream {
 };
 
 WholeStream compressWhole(Compressor& compressor, const PackInput& input) {
-    const InputBytes in(input.path);
+    const InputBytes in(input.Path);
     if (!DataSizeFits(in.size())) tooLarge();
     return WholeStream{compressor.Compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
 }
 
-bool isStreamed(const PackInput& input) { return input.size > kStreamedAbove; }
+bool isStreamed(const PackInput& input) { return input.Size > kStreamedAbove; }
 
 // Workers compress the whole-buffer files ahead of the writer. They may run
 // ahead by a few files whatever their size, so that one large file does not
@@ -150,7 +150,7 @@ public:
             if (const auto found = state_->ready.find(index); found != state_->ready.end()) {
                 WholeStream stream = std::move(found->second);
                 state_->ready.erase(found);
-                state_->inFlight -= state_->inputs[index].size;
+                state_->inFlight -= state_->inputs[index].Size;
                 state_->changed.notify_all();
                 return stream;
             }
@@ -186,7 +186,7 @@ private:
 
         bool mayTakeNext() const {
             return next < writing + alwaysAhead || isStreamed(inputs[next]) ||
-                   inFlight + inputs[next].size <= budget;
+                   inFlight + inputs[next].Size <= budget;
         }
 
         void work(bool fast) {
@@ -200,7 +200,7 @@ private:
                         if (stop || failure || next >= inputs.size()) return;
                         index = next++;
                         if (isStreamed(inputs[index])) continue;  // the writer streams it itself
-                        inFlight += inputs[index].size;
+                        inFlight += inputs[index].Size;
                     }
                     if (InterruptRequested()) return;
                     WholeStream stream = compressWhole(compressor, inputs[index]);
@@ -234,7 +234,7 @@ public:
     }
 
     PackedStream writeStreamed(const PackInput& input) {
-        File in = File::OpenForReading(input.path);
+        File in = File::OpenForReading(input.Path);
         std::uint64_t written = 0;
         StreamingDeflate deflater(options_.fast, [&](const std::uint8_t* bytes, std::size_t size) {
             add(bytes, size);
@@ -286,7 +286,7 @@ std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, cons
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ThrowIfInterrupted();
         const PackInput& input = inputs[i];
-        if (options.progress) options.progress->SetCurrent(input.shown);
+        if (options.progress) options.progress->SetCurrent(input.Shown);
         if (workers) workers->writing(i);
         if (isStreamed(input)) {
             packed.push_back(writer.writeStreamed(input));

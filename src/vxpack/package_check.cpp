@@ -63,7 +63,7 @@ public:
         : options_(options),
           sourceDir_(AsSourceDir(dir)),
           paths_(LocatePackageIn(dir)),
-          listName_(fileName(paths_.list)) {}
+          listName_(fileName(paths_.List)) {}
 
     AuditReport run() {
         readTitle();
@@ -91,7 +91,7 @@ private:
                 damage(std::move(fault));
                 return;
             }
-            report_.title = ReadTitle(paths_.library);
+            report_.title = ReadTitle(paths_.Library);
         } catch (const OsError& error) {
             damage(Describe(error));
         }
@@ -103,7 +103,7 @@ private:
     // audit takes is bounded by the entries the list really holds.
     void readList() {
         try {
-            File list = File::OpenForReading(paths_.list);
+            File list = File::OpenForReading(paths_.List);
             const std::uint64_t size = list.size();
             if (size < 4) {
                 damage(listName_ + ": " + std::to_string(size) + " bytes, too short to hold the count of entries");
@@ -152,8 +152,8 @@ private:
         const ListRecord record = ReadListRecord(bytes);
         AuditedEntry audited;
         audited.index = i;
-        audited.entry = record.entry;
-        if (std::string problem = NameLengthProblem(record.nameLength); !problem.empty())
+        audited.entry = record.Entry;
+        if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty())
             audited.problems.push_back(std::move(problem));
         if (std::string problem = CompressedSizeProblem(audited.entry.CompressedSize); !problem.empty()) {
             audited.problems.push_back(std::move(problem));
@@ -194,14 +194,14 @@ private:
     }
 
     void checkStreams() {
-        if (!plainFileExists(paths_.data)) {
-            damage(std::string(kDataFileName.checked) + " is missing: no entry can be extracted");
+        if (!plainFileExists(paths_.Data)) {
+            damage(std::string(kDataFileName.Checked) + " is missing: no entry can be extracted");
             return;
         }
-        const std::string dataName = fileName(paths_.data);
+        const std::string dataName = fileName(paths_.Data);
         File data;
         try {
-            data = File::OpenForReading(paths_.data);
+            data = File::OpenForReading(paths_.Data);
             report_.dataSize = data.size();
         } catch (const OsError& error) {
             damage(Describe(error));
@@ -253,11 +253,11 @@ private:
         };
         ProgressHooks hooks(options_.progress);
         const EntryStreamResult stream = ReadEntryStream(data, entry.CompressedSize, entry.Checksum, write, hooks);
-        if (stream.outcome == EntryStreamOutcome::DataEnded) {
+        if (stream.Outcome == EntryStreamOutcome::DataEnded) {
             audited.problems.push_back("the data file ended while its stream was read");
             return;
         }
-        if (stream.outcome == EntryStreamOutcome::Damaged) {
+        if (stream.Outcome == EntryStreamOutcome::Damaged) {
             audited.problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
             return;
         }
@@ -265,10 +265,10 @@ private:
         report_.expandedBytes += expanded;
         // The bootstrapper accepts a stream cut inside its trailer; a sound
         // medium has the whole trailer as the stream's last four bytes.
-        if (!stream.checksumMatches) {
+        if (!stream.ChecksumMatches) {
             audited.problems.push_back("the checksum does not match (list " + ChecksumText(entry.Checksum) +
-                                       ", data " + ChecksumText(stream.checksum) + ")");
-        } else if (!stream.endsWithTrailer) {
+                                       ", data " + ChecksumText(stream.Checksum) + ")");
+        } else if (!stream.EndsWithTrailer) {
             audited.problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
         }
     }
@@ -291,8 +291,8 @@ private:
         } else {
             try {
                 const Findings found = CheckBootstrapper(ReadFileStart(setupExe, 1 << 16));
-                if (!found.problem.empty()) report_.warnings.push_back(fileName(setupExe) + ": " + found.problem);
-                for (const std::string& warning : found.warnings)
+                if (!found.Problem.empty()) report_.warnings.push_back(fileName(setupExe) + ": " + found.Problem);
+                for (const std::string& warning : found.Warnings)
                     report_.warnings.push_back(fileName(setupExe) + ": " + warning);
             } catch (const OsError& error) {
                 report_.warnings.push_back(Describe(error));
@@ -303,9 +303,9 @@ private:
             if (!plainFileExists(path)) continue;
             try {
                 const Findings found = CheckSplashBitmap(readAll(path), lowColour);
-                if (!found.problem.empty())
-                    report_.warnings.push_back(fileName(path) + ": the splash cannot show it: " + found.problem);
-                for (const std::string& warning : found.warnings)
+                if (!found.Problem.empty())
+                    report_.warnings.push_back(fileName(path) + ": the splash cannot show it: " + found.Problem);
+                for (const std::string& warning : found.Warnings)
                     report_.warnings.push_back(fileName(path) + ": " + warning);
             } catch (const OsError& error) {
                 report_.warnings.push_back(Describe(error));
@@ -336,19 +336,19 @@ PackagePaths LocatePackageIn(const std::string& dir) {
         throw InputError("'" + dir + "' is not a folder" +
                          (fs::exists(PathOf(dir), status) ? "" : ": it does not exist"));
     PackagePaths paths = LocatePackage(AsSourceDir(dir));
-    if (!plainFileExists(paths.list))
-        throw InputError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
+    if (!plainFileExists(paths.List))
+        throw InputError(std::string("not a package folder: no ") + kListFileName.Checked + " in '" + dir + "'");
     return paths;
 }
 
 std::string LibraryFileFault(const PackagePaths& paths) {
-    if (!plainFileExists(paths.library))
-        return std::string(kLibraryFileName.checked) + " is missing: the bootstrapper refuses to start without it";
-    File library = File::OpenForReading(paths.library);
+    if (!plainFileExists(paths.Library))
+        return std::string(kLibraryFileName.Checked) + " is missing: the bootstrapper refuses to start without it";
+    File library = File::OpenForReading(paths.Library);
     const std::uint64_t size = library.size();
     library.Close();
     if (size < kLibraryFileSize)
-        return fileName(paths.library) + ": " + std::to_string(size) +
+        return fileName(paths.Library) + ": " + std::to_string(size) +
                " bytes, shorter than the 556 bytes that hold the title";
     return {};
 }

@@ -208,7 +208,7 @@ TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
 
     Scene western;
     ExtractionJob job = western.job();
-    job.codePage = kCodePage1252;
+    job.FileSystemCodePage = kCodePage1252;
     testing::WritePackage(western.source.path(), FixturePackage{{{"a", kA}, {name, kB}}});
     try {
         ExtractPackage(job, western.host);
@@ -239,8 +239,8 @@ TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
     for (const auto& c : cases) {
         Scene scene;
         ExtractionJob job = scene.job();
-        job.silentMode = c.silent;
-        job.workDir += '/';  // silent mode: the source directory, with its separator
+        job.SilentMode = c.silent;
+        job.WorkDir += '/';  // silent mode: the source directory, with its separator
         testing::WritePackage(scene.source.path(), FixturePackage{{{c.name, kA}}});
         ExtractPackage(job, scene.host);
         EXPECT_EQ(scene.workFiles(), std::vector<std::string>{c.written}) << c.name;
@@ -259,9 +259,9 @@ TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
     for (const auto& c : cases) {
         Scene scene;
         ExtractionJob job = scene.job();
-        job.silentMode = true;
-        job.workDir = scene.source.path().string() + c.workDirSuffix;
-        if (c.workDirSuffix == "/../") job.workDir += scene.source.path().filename().string();
+        job.SilentMode = true;
+        job.WorkDir = scene.source.path().string() + c.workDirSuffix;
+        if (c.workDirSuffix == "/../") job.WorkDir += scene.source.path().filename().string();
         testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}, {c.name, kB}, {"c", kC}}});
         std::vector<Bytes> package;
         for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
@@ -290,7 +290,7 @@ TEST(ExtractPackage, LaterEntryOfTheSameNameReplacesTheEarlier) {
 TEST(ExtractPackage, LocalNameSpellsTheOutputFile) {
     Scene scene;
     ExtractionJob job = scene.job();
-    job.localName = [](const std::string& name) { return "local-" + name; };
+    job.LocalName = [](const std::string& name) { return "local-" + name; };
     testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
     ExtractPackage(job, scene.host);
     EXPECT_EQ(scene.workFiles(), std::vector<std::string>{"local-a"});
@@ -300,7 +300,7 @@ TEST(ExtractPackage, NeverReplacesWhenAskedNotTo) {
     Scene scene;
     testing::WriteBytes(scene.work.path() / "b", Bytes{1, 2, 3});
     ExtractionJob job = scene.job();
-    job.replaceExisting = false;
+    job.ReplaceExisting = false;
     testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}, {"b", kB}}});
     EXPECT_THROW(ExtractPackage(job, scene.host), OsError);
     EXPECT_EQ(ReadBytes(scene.work.path() / "b"), (Bytes{1, 2, 3}));
@@ -315,7 +315,7 @@ TEST(ExtractPackage, FileSystemFailuresPassThrough) {
         Scene scene;
         testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
         ExtractionJob job = scene.job();
-        job.workDir += "/missing";
+        job.WorkDir += "/missing";
         EXPECT_THROW(ExtractPackage(job, scene.host), OsError);
     }
 }

@@ -141,11 +141,11 @@ TEST(LocatePackage, FindsTheFilesWhateverTheirCase) {
     WriteBytes(dir.path() / "_Setup.LIB", {3});
     WriteBytes(dir.path() / "_SETUP.LST.bak", {4});
     const PackagePaths paths = LocatePackage(dir.withSeparator());
-    EXPECT_EQ(paths.list, (dir.path() / "_setup.LST").string());
-    EXPECT_EQ(paths.data, (dir.path() / "_SETUP.Z").string());
-    EXPECT_EQ(paths.library, (dir.path() / "_Setup.LIB").string());
+    EXPECT_EQ(paths.List, (dir.path() / "_setup.LST").string());
+    EXPECT_EQ(paths.Data, (dir.path() / "_SETUP.Z").string());
+    EXPECT_EQ(paths.Library, (dir.path() / "_Setup.LIB").string());
     // Missing files keep the spelling that is opened.
-    EXPECT_EQ(LocatePackage(dir.withSeparator() + "none/").list, dir.withSeparator() + "none/_Setup.Lst");
+    EXPECT_EQ(LocatePackage(dir.withSeparator() + "none/").List, dir.withSeparator() + "none/_Setup.Lst");
 }
 
 TEST(AsciiUpper, OnlyAsciiLettersChange) {

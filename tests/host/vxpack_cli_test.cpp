@@ -662,33 +662,33 @@ class DocumentedOptions : public ::testing::TestWithParam<tool::KnownCommand> {}
 }  // namespace
 
 namespace tool {
-void PrintTo(const KnownCommand& command, std::ostream* out) { *out << command.name; }
+void PrintTo(const KnownCommand& command, std::ostream* out) { *out << command.Name; }
 }  // namespace tool
 
 namespace {
 
 TEST_P(DocumentedOptions, InTheHelpTheManualAndTheCompletion) {
     const tool::KnownCommand& command = GetParam();
-    ASSERT_FALSE(command.options.empty());
-    const std::string help = Vxpack({"help", command.name}).out;
-    const std::string manual = ManualSection("Every command") + ManualSection(command.name);
-    EXPECT_FALSE(ManualSection(command.name).empty()) << command.name;
-    const std::vector<std::string> offered = Completions({"vxpack", command.name, "-"});
-    for (const std::string& option : command.options) {
-        EXPECT_TRUE(HasOption(help, option)) << option << " is not in the help of " << command.name;
-        EXPECT_TRUE(HasOption(manual, option)) << option << " is not in the manual's part on " << command.name;
-        EXPECT_TRUE(Offers(offered, option)) << option << " is not completed after " << command.name;
+    ASSERT_FALSE(command.Options.empty());
+    const std::string help = Vxpack({"help", command.Name}).out;
+    const std::string manual = ManualSection("Every command") + ManualSection(command.Name);
+    EXPECT_FALSE(ManualSection(command.Name).empty()) << command.Name;
+    const std::vector<std::string> offered = Completions({"vxpack", command.Name, "-"});
+    for (const std::string& option : command.Options) {
+        EXPECT_TRUE(HasOption(help, option)) << option << " is not in the help of " << command.Name;
+        EXPECT_TRUE(HasOption(manual, option)) << option << " is not in the manual's part on " << command.Name;
+        EXPECT_TRUE(Offers(offered, option)) << option << " is not completed after " << command.Name;
     }
 }
 
 std::vector<tool::KnownCommand> CommandsWithOptions() {
     std::vector<tool::KnownCommand> commands = tool::KnownCommands();
-    std::erase_if(commands, [](const tool::KnownCommand& command) { return command.name == "help"; });
+    std::erase_if(commands, [](const tool::KnownCommand& command) { return command.Name == "help"; });
     return commands;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DocumentedOptions, ::testing::ValuesIn(CommandsWithOptions()),
-                         [](const ::testing::TestParamInfo<tool::KnownCommand>& row) { return row.param.name; });
+                         [](const ::testing::TestParamInfo<tool::KnownCommand>& row) { return row.param.Name; });
 
 // What the completion offers where no option is meant.
 TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
@@ -697,7 +697,7 @@ TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
     WriteBytes(dir.path() / "setup.bmp", {});
     const std::vector<std::string> commands = Completions({"vxpack", ""});
     for (const tool::KnownCommand& command : tool::KnownCommands())
-        EXPECT_TRUE(Offers(commands, command.name)) << command.name;
+        EXPECT_TRUE(Offers(commands, command.Name)) << command.Name;
     EXPECT_EQ(Completions({"vxpack", "ex"}), std::vector<std::string>{"extract"});
     EXPECT_EQ(Completions({"vxpack", "help", "cr"}), std::vector<std::string>{"create"});
     // Folders where a folder goes; files where a file does.

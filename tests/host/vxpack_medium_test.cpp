@@ -22,11 +22,11 @@ struct Case {
 
 void Expect(const Case& c, const Findings& found) {
     if (*c.problem == '\0')
-        EXPECT_EQ(found.problem, "") << c.what;
+        EXPECT_EQ(found.Problem, "") << c.what;
     else
-        EXPECT_NE(found.problem.find(c.problem), std::string::npos) << c.what << ": " << found.problem;
+        EXPECT_NE(found.Problem.find(c.problem), std::string::npos) << c.what << ": " << found.Problem;
     std::string warnings;
-    for (const std::string& warning : found.warnings) warnings += warning + "\n";
+    for (const std::string& warning : found.Warnings) warnings += warning + "\n";
     if (*c.warning == '\0')
         EXPECT_EQ(warnings, "") << c.what;
     else
@@ -83,8 +83,8 @@ TEST(MediumCheck, SplashBitmap) {
     Expect({"8-bit low-colour picture", Bitmap(10, 10, 8), "", ""}, CheckSplashBitmap(Bitmap(10, 10, 8), true));
     BitmapShape shape;
     EXPECT_EQ(BitmapProblem(Bitmap(10, 10, 8), shape), "");
-    EXPECT_EQ(shape.width, 10);
-    EXPECT_EQ(shape.bitsPerPixel, 8);
+    EXPECT_EQ(shape.Width, 10);
+    EXPECT_EQ(shape.BitsPerPixel, 8);
 }
 
 }  // namespace

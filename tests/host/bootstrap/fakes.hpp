@@ -294,8 +294,8 @@ public:
     // Files the "extraction" writes into the working directory.
     std::vector<std::string> names{"setup.exe", "readme.txt"};
     void extract(const ExtractionJob& job, ExtractionHost&) override {
-        log_.push_back("extract into " + job.workDir + (job.silentMode ? " silent" : ""));
-        std::string dir = job.workDir;
+        log_.push_back("extract into " + job.WorkDir + (job.SilentMode ? " silent" : ""));
+        std::string dir = job.WorkDir;
         if (dir.back() != '\\') dir += '\\';
         for (const auto& name : names) files_.addFile(dir + name, "x");
         if (fail) throw std::runtime_error("corrupt stream");
