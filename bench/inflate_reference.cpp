@@ -39,10 +39,10 @@ template <typename PerStream>
 Result overStreams(const std::string& dir, PerStream perStream) {
     const double start = now();
     const vx::PackagePaths paths = vx::LocatePackage(dir + "/");
-    vx::PackageList list(paths.list);
-    vx::File data = vx::File::OpenForReading(paths.data);
+    vx::PackageList list(paths.List);
+    vx::File data = vx::File::OpenForReading(paths.Data);
     std::uint64_t expanded = 0;
-    for (std::uint32_t i = 0; i < list.count(); ++i) expanded += perStream(data, list.next());
+    for (std::uint32_t i = 0; i < list.Count(); ++i) expanded += perStream(data, list.Next());
     return {now() - start, expanded};
 }
 
@@ -58,7 +58,7 @@ std::uint64_t zlibStream(vx::File& data, const vx::ListEntry& entry) {
         if (stream.avail_in == 0) {
             const std::size_t n = std::min(remaining, kChunk);
             if (n == 0) break;
-            data.readExact(in, n);
+            data.ReadExact(in, n);
             remaining -= n;
             stream.next_in = in;
             stream.avail_in = static_cast<uInt>(n);
@@ -78,7 +78,7 @@ std::uint64_t libdeflateStream(vx::File& data, const vx::ListEntry& entry) {
     static std::vector<unsigned char> in;
     static std::vector<unsigned char> out(1 << 20);
     in.resize(static_cast<std::size_t>(entry.CompressedSize));
-    data.readExact(in.data(), in.size());
+    data.ReadExact(in.data(), in.size());
     for (;;) {
         std::size_t produced = 0;
         const libdeflate_result result =

@@ -10,23 +10,17 @@ if(NOT WIN32)
   return()
 endif()
 
-file(GLOB vx_zlib_dirs "${CMAKE_SOURCE_DIR}/build/zlib-src/zlib-*")
-set(VX_ZLIB_SOURCE_DIR "" CACHE PATH "zlib's source tree, for the small inflater of Setup.exe")
-if(NOT VX_ZLIB_SOURCE_DIR AND vx_zlib_dirs)
-  list(GET vx_zlib_dirs 0 vx_zlib_dir)
-  set(VX_ZLIB_SOURCE_DIR "${vx_zlib_dir}" CACHE PATH "" FORCE)
-endif()
-if(NOT EXISTS "${VX_ZLIB_SOURCE_DIR}/inflate.c")
-  message(WARNING "zlib sources not found (run ./run deps): Setup.exe links the whole static zlib")
+include(cmake/debian_source_library.cmake)
+vx_debian_source_library(vx_zlib_inflate
+  FOLDER zlib-src
+  PATTERN "zlib-*"
+  SOURCE_DIR_VAR VX_ZLIB_SOURCE_DIR
+  PROBE inflate.c
+  MISSING "zlib sources not found (run ./run deps): Setup.exe links the whole static zlib"
+  SOURCES adler32.c inffast.c inflate.c inftrees.c zutil.c)
+if(NOT vx_zlib_inflate_FOUND)
   return()
 endif()
-
-add_library(vx_zlib_inflate STATIC
-  "${VX_ZLIB_SOURCE_DIR}/adler32.c"
-  "${VX_ZLIB_SOURCE_DIR}/inffast.c"
-  "${VX_ZLIB_SOURCE_DIR}/inflate.c"
-  "${VX_ZLIB_SOURCE_DIR}/inftrees.c"
-  "${VX_ZLIB_SOURCE_DIR}/zutil.c")
 target_compile_definitions(vx_zlib_inflate PRIVATE NO_GZIP)
 target_compile_options(vx_zlib_inflate PRIVATE -Os -ffunction-sections -fdata-sections)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")

@@ -179,16 +179,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (input.diskFullAfter != 0) memory::LimitWrites(std::uint64_t{1} << input.diskFullAfter);
 
     vx::ExtractionJob job;
-    job.sourceDir = "/source/";
-    job.workDir = work;
-    job.silentMode = input.silentMode;
-    job.replaceExisting = !input.neverReplace;
+    job.SourceDir = "/source/";
+    job.WorkDir = work;
+    job.SilentMode = input.silentMode;
+    job.ReplaceExisting = !input.neverReplace;
     std::set<std::string> namesUsed;
     // The name rule runs before a name reaches the file system; the local
     // spelling sees every name that gets that far. Names that go as they
     // are get there unseen: the files written are looked at instead.
     if (!input.namesAsTheyAre) {
-        job.localName = [&namesUsed](const std::string& name) {
+        job.LocalName = [&namesUsed](const std::string& name) {
             if (!vx::UnsafeNameReason(name).empty()) fault("an unsafe name reached the file system: " + name);
             namesUsed.insert(name);
             return name;
@@ -228,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         if (unchanged) continue;
         if (node.kind != Node::Kind::File) fault("the extraction made a non-file: " + path);
-        if (input.namesAsTheyAre && !vx::UnsafeNameReason(name, job.codePage).empty())
+        if (input.namesAsTheyAre && !vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
             fault("an unsafe name reached the file system: " + name);
         if ((!input.namesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
             fault("a file no entry names was written: " + path);

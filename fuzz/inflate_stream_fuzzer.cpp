@@ -34,15 +34,15 @@ namespace {
 class CountingAllocator final : public vx::BlockAllocator {
 public:
     explicit CountingAllocator(unsigned failAt) : failAt_(failAt) {}
-    void* allocate(std::size_t size) noexcept override {
+    void* Allocate(std::size_t size) noexcept override {
         if (++taken_ == failAt_) return nullptr;
         ++live_;
-        return vx::GeneralAllocator().allocate(size);
+        return vx::GeneralAllocator().Allocate(size);
     }
-    void release(void* block) noexcept override {
+    void Release(void* block) noexcept override {
         if (block == nullptr) return;
         --live_;
-        vx::GeneralAllocator().release(block);
+        vx::GeneralAllocator().Release(block);
     }
     bool ranDry() const { return failAt_ != 0 && taken_ >= failAt_; }
     long live() const { return live_; }

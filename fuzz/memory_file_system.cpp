@@ -222,25 +222,25 @@ File File::CreateNew(const std::string& path) {
     return File(fuzz::memory::addOpenFile(createForWriting(path, true), true), path);
 }
 
-void File::closeQuietly(Handle handle) noexcept { fuzz::memory::release(handle); }
+void SystemHandle::CloseQuietly(Value value) noexcept { fuzz::memory::release(value); }
 
-std::uint64_t File::size() const { return fuzz::memory::openFile(handle_, path_).node->contents.size(); }
+std::uint64_t File::size() const { return fuzz::memory::openFile(handle_.get(), path_).node->contents.size(); }
 
-std::uint64_t File::position() const { return fuzz::memory::openFile(handle_, path_).position; }
+std::uint64_t File::Position() const { return fuzz::memory::openFile(handle_.get(), path_).position; }
 
-void File::seek(std::int64_t position) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+void File::Seek(std::int64_t position) {
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
     if (position < 0) fuzz::memory::raise("cannot position before the start of", path_, EINVAL);
     file.position = static_cast<std::uint64_t>(position);
 }
 
-void File::skip(std::int64_t distance) {
-    const std::uint64_t here = position();
-    seek(static_cast<std::int64_t>(here) + distance);
+void File::Skip(std::int64_t distance) {
+    const std::uint64_t here = Position();
+    Seek(static_cast<std::int64_t>(here) + distance);
 }
 
-std::size_t File::readSome(void* buffer, std::size_t count) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+std::size_t File::ReadSome(void* buffer, std::size_t count) {
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
     if (file.writable) fuzz::memory::raise("cannot read", path_, EBADF);
     const std::string& contents = file.node->contents;
     if (file.position >= contents.size()) return 0;
@@ -250,8 +250,8 @@ std::size_t File::readSome(void* buffer, std::size_t count) {
     return got;
 }
 
-void File::writeExact(const void* buffer, std::size_t count) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_, path_);
+void File::WriteExact(const void* buffer, std::size_t count) {
+    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
     if (!file.writable) fuzz::memory::raise("cannot write", path_, EBADF);
     std::optional<std::uint64_t>& left = fuzz::memory::state().writesLeft;
     const std::size_t fits = left ? static_cast<std::size_t>(std::min<std::uint64_t>(count, *left)) : count;
@@ -263,11 +263,9 @@ void File::writeExact(const void* buffer, std::size_t count) {
     if (fits < count) fuzz::memory::raise("cannot write", path_, ENOSPC);
 }
 
-void File::close() {
-    if (handle_ == kNoHandle) return;
-    const Handle handle = handle_;
-    handle_ = kNoHandle;
-    fuzz::memory::release(handle);
+void File::Close() {
+    if (!handle_.IsOpen()) return;
+    fuzz::memory::release(handle_.release());
 }
 
 bool NameTheSameFile(const std::string& first, const std::string& second) {

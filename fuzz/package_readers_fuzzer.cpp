@@ -83,12 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         vx::PackageList list(path);
         if (size < 4) fault("a list shorter than 4 bytes was opened");
-        if (list.count() != littleEndian32(bytes, size - 4)) fault("the count is not the last four bytes");
-        for (std::size_t index = 0; index < list.count() && index < 64; ++index) {
+        if (list.Count() != littleEndian32(bytes, size - 4)) fault("the count is not the last four bytes");
+        for (std::size_t index = 0; index < list.Count() && index < 64; ++index) {
             const std::size_t at = index * vx::kListEntryStride;
             const bool present = at + vx::kListEntrySize <= size;
             try {
-                const vx::ListEntry entry = list.next();
+                const vx::ListEntry entry = list.Next();
                 if (!present) fault("an entry was read beyond the end of the list");
                 const auto length = static_cast<unsigned char>(bytes[at]);
                 if (length > 80) fault("a name length above 80 was accepted");
@@ -107,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     fault("an encoded entry does not decode to itself");
                 if (vx::UnsafeNameReason(entry.Name).empty()) checkSafeName(entry.Name);
             } catch (const vx::PackageError& error) {
-                if (error.entryIndex() != index) fault("a failure names the wrong entry");
+                if (error.EntryIndex() != index) fault("a failure names the wrong entry");
                 if (present && static_cast<unsigned char>(bytes[at]) <= 80 &&
                     static_cast<std::int32_t>(littleEndian32(bytes, at + 81)) >= 0)
-                    fault("a sound entry was refused: " + error.reason());
+                    fault("a sound entry was refused: " + error.Reason());
                 break;
             }
         }

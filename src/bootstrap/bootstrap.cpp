@@ -7,7 +7,7 @@
 #include "bootstrap/purge_directory.hpp"
 #include "bootstrap/temporary_path.hpp"
 #include "bootstrap/texts.hpp"
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 #include "package/ascii.hpp"
 #include "package/extraction.hpp"
 #include "package/package_files.hpp"
@@ -85,9 +85,9 @@ void Bootstrap::RunMainScope() {
 
     RunStage(texts::kExtractionFailed, [&] {
         ExtractionJob job;
-        job.sourceDir = sourceDir_;
-        job.workDir = workDir_;
-        job.silentMode = silentMode_;
+        job.SourceDir = sourceDir_;
+        job.WorkDir = workDir_;
+        job.SilentMode = silentMode_;
         PacedGaugeHost host(seams_.windows, seams_.clock);
         seams_.extractor.Extract(job, host);
     });
@@ -107,7 +107,7 @@ void Bootstrap::CheckPackage() {
         {kLibraryFileName, texts::kLibraryFileMissing},
     };
     for (const auto& [name, message] : required) {
-        if (!seams_.files.IsPlainFile(sourceDir_ + name.checked)) throw StepFailed(message);
+        if (!seams_.files.IsPlainFile(sourceDir_ + name.Checked)) throw StepFailed(message);
     }
 }
 
@@ -148,7 +148,7 @@ bool Bootstrap::MakeWorkingDirectory() {
 std::optional<std::string> Bootstrap::ReadPackageTitle() {
     // Opening, positioning and closing are failures of the main scope; only
     // the read itself decides the quiet ending.
-    std::unique_ptr<ReadOnlyFile> file = seams_.files.OpenForReading(sourceDir_ + kLibraryFileName.opened);
+    std::unique_ptr<ReadOnlyFile> file = seams_.files.OpenForReading(sourceDir_ + kLibraryFileName.Opened);
     SeekToTitleField(*file);
     std::string title;
     try {

@@ -20,8 +20,8 @@ struct ExtractionJob;
 class ReadOnlyFile {
 public:
     virtual ~ReadOnlyFile() = default;
-    virtual void seek(std::int64_t position) = 0;             // raises on failure
-    virtual void readExact(void* buffer, std::size_t count) = 0;  // raises when short
+    virtual void Seek(std::int64_t position) = 0;             // raises on failure
+    virtual void ReadExact(void* buffer, std::size_t count) = 0;  // raises when short
     virtual void close() = 0;                                  // raises on failure
 };
 

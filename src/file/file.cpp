@@ -1,4 +1,4 @@
-// What both back ends of vx::File share: ownership of the one handle.
+// What both back ends of vx::File share: reading an exact count.
 
 #include "file/file.hpp"
 
@@ -8,33 +8,15 @@
 
 namespace vx {
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != kNoHandle) closeQuietly(handle_);
-        handle_ = other.handle_;
-        path_ = std::move(other.path_);
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (handle_ != kNoHandle) closeQuietly(handle_);
-}
-
-bool File::isOpen() const noexcept { return handle_ != kNoHandle; }
+bool File::IsOpen() const noexcept { return handle_.IsOpen(); }
 
 // Reads until the count is met; the end of the file before that is a
 // failure of its own.
-void File::readExact(void* buffer, std::size_t count) {
+void File::ReadExact(void* buffer, std::size_t count) {
     auto* bytes = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const std::size_t got = readSome(bytes + done, count - done);
+        const std::size_t got = ReadSome(bytes + done, count - done);
         if (got == 0)
             throw ShortTransferError("read " + std::to_string(done) + " of " + std::to_string(count) +
                                      " bytes from '" + path_ + "'");

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "file/system_handle.hpp"
+
 namespace vx {
 
 class File {
@@ -23,44 +25,33 @@ public:
     // Creates a file that must not exist yet (an existing one is an OsError).
     static File CreateNew(const std::string& path);
 
-    File() = default;
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File();  // closes quietly if still open
+    File() = default;  // no file; moves hand the file on
+    // Destruction closes quietly if still open.
 
-    bool isOpen() const noexcept;
+    bool IsOpen() const noexcept;
     std::uint64_t size() const;
-    std::uint64_t position() const;
+    std::uint64_t Position() const;
     // Moves to an absolute position; past the end is allowed (the next
     // read then fails short), before the start is an OsError.
-    void seek(std::int64_t position);
+    void Seek(std::int64_t position);
     // Moves relative to the current position.
-    void skip(std::int64_t distance);
+    void Skip(std::int64_t distance);
     // Reads exactly count bytes; fewer raises ShortTransferError.
-    void readExact(void* buffer, std::size_t count);
+    void ReadExact(void* buffer, std::size_t count);
     // Reads up to count bytes; returns how many were read (0 at the end).
-    std::size_t readSome(void* buffer, std::size_t count);
+    std::size_t ReadSome(void* buffer, std::size_t count);
     // Writes exactly count bytes; fewer raises ShortTransferError.
-    void writeExact(const void* buffer, std::size_t count);
+    void WriteExact(const void* buffer, std::size_t count);
     // Waits until what was written is on the disk, so that a rename that
     // follows never gives its name to a file still empty after a crash.
-    void sync();
+    void Sync();
     // Closes and reports a failure of the close itself.
-    void close();
+    void Close();
 
 private:
     friend class Folder;  // opens files relative to an open folder
-    // A Windows HANDLE or a POSIX descriptor, held as an integer so the
-    // header needs neither system's headers; -1 is "no file" in both.
-    using Handle = std::intptr_t;
-    static constexpr Handle kNoHandle = -1;
-    explicit File(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
-    // Closes without reporting: for destruction and replacement. Each back
-    // end provides it.
-    static void closeQuietly(Handle handle) noexcept;
-    Handle handle_ = kNoHandle;
+    explicit File(SystemHandle::Value handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+    SystemHandle handle_;
     std::string path_;  // for messages only
 };
 

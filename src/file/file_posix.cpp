@@ -12,18 +12,11 @@
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
+#include "file/posix_calls.hpp"
 
 namespace vx {
-namespace {
 
-[[noreturn]] void raise(const std::string& what, const std::string& path) {
-    const int code = errno;
-    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
-}
-
-int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
-
-int openRetrying(const char* path, int flags, mode_t mode) {
+int posix::OpenRetrying(const char* path, int flags, mode_t mode) {
     int fd;
     do {
         fd = ::open(path, flags | O_CLOEXEC, mode);
@@ -31,77 +24,88 @@ int openRetrying(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
+void posix::RaiseErrno(const std::string& what, const std::string& path) {
+    const int code = errno;
+    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
+}
+
+namespace {
+
+using posix::Descriptor;
+using posix::OpenRetrying;
+using posix::RaiseErrno;
+
 }  // namespace
 
 File File::OpenForReading(const std::string& path) {
-    const int fd = openRetrying(path.c_str(), O_RDONLY, 0);
-    if (fd < 0) raise("cannot open", path);
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY, 0);
+    if (fd < 0) RaiseErrno("cannot open", path);
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
         errno = EISDIR;
-        raise("cannot open", path);
+        RaiseErrno("cannot open", path);
     }
     return File(fd, path);
 }
 
 File File::CreateForWriting(const std::string& path) {
-    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) raise("cannot create", path);
+    const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) RaiseErrno("cannot create", path);
     return File(fd, path);
 }
 
 File File::CreateNew(const std::string& path) {
-    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) raise("cannot create", path);
+    const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) RaiseErrno("cannot create", path);
     return File(fd, path);
 }
 
-void File::closeQuietly(Handle handle) noexcept { ::close(descriptor(handle)); }
+void SystemHandle::CloseQuietly(Value value) noexcept { ::close(Descriptor(value)); }
 
 std::uint64_t File::size() const {
     struct stat info {};
-    if (::fstat(descriptor(handle_), &info) != 0) raise("cannot size", path_);
+    if (::fstat(Descriptor(handle_.get()), &info) != 0) RaiseErrno("cannot size", path_);
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::uint64_t File::position() const {
-    const off_t at = ::lseek(descriptor(handle_), 0, SEEK_CUR);
-    if (at < 0) raise("cannot position", path_);
+std::uint64_t File::Position() const {
+    const off_t at = ::lseek(Descriptor(handle_.get()), 0, SEEK_CUR);
+    if (at < 0) RaiseErrno("cannot position", path_);
     return static_cast<std::uint64_t>(at);
 }
 
-void File::seek(std::int64_t position) {
+void File::Seek(std::int64_t position) {
     if (position < 0) {
         errno = EINVAL;
-        raise("cannot position before the start of", path_);
+        RaiseErrno("cannot position before the start of", path_);
     }
-    if (::lseek(descriptor(handle_), static_cast<off_t>(position), SEEK_SET) < 0)
-        raise("cannot position", path_);
+    if (::lseek(Descriptor(handle_.get()), static_cast<off_t>(position), SEEK_SET) < 0)
+        RaiseErrno("cannot position", path_);
 }
 
-void File::skip(std::int64_t distance) {
-    const std::uint64_t here = position();
+void File::Skip(std::int64_t distance) {
+    const std::uint64_t here = Position();
     const std::int64_t target = static_cast<std::int64_t>(here) + distance;
-    seek(target);
+    Seek(target);
 }
 
-std::size_t File::readSome(void* buffer, std::size_t count) {
+std::size_t File::ReadSome(void* buffer, std::size_t count) {
     for (;;) {
-        const ssize_t got = ::read(descriptor(handle_), buffer, count);
+        const ssize_t got = ::read(Descriptor(handle_.get()), buffer, count);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) raise("cannot read", path_);
+        if (errno != EINTR) RaiseErrno("cannot read", path_);
     }
 }
 
-void File::writeExact(const void* buffer, std::size_t count) {
+void File::WriteExact(const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t put = ::write(descriptor(handle_), bytes + done, count - done);
+        const ssize_t put = ::write(Descriptor(handle_.get()), bytes + done, count - done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            raise("cannot write", path_);
+            RaiseErrno("cannot write", path_);
         }
         if (put == 0)
             throw ShortTransferError("wrote " + std::to_string(done) + " of " + std::to_string(count) +
@@ -110,15 +114,14 @@ void File::writeExact(const void* buffer, std::size_t count) {
     }
 }
 
-void File::sync() {
-    if (::fsync(descriptor(handle_)) != 0) raise("cannot write", path_);
+void File::Sync() {
+    if (::fsync(Descriptor(handle_.get())) != 0) RaiseErrno("cannot write", path_);
 }
 
-void File::close() {
-    if (handle_ == kNoHandle) return;
-    const int fd = descriptor(handle_);
-    handle_ = kNoHandle;
-    if (::close(fd) != 0 && errno != EINTR) raise("cannot close", path_);
+void File::Close() {
+    if (!handle_.IsOpen()) return;
+    const int fd = Descriptor(handle_.release());
+    if (::close(fd) != 0 && errno != EINTR) RaiseErrno("cannot close", path_);
 }
 
 bool NameTheSameFile(const std::string& first, const std::string& second) {

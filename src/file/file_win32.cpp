@@ -87,48 +87,48 @@ File File::CreateNew(const std::string& path) {
     return File(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, "cannot create"), path);
 }
 
-void File::closeQuietly(Handle handle) noexcept { ::CloseHandle(native(handle)); }
+void SystemHandle::CloseQuietly(Value value) noexcept { ::CloseHandle(native(value)); }
 
 std::uint64_t File::size() const {
     LARGE_INTEGER value{};
-    if (!::GetFileSizeEx(native(handle_), &value)) raise("cannot size", path_);
+    if (!::GetFileSizeEx(native(handle_.get()), &value)) raise("cannot size", path_);
     return static_cast<std::uint64_t>(value.QuadPart);
 }
 
-std::uint64_t File::position() const {
+std::uint64_t File::Position() const {
     LARGE_INTEGER zero{};
     LARGE_INTEGER at{};
-    if (!::SetFilePointerEx(native(handle_), zero, &at, FILE_CURRENT)) raise("cannot position", path_);
+    if (!::SetFilePointerEx(native(handle_.get()), zero, &at, FILE_CURRENT)) raise("cannot position", path_);
     return static_cast<std::uint64_t>(at.QuadPart);
 }
 
-void File::seek(std::int64_t position) {
+void File::Seek(std::int64_t position) {
     LARGE_INTEGER target{};
     target.QuadPart = position;
     // A negative target fails with ERROR_NEGATIVE_SEEK.
-    if (!::SetFilePointerEx(native(handle_), target, nullptr, FILE_BEGIN)) raise("cannot position", path_);
+    if (!::SetFilePointerEx(native(handle_.get()), target, nullptr, FILE_BEGIN)) raise("cannot position", path_);
 }
 
-void File::skip(std::int64_t distance) {
+void File::Skip(std::int64_t distance) {
     LARGE_INTEGER target{};
     target.QuadPart = distance;
-    if (!::SetFilePointerEx(native(handle_), target, nullptr, FILE_CURRENT)) raise("cannot position", path_);
+    if (!::SetFilePointerEx(native(handle_.get()), target, nullptr, FILE_CURRENT)) raise("cannot position", path_);
 }
 
-std::size_t File::readSome(void* buffer, std::size_t count) {
+std::size_t File::ReadSome(void* buffer, std::size_t count) {
     DWORD got = 0;
     const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
-    if (!::ReadFile(native(handle_), buffer, ask, &got, nullptr)) raise("cannot read", path_);
+    if (!::ReadFile(native(handle_.get()), buffer, ask, &got, nullptr)) raise("cannot read", path_);
     return got;
 }
 
-void File::writeExact(const void* buffer, std::size_t count) {
+void File::WriteExact(const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
         DWORD put = 0;
         const auto ask = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-        if (!::WriteFile(native(handle_), bytes + done, ask, &put, nullptr)) raise("cannot write", path_);
+        if (!::WriteFile(native(handle_.get()), bytes + done, ask, &put, nullptr)) raise("cannot write", path_);
         if (put == 0)
             throw ShortTransferError("wrote " + std::to_string(done) + " of " + std::to_string(count) +
                                      " bytes to '" + path_ + "'");
@@ -136,14 +136,13 @@ void File::writeExact(const void* buffer, std::size_t count) {
     }
 }
 
-void File::sync() {
-    if (!::FlushFileBuffers(native(handle_))) raise("cannot write", path_);
+void File::Sync() {
+    if (!::FlushFileBuffers(native(handle_.get()))) raise("cannot write", path_);
 }
 
-void File::close() {
-    if (handle_ == kNoHandle) return;
-    HANDLE handle = native(handle_);
-    handle_ = kNoHandle;
+void File::Close() {
+    if (!handle_.IsOpen()) return;
+    HANDLE handle = native(handle_.release());
     if (!::CloseHandle(handle)) raise("cannot close", path_);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file/file.hpp"
+#include "file/system_handle.hpp"
 
 namespace vx {
 
@@ -23,35 +24,27 @@ public:
     // Opens an existing folder; raises an OsError when path names none.
     static Folder Open(const std::string& path);
 
-    Folder() = default;
-    Folder(Folder&& other) noexcept;
-    Folder& operator=(Folder&& other) noexcept;
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    ~Folder();
+    Folder() = default;  // no folder; moves hand the folder on
 
-    const std::string& path() const noexcept { return path_; }
-    Kind kindOf(const std::string& name) const;
+    const std::string& Path() const noexcept { return path_; }
+    Kind KindOf(const std::string& name) const;
     // Creates a plain file that must not exist yet, not even as a link
     // (dangling or not): an existing name is an OsError.
-    File createNew(const std::string& name) const;
+    File CreateNew(const std::string& name) const;
     // Gives the file from its name to. With replace, whatever stands at to
     // (a file or a link, never a folder) is replaced in one step; without,
     // an existing name at to is an OsError and nothing moves.
-    void rename(const std::string& from, const std::string& to, bool replace) const;
+    void Rename(const std::string& from, const std::string& to, bool replace) const;
     // Removes a plain file or a link (never what the link points to).
-    void remove(const std::string& name) const;
+    void Remove(const std::string& name) const;
     // The same, reporting by its result only: for clean-up.
-    bool removeQuietly(const std::string& name) const noexcept;
+    bool RemoveQuietly(const std::string& name) const noexcept;
     // Makes the folder's entries (creations, renames, removals) durable.
-    void sync() const;
+    void Sync() const;
 
 private:
-    using Handle = std::intptr_t;
-    static constexpr Handle kNoHandle = -1;
-    Folder(Handle handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
-    static void closeQuietly(Handle handle) noexcept;
-    Handle handle_ = kNoHandle;
+    Folder(SystemHandle::Value handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+    SystemHandle handle_;
     std::string path_;
 };
 

@@ -10,16 +10,13 @@
 
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
+#include "file/posix_calls.hpp"
 
 namespace vx {
 namespace {
 
-[[noreturn]] void raise(const std::string& what, const std::string& path) {
-    const int code = errno;
-    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
-}
-
-int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+using posix::Descriptor;
+using posix::RaiseErrno;
 
 // Where messages say a name is.
 std::string joined(const std::string& folder, const std::string& name) {
@@ -29,21 +26,16 @@ std::string joined(const std::string& folder, const std::string& name) {
 }  // namespace
 
 Folder Folder::Open(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) raise("cannot open the folder", path);
+    const int fd = posix::OpenRetrying(path.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    if (fd < 0) RaiseErrno("cannot open the folder", path);
     return Folder(fd, path);
 }
 
-void Folder::closeQuietly(Handle handle) noexcept { ::close(descriptor(handle)); }
-
-Folder::Kind Folder::kindOf(const std::string& name) const {
+Folder::Kind Folder::KindOf(const std::string& name) const {
     struct stat info {};
-    if (::fstatat(descriptor(handle_), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(Descriptor(handle_.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return Kind::Missing;
-        raise("cannot look at", joined(path_, name));
+        RaiseErrno("cannot look at", joined(path_, name));
     }
     if (S_ISLNK(info.st_mode)) return Kind::Link;
     if (S_ISDIR(info.st_mode)) return Kind::Directory;
@@ -51,42 +43,42 @@ Folder::Kind Folder::kindOf(const std::string& name) const {
     return Kind::Other;
 }
 
-File Folder::createNew(const std::string& name) const {
+File Folder::CreateNew(const std::string& name) const {
     int fd;
     do {
-        fd = ::openat(descriptor(handle_), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::openat(Descriptor(handle_.get()), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) raise("cannot create", joined(path_, name));
+    if (fd < 0) RaiseErrno("cannot create", joined(path_, name));
     return File(fd, joined(path_, name));
 }
 
-void Folder::rename(const std::string& from, const std::string& to, bool replace) const {
-    const int fd = descriptor(handle_);
+void Folder::Rename(const std::string& from, const std::string& to, bool replace) const {
+    const int fd = Descriptor(handle_.get());
     if (replace) {
-        if (::renameat(fd, from.c_str(), fd, to.c_str()) != 0) raise("cannot rename to", joined(path_, to));
+        if (::renameat(fd, from.c_str(), fd, to.c_str()) != 0) RaiseErrno("cannot rename to", joined(path_, to));
         return;
     }
 #ifdef RENAME_NOREPLACE
     if (::renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno != EINVAL && errno != ENOSYS) raise("cannot rename to", joined(path_, to));
+    if (errno != EINVAL && errno != ENOSYS) RaiseErrno("cannot rename to", joined(path_, to));
 #endif
     // A second name that cannot replace anything, then the first one away.
-    if (::linkat(fd, from.c_str(), fd, to.c_str(), 0) != 0) raise("cannot rename to", joined(path_, to));
+    if (::linkat(fd, from.c_str(), fd, to.c_str(), 0) != 0) RaiseErrno("cannot rename to", joined(path_, to));
     ::unlinkat(fd, from.c_str(), 0);
 }
 
-void Folder::remove(const std::string& name) const {
-    if (::unlinkat(descriptor(handle_), name.c_str(), 0) != 0) raise("cannot remove", joined(path_, name));
+void Folder::Remove(const std::string& name) const {
+    if (::unlinkat(Descriptor(handle_.get()), name.c_str(), 0) != 0) RaiseErrno("cannot remove", joined(path_, name));
 }
 
-bool Folder::removeQuietly(const std::string& name) const noexcept {
-    return ::unlinkat(descriptor(handle_), name.c_str(), 0) == 0;
+bool Folder::RemoveQuietly(const std::string& name) const noexcept {
+    return ::unlinkat(Descriptor(handle_.get()), name.c_str(), 0) == 0;
 }
 
-void Folder::sync() const {
+void Folder::Sync() const {
     // Some file systems cannot sync a folder at all; their entries are
     // then as durable as they get.
-    if (::fsync(descriptor(handle_)) != 0 && errno != EINVAL && errno != EROFS) raise("cannot write", path_);
+    if (::fsync(Descriptor(handle_.get())) != 0 && errno != EINVAL && errno != EROFS) RaiseErrno("cannot write", path_);
 }
 
 }  // namespace vx

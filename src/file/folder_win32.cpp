@@ -19,8 +19,6 @@ namespace {
     throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
 }
 
-HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
 std::string joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder + name : folder + "\\" + name;
 }
@@ -40,9 +38,7 @@ Folder Folder::Open(const std::string& path) {
     return Folder(reinterpret_cast<std::intptr_t>(handle), path);
 }
 
-void Folder::closeQuietly(Handle handle) noexcept { ::CloseHandle(native(handle)); }
-
-Folder::Kind Folder::kindOf(const std::string& name) const {
+Folder::Kind Folder::KindOf(const std::string& name) const {
     const std::string path = joined(path_, name);
     const DWORD attributes = win32::FileAttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -56,7 +52,7 @@ Folder::Kind Folder::kindOf(const std::string& name) const {
     return Kind::PlainFile;
 }
 
-File Folder::createNew(const std::string& name) const {
+File Folder::CreateNew(const std::string& name) const {
     const std::string path = joined(path_, name);
     // CREATE_NEW fails on any existing name, a link included, dangling or not.
     HANDLE handle = win32::CreateFileIn(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
@@ -65,23 +61,23 @@ File Folder::createNew(const std::string& name) const {
     return File(reinterpret_cast<std::intptr_t>(handle), path);
 }
 
-void Folder::rename(const std::string& from, const std::string& to, bool replace) const {
+void Folder::Rename(const std::string& from, const std::string& to, bool replace) const {
     const std::string target = joined(path_, to);
     if (!win32::MoveFileIn(joined(path_, from), target, replace ? MOVEFILE_REPLACE_EXISTING : 0))
         raise("cannot rename to", target);
 }
 
-void Folder::remove(const std::string& name) const {
+void Folder::Remove(const std::string& name) const {
     const std::string path = joined(path_, name);
     if (!win32::DeleteFileIn(path)) raise("cannot remove", path);
 }
 
-bool Folder::removeQuietly(const std::string& name) const noexcept {
+bool Folder::RemoveQuietly(const std::string& name) const noexcept {
     return win32::DeleteFileIn(joined(path_, name)) != 0;
 }
 
 // NTFS journals its folder entries itself; a folder handle cannot be
 // flushed for writing without being opened for it.
-void Folder::sync() const {}
+void Folder::Sync() const {}
 
 }  // namespace vx

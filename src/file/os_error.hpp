@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 
 namespace vx {
 
@@ -15,7 +15,7 @@ class OsError : public Failure {
 public:
     // Out of line: the message is put together once, not at every raise.
     OsError(const std::string& what, std::uint32_t code);
-    std::uint32_t code() const noexcept { return code_; }
+    std::uint32_t Code() const noexcept { return code_; }
 
 private:
     std::uint32_t code_;

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 
 namespace vx {
 

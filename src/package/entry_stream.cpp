@@ -22,7 +22,7 @@ EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::
         const std::int32_t n = capacity < RemainingCompressed ? capacity : RemainingCompressed;
         if (n != 0) {
             try {
-                data.readExact(buffer, static_cast<std::size_t>(n));
+                data.ReadExact(buffer, static_cast<std::size_t>(n));
             } catch (const ShortTransferError&) {
                 throw DataFileEnded{};
             }
@@ -38,15 +38,15 @@ EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::
     try {
         if (!InflateStream(ReadCompressedChunk, write, checksum)) return result;
     } catch (const DataFileEnded&) {
-        result.outcome = EntryStreamOutcome::DataEnded;
+        result.Outcome = EntryStreamOutcome::DataEnded;
         return result;
     }
-    result.outcome = EntryStreamOutcome::Expanded;
-    result.checksum = checksum;
-    result.checksumMatches = checksum == listedChecksum;
+    result.Outcome = EntryStreamOutcome::Expanded;
+    result.Checksum = checksum;
+    result.ChecksumMatches = checksum == listedChecksum;
     std::uint32_t trailer = 0;  // big-endian, as zlib writes it
     for (std::uint64_t i = 0; i < 4; ++i) trailer = trailer << 8 | tail[(tailFill + i) % 4];
-    result.endsWithTrailer = tailFill >= 4 && trailer == checksum;
+    result.EndsWithTrailer = tailFill >= 4 && trailer == checksum;
     return result;
 }
 

@@ -28,14 +28,14 @@ enum class EntryStreamOutcome {
 };
 
 struct EntryStreamResult {
-    EntryStreamOutcome outcome = EntryStreamOutcome::Damaged;
+    EntryStreamOutcome Outcome = EntryStreamOutcome::Damaged;
     // When Expanded: the Adler-32 of the expanded bytes.
-    std::uint32_t checksum = 0;
-    bool checksumMatches = false;
+    std::uint32_t Checksum = 0;
+    bool ChecksumMatches = false;
     // When Expanded: the stream's last four bytes are its whole Adler-32
     // trailer. zlib ends a stream cut inside its trailer without complaint,
     // and the bootstrapper accepts one; only the checker reports it.
-    bool endsWithTrailer = false;
+    bool EndsWithTrailer = false;
 };
 
 // Reads compressedSize bytes of data (from its current position) as one

@@ -26,32 +26,31 @@ public:
 };
 
 struct ExtractionJob {
-    std::string sourceDir;  // ends with the platform's separator
-    std::string workDir;    // joined to each name with exactly one separator
-    bool silentMode = false;
+    std::string SourceDir;  // ends with the platform's separator
+    std::string WorkDir;    // joined to each name with exactly one separator
+    bool SilentMode = false;
     // Turns an entry's file name (code-page-936 bytes, already found safe,
     // "VX" already prefixed in silent mode) into the last part of its
     // output path. Empty: the name is used unchanged, as on Windows. May
     // raise a PackageError for a name it cannot spell.
-    std::function<std::string(const std::string& name)> localName;
+    std::function<std::string(const std::string& name)> LocalName;
     // False: a file that already exists is never replaced; creating it
     // fails instead.
-    bool replaceExisting = true;
-    // The code page the file system reads workDir in, and the names when
-    // they reach it as they are (no localName): the system's own.
-    CodePage codePage = SystemCodePage();
+    bool ReplaceExisting = true;
+    // The code page the file system reads WorkDir in, and the names when
+    // they reach it as they are (no LocalName): the system's own.
+    CodePage FileSystemCodePage = SystemCodePage();
 };
 
-// The file that an entry named name is written to: workDir, exactly one
-// separator ('\' on Windows, '/' elsewhere; workDir read by the job's code
+// The file that an entry named name is written to: WorkDir, exactly one
+// separator ('\' on Windows, '/' elsewhere; WorkDir read by the job's code
 // page) and the name, which becomes
 // "VX" + name for SETUP.EXE (ASCII case aside) in silent mode.
 std::string OutputPathOf(const ExtractionJob& job, const std::string& name);
 
-// Raises on every failure: a PackageError for a damaged or unsafe package
-// (its text is "意外错误,按任意键退出..."), the file layer's failures for
-// files that cannot be opened, created or written, std::bad_alloc when
-// memory runs out. Files written before the failure stay as they are.
+// Raises on every failure: a PackageError for a damaged or unsafe package,
+// the file layer's failures for files that cannot be opened, created or
+// written, std::bad_alloc when memory runs out. Files written before the failure stay as they are.
 void ExtractPackage(const ExtractionJob& job, ExtractionHost& host);
 
 }  // namespace vx

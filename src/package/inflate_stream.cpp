@@ -16,8 +16,8 @@ namespace {
 
 class OperatorNewAllocator final : public BlockAllocator {
 public:
-    void* allocate(std::size_t size) noexcept override { return ::operator new(size, std::nothrow); }
-    void release(void* block) noexcept override { ::operator delete(block); }
+    void* Allocate(std::size_t size) noexcept override { return ::operator new(size, std::nothrow); }
+    void Release(void* block) noexcept override { ::operator delete(block); }
 };
 
 // zlib's hooks: its memory comes from the same allocator as the buffers.
@@ -26,23 +26,23 @@ voidpf allocateHook(voidpf opaque, uInt items, uInt size) noexcept {
     return CallbackBoundary(
         [&]() -> voidpf {
             if (size != 0 && items > std::numeric_limits<std::size_t>::max() / size) return Z_NULL;
-            return static_cast<BlockAllocator*>(opaque)->allocate(static_cast<std::size_t>(items) * size);
+            return static_cast<BlockAllocator*>(opaque)->Allocate(static_cast<std::size_t>(items) * size);
         },
         []() -> voidpf { return Z_NULL; });
 }
 
 void releaseHook(voidpf opaque, voidpf block) noexcept {
-    CallbackBoundary([&] { static_cast<BlockAllocator*>(opaque)->release(block); }, [] {});
+    CallbackBoundary([&] { static_cast<BlockAllocator*>(opaque)->Release(block); }, [] {});
 }
 
 struct BufferRelease {
     BlockAllocator* allocator;
-    void operator()(std::uint8_t* block) const noexcept { allocator->release(block); }
+    void operator()(std::uint8_t* block) const noexcept { allocator->Release(block); }
 };
 using Buffer = std::unique_ptr<std::uint8_t[], BufferRelease>;
 
 Buffer takeBuffer(BlockAllocator& allocator) {
-    void* block = allocator.allocate(kInflateChunk);
+    void* block = allocator.Allocate(kInflateChunk);
     if (block == nullptr) throw std::bad_alloc();
     return Buffer(static_cast<std::uint8_t*>(block), BufferRelease{&allocator});
 }
@@ -98,55 +98,53 @@ bool InflateStream(const InflateReader& read, const InflateWriter& write, std::u
     stream.zfree = releaseHook;
     stream.opaque = &allocator;
     std::uint32_t running = 1;  // the Adler-32 of no data
-    bool result = true;
 
     const int initResult = inflateInit_(&stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
     if (initResult == Z_MEM_ERROR) throw std::bad_alloc();
     if (initResult != Z_OK) return false;
     StreamEnding ending(stream);
 
-    bool inputExhausted = false;
-    bool streamEnded = false;
-    for (;;) {
-        if (stream.avail_in == 0) {
+    // True once the input has run out; false on a fault, before it has.
+    const bool inputExhausted = [&] {
+        bool streamEnded = false;
+        for (;;) {  // one read per pass
             const std::int32_t got = read(input.get(), kInflateChunk);
-            if (got == 0) {
-                inputExhausted = true;
-                break;
-            }
+            if (got == 0) return true;
             // Input after the stream's end would make zlib report the end
             // again and again without taking it: the stream was not all
             // the input, so the call fails rather than spin.
-            if (got < 0 || got > kInflateChunk || streamEnded) {
-                result = false;
-                break;
-            }
+            if (got < 0 || got > kInflateChunk || streamEnded) return false;
             stream.next_in = input.get();
             stream.avail_in = static_cast<uInt>(got);
-        } else if (streamEnded) {
-            result = false;
-            break;
+            // zlib leaves input untaken only when it has filled the output
+            // buffer (or the stream has ended): expand until it is taken.
+            do {
+                stream.next_out = output.get();
+                stream.avail_out = kInflateChunk;
+                stream.total_out = 0;
+                switch (inflate(&stream, Z_PARTIAL_FLUSH)) {
+                case Z_OK:
+                    break;
+                case Z_STREAM_END:
+                    streamEnded = true;
+                    break;
+                case Z_MEM_ERROR:
+                    throw std::bad_alloc();
+                default:
+                    return false;
+                }
+                const auto produced = static_cast<std::int32_t>(stream.total_out);
+                write(output.get(), produced);
+                running = ContinueAdler32(running, output.get(), produced);
+                if (streamEnded && stream.avail_in != 0) return false;
+            } while (stream.avail_in != 0);
         }
-        stream.next_out = output.get();
-        stream.avail_out = kInflateChunk;
-        stream.total_out = 0;
-        const int inflateResult = inflate(&stream, Z_PARTIAL_FLUSH);
-        if (inflateResult == Z_MEM_ERROR) throw std::bad_alloc();
-        if (inflateResult != Z_OK && inflateResult != Z_STREAM_END) {
-            result = false;
-            break;
-        }
-        if (inflateResult == Z_STREAM_END) streamEnded = true;
-        const auto produced = static_cast<std::int32_t>(stream.total_out);
-        write(output.get(), produced);
-        running = ContinueAdler32(running, output.get(), produced);
-    }
+    }();
 
     if (inputExhausted) checksum = running;
     const int endResult = ending.end();
     if (endResult == Z_MEM_ERROR) throw std::bad_alloc();
-    if (endResult != Z_OK) result = false;
-    return result;
+    return inputExhausted && endResult == Z_OK;
 }
 
 }  // namespace vx

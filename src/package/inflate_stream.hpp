@@ -19,8 +19,8 @@ class BlockAllocator {
 public:
     virtual ~BlockAllocator() = default;
     // A block of size bytes, or nullptr when none is left.
-    virtual void* allocate(std::size_t size) noexcept = 0;
-    virtual void release(void* block) noexcept = 0;
+    virtual void* Allocate(std::size_t size) noexcept = 0;
+    virtual void Release(void* block) noexcept = 0;
 };
 
 // The program's general allocator.

@@ -31,7 +31,7 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {
-    return {sourceDir + kListFileName.opened, sourceDir + kDataFileName.opened, sourceDir + kLibraryFileName.opened};
+    return {sourceDir + kListFileName.Opened, sourceDir + kDataFileName.Opened, sourceDir + kLibraryFileName.Opened};
 }
 
 #else
@@ -46,8 +46,8 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {
-    return {FindIgnoringCase(sourceDir, kListFileName.opened), FindIgnoringCase(sourceDir, kDataFileName.opened),
-            FindIgnoringCase(sourceDir, kLibraryFileName.opened)};
+    return {FindIgnoringCase(sourceDir, kListFileName.Opened), FindIgnoringCase(sourceDir, kDataFileName.Opened),
+            FindIgnoringCase(sourceDir, kLibraryFileName.Opened)};
 }
 
 #endif
@@ -56,29 +56,26 @@ std::string ReadTitle(const std::string& libraryPath) {
     File file = File::OpenForReading(libraryPath);
     SeekToTitleField(file);
     std::string title = ReadTitleField(file);
-    file.close();
+    file.Close();
     return title;
 }
 
 ListRecord ReadListRecord(const unsigned char* record) {
     ListRecord fields;
-    fields.nameLength = record[0];
-    fields.entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(fields.nameLength, kMaxNameLength));
-    fields.entry.CompressedSize = static_cast<std::int32_t>(readLittleEndian32(record + 81));
-    fields.entry.Checksum = readLittleEndian32(record + 85);
+    fields.NameLength = record[0];
+    fields.Entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(fields.NameLength, kMaxNameLength));
+    fields.Entry.CompressedSize = static_cast<std::int32_t>(readLittleEndian32(record + 81));
+    fields.Entry.Checksum = readLittleEndian32(record + 85);
     return fields;
 }
 
 ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index) {
     ListRecord fields = ReadListRecord(record.data());
-    if (fields.nameLength > kMaxNameLength)
-        throw PackageError("the name length " + std::to_string(fields.nameLength) + " is above 80", index);
-    if (fields.entry.CompressedSize < 0)
-        throw PackageError("the compressed size " +
-                               std::to_string(static_cast<std::uint32_t>(fields.entry.CompressedSize)) +
-                               " is negative as a signed 32-bit number",
-                           index, fields.entry.Name);
-    return std::move(fields.entry);
+    if (std::string problem = NameLengthProblem(fields.NameLength); !problem.empty())
+        throw PackageError(std::move(problem), index);
+    if (std::string problem = CompressedSizeProblem(fields.Entry.CompressedSize); !problem.empty())
+        throw PackageError(std::move(problem), index, fields.Entry.Name);
+    return std::move(fields.Entry);
 }
 
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry) {
@@ -115,9 +112,9 @@ std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view t
 std::uint32_t ReadListCountOf(File& list) {
     const std::uint64_t size = list.size();
     if (size < 4) throw PackageError("the list file is shorter than 4 bytes");
-    list.seek(static_cast<std::int64_t>(size - 4));
+    list.Seek(static_cast<std::int64_t>(size - 4));
     unsigned char countField[4];
-    list.readExact(countField, sizeof countField);
+    list.ReadExact(countField, sizeof countField);
     return ReadListCount(countField);
 }
 
@@ -125,23 +122,23 @@ PackageList::PackageList(const std::string& listPath) {
     {
         File counter = File::OpenForReading(listPath);
         count_ = ReadListCountOf(counter);
-        counter.close();
+        counter.Close();
     }
     // Afresh, so that reading starts again at offset 0.
     file_ = File::OpenForReading(listPath);
 }
 
-ListEntry PackageList::next() {
+ListEntry PackageList::Next() {
     std::array<unsigned char, kListEntrySize> record{};
     const std::size_t index = nextIndex_;
     try {
-        file_.readExact(record.data(), record.size());
+        file_.ReadExact(record.data(), record.size());
     } catch (const ShortTransferError&) {
         throw PackageError("the list file ends before this entry (it declares " + std::to_string(count_) +
                                " entries)",
                            index);
     }
-    file_.skip(kListEntryStride - kListEntrySize);
+    file_.Skip(kListEntryStride - kListEntrySize);
     ++nextIndex_;
     return DecodeListEntry(record, index);
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "file/file.hpp"
-#include "package/ascii.hpp"
+#include "package/facts.hpp"
 
 namespace vx {
 
@@ -20,43 +20,15 @@ inline constexpr std::size_t kTitleFieldSize = 260;
 inline constexpr std::size_t kLibraryFileSize = kTitleOffset + kTitleFieldSize;  // 556
 inline constexpr std::size_t kListEntrySize = 89;   // the record read in one piece
 inline constexpr std::size_t kListEntryStride = 93; // 4 unused bytes follow each record
-inline constexpr std::size_t kMaxNameLength = 80;
-
-// The names of a package's three files. The bootstrapper tests for one
-// spelling and opens another; where letter case is ignored, as on Windows,
-// both name the same file, and a writer may use either.
-struct PackageFileName {
-    const char* checked;  // the spelling whose presence is tested
-    const char* opened;   // the spelling that is opened
-};
-inline constexpr std::array<PackageFileName, 3> kPackageFileNames{{
-    {"_SETUP.LST", "_Setup.Lst"},
-    {"_SETUP.z", "_Setup.z"},
-    {"_SETUP.LIB", "_setup.lib"},
-}};
-inline constexpr const PackageFileName& kListFileName = kPackageFileNames[0];
-inline constexpr const PackageFileName& kDataFileName = kPackageFileNames[1];
-inline constexpr const PackageFileName& kLibraryFileName = kPackageFileNames[2];
-
-// Whether name is one of the three, ASCII case aside.
-inline bool IsPackageFileName(std::string_view name) {
-    return std::any_of(kPackageFileNames.begin(), kPackageFileNames.end(),
-                       [name](const PackageFileName& own) { return EqualIgnoringAsciiCase(name, own.checked); });
-}
-
-// The second stage: the entry that the bootstrapper starts from its
-// working directory once every entry is expanded.
-inline constexpr char kSecondStageName[] = "setup.exe";
-inline bool IsSecondStageName(std::string_view name) { return EqualIgnoringAsciiCase(name, kSecondStageName); }
 
 // Where the three files of the package in sourceDir lie. On Windows the
 // names as the bootstrapper opens them (the file system ignores case); on
 // POSIX the directory is searched for each name ignoring ASCII case, and a
 // name not found keeps the opened spelling so that opening it fails.
 struct PackagePaths {
-    std::string list;
-    std::string data;
-    std::string library;
+    std::string List;
+    std::string Data;
+    std::string Library;
 };
 PackagePaths LocatePackage(const std::string& sourceDir);
 
@@ -69,17 +41,17 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name);
 // them. It is read in two steps, so that a caller can tell a file it
 // could not position from a field it could not read (the bootstrapper
 // treats the two differently). Both take an open library file: the file
-// layer's File, or anything with the same seek and readExact, such as the
+// layer's File, or anything with the same Seek and ReadExact, such as the
 // bootstrapper's seam. Failures pass out as the file raises them; a file
 // shorter than 556 bytes fails the read.
 template <class OpenFile>
 void SeekToTitleField(OpenFile& file) {
-    file.seek(static_cast<std::int64_t>(kTitleOffset));
+    file.Seek(static_cast<std::int64_t>(kTitleOffset));
 }
 template <class OpenFile>
 std::string ReadTitleField(OpenFile& file) {
     std::array<char, kTitleFieldSize> field{};
-    file.readExact(field.data(), field.size());
+    file.ReadExact(field.data(), field.size());
     return std::string(field.begin(), std::find(field.begin(), field.end(), '\0'));
 }
 // Opens the library file at libraryPath, reads its title and closes it.
@@ -100,8 +72,8 @@ struct ListEntry {
 // compressed size and the checksum. vxpack's audit, which reports every
 // fault rather than stop at the first, reads records this way.
 struct ListRecord {
-    std::size_t nameLength = 0;
-    ListEntry entry;
+    std::size_t NameLength = 0;
+    ListEntry Entry;
 };
 ListRecord ReadListRecord(const unsigned char* record);
 // The 89-byte record: the name length byte, 80 name bytes, the compressed
@@ -127,13 +99,13 @@ public:
     explicit PackageList(const std::string& listPath);
 
     // The number of entries the list declares (its last four bytes).
-    std::uint32_t count() const noexcept { return count_; }
+    std::uint32_t Count() const noexcept { return count_; }
     // The next entry: 89 bytes read, 4 stepped over. A list that ends
     // before the record does raises a PackageError.
-    ListEntry next();
+    ListEntry Next();
     // Position of the entry the next call returns (0 first).
-    std::size_t nextIndex() const noexcept { return nextIndex_; }
-    void close() { file_.close(); }
+    std::size_t NextIndex() const noexcept { return nextIndex_; }
+    void Close() { file_.Close(); }
 
 private:
     File file_;

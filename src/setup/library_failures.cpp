@@ -12,7 +12,7 @@
 #include <new>
 #include <typeinfo>
 
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 
 namespace std {
 

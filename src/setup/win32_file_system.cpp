@@ -17,9 +17,9 @@ namespace {
 class Win32ReadOnlyFile : public ReadOnlyFile {
 public:
     explicit Win32ReadOnlyFile(File file) : file_(std::move(file)) {}
-    void seek(std::int64_t position) override { file_.seek(position); }
-    void readExact(void* buffer, std::size_t count) override { file_.readExact(buffer, count); }
-    void close() override { file_.close(); }
+    void Seek(std::int64_t position) override { file_.Seek(position); }
+    void ReadExact(void* buffer, std::size_t count) override { file_.ReadExact(buffer, count); }
+    void close() override { file_.Close(); }
 
 private:
     File file_;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/failure.hpp"
 #include "bootstrap/texts.hpp"
-#include "file/failure.hpp"
 #include "ui/splash.hpp"
 
 namespace vx::ui {

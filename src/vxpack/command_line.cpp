@@ -27,30 +27,30 @@ public:
         app_.allow_extras();
         app_.require_subcommand(0, 1);
 
-        CreateOptions& create = line.create;
+        CreateOptions& create = line.Create;
         CLI::App* sub = command("create", create);
-        value(sub, "--title", create.title, "TEXT");
-        value(sub, "--setup-exe", create.setupExe, "PATH");
-        value(sub, "--splash", create.splash, "FILE");
-        value(sub, "--splash16", create.splash16, "FILE");
+        value(sub, "--title", create.Title, "TEXT");
+        value(sub, "--setup-exe", create.SetupExe, "PATH");
+        value(sub, "--splash", create.Splash, "FILE");
+        value(sub, "--splash16", create.Splash16, "FILE");
         value(sub, "-j,--jobs", jobs_, "N");
-        sub->add_flag("--fast", create.fast);
+        sub->add_flag("--fast", create.Fast);
 
-        ListOptions& list = line.list;
+        ListOptions& list = line.List;
         sub = command("list", list);
-        sub->add_flag("--test", list.test);
-        sub->add_flag("--json", list.json);
-        sub->add_flag("--strict", list.strict);
+        sub->add_flag("--test", list.Test);
+        sub->add_flag("--json", list.Json);
+        sub->add_flag("--strict", list.Strict);
 
-        TestOptions& test = line.test;
+        TestOptions& test = line.Test;
         sub = command("test", test);
-        sub->add_flag("--strict", test.strict);
+        sub->add_flag("--strict", test.Strict);
 
-        ExtractOptions& extract = line.extract;
+        ExtractOptions& extract = line.Extract;
         sub = command("extract", extract);
-        value(sub, "-d", extract.outputDir, "DIR");
-        sub->add_flag("--overwrite", extract.overwrite);
-        sub->add_flag("--keep-going", extract.keepGoing);
+        value(sub, "-d", extract.OutputDir, "DIR");
+        sub->add_flag("--overwrite", extract.Overwrite);
+        sub->add_flag("--keep-going", extract.KeepGoing);
 
         // "vxpack help COMMAND": the command's own help.
         CLI::App* help = app_.add_subcommand("help");
@@ -76,8 +76,8 @@ public:
         for (const char* name : kCommandNames) {
             KnownCommand command{name, {}};
             for (const CLI::Option* option : app_.get_subcommand(name)->get_options()) {
-                for (const std::string& shortName : option->get_snames()) command.options.push_back("-" + shortName);
-                for (const std::string& longName : option->get_lnames()) command.options.push_back("--" + longName);
+                for (const std::string& shortName : option->get_snames()) command.Options.push_back("-" + shortName);
+                for (const std::string& longName : option->get_lnames()) command.Options.push_back("--" + longName);
             }
             commands.push_back(std::move(command));
         }
@@ -97,9 +97,9 @@ private:
         sub->set_help_flag();
         // Our own flag rather than CLI11's: "-hq" and "--help -q" are
         // then one more combination of switches.
-        sub->add_flag("-h,--help", common.help);
-        sub->add_flag("-q,--quiet", common.quiet);
-        sub->add_flag("-v,--verbose", common.verbose);
+        sub->add_flag("-h,--help", common.Help);
+        sub->add_flag("-q,--quiet", common.Quiet);
+        sub->add_flag("-v,--verbose", common.Verbose);
         sub->allow_extras();
         // Counted by us, so that a message names the missing one.
         sub->add_option("ARGS", positional_[name]);
@@ -147,14 +147,14 @@ std::string optionSuggestion(const std::string& given, CLI::App* sub, Parser& pa
     const std::string name = given.substr(0, given.find('='));
     std::vector<std::string> candidates;
     for (const KnownCommand& command : parser.known()) {
-        if (command.name != sub->get_name()) continue;
-        candidates = command.options;
+        if (command.Name != sub->get_name()) continue;
+        candidates = command.Options;
     }
     if (const std::string meant = ClosestMatch(name, candidates); !meant.empty())
         return "; did you mean " + meant + "?";
     for (const KnownCommand& command : parser.known()) {
-        if (std::find(command.options.begin(), command.options.end(), name) != command.options.end())
-            return " (" + name + " is an option of " + command.name + ")";
+        if (std::find(command.Options.begin(), command.Options.end(), name) != command.Options.end())
+            return " (" + name + " is an option of " + command.Name + ")";
     }
     return "";
 }
@@ -195,8 +195,8 @@ void checkCreate(CreateOptions& create, std::vector<std::string>& args) {
     if (args.size() == 1)
         throw UsageError("create needs OUT, the folder of the medium, after DIR " + inQuotes(args[0]));
     if (args.size() > 2) throw UsageError("create takes DIR and OUT; " + inQuotes(args[2]) + " is one too many");
-    create.inputDir = args[0];
-    create.outputDir = args[1];
+    create.InputDir = args[0];
+    create.OutputDir = args[1];
 }
 
 void checkPackage(const std::string& command, std::string& package, std::vector<std::string>& args) {
@@ -212,14 +212,14 @@ CommandLine ParsedHelpOf(const std::string& name, CommandLine line) {
         const char* name;
         Command command;
         CommonOptions& options;
-    } commands[] = {{"create", Command::kCreate, line.create},
-                    {"list", Command::kList, line.list},
-                    {"test", Command::kTest, line.test},
-                    {"extract", Command::kExtract, line.extract}};
+    } commands[] = {{"create", Command::kCreate, line.Create},
+                    {"list", Command::kList, line.List},
+                    {"test", Command::kTest, line.Test},
+                    {"extract", Command::kExtract, line.Extract}};
     for (const auto& command : commands) {
         if (name != command.name) continue;
-        line.command = command.command;
-        command.options.help = true;
+        line.Chosen = command.command;
+        command.options.Help = true;
     }
     return line;
 }
@@ -249,7 +249,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         std::reverse(reversed.begin(), reversed.end());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        line.command = Command::kHelp;
+        line.Chosen = Command::kHelp;
         return line;
     } catch (const CLI::ArgumentMismatch& error) {
         // "--title: 1 required TEXT missing": the option's name leads.
@@ -266,7 +266,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::App* sub = parser.chosen();
     refuseExtras(&app, parser);
     if (sub == nullptr) {
-        line.command = parser.version() ? Command::kVersion : Command::kHelp;
+        line.Chosen = parser.version() ? Command::kVersion : Command::kHelp;
         return line;
     }
     const std::string name = sub->get_name();
@@ -278,30 +278,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             throw UsageError("help takes one command; " + inQuotes(positional[1]) + " is a second one");
         const std::string topic = positional.empty() ? "help" : positional[0];
         if (topic == "help") {
-            line.command = Command::kHelp;
+            line.Chosen = Command::kHelp;
             return line;
         }
         if (!isCommand(topic)) throw UsageError("unknown command '" + topic + "'" + commandSuggestion(topic));
         return ParsedHelpOf(topic, line);
     }
     if (name == "create") {
-        line.command = Command::kCreate;
-        checkCreate(line.create, positional);
+        line.Chosen = Command::kCreate;
+        checkCreate(line.Create, positional);
         if (app.get_subcommand("create")->count("--title") == 0) throw UsageError("create needs --title TEXT");
-        if (parser.jobs()) line.create.jobs = jobsFrom(*parser.jobs());
+        if (parser.jobs()) line.Create.Jobs = jobsFrom(*parser.jobs());
     } else if (name == "list") {
-        line.command = Command::kList;
-        checkPackage(name, line.list.package, positional);
+        line.Chosen = Command::kList;
+        checkPackage(name, line.List.Package, positional);
     } else if (name == "test") {
-        line.command = Command::kTest;
-        checkPackage(name, line.test.package, positional);
+        line.Chosen = Command::kTest;
+        checkPackage(name, line.Test.Package, positional);
     } else {
-        line.command = Command::kExtract;
+        line.Chosen = Command::kExtract;
         const bool hasTarget = sub->count("-d") != 0;
         if (!hasTarget && positional.size() == 2)
             throw UsageError("extract needs -d DIR; to expand into " + inQuotes(positional[1]) + " write -d " +
                              positional[1]);
-        checkPackage(name, line.extract.package, positional);
+        checkPackage(name, line.Extract.Package, positional);
         if (!hasTarget) throw UsageError("extract needs -d DIR");
     }
     return line;

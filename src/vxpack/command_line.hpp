@@ -11,39 +11,39 @@ namespace vx::tool {
 
 // Every command's own: -q and -v, and whether its help was asked for.
 struct CommonOptions {
-    bool help = false;
-    bool quiet = false;
-    bool verbose = false;
+    bool Help = false;
+    bool Quiet = false;
+    bool Verbose = false;
 };
 
 struct CreateOptions : CommonOptions {
-    std::string inputDir;
-    std::string outputDir;
-    std::string title;
-    std::optional<std::string> setupExe;
-    std::optional<std::string> splash;
-    std::optional<std::string> splash16;
-    std::optional<unsigned> jobs;  // nothing: every core
-    bool fast = false;
+    std::string InputDir;
+    std::string OutputDir;
+    std::string Title;
+    std::optional<std::string> SetupExe;
+    std::optional<std::string> Splash;
+    std::optional<std::string> Splash16;
+    std::optional<unsigned> Jobs;  // nothing: every core
+    bool Fast = false;
 };
 
 struct ListOptions : CommonOptions {
-    std::string package;
-    bool test = false;
-    bool json = false;
-    bool strict = false;
+    std::string Package;
+    bool Test = false;
+    bool Json = false;
+    bool Strict = false;
 };
 
 struct TestOptions : CommonOptions {
-    std::string package;
-    bool strict = false;
+    std::string Package;
+    bool Strict = false;
 };
 
 struct ExtractOptions : CommonOptions {
-    std::string package;
-    std::string outputDir;
-    bool overwrite = false;
-    bool keepGoing = false;
+    std::string Package;
+    std::string OutputDir;
+    bool Overwrite = false;
+    bool KeepGoing = false;
 };
 
 enum class Command {
@@ -57,11 +57,11 @@ enum class Command {
 };
 
 struct CommandLine {
-    Command command = Command::kNone;
-    CreateOptions create;
-    ListOptions list;
-    TestOptions test;
-    ExtractOptions extract;
+    Command Chosen = Command::kNone;
+    CreateOptions Create;
+    ListOptions List;
+    TestOptions Test;
+    ExtractOptions Extract;
 };
 
 // Subcommands with their options, combined short switches ("-qv"), values
@@ -78,8 +78,8 @@ std::string CommandNamed(const std::vector<std::string>& args);
 // What the parser knows, for the help, the manual page and the completion
 // to be held against: each command's options, long and short spellings.
 struct KnownCommand {
-    std::string name;
-    std::vector<std::string> options;
+    std::string Name;
+    std::vector<std::string> Options;
 };
 std::vector<KnownCommand> KnownCommands();
 

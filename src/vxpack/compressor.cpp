@@ -105,18 +105,18 @@ StreamingDeflate::StreamingDeflate(bool fast, Sink sink) : state_(std::make_uniq
 
 StreamingDeflate::~StreamingDeflate() { deflateEnd(&state_->stream); }
 
-void StreamingDeflate::feed(const std::uint8_t* data, std::size_t size) {
+void StreamingDeflate::Feed(const std::uint8_t* data, std::size_t size) {
     while (size > 0) {  // avail_in is a uInt
         const auto piece = std::min<std::size_t>(size, 1u << 30);
-        run(data, piece, false);
+        Run(data, piece, false);
         data += piece;
         size -= piece;
     }
 }
 
-void StreamingDeflate::finish() { run(nullptr, 0, true); }
+void StreamingDeflate::Finish() { Run(nullptr, 0, true); }
 
-void StreamingDeflate::run(const std::uint8_t* data, std::size_t size, bool last) {
+void StreamingDeflate::Run(const std::uint8_t* data, std::size_t size, bool last) {
     z_stream& stream = state_->stream;
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = static_cast<uInt>(size);
@@ -147,10 +147,10 @@ Compressor::Compressor(Codec codec, bool fast) {
 
 Compressor::~Compressor() = default;
 
-std::vector<std::uint8_t> Compressor::compress(const std::uint8_t* data, std::size_t size) {
+std::vector<std::uint8_t> Compressor::Compress(const std::uint8_t* data, std::size_t size) {
     return engine_->compress(data, size);
 }
 
-const char* Compressor::description() const noexcept { return engine_->description(); }
+const char* Compressor::Description() const noexcept { return engine_->description(); }
 
 }  // namespace vx::tool

@@ -28,9 +28,9 @@ public:
     Compressor& operator=(const Compressor&) = delete;
 
     // One complete zlib stream (header, deflate data, Adler-32 trailer).
-    std::vector<std::uint8_t> compress(const std::uint8_t* data, std::size_t size);
+    std::vector<std::uint8_t> Compress(const std::uint8_t* data, std::size_t size);
     // Which engine and level, for messages.
-    const char* description() const noexcept;
+    const char* Description() const noexcept;
 
 private:
     class Engine;
@@ -55,13 +55,13 @@ public:
     StreamingDeflate(const StreamingDeflate&) = delete;
     StreamingDeflate& operator=(const StreamingDeflate&) = delete;
 
-    void feed(const std::uint8_t* data, std::size_t size);
+    void Feed(const std::uint8_t* data, std::size_t size);
     // Ends the stream (trailer included); nothing may be fed afterwards.
-    void finish();
+    void Finish();
 
 private:
     struct State;
-    void run(const std::uint8_t* data, std::size_t size, bool last);
+    void Run(const std::uint8_t* data, std::size_t size, bool last);
     std::unique_ptr<State> state_;
     Sink sink_;
 };

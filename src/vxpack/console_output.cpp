@@ -1,39 +1,14 @@
 #include "vxpack/console_output.hpp"
 
-#include <algorithm>
 #include <cstdarg>
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-
-#include "vxpack/text_encoding.hpp"
-#endif
+#include "file/system_text.hpp"
 
 namespace vx::tool {
 
 void Print(std::FILE* stream, std::string_view utf8) {
-#ifdef _WIN32
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
-        if (const auto wide = WideFromUtf8(utf8)) {
-            // What the stream holds goes first, in order.
-            std::fflush(stream);
-            const wchar_t* at = wide->data();
-            std::size_t left = wide->size();
-            while (left > 0) {
-                DWORD written = 0;
-                const auto piece = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 14));
-                if (!::WriteConsoleW(handle, at, piece, &written, nullptr) || written == 0) return;
-                at += written;
-                left -= written;
-            }
-            return;
-        }
-    }
-#endif
+    if (WriteToConsole(stream, utf8)) return;
     std::fwrite(utf8.data(), 1, utf8.size(), stream);
 }
 

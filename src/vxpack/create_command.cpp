@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <vector>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
+#include "package/facts.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/command_line.hpp"
@@ -122,9 +122,9 @@ public:
         }
         // Windows keeps only one of names that differ in letter case.
         std::vector<std::string> names;
-        for (const PackInput& input : inputs) names.push_back(input.name);
+        for (const PackInput& input : inputs) names.push_back(input.Name);
         for (const auto& [first, second] : CaseClashes(names))
-            problems.push_back("'" + inputs[first].shown + "' and '" + inputs[second].shown +
+            problems.push_back("'" + inputs[first].Shown + "' and '" + inputs[second].Shown +
                                "' differ only in letter case: on Windows one would replace the other");
         return inputs;
     }
@@ -162,24 +162,23 @@ private:
             refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than 80");
         else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
             refuse(local, reason);
-        const std::string upper = AsciiUpper(*name);
         if (IsPackageFileName(*name))
             refuse(local, "the name of one of the package's own files");
-        if (upper == "SETUP.BMP" || upper == "SETUP16.BMP")
+        if (EqualIgnoringAsciiCase(*name, kSplashName) || EqualIgnoringAsciiCase(*name, kLowColourSplashName))
             warnings.push_back("'" + local +
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
         PackInput input{Utf8Of(item.path()), *name, local, 0};
         try {
-            File file = File::OpenForReading(input.path);
-            input.size = file.size();
-            file.close();
+            File file = File::OpenForReading(input.Path);
+            input.Size = file.size();
+            file.Close();
         } catch (const OsError& error) {
-            refuse(local, "cannot be read: " + SystemErrorText(error.code()));
+            refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
             return std::nullopt;
         }
-        if (input.size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        if (!DataSizeFits(input.Size))
             refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
         return input;
     }
@@ -202,19 +201,19 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
         }
         bytes = ReadFileStart(path, std::size_t{64} << 20);
     } catch (const OsError& error) {
-        checker.problems.push_back(option + " '" + path + "': " + SystemErrorText(error.code()));
+        checker.problems.push_back(option + " '" + path + "': " + SystemErrorText(error.Code()));
         return;
     }
     const Findings found = inspect(bytes);
-    if (!found.problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.problem);
-    for (const std::string& warning : found.warnings)
+    if (!found.Problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.Problem);
+    for (const std::string& warning : found.Warnings)
         checker.warnings.push_back(option + " '" + path + "': " + warning);
 }
 
 // Every file of the medium is on the disk before any takes its name.
 void finish(File& file) {
-    file.sync();
-    file.close();
+    file.Sync();
+    file.Close();
 }
 
 void copyInto(const std::string& source, File out) {
@@ -222,9 +221,9 @@ void copyInto(const std::string& source, File out) {
     std::vector<std::uint8_t> buffer(1 << 16);
     for (;;) {
         ThrowIfInterrupted();
-        const std::size_t n = in.readSome(buffer.data(), buffer.size());
+        const std::size_t n = in.ReadSome(buffer.data(), buffer.size());
         if (n == 0) break;
-        out.writeExact(buffer.data(), n);
+        out.WriteExact(buffer.data(), n);
     }
     finish(out);
 }
@@ -233,14 +232,14 @@ void copyInto(const std::string& source, File out) {
 // nothing to the user: a refusal names the output folder.
 File createStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
     try {
-        return staged.create(finalName);
+        return staged.Create(finalName);
     } catch (const OsError& error) {
         throw ToolIoError("cannot write " + finalName + " into '" + Utf8Of(outputDir) + "': " + ReasonOf(error));
     }
 }
 
 void writeInto(File file, const void* data, std::size_t size) {
-    file.writeExact(data, size);
+    file.WriteExact(data, size);
     finish(file);
 }
 
@@ -260,27 +259,28 @@ void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
                            "so the two run together; end it with a blank, as in --title \"My App 1.0 \"");
 }
 
-}  // namespace
+// What a run of create writes, once every input has been looked at.
+struct MediumPlan {
+    fs::path outputDir;
+    std::string title;  // code page 936
+    std::vector<PackInput> inputs;
+    std::vector<ExtraFile> extras;
+};
 
-int RunCreate(const CreateOptions& parsed) {
-    if (parsed.help) {
-        Print(stdout, kCreateHelp);
-        return kSuccess;
-    }
-    const unsigned jobs = EffectiveJobs(parsed.jobs.value_or(DefaultJobs()));
-    const bool quiet = parsed.quiet;
-    const fs::path inputDir = PathOf(parsed.inputDir);
-    const fs::path outputDir = PathOf(parsed.outputDir);
-
-    // Everything is looked at before the first byte is compressed.
+// Everything is looked at before the first byte is compressed: refused
+// input raises InputError or ProblemsFound, having written nothing; the
+// warnings are said here.
+MediumPlan CheckCreate(const CreateOptions& parsed) {
+    const fs::path inputDir = PathOf(parsed.InputDir);
+    const fs::path outputDir = PathOf(parsed.OutputDir);
     InputChecker checker;
-    const auto title = ToPackageText(parsed.title);
+    const auto title = ToPackageText(parsed.Title);
     if (!title)
-        checker.problems.push_back("the title cannot be written in code page 936: " + unwritableBecause(parsed.title));
+        checker.problems.push_back("the title cannot be written in code page 936: " + unwritableBecause(parsed.Title));
     else if (title->size() > kTitleFieldSize)
         checker.problems.push_back("the title is " + std::to_string(title->size()) +
                                    " bytes in code page 936, more than 260");
-    checkTitle(parsed.title, checker.warnings);
+    checkTitle(parsed.Title, checker.warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
         throw InputError("'" + Utf8Of(inputDir) + "' is not a folder" +
@@ -293,92 +293,112 @@ int RunCreate(const CreateOptions& parsed) {
             "the output folder '" + Utf8Of(outputDir) + "' is " +
             (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
             ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
-    const std::vector<PackInput> inputs = checker.collect(inputDir);
+    std::vector<PackInput> inputs = checker.collect(inputDir);
     std::vector<ExtraFile> extras;
-    if (parsed.setupExe) {
-        checkExtra("--setup-exe", *parsed.setupExe, checker, CheckBootstrapper);
-        extras.push_back({*parsed.setupExe, "Setup.exe"});
+    if (parsed.SetupExe) {
+        checkExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
+        extras.push_back({*parsed.SetupExe, kBootstrapperName});
     }
     for (const bool lowColour : {false, true}) {
         const std::string option = lowColour ? "--splash16" : "--splash";
-        if (const auto& picture = lowColour ? parsed.splash16 : parsed.splash) {
+        if (const auto& picture = lowColour ? parsed.Splash16 : parsed.Splash) {
             checkExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
-                BitmapShape shape;
-                return CheckSplashBitmap(bytes, lowColour, shape);
+                return CheckSplashBitmap(bytes, lowColour);
             });
-            extras.push_back({*picture, lowColour ? "Setup16.bmp" : "Setup.bmp"});
+            extras.push_back({*picture, lowColour ? kLowColourSplashName : kSplashName});
         }
     }
     const bool hasSecondStage = std::any_of(
-        inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.name); });
+        inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.Name); });
     if (!hasSecondStage)
         checker.warnings.push_back("'" + Utf8Of(inputDir) +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
     for (const std::string& warning : checker.warnings) Warn(warning);
     if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
+    return MediumPlan{outputDir, *title, std::move(inputs), std::move(extras)};
+}
 
-    std::vector<std::string> mediumNames = {"Setup.exe", "Setup.bmp", "Setup16.bmp"};
-    for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.checked);
+// Writes the checked plan into its folder: every file under a temporary
+// name first, then all of them take their names.
+void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
+    const unsigned jobs = EffectiveJobs(parsed.Jobs.value_or(DefaultJobs()));
+    const bool quiet = parsed.Quiet;
+    const fs::path& outputDir = plan.outputDir;
+    const std::vector<PackInput>& inputs = plan.inputs;
+    const std::vector<ExtraFile>& extras = plan.extras;
+
+    std::vector<std::string> mediumNames = {kBootstrapperName, kSplashName, kLowColourSplashName};
+    for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.Checked);
     // The folder is opened before the first file is written to it; a
     // refusal reads as one of that first file.
     std::optional<StagedOutput> opened;
     try {
         opened.emplace(outputDir, mediumNames);
     } catch (const OsError& error) {
-        throw ToolIoError(std::string("cannot write ") + kDataFileName.checked + " into '" + Utf8Of(outputDir) +
+        throw ToolIoError(std::string("cannot write ") + kDataFileName.Checked + " into '" + Utf8Of(outputDir) +
                           "': " + ReasonOf(error));
     }
     StagedOutput& staged = *opened;
     std::uint64_t totalInput = 0;
-    for (const PackInput& input : inputs) totalInput += input.size;
+    for (const PackInput& input : inputs) totalInput += input.Size;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "packing");
-    progress.setTotal(totalInput);
+    progress.SetTotal(totalInput);
     PackOptions options;
     options.jobs = jobs;
-    options.fast = parsed.fast;
+    options.fast = parsed.Fast;
     options.progress = &progress;
-    if (parsed.verbose) options.packed = [&](const PackInput& input) { progress.note(input.shown); };
+    if (parsed.Verbose) options.packed = [&](const PackInput& input) { progress.Note(input.Shown); };
 
-    File data = createStaged(staged, kDataFileName.checked, outputDir);
+    File data = createStaged(staged, kDataFileName.Checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
     finish(data);
     std::vector<std::uint8_t> list;
     std::uint64_t dataSize = 0;
     EndUserWait wait;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const auto record = EncodeListEntry(ListEntry{inputs[i].name, packed[i].compressedSize, packed[i].checksum});
+        const auto record = EncodeListEntry(ListEntry{inputs[i].Name, packed[i].CompressedSize, packed[i].Checksum});
         list.insert(list.end(), record.begin(), record.end());
-        dataSize += static_cast<std::uint64_t>(packed[i].compressedSize);
-        wait.add(packed[i].compressedSize);
+        dataSize += static_cast<std::uint64_t>(packed[i].CompressedSize);
+        wait.Add(packed[i].CompressedSize);
     }
     const auto count = static_cast<std::uint32_t>(inputs.size());
     const auto countField = EncodeListCount(count);
     list.insert(list.end(), countField.begin(), countField.end());
-    writeInto(createStaged(staged, kListFileName.checked, outputDir), list.data(), list.size());
-    const auto library = EncodeLibraryFile(*title);
-    writeInto(createStaged(staged, kLibraryFileName.checked, outputDir), library.data(), library.size());
+    writeInto(createStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
+    const auto library = EncodeLibraryFile(plan.title);
+    writeInto(createStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
     for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
     // The splash of an earlier build must not ship with this one.
-    for (const char* splash : {"Setup.bmp", "Setup16.bmp"}) {
+    for (const char* splash : {kSplashName, kLowColourSplashName}) {
         const bool made = std::any_of(extras.begin(), extras.end(),
                                       [&](const ExtraFile& extra) { return extra.finalName == splash; });
-        if (!made) staged.retire(splash);
+        if (!made) staged.Retire(splash);
     }
     ThrowIfInterrupted();
-    const std::vector<std::string> removed = staged.commit();
-    progress.finish();
+    const std::vector<std::string> removed = staged.Commit();
+    progress.Finish();
     if (!quiet) {
         Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
-                     Compressor(DefaultCodec(), options.fast).description(), jobs);
+                     Compressor(DefaultCodec(), options.fast).Description(), jobs);
         Printf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
-                     WaitText(wait.milliseconds()).c_str());
+                     WaitText(wait.Milliseconds()).c_str());
         for (const std::string& name : removed)
             Printf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
-        if (!staged.staleRemoved().empty())
+        if (!staged.StaleRemoved().empty())
             Printf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
-                         staged.staleRemoved().size());
+                         staged.StaleRemoved().size());
     }
+}
+
+}  // namespace
+
+int RunCreate(const CreateOptions& parsed) {
+    if (parsed.Help) {
+        Print(stdout, kCreateHelp);
+        return kSuccess;
+    }
+    WriteMedium(CheckCreate(parsed), parsed);
     return kSuccess;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <set>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "file/path.hpp"
 #include "package/ascii.hpp"
 #include "package/entry_stream.hpp"
+#include "package/facts.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -93,7 +93,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
     File list = File::OpenForReading(listPath);
     const std::uint32_t count = ReadListCountOf(list);
     const std::uint64_t present = (list.size() - 4) / kListEntryStride;
-    list.seek(0);
+    list.Seek(0);
 
     Plan plan;
     std::set<std::string> seen;
@@ -104,16 +104,16 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
     for (std::uint64_t done = 0; done < readable;) {
         ThrowIfInterrupted();
         const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, readable - done));
-        list.readExact(piece.data(), records * kListEntryStride);
+        list.ReadExact(piece.data(), records * kListEntryStride);
         for (std::size_t r = 0; r < records; ++r, ++done) {
             const ListRecord record = ReadListRecord(piece.data() + r * kListEntryStride);
             PlannedEntry planned;
             planned.index = static_cast<std::size_t>(done);
-            planned.entry = record.entry;
+            planned.entry = record.Entry;
             planned.offset = offset;
             const std::string& name = planned.entry.Name;
-            if (record.nameLength > kMaxNameLength) {
-                planned.problem = "the name length " + std::to_string(record.nameLength) + " is above 80";
+            if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty()) {
+                planned.problem = std::move(problem);
             } else if (std::string reason = UnsafeNameReason(name); !reason.empty()) {
                 planned.problem = std::move(reason);
             } else if (const auto local = FromPackageText(name)) {
@@ -125,9 +125,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
             }
             if (planned.entry.CompressedSize < 0) {
                 // Where the streams after it start cannot be known.
-                planned.problem = "the compressed size " +
-                                  std::to_string(static_cast<std::uint32_t>(planned.entry.CompressedSize)) +
-                                  " is negative as a signed 32-bit number";
+                planned.problem = CompressedSizeProblem(planned.entry.CompressedSize);
                 plan.entries.push_back(std::move(planned));
                 if (done + 1 < count) {
                     plan.listFaults.push_back(entryRange(static_cast<std::size_t>(done + 1), count - 1) +
@@ -165,16 +163,16 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
 void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& paths, bool replaceExisting) {
     for (const PlannedEntry& planned : plan.entries) {
         if (!planned.problem.empty()) continue;
-        const Folder::Kind kind = folder.kindOf(planned.local);
+        const Folder::Kind kind = folder.KindOf(planned.local);
         if (kind == Folder::Kind::Missing) continue;
-        const std::string path = JoinPath(folder.path(), planned.local, PathCodePage(), kSeparator);
+        const std::string path = JoinPath(folder.Path(), planned.local, PathCodePage(), kSeparator);
         if (kind == Folder::Kind::Directory)
             throw InputError("'" + path + "' is a folder: a file of that name cannot take its place");
         if (!replaceExisting) throw InputError("'" + path + "' already exists (use --overwrite to replace it)");
         // Extracting into the package's own folder must not replace the
         // package that is being read.
         if (kind == Folder::Kind::PlainFile) {
-            for (const std::string* own : {&paths.list, &paths.data, &paths.library}) {
+            for (const std::string* own : {&paths.List, &paths.Data, &paths.Library}) {
                 if (NameTheSameFile(path, *own))
                     throw PackageError("the entry would replace one of the package's own files", planned.index,
                                        planned.entry.Name);
@@ -190,7 +188,7 @@ public:
     explicit ProgressHooks(ProgressBar& bar) : bar_(bar) {}
     void AfterRead(std::int32_t n) override {
         if (InterruptRequested()) throw Interrupted();
-        bar_.advance(static_cast<std::uint64_t>(n));
+        bar_.Advance(static_cast<std::uint64_t>(n));
     }
 
 private:
@@ -204,28 +202,28 @@ public:
         for (unsigned attempt = 0;; ++attempt) {
             name_ = TemporaryNameFor(finalName, attempt);
             try {
-                file = folder_.createNew(name_);
+                file = folder_.CreateNew(name_);
                 return;
             } catch (const OsError&) {
                 // Another file of that name (left over, or planted) is not
                 // ours to replace or remove: take another name.
-                if (folder_.kindOf(name_) == Folder::Kind::Missing || attempt >= 100) throw;
+                if (folder_.KindOf(name_) == Folder::Kind::Missing || attempt >= 100) throw;
             }
         }
     }
     ~TemporaryFile() {
         if (!placed_) {
             file = File();
-            folder_.removeQuietly(name_);
+            folder_.RemoveQuietly(name_);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     void place(const std::string& finalName, bool replaceExisting) {
-        file.sync();
-        file.close();
-        folder_.rename(name_, finalName, replaceExisting);
+        file.Sync();
+        file.Close();
+        folder_.Rename(name_, finalName, replaceExisting);
         placed_ = true;
     }
 
@@ -240,46 +238,45 @@ private:
 // Why the entry's expanded file is not the one the list promises, or
 // empty when it is.
 std::string streamProblem(const EntryStreamResult& stream, const ListEntry& entry) {
-    if (stream.outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
-    if (stream.outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
+    if (stream.Outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
+    if (stream.Outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
     // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
-    if (!stream.checksumMatches)
+    if (!stream.ChecksumMatches)
         return "the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
-               ChecksumText(stream.checksum) + ")";
+               ChecksumText(stream.Checksum) + ")";
     return {};
 }
 
 }  // namespace
 
 int RunExtract(const ExtractOptions& parsed) {
-    if (parsed.help) {
+    if (parsed.Help) {
         Print(stdout, kExtractHelp);
         return kSuccess;
     }
-    const std::string& target = parsed.outputDir;
-    const bool replaceExisting = parsed.overwrite;
-    const bool keepGoing = parsed.keepGoing;
-    const bool quiet = parsed.quiet;
-    const bool verbose = parsed.verbose;
+    const std::string& target = parsed.OutputDir;
+    const bool replaceExisting = parsed.Overwrite;
+    const bool keepGoing = parsed.KeepGoing;
+    const bool quiet = parsed.Quiet;
+    const bool verbose = parsed.Verbose;
 
-    const PackagePaths paths = LocatePackageIn(parsed.package);
+    const PackagePaths paths = LocatePackageIn(parsed.Package);
     std::error_code status;
     if (fs::exists(PathOf(target), status) && !fs::is_directory(PathOf(target), status))
         throw InputError("'" + target + "' already exists and is not a folder: choose another -d DIR");
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
     if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
-    Plan plan = readList(paths.list, replaceExisting);
+    Plan plan = readList(paths.List, replaceExisting);
     const bool listDamaged =
         !plan.listFaults.empty() ||
         std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry& p) { return !p.problem.empty(); });
     if (listDamaged && !keepGoing) raiseFirst(plan);
 
-    File data = File::OpenForReading(paths.data);
+    File data = File::OpenForReading(paths.Data);
     const std::uint64_t dataSize = data.size();
     // The bootstrapper's gauge takes the size as a signed 32-bit maximum.
-    if (dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        throw PackageError("the data file is 2 GiB or larger");
+    if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
 
     if (fs::exists(PathOf(target), status)) checkTargets(Folder::Open(target), plan, paths, replaceExisting);
     fs::create_directories(PathOf(target));
@@ -298,7 +295,7 @@ int RunExtract(const ExtractOptions& parsed) {
     }
 
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
-    progress.setTotal(dataSize);
+    progress.SetTotal(dataSize);
     ProgressHooks hooks(progress);
     std::size_t extracted = 0;
     for (std::size_t i = 0; i < reachable; ++i) {
@@ -307,13 +304,13 @@ int RunExtract(const ExtractOptions& parsed) {
             damage.push_back(label(planned) + ": " + planned.problem);
             continue;
         }
-        progress.setCurrent(Displayable(planned.entry.Name));
-        data.seek(static_cast<std::int64_t>(planned.offset));
+        progress.SetCurrent(Displayable(planned.entry.Name));
+        data.Seek(static_cast<std::int64_t>(planned.offset));
         TemporaryFile output(folder, planned.local);
         const EntryStreamResult stream = ReadEntryStream(
             data, planned.entry.CompressedSize, planned.entry.Checksum,
             [&](const std::uint8_t* buffer, std::int32_t count) {
-                output.file.writeExact(buffer, static_cast<std::size_t>(count));
+                output.file.WriteExact(buffer, static_cast<std::size_t>(count));
             },
             hooks);
         if (const std::string problem = streamProblem(stream, planned.entry); !problem.empty()) {
@@ -323,15 +320,15 @@ int RunExtract(const ExtractOptions& parsed) {
         }
         output.place(planned.local, replaceExisting);
         ++extracted;
-        if (verbose) progress.note(Displayable(planned.entry.Name));
+        if (verbose) progress.Note(Displayable(planned.entry.Name));
     }
     if (reachable < plan.entries.size())
-        damage.push_back(std::string(kDataFileName.checked) + " ends at byte " + std::to_string(dataSize) + ": " +
+        damage.push_back(std::string(kDataFileName.Checked) + " ends at byte " + std::to_string(dataSize) + ": " +
                          entryRange(reachable, plan.entries.size() - 1) + " " +
                          (reachable + 1 == plan.entries.size() ? "is" : "are") + " missing");
     damage.insert(damage.end(), plan.listFaults.begin(), plan.listFaults.end());
-    folder.sync();
-    progress.finish();
+    folder.Sync();
+    progress.Finish();
 
     for (const std::string& problem : damage) Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     if (!damage.empty()) {

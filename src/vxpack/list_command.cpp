@@ -102,8 +102,8 @@ const char* statusOf(const AuditedEntry& row) {
 
 std::uint64_t waitOf(const AuditReport& report) {
     EndUserWait wait;
-    for (const AuditedEntry& row : report.entries) wait.add(row.entry.CompressedSize);
-    return wait.milliseconds();
+    for (const AuditedEntry& row : report.entries) wait.Add(row.entry.CompressedSize);
+    return wait.Milliseconds();
 }
 
 void printText(const AuditReport& report, bool tested) {
@@ -178,22 +178,22 @@ void PrintJsonError(const std::exception& error) {
 }
 
 int RunList(const ListOptions& parsed) {
-    if (parsed.help) {
+    if (parsed.Help) {
         Print(stdout, kListHelp);
         return kSuccess;
     }
-    const bool json = parsed.json;
+    const bool json = parsed.Json;
     try {
-        const bool tested = parsed.test;
-        const bool quiet = parsed.quiet;
+        const bool tested = parsed.Test;
+        const bool quiet = parsed.Quiet;
         ProgressBar progress(tested && !quiet && !json && ErrorStreamIsTerminal(), "testing");
         AuditOptions options;
         options.inflate = tested;
         options.checkMedium = tested;
         options.progress = &progress;
-        const AuditReport report = AuditMedium(parsed.package, options);
-        progress.finish();
-        const int code = conclude(report, tested && parsed.strict, quiet);
+        const AuditReport report = AuditMedium(parsed.Package, options);
+        progress.Finish();
+        const int code = conclude(report, tested && parsed.Strict, quiet);
         if (json)
             printJson(report, tested, code);
         else
@@ -207,21 +207,21 @@ int RunList(const ListOptions& parsed) {
 }
 
 int RunTest(const TestOptions& parsed) {
-    if (parsed.help) {
+    if (parsed.Help) {
         Print(stdout, kTestHelp);
         return kSuccess;
     }
-    const bool quiet = parsed.quiet;
+    const bool quiet = parsed.Quiet;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
     AuditOptions options;
     options.progress = &progress;
-    if (parsed.verbose)
+    if (parsed.Verbose)
         options.entryDone = [&](const AuditedEntry& audited) {
-            progress.note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
+            progress.Note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
         };
-    const AuditReport report = AuditMedium(parsed.package, options);
-    progress.finish();
-    const int code = conclude(report, parsed.strict, quiet);
+    const AuditReport report = AuditMedium(parsed.Package, options);
+    progress.Finish();
+    const int code = conclude(report, parsed.Strict, quiet);
     if (code == kSuccess && !quiet)
         Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
                      report.expandedBytes, report.streamBytes);

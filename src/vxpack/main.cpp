@@ -6,14 +6,8 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-
-#include <memory>
-
-#include "file/failure.hpp"
 #include "file/file.hpp"
+#include "file/system_text.hpp"
 #endif
 
 #include "vxpack/command_line.hpp"
@@ -69,7 +63,7 @@ CommandLine parse(const std::vector<std::string>& args) {
 // The whole run on the arguments in UTF-8.
 int Run(const std::vector<std::string>& args) {
     const CommandLine line = parse(args);
-    switch (line.command) {
+    switch (line.Chosen) {
         case Command::kNone:
             Print(stderr, kHelp);
             return kUsage;
@@ -80,13 +74,13 @@ int Run(const std::vector<std::string>& args) {
             Printf(stdout, "vxpack %s\n", VXPACK_VERSION);
             return kSuccess;
         case Command::kCreate:
-            return RunCreate(line.create);
+            return RunCreate(line.Create);
         case Command::kList:
-            return RunList(line.list);
+            return RunList(line.List);
         case Command::kTest:
-            return RunTest(line.test);
+            return RunTest(line.Test);
         case Command::kExtract:
-            return RunExtract(line.extract);
+            return RunExtract(line.Extract);
     }
     return kUsage;
 }
@@ -96,15 +90,10 @@ int Run(const std::vector<std::string>& args) {
 // code page, which has no room for most names.
 std::vector<std::string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef _WIN32
-    int count = 0;
-    struct LocalFreeing {
-        void operator()(LPWSTR* block) const noexcept { ::LocalFree(block); }
-    };
-    const std::unique_ptr<LPWSTR, LocalFreeing> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
-    if (!wide) throw vx::Failure("the command line cannot be read");
+    const std::vector<std::wstring> wide = vx::WideCommandLine();
     std::vector<std::string> args;
-    for (int i = 1; i < count; ++i) {
-        const auto text = Utf8FromWide(wide.get()[i]);
+    for (std::size_t i = 1; i < wide.size(); ++i) {
+        const auto text = vx::Utf8FromWide(wide[i]);
         if (!text) throw UsageError("argument " + std::to_string(i) + " is not valid Unicode text");
         args.push_back(*text);
     }

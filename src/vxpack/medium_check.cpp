@@ -25,55 +25,50 @@ std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t lim
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const std::size_t n = file.readSome(bytes.data() + filled, bytes.size() - filled);
+        const std::size_t n = file.ReadSome(bytes.data() + filled, bytes.size() - filled);
         if (n == 0) break;
         filled += n;
     }
     bytes.resize(filled);
-    file.close();
+    file.Close();
     return bytes;
 }
 
 Findings CheckBootstrapper(const std::vector<std::uint8_t>& b) {
     Findings found;
     if (b.size() < 64 || b[0] != 'M' || b[1] != 'Z') {
-        found.problem = "not a Windows program (it does not start with 'MZ')";
+        found.Problem = "not a Windows program (it does not start with 'MZ')";
         return found;
     }
     const std::uint64_t pe = u32(b, 0x3C);
     // Signature, file header (20 bytes) and the optional header up to its
     // subsystem field (offset 68, the same in PE32 and PE32+).
     if (pe + 24 + 70 > b.size() || b[pe] != 'P' || b[pe + 1] != 'E' || b[pe + 2] != 0 || b[pe + 3] != 0) {
-        found.problem = "not a Windows PE program (an 'MZ' file without a PE header)";
+        found.Problem = "not a Windows PE program (an 'MZ' file without a PE header)";
         return found;
     }
     const auto at = static_cast<std::size_t>(pe);
     if ((u16(b, at + 22) & kDllFlag) != 0) {
-        found.problem = "a DLL, not a program";
+        found.Problem = "a DLL, not a program";
         return found;
     }
     const std::uint32_t subsystem = u16(b, at + 24 + 68);
     if (subsystem == kConsoleSubsystem)
-        found.warnings.push_back("a console program, not a Windows GUI program: a console window opens beside it");
+        found.Warnings.push_back("a console program, not a Windows GUI program: a console window opens beside it");
     else if (subsystem != kGuiSubsystem)
-        found.warnings.push_back("not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")");
+        found.Warnings.push_back("not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")");
     if (u16(b, at + 4) != kI386)
-        found.warnings.push_back("not a 32-bit x86 program: it does not start on 32-bit Windows");
+        found.Warnings.push_back("not a 32-bit x86 program: it does not start on 32-bit Windows");
     return found;
 }
 
-Findings CheckSplashBitmap(const std::vector<std::uint8_t>& b, bool lowColour, BitmapShape& shape) {
-    Findings found;
-    const auto refuse = [&](std::string why) {
-        found.problem = std::move(why);
-        return found;
-    };
+std::string BitmapProblem(const std::vector<std::uint8_t>& b, BitmapShape& shape) {
     if (b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
-        return refuse("a PNG picture, not a Windows bitmap (.bmp): save it as BMP");
+        return "a PNG picture, not a Windows bitmap (.bmp): save it as BMP";
     if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
-        return refuse("a JPEG picture, not a Windows bitmap (.bmp): save it as BMP");
+        return "a JPEG picture, not a Windows bitmap (.bmp): save it as BMP";
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
-        return refuse("not a Windows bitmap (.bmp) file: it does not start with 'BM'");
+        return "not a Windows bitmap (.bmp) file: it does not start with 'BM'";
     const std::uint32_t pixelsAt = u32(b, 10);
     const std::uint32_t headerSize = u32(b, 14);
     std::int64_t width = 0;
@@ -87,18 +82,18 @@ Findings CheckSplashBitmap(const std::vector<std::uint8_t>& b, bool lowColour, B
         planes = u16(b, 22);
         bits = u16(b, 24);
     } else if (headerSize >= 40 && headerSize <= 124) {
-        if (b.size() < 14 + 40) return refuse("the file ends inside its bitmap header");
+        if (b.size() < 14 + 40) return "the file ends inside its bitmap header";
         width = static_cast<std::int32_t>(u32(b, 18));
         height = static_cast<std::int32_t>(u32(b, 22));
         planes = u16(b, 26);
         bits = u16(b, 28);
         compression = u32(b, 30);
     } else {
-        return refuse("its bitmap header has an unknown size (" + std::to_string(headerSize) + " bytes)");
+        return "its bitmap header has an unknown size (" + std::to_string(headerSize) + " bytes)";
     }
-    if (planes != 1) return refuse("its header gives " + std::to_string(planes) + " planes; bitmaps have 1");
+    if (planes != 1) return "its header gives " + std::to_string(planes) + " planes; bitmaps have 1";
     if (width <= 0 || height == 0)
-        return refuse("it has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+        return "it has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")";
     const bool topDown = height < 0;
     if (topDown) height = -height;
     switch (bits) {
@@ -110,49 +105,62 @@ Findings CheckSplashBitmap(const std::vector<std::uint8_t>& b, bool lowColour, B
         case 32:
             break;
         default:
-            return refuse(std::to_string(bits) + " bits per pixel; bitmaps have 1, 4, 8, 16, 24 or 32");
+            return std::to_string(bits) + " bits per pixel; bitmaps have 1, 4, 8, 16, 24 or 32";
     }
     switch (compression) {
         case 0:
             break;  // uncompressed
         case 1:
             if (bits != 8 || topDown)
-                return refuse("run-length compression (RLE8) with " + std::to_string(bits) + " bits per pixel");
+                return "run-length compression (RLE8) with " + std::to_string(bits) + " bits per pixel";
             break;
         case 2:
             if (bits != 4 || topDown)
-                return refuse("run-length compression (RLE4) with " + std::to_string(bits) + " bits per pixel");
+                return "run-length compression (RLE4) with " + std::to_string(bits) + " bits per pixel";
             break;
         case 3:
             if (bits != 16 && bits != 32)
-                return refuse("bit-field colours with " + std::to_string(bits) + " bits per pixel");
+                return "bit-field colours with " + std::to_string(bits) + " bits per pixel";
             break;
         case 4:
-            return refuse("a JPEG inside a bitmap file, which the splash cannot show: save it as a plain BMP");
+            return "a JPEG inside a bitmap file, which the splash cannot show: save it as a plain BMP";
         case 5:
-            return refuse("a PNG inside a bitmap file, which the splash cannot show: save it as a plain BMP");
+            return "a PNG inside a bitmap file, which the splash cannot show: save it as a plain BMP";
         default:
-            return refuse("an unknown compression (" + std::to_string(compression) + ")");
+            return "an unknown compression (" + std::to_string(compression) + ")";
     }
-    if (pixelsAt > b.size()) return refuse("its pixel data would start after the end of the file");
+    if (pixelsAt > b.size()) return "its pixel data would start after the end of the file";
     if (compression == 0 || compression == 3) {
         const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
         const std::uint64_t needed = static_cast<std::uint64_t>(pixelsAt) + stride * static_cast<std::uint64_t>(height);
         if (needed > b.size())
-            return refuse("the file ends " + std::to_string(needed - b.size()) + " bytes before its pixel data does");
+            return "the file ends " + std::to_string(needed - b.size()) + " bytes before its pixel data does";
     }
     if (width > std::numeric_limits<std::int32_t>::max() || height > std::numeric_limits<std::int32_t>::max())
-        return refuse("it is too large");
+        return "it is too large";
     shape = BitmapShape{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), static_cast<int>(bits)};
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    if (width > kReferenceScreenWidth || height > kReferenceScreenHeight)
-        found.warnings.push_back(size +
-                                 " pixels, larger than a 1024x768 screen: it is drawn from the screen's top left "
-                                 "corner and cut off at its edges");
-    if (lowColour && bits > 8)
-        found.warnings.push_back(std::to_string(bits) +
-                                 " bits per pixel: this picture is shown on displays of fewer than 16 bits per pixel, "
-                                 "which reduce its colours; an 8-bit (256-colour) bitmap shows as made");
+    return {};
+}
+
+std::vector<std::string> SplashWarnings(const BitmapShape& shape, bool lowColour) {
+    std::vector<std::string> warnings;
+    const std::string size = std::to_string(shape.Width) + "x" + std::to_string(shape.Height);
+    if (shape.Width > kReferenceScreenWidth || shape.Height > kReferenceScreenHeight)
+        warnings.push_back(size +
+                           " pixels, larger than a 1024x768 screen: it is drawn from the screen's top left "
+                           "corner and cut off at its edges");
+    if (lowColour && shape.BitsPerPixel > 8)
+        warnings.push_back(std::to_string(shape.BitsPerPixel) +
+                           " bits per pixel: this picture is shown on displays of fewer than 16 bits per pixel, "
+                           "which reduce its colours; an 8-bit (256-colour) bitmap shows as made");
+    return warnings;
+}
+
+Findings CheckSplashBitmap(const std::vector<std::uint8_t>& bytes, bool lowColour) {
+    Findings found;
+    BitmapShape shape;
+    found.Problem = BitmapProblem(bytes, shape);
+    if (found.Problem.empty()) found.Warnings = SplashWarnings(shape, lowColour);
     return found;
 }
 

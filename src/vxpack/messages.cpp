@@ -16,7 +16,7 @@ void Warn(const std::string& message) { Printf(stderr, "vxpack: warning: %s\n", 
 
 int ExitCodeOf(const std::exception& error) {
     if (dynamic_cast<const UsageError*>(&error) || dynamic_cast<const InputError*>(&error)) return kUsage;
-    if (const auto* problems = dynamic_cast<const ProblemsFound*>(&error)) return problems->code();
+    if (const auto* problems = dynamic_cast<const ProblemsFound*>(&error)) return problems->Code();
     if (dynamic_cast<const PackageError*>(&error)) return kDamaged;
     if (dynamic_cast<const Interrupted*>(&error)) return kInterrupted;
     return kIoError;  // the file layer, the file system, memory
@@ -25,16 +25,16 @@ int ExitCodeOf(const std::exception& error) {
 std::string MessageOf(const std::exception& error) {
     if (const auto* problems = dynamic_cast<const ProblemsFound*>(&error)) {
         std::string text;
-        for (const std::string& problem : problems->problems()) text += (text.empty() ? "" : "\n") + problem;
+        for (const std::string& problem : problems->Problems()) text += (text.empty() ? "" : "\n") + problem;
         return text;
     }
     if (const auto* damaged = dynamic_cast<const PackageError*>(&error)) {
         std::string where;
-        if (damaged->entryIndex() != PackageError::kNoEntry)
-            where += "entry " + std::to_string(damaged->entryIndex() + 1);
-        if (!damaged->entryName().empty())
-            where += (where.empty() ? "'" : " '") + Displayable(damaged->entryName()) + "'";
-        return "damaged package: " + (where.empty() ? "" : where + ": ") + damaged->reason();
+        if (damaged->EntryIndex() != PackageError::kNoEntry)
+            where += "entry " + std::to_string(damaged->EntryIndex() + 1);
+        if (!damaged->EntryName().empty())
+            where += (where.empty() ? "'" : " '") + Displayable(damaged->EntryName()) + "'";
+        return "damaged package: " + (where.empty() ? "" : where + ": ") + damaged->Reason();
     }
     if (const auto* system = dynamic_cast<const OsError*>(&error)) return Describe(*system);
     if (dynamic_cast<const ShortTransferError*>(&error)) return std::string("a file ended early: ") + error.what();

@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "file/os_error.hpp"
+#include "package/facts.hpp"
 #include "vxpack/compressor.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/threads.hpp"
 #include "vxpack/tool_error.hpp"
 
-
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -32,7 +29,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kInterruptPoll{50};
 constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
-constexpr std::uint64_t kMaxData = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 
 [[noreturn]] void tooLarge() {
     throw InputError(
@@ -48,8 +44,8 @@ public:
 #ifdef _WIN32
         File file = File::OpenForReading(path);
         copy_.resize(static_cast<std::size_t>(file.size()));
-        file.readExact(copy_.data(), copy_.size());
-        file.close();
+        file.ReadExact(copy_.data(), copy_.size());
+        file.Close();
         data_ = copy_.data();
         size_ = copy_.size();
 #else
@@ -110,12 +106,12 @@ struct WholeStream {
 };
 
 WholeStream compressWhole(Compressor& compressor, const PackInput& input) {
-    const InputBytes in(input.path);
-    if (in.size() > kMaxData) tooLarge();
-    return WholeStream{compressor.compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
+    const InputBytes in(input.Path);
+    if (!DataSizeFits(in.size())) tooLarge();
+    return WholeStream{compressor.Compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
 }
 
-bool isStreamed(const PackInput& input) { return input.size > kStreamedAbove; }
+bool isStreamed(const PackInput& input) { return input.Size > kStreamedAbove; }
 
 // Workers compress the whole-buffer files ahead of the writer. They may run
 // ahead by a few files whatever their size, so that one large file does not
@@ -154,7 +150,7 @@ public:
             if (const auto found = state_->ready.find(index); found != state_->ready.end()) {
                 WholeStream stream = std::move(found->second);
                 state_->ready.erase(found);
-                state_->inFlight -= state_->inputs[index].size;
+                state_->inFlight -= state_->inputs[index].Size;
                 state_->changed.notify_all();
                 return stream;
             }
@@ -190,7 +186,7 @@ private:
 
         bool mayTakeNext() const {
             return next < writing + alwaysAhead || isStreamed(inputs[next]) ||
-                   inFlight + inputs[next].size <= budget;
+                   inFlight + inputs[next].Size <= budget;
         }
 
         void work(bool fast) {
@@ -204,7 +200,7 @@ private:
                         if (stop || failure || next >= inputs.size()) return;
                         index = next++;
                         if (isStreamed(inputs[index])) continue;  // the writer streams it itself
-                        inFlight += inputs[index].size;
+                        inFlight += inputs[index].Size;
                     }
                     if (InterruptRequested()) return;
                     WholeStream stream = compressWhole(compressor, inputs[index]);
@@ -238,7 +234,7 @@ public:
     }
 
     PackedStream writeStreamed(const PackInput& input) {
-        File in = File::OpenForReading(input.path);
+        File in = File::OpenForReading(input.Path);
         std::uint64_t written = 0;
         StreamingDeflate deflater(options_.fast, [&](const std::uint8_t* bytes, std::size_t size) {
             add(bytes, size);
@@ -248,14 +244,14 @@ public:
         std::uint32_t checksum = 1;
         for (;;) {
             ThrowIfInterrupted();
-            const std::size_t n = in.readSome(buffer.data(), buffer.size());
+            const std::size_t n = in.ReadSome(buffer.data(), buffer.size());
             if (n == 0) break;
             checksum = Adler32Update(checksum, buffer.data(), n);
-            deflater.feed(buffer.data(), n);
+            deflater.Feed(buffer.data(), n);
             advance(n);
         }
-        deflater.finish();
-        in.close();
+        deflater.Finish();
+        in.Close();
         return PackedStream{static_cast<std::int32_t>(written), checksum};
     }
 
@@ -263,11 +259,11 @@ private:
     void add(const std::uint8_t* bytes, std::size_t size) {
         total_ += size;
         // The bootstrapper's gauge takes the data file's size as a signed 32-bit number.
-        if (total_ > kMaxData) tooLarge();
-        data_.writeExact(bytes, size);
+        if (!DataSizeFits(total_)) tooLarge();
+        data_.WriteExact(bytes, size);
     }
     void advance(std::uint64_t amount) {
-        if (options_.progress) options_.progress->advance(amount);
+        if (options_.progress) options_.progress->Advance(amount);
     }
     File& data_;
     const PackOptions& options_;
@@ -290,7 +286,7 @@ std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, cons
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ThrowIfInterrupted();
         const PackInput& input = inputs[i];
-        if (options.progress) options.progress->setCurrent(input.shown);
+        if (options.progress) options.progress->SetCurrent(input.Shown);
         if (workers) workers->writing(i);
         if (isStreamed(input)) {
             packed.push_back(writer.writeStreamed(input));

@@ -17,15 +17,15 @@ namespace vx::tool {
 class ProgressBar;
 
 struct PackInput {
-    std::string path;   // local file name to read
-    std::string name;   // code page 936, as listed
-    std::string shown;  // for messages
-    std::uint64_t size = 0;
+    std::string Path;   // local file name to read
+    std::string Name;   // code page 936, as listed
+    std::string Shown;  // for messages
+    std::uint64_t Size = 0;
 };
 
 struct PackedStream {
-    std::int32_t compressedSize = 0;
-    std::uint32_t checksum = 0;
+    std::int32_t CompressedSize = 0;
+    std::uint32_t Checksum = 0;
 };
 
 struct PackOptions {

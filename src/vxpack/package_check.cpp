@@ -9,6 +9,7 @@
 #include "file/path.hpp"
 #include "package/ascii.hpp"
 #include "package/entry_stream.hpp"
+#include "package/facts.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
@@ -49,7 +50,7 @@ class ProgressHooks : public EntryStreamHooks {
 public:
     explicit ProgressHooks(ProgressBar* progress) : progress_(progress) {}
     void AfterRead(std::int32_t n) override {
-        if (progress_) progress_->advance(static_cast<std::uint64_t>(n));
+        if (progress_) progress_->Advance(static_cast<std::uint64_t>(n));
     }
 
 private:
@@ -62,7 +63,7 @@ public:
         : options_(options),
           sourceDir_(AsSourceDir(dir)),
           paths_(LocatePackageIn(dir)),
-          listName_(fileName(paths_.list)) {}
+          listName_(fileName(paths_.List)) {}
 
     AuditReport run() {
         readTitle();
@@ -90,7 +91,7 @@ private:
                 damage(std::move(fault));
                 return;
             }
-            report_.title = ReadTitle(paths_.library);
+            report_.title = ReadTitle(paths_.Library);
         } catch (const OsError& error) {
             damage(Describe(error));
         }
@@ -102,15 +103,15 @@ private:
     // audit takes is bounded by the entries the list really holds.
     void readList() {
         try {
-            File list = File::OpenForReading(paths_.list);
+            File list = File::OpenForReading(paths_.List);
             const std::uint64_t size = list.size();
             if (size < 4) {
                 damage(listName_ + ": " + std::to_string(size) + " bytes, too short to hold the count of entries");
                 return;
             }
-            list.seek(static_cast<std::int64_t>(size - 4));
+            list.Seek(static_cast<std::int64_t>(size - 4));
             unsigned char countField[4];
-            list.readExact(countField, sizeof countField);
+            list.ReadExact(countField, sizeof countField);
             const std::uint32_t count = ReadListCount(countField);
             const std::uint64_t expected = 4 + std::uint64_t{kListEntryStride} * count;
             const std::uint64_t present = (size - 4) / kListEntryStride;
@@ -118,14 +119,14 @@ private:
                 damage(listName_ + ": " + std::to_string(size) + " bytes, but a list of " + std::to_string(count) +
                        " entries is 4 + 93x" + std::to_string(count) + " = " + std::to_string(expected) +
                        " bytes (it has room for " + std::to_string(present) + " entries)");
-            list.seek(0);
+            list.Seek(0);
             const std::uint64_t usable = std::min<std::uint64_t>(count, present);
             constexpr std::size_t kRecordsPerRead = 256;
             std::vector<unsigned char> piece(kRecordsPerRead * kListEntryStride);
             for (std::uint64_t done = 0; done < usable;) {
                 ThrowIfInterrupted();
                 const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, usable - done));
-                list.readExact(piece.data(), records * kListEntryStride);
+                list.ReadExact(piece.data(), records * kListEntryStride);
                 for (std::size_t r = 0; r < records; ++r, ++done)
                     addEntry(static_cast<std::size_t>(done), piece.data() + r * kListEntryStride);
             }
@@ -151,13 +152,11 @@ private:
         const ListRecord record = ReadListRecord(bytes);
         AuditedEntry audited;
         audited.index = i;
-        audited.entry = record.entry;
-        if (record.nameLength > kMaxNameLength)
-            audited.problems.push_back("the name length " + std::to_string(record.nameLength) + " is above 80");
-        if (audited.entry.CompressedSize < 0) {
-            audited.problems.push_back("the compressed size " +
-                                       std::to_string(static_cast<std::uint32_t>(audited.entry.CompressedSize)) +
-                                       " is negative as a signed 32-bit number");
+        audited.entry = record.Entry;
+        if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty())
+            audited.problems.push_back(std::move(problem));
+        if (std::string problem = CompressedSizeProblem(audited.entry.CompressedSize); !problem.empty()) {
+            audited.problems.push_back(std::move(problem));
             sizesUsable_ = false;
         }
         report_.entries.push_back(std::move(audited));
@@ -195,23 +194,23 @@ private:
     }
 
     void checkStreams() {
-        if (!plainFileExists(paths_.data)) {
-            damage(std::string(kDataFileName.checked) + " is missing: no entry can be extracted");
+        if (!plainFileExists(paths_.Data)) {
+            damage(std::string(kDataFileName.Checked) + " is missing: no entry can be extracted");
             return;
         }
-        const std::string dataName = fileName(paths_.data);
+        const std::string dataName = fileName(paths_.Data);
         File data;
         try {
-            data = File::OpenForReading(paths_.data);
+            data = File::OpenForReading(paths_.Data);
             report_.dataSize = data.size();
         } catch (const OsError& error) {
             damage(Describe(error));
             return;
         }
-        if (report_.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        if (!DataSizeFits(report_.dataSize))
             damage(dataName + ": " + std::to_string(report_.dataSize) +
                    " bytes; the bootstrapper's gauge takes at most 2 GiB - 1");
-        if (options_.progress) options_.progress->setTotal(report_.dataSize);
+        if (options_.progress) options_.progress->SetTotal(report_.dataSize);
         std::uint64_t offset = 0;
         for (std::size_t position = 0; position < report_.entries.size(); ++position) {
             AuditedEntry& audited = report_.entries[position];
@@ -225,7 +224,7 @@ private:
                                    entryRange(audited.index, report_.entries.back().index) + " missing");
                 return;
             }
-            if (options_.progress) options_.progress->setCurrent(Displayable(audited.entry.Name));
+            if (options_.progress) options_.progress->SetCurrent(Displayable(audited.entry.Name));
             checkStream(data, offset, audited);
             offset += static_cast<std::uint64_t>(audited.entry.CompressedSize);
             if (options_.entryDone) options_.entryDone(audited);
@@ -247,18 +246,18 @@ private:
         const ListEntry& entry = audited.entry;
         // Each stream is checked from where the list puts it, whatever the
         // one before it did.
-        data.seek(static_cast<std::int64_t>(offset));
+        data.Seek(static_cast<std::int64_t>(offset));
         std::uint64_t expanded = 0;
         const auto write = [&](const std::uint8_t*, std::int32_t count) {
             expanded += static_cast<std::uint64_t>(count);
         };
         ProgressHooks hooks(options_.progress);
         const EntryStreamResult stream = ReadEntryStream(data, entry.CompressedSize, entry.Checksum, write, hooks);
-        if (stream.outcome == EntryStreamOutcome::DataEnded) {
+        if (stream.Outcome == EntryStreamOutcome::DataEnded) {
             audited.problems.push_back("the data file ended while its stream was read");
             return;
         }
-        if (stream.outcome == EntryStreamOutcome::Damaged) {
+        if (stream.Outcome == EntryStreamOutcome::Damaged) {
             audited.problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
             return;
         }
@@ -266,10 +265,10 @@ private:
         report_.expandedBytes += expanded;
         // The bootstrapper accepts a stream cut inside its trailer; a sound
         // medium has the whole trailer as the stream's last four bytes.
-        if (!stream.checksumMatches) {
+        if (!stream.ChecksumMatches) {
             audited.problems.push_back("the checksum does not match (list " + ChecksumText(entry.Checksum) +
-                                       ", data " + ChecksumText(stream.checksum) + ")");
-        } else if (!stream.endsWithTrailer) {
+                                       ", data " + ChecksumText(stream.Checksum) + ")");
+        } else if (!stream.EndsWithTrailer) {
             audited.problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
         }
     }
@@ -285,29 +284,28 @@ private:
                                            "' is a temporary file that an interrupted vxpack run left: it would "
                                            "ship with the medium; remove it (vxpack create removes it too)");
         }
-        const std::string setupExe = FindIgnoringCase(sourceDir_, "Setup.exe");
+        const std::string setupExe = FindIgnoringCase(sourceDir_, kBootstrapperName);
         if (!plainFileExists(setupExe)) {
             report_.warnings.push_back(
                 "Setup.exe is missing beside the package: the medium has nothing for the user to start");
         } else {
             try {
                 const Findings found = CheckBootstrapper(ReadFileStart(setupExe, 1 << 16));
-                if (!found.problem.empty()) report_.warnings.push_back(fileName(setupExe) + ": " + found.problem);
-                for (const std::string& warning : found.warnings)
+                if (!found.Problem.empty()) report_.warnings.push_back(fileName(setupExe) + ": " + found.Problem);
+                for (const std::string& warning : found.Warnings)
                     report_.warnings.push_back(fileName(setupExe) + ": " + warning);
             } catch (const OsError& error) {
                 report_.warnings.push_back(Describe(error));
             }
         }
         for (const bool lowColour : {false, true}) {
-            const std::string path = FindIgnoringCase(sourceDir_, lowColour ? "Setup16.bmp" : "Setup.bmp");
+            const std::string path = FindIgnoringCase(sourceDir_, lowColour ? kLowColourSplashName : kSplashName);
             if (!plainFileExists(path)) continue;
             try {
-                BitmapShape shape;
-                const Findings found = CheckSplashBitmap(readAll(path), lowColour, shape);
-                if (!found.problem.empty())
-                    report_.warnings.push_back(fileName(path) + ": the splash cannot show it: " + found.problem);
-                for (const std::string& warning : found.warnings)
+                const Findings found = CheckSplashBitmap(readAll(path), lowColour);
+                if (!found.Problem.empty())
+                    report_.warnings.push_back(fileName(path) + ": the splash cannot show it: " + found.Problem);
+                for (const std::string& warning : found.Warnings)
                     report_.warnings.push_back(fileName(path) + ": " + warning);
             } catch (const OsError& error) {
                 report_.warnings.push_back(Describe(error));
@@ -338,19 +336,19 @@ PackagePaths LocatePackageIn(const std::string& dir) {
         throw InputError("'" + dir + "' is not a folder" +
                          (fs::exists(PathOf(dir), status) ? "" : ": it does not exist"));
     PackagePaths paths = LocatePackage(AsSourceDir(dir));
-    if (!plainFileExists(paths.list))
-        throw InputError(std::string("not a package folder: no ") + kListFileName.checked + " in '" + dir + "'");
+    if (!plainFileExists(paths.List))
+        throw InputError(std::string("not a package folder: no ") + kListFileName.Checked + " in '" + dir + "'");
     return paths;
 }
 
 std::string LibraryFileFault(const PackagePaths& paths) {
-    if (!plainFileExists(paths.library))
-        return std::string(kLibraryFileName.checked) + " is missing: the bootstrapper refuses to start without it";
-    File library = File::OpenForReading(paths.library);
+    if (!plainFileExists(paths.Library))
+        return std::string(kLibraryFileName.Checked) + " is missing: the bootstrapper refuses to start without it";
+    File library = File::OpenForReading(paths.Library);
     const std::uint64_t size = library.size();
-    library.close();
+    library.Close();
     if (size < kLibraryFileSize)
-        return fileName(paths.library) + ": " + std::to_string(size) +
+        return fileName(paths.Library) + ": " + std::to_string(size) +
                " bytes, shorter than the 556 bytes that hold the title";
     return {};
 }

@@ -62,32 +62,32 @@ std::string FormatDuration(double seconds) {
 ProgressBar::ProgressBar(bool shown, std::string label)
     : shown_(shown), label_(std::move(label)), started_(MonotonicSeconds()) {}
 
-ProgressBar::~ProgressBar() { finish(); }
+ProgressBar::~ProgressBar() { Finish(); }
 
-void ProgressBar::setTotal(std::uint64_t total) {
+void ProgressBar::SetTotal(std::uint64_t total) {
     total_ = total;
-    draw(false);
+    Draw(false);
 }
 
-void ProgressBar::setCurrent(std::string name) {
+void ProgressBar::SetCurrent(std::string name) {
     current_ = Printable(name);
-    draw(false);
+    Draw(false);
 }
 
-void ProgressBar::advance(std::uint64_t amount) {
+void ProgressBar::Advance(std::uint64_t amount) {
     done_ += amount;
-    draw(false);
+    Draw(false);
 }
 
-void ProgressBar::note(const std::string& line) {
-    clear();
+void ProgressBar::Note(const std::string& line) {
+    Clear();
     std::fflush(stderr);
     Printf(stdout, "%s\n", Printable(line).c_str());
     std::fflush(stdout);
-    draw(true);
+    Draw(true);
 }
 
-void ProgressBar::draw(bool force) {
+void ProgressBar::Draw(bool force) {
     if (!shown_) return;
     const double now = MonotonicSeconds();
     // Time-based: redraws stay rare however small the pieces.
@@ -119,15 +119,15 @@ void ProgressBar::draw(bool force) {
     std::fflush(stderr);
 }
 
-void ProgressBar::clear() {
+void ProgressBar::Clear() {
     if (!shown_ || lastWidth_ == 0) return;
     Printf(stderr, "\r%*s\r", static_cast<int>(lastWidth_), "");
     lastWidth_ = 0;
 }
 
-void ProgressBar::finish() {
+void ProgressBar::Finish() {
     if (!shown_) return;
-    clear();
+    Clear();
     std::fflush(stderr);
     shown_ = false;
 }

@@ -17,17 +17,17 @@ public:
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    void setTotal(std::uint64_t total);
-    void setCurrent(std::string name);
-    void advance(std::uint64_t amount);
+    void SetTotal(std::uint64_t total);
+    void SetCurrent(std::string name);
+    void Advance(std::uint64_t amount);
     // Prints line on standard output without breaking the bar.
-    void note(const std::string& line);
+    void Note(const std::string& line);
     // Clears the line; nothing is drawn afterwards.
-    void finish();
+    void Finish();
 
 private:
-    void draw(bool force);
-    void clear();
+    void Draw(bool force);
+    void Clear();
     bool shown_;
     std::string label_;
     std::string current_;

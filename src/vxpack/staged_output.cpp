@@ -75,8 +75,8 @@ StagedOutput::StagedOutput(fs::path dir, const std::vector<std::string>& mediumN
         if (!IsTemporaryName(name, &target)) continue;
         const bool ours = std::any_of(mediumNames.begin(), mediumNames.end(),
                                       [&](const std::string& medium) { return EqualIgnoringAsciiCase(target, medium); });
-        if (ours && folder_.kindOf(name) == Folder::Kind::PlainFile) {
-            folder_.remove(name);
+        if (ours && folder_.KindOf(name) == Folder::Kind::PlainFile) {
+            folder_.Remove(name);
             staleRemoved_.push_back(name);
         }
     }
@@ -84,22 +84,22 @@ StagedOutput::StagedOutput(fs::path dir, const std::vector<std::string>& mediumN
 
 StagedOutput::~StagedOutput() {
     if (committed_) return;
-    for (const Staged& staged : staged_) folder_.removeQuietly(staged.temporary);
+    for (const Staged& staged : staged_) folder_.RemoveQuietly(staged.temporary);
     folder_ = Folder();
     std::error_code ignored;
     if (madeDir_ && fs::is_empty(dir_, ignored)) fs::remove(dir_, ignored);
 }
 
-File StagedOutput::create(const std::string& finalName) {
+File StagedOutput::Create(const std::string& finalName) {
     const std::string temporary = TemporaryNameFor(finalName);
-    File file = folder_.createNew(temporary);
+    File file = folder_.CreateNew(temporary);
     staged_.push_back(Staged{temporary, finalName});
     return file;
 }
 
-void StagedOutput::retire(const std::string& finalName) { retired_.push_back(finalName); }
+void StagedOutput::Retire(const std::string& finalName) { retired_.push_back(finalName); }
 
-std::vector<std::string> StagedOutput::commit() {
+std::vector<std::string> StagedOutput::Commit() {
     // What goes after the renames: a package left under other letter cases
     // would be found instead of the new one on a file system that tells
     // case apart, and a retired file would ship with the new package.
@@ -116,7 +116,7 @@ std::vector<std::string> StagedOutput::commit() {
     // Every target checked before the first rename: a folder at a final
     // name, or at a name to remove, stops the run with nothing changed.
     const auto refuseFolder = [&](const std::string& name) {
-        const Folder::Kind kind = folder_.kindOf(name);
+        const Folder::Kind kind = folder_.KindOf(name);
         if (kind == Folder::Kind::Directory || kind == Folder::Kind::Other)
             throw ToolIoError("'" + Utf8Of(dir_ / PathOf(name)) + "' is " +
                               (kind == Folder::Kind::Directory ? "a folder" : "not a plain file") +
@@ -124,11 +124,11 @@ std::vector<std::string> StagedOutput::commit() {
     };
     for (const Staged& staged : staged_) refuseFolder(staged.finalName);
     for (const std::string& name : leaving) refuseFolder(name);
-    folder_.sync();
-    for (const Staged& staged : staged_) folder_.rename(staged.temporary, staged.finalName, true);
+    folder_.Sync();
+    for (const Staged& staged : staged_) folder_.Rename(staged.temporary, staged.finalName, true);
     committed_ = true;
-    for (const std::string& name : leaving) folder_.remove(name);
-    folder_.sync();
+    for (const std::string& name : leaving) folder_.Remove(name);
+    folder_.Sync();
     return leaving;
 }
 

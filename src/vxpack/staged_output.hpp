@@ -34,18 +34,18 @@ public:
 
     // A new file that becomes finalName at the commit. The caller writes
     // it and closes it with File::sync first.
-    File create(const std::string& finalName);
+    File Create(const std::string& finalName);
     // A file of the medium that this run does not make: whatever spelling
     // of it the folder holds goes at the commit.
-    void retire(const std::string& finalName);
+    void Retire(const std::string& finalName);
     // Every target is checked before the first rename (a folder in the
     // way fails the run with nothing changed); then every temporary file
     // takes its final name, replacing the file of that name, and last the
     // other letter-case spellings of those names and the retired files are
     // removed. Returns the names removed that way.
-    std::vector<std::string> commit();
+    std::vector<std::string> Commit();
     // The temporary files of earlier runs removed at the start.
-    const std::vector<std::string>& staleRemoved() const noexcept { return staleRemoved_; }
+    const std::vector<std::string>& StaleRemoved() const noexcept { return staleRemoved_; }
 
 private:
     struct Staged {

@@ -36,11 +36,4 @@ std::string Printable(std::string_view text);
 std::filesystem::path PathOf(std::string_view utf8);
 std::string Utf8Of(const std::filesystem::path& path);
 
-#ifdef _WIN32
-// UTF-16 and UTF-8 apart: nothing for text that is not valid in its
-// encoding (a lone surrogate, a broken sequence).
-std::optional<std::string> Utf8FromWide(std::wstring_view wide);
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8);
-#endif
-
 }  // namespace vx::tool

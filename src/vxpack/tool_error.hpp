@@ -40,8 +40,8 @@ public:
         : std::runtime_error(std::to_string(problems.size()) + " problems"),
           problems_(std::move(problems)),
           code_(code) {}
-    const std::vector<std::string>& problems() const noexcept { return problems_; }
-    ExitCode code() const noexcept { return code_; }
+    const std::vector<std::string>& Problems() const noexcept { return problems_; }
+    ExitCode Code() const noexcept { return code_; }
 
 private:
     std::vector<std::string> problems_;

@@ -11,12 +11,12 @@ constexpr std::uint64_t kFullGaugeWait = 2000;  // milliseconds
 
 }  // namespace
 
-void EndUserWait::add(std::int32_t compressedSize) {
+void EndUserWait::Add(std::int32_t compressedSize) {
     const std::uint64_t size = compressedSize < 0 ? 0 : static_cast<std::uint64_t>(compressedSize);
     reads_ += (size + kReadSize - 1) / kReadSize + 1;
 }
 
-std::uint64_t EndUserWait::milliseconds() const noexcept { return reads_ * kWaitPerRead + kFullGaugeWait; }
+std::uint64_t EndUserWait::Milliseconds() const noexcept { return reads_ * kWaitPerRead + kFullGaugeWait; }
 
 std::string WaitText(std::uint64_t milliseconds) {
     const double seconds = static_cast<double>(milliseconds) / 1000.0;

@@ -12,8 +12,8 @@ namespace vx::tool {
 class EndUserWait {
 public:
     // One more entry whose stream is compressedSize bytes.
-    void add(std::int32_t compressedSize);
-    std::uint64_t milliseconds() const noexcept;
+    void Add(std::int32_t compressedSize);
+    std::uint64_t Milliseconds() const noexcept;
 
 private:
     std::uint64_t reads_ = 0;

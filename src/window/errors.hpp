@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "file/failure.hpp"
+#include "base/failure.hpp"
 
 namespace vx::window {
 

@@ -8,6 +8,7 @@
 
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
+#include "package/facts.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -79,9 +80,19 @@ TEST(ListEntry, NameLengthAbove80AndNegativeSizeAreRefused) {
         DecodeListEntry(record, 3);
         FAIL() << "a negative size was accepted";
     } catch (const PackageError& error) {
-        EXPECT_EQ(error.entryIndex(), 3u);
-        EXPECT_STREQ(error.what(), "意外错误,按任意键退出...");
+        EXPECT_EQ(error.EntryIndex(), 3u);
+        EXPECT_EQ(error.Reason(), "the compressed size 2147483648 is negative as a signed 32-bit number");
     }
+}
+
+// The bootstrapper's gauge takes the data size as a signed 32-bit maximum:
+// the last size that fits is 2 GiB - 1, for every reader and the writer.
+TEST(DataSizeFits, UpTo2GiBMinusOne) {
+    EXPECT_TRUE(DataSizeFits(0));
+    EXPECT_TRUE(DataSizeFits(0x7FFFFFFFu));
+    EXPECT_FALSE(DataSizeFits(0x80000000u));
+    EXPECT_FALSE(DataSizeFits(0xFFFFFFFFu));  // would read as -1
+    EXPECT_FALSE(DataSizeFits(std::uint64_t{1} << 32));  // would read as 0
 }
 
 TEST(PackageList, CountFromTheLastFourBytesAndRecordsAtStride93) {
@@ -96,10 +107,10 @@ TEST(PackageList, CountFromTheLastFourBytesAndRecordsAtStride93) {
     list.insert(list.end(), {2, 0, 0, 0});
     WriteBytes(dir.path() / "list", list);
     PackageList reader((dir.path() / "list").string());
-    EXPECT_EQ(reader.count(), 2u);
-    EXPECT_EQ(reader.next().Name, "one");
-    EXPECT_EQ(reader.nextIndex(), 1u);
-    EXPECT_EQ(reader.next().Name, "two");
+    EXPECT_EQ(reader.Count(), 2u);
+    EXPECT_EQ(reader.Next().Name, "one");
+    EXPECT_EQ(reader.NextIndex(), 1u);
+    EXPECT_EQ(reader.Next().Name, "two");
 }
 
 TEST(PackageList, ShortListsFail) {
@@ -110,11 +121,11 @@ TEST(PackageList, ShortListsFail) {
         EXPECT_THROW(PackageList{path}, PackageError) << size;
     }
     WriteBytes(path, Bytes{0, 0, 0, 0});
-    EXPECT_EQ(PackageList(path).count(), 0u);
+    EXPECT_EQ(PackageList(path).Count(), 0u);
     // A count of one with no record: the 89-byte read meets the end.
     WriteBytes(path, Bytes{1, 0, 0, 0});
     PackageList reader(path);
-    EXPECT_THROW(reader.next(), PackageError);
+    EXPECT_THROW(reader.Next(), PackageError);
     EXPECT_THROW(PackageList((dir.path() / "missing").string()), OsError);
 }
 
@@ -125,11 +136,11 @@ TEST(LocatePackage, FindsTheFilesWhateverTheirCase) {
     WriteBytes(dir.path() / "_Setup.LIB", {3});
     WriteBytes(dir.path() / "_SETUP.LST.bak", {4});
     const PackagePaths paths = LocatePackage(dir.withSeparator());
-    EXPECT_EQ(paths.list, (dir.path() / "_setup.LST").string());
-    EXPECT_EQ(paths.data, (dir.path() / "_SETUP.Z").string());
-    EXPECT_EQ(paths.library, (dir.path() / "_Setup.LIB").string());
+    EXPECT_EQ(paths.List, (dir.path() / "_setup.LST").string());
+    EXPECT_EQ(paths.Data, (dir.path() / "_SETUP.Z").string());
+    EXPECT_EQ(paths.Library, (dir.path() / "_Setup.LIB").string());
     // Missing files keep the spelling that is opened.
-    EXPECT_EQ(LocatePackage(dir.withSeparator() + "none/").list, dir.withSeparator() + "none/_Setup.Lst");
+    EXPECT_EQ(LocatePackage(dir.withSeparator() + "none/").List, dir.withSeparator() + "none/_Setup.Lst");
 }
 
 TEST(AsciiUpper, OnlyAsciiLettersChange) {

@@ -87,13 +87,13 @@ struct CollectingWriter {
 // Counts the blocks handed out and can refuse one of them.
 class CountingAllocator final : public BlockAllocator {
 public:
-    void* allocate(std::size_t size) noexcept override {
+    void* Allocate(std::size_t size) noexcept override {
         ++allocations;
         if (failAllocation && allocations == *failAllocation) return nullptr;
         ++live;
         return ::operator new(size, std::nothrow);
     }
-    void release(void* block) noexcept override {
+    void Release(void* block) noexcept override {
         if (block == nullptr) return;
         --live;
         ::operator delete(block);

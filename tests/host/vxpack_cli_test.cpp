@@ -426,36 +426,71 @@ TEST(VxpackCli, TestWarnsAboutTheMediumAndStrictMakesItDamage) {
     }
 }
 
-// extract stops at the first damaged entry and leaves no unverified file.
-TEST(VxpackCli, ExtractOfDamagedPackagesExitsWithTwo) {
-    const Bytes contents = testing::Text(40000);
-    const struct {
-        const char* name;
-        FixturePackage package;
-        std::string message;
-    } cases[] = {
-        {"checksum",
-         FixturePackage{{FixtureEntry{"ok.txt", contents}, FixtureEntry{"bad.txt", contents}.withChecksum(1)}},
-         "entry 2 'bad.txt': the checksum does not match"},
-        {"stream", FixturePackage{{FixtureEntry{"bad.bin", contents}.withStream({0x78, 0x9c, 0x07, 0x00})}},
-         "entry 1 'bad.bin': the compressed stream is damaged"},
-        {"short data", FixturePackage{{FixtureEntry{"cut.txt", contents}.withCompressedSize(1 << 20)}},
-         "entry 1 'cut.txt': the data file ends inside"},
-        {"unsafe name", FixturePackage{{FixtureEntry{"../evil", contents}}},
-         "entry 1 '../evil': the name holds a path separator"},
-        {"count", FixturePackage{{FixtureEntry{"a", contents}}, 3u}, "entry 2: the list file ends"},
-    };
-    for (const auto& c : cases) {
-        TempDir pkg;
-        testing::WritePackage(pkg.path(), c.package);
-        TempDir out;
-        const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
-        EXPECT_EQ(extracted.code, 2) << c.name;
-        EXPECT_TRUE(Has(extracted.err, c.message)) << c.name << ": " << extracted.err;
-        for (const auto& item : fs::directory_iterator(out.path()))
-            EXPECT_EQ(item.path().filename().string(), "ok.txt") << c.name;  // only files that passed their check stay
-        EXPECT_FALSE(fs::exists(out.path().parent_path() / "evil"));
+std::vector<std::string> FileNamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct DamagedExtractCase {
+    const char* name;
+    FixturePackage package;
+    std::string message;
+    std::vector<std::string> stays;  // the files verified before the damage
+};
+
+void PrintTo(const DamagedExtractCase& c, std::ostream* out) { *out << c.name; }
+
+class ExtractOfDamagedPackage : public ::testing::TestWithParam<DamagedExtractCase> {};
+
+// extract stops at the first damaged entry and leaves no unverified file:
+// what was verified before it stays.
+TEST_P(ExtractOfDamagedPackage, ExitsWithTwoKeepingOnlyVerifiedFiles) {
+    const DamagedExtractCase& c = GetParam();
+    TempDir pkg;
+    testing::WritePackage(pkg.path(), c.package);
+    TempDir out;
+    const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
+    EXPECT_EQ(extracted.code, 2);
+    EXPECT_TRUE(Has(extracted.err, c.message)) << extracted.err;
+    EXPECT_EQ(FileNamesIn(out.path()), c.stays);
+    if (!c.stays.empty()) {
+        EXPECT_EQ(ReadBytes(out.path() / c.stays.front()), c.package.entries.front().contents);
     }
+    EXPECT_FALSE(fs::exists(out.path().parent_path() / "evil"));
+}
+
+const Bytes kDamagedContents = testing::Text(40000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractOfDamagedPackage,
+    ::testing::Values(
+        DamagedExtractCase{"checksum",
+                           FixturePackage{{FixtureEntry{"ok.txt", kDamagedContents},
+                                           FixtureEntry{"bad.txt", kDamagedContents}.withChecksum(1)}},
+                           "entry 2 'bad.txt': the checksum does not match",
+                           {"ok.txt"}},
+        DamagedExtractCase{"stream",
+                           FixturePackage{{FixtureEntry{"bad.bin", kDamagedContents}.withStream({0x78, 0x9c, 0x07, 0x00})}},
+                           "entry 1 'bad.bin': the compressed stream is damaged",
+                           {}},
+        DamagedExtractCase{"short_data",
+                           FixturePackage{{FixtureEntry{"cut.txt", kDamagedContents}.withCompressedSize(1 << 20)}},
+                           "entry 1 'cut.txt': the data file ends inside",
+                           {}},
+        DamagedExtractCase{"unsafe_name",
+                           FixturePackage{{FixtureEntry{"../evil", kDamagedContents}}},
+                           "entry 1 '../evil': the name holds a path separator",
+                           {}},
+        DamagedExtractCase{"count",
+                           FixturePackage{{FixtureEntry{"a", kDamagedContents}}, 3u},
+                           "entry 2: the list file ends",
+                           {}}),
+    [](const ::testing::TestParamInfo<DamagedExtractCase>& tested) { return std::string(tested.param.name); });
+
+TEST(VxpackCli, ExtractWithoutTheLibraryFileExitsWithTwo) {
+    const Bytes contents = testing::Text(40000);
     // Without its title the medium does not start, whatever the files.
     TempDir pkg;
     testing::WritePackage(pkg.path(), FixturePackage{{{"a", contents}}});
@@ -627,33 +662,33 @@ class DocumentedOptions : public ::testing::TestWithParam<tool::KnownCommand> {}
 }  // namespace
 
 namespace tool {
-void PrintTo(const KnownCommand& command, std::ostream* out) { *out << command.name; }
+void PrintTo(const KnownCommand& command, std::ostream* out) { *out << command.Name; }
 }  // namespace tool
 
 namespace {
 
 TEST_P(DocumentedOptions, InTheHelpTheManualAndTheCompletion) {
     const tool::KnownCommand& command = GetParam();
-    ASSERT_FALSE(command.options.empty());
-    const std::string help = Vxpack({"help", command.name}).out;
-    const std::string manual = ManualSection("Every command") + ManualSection(command.name);
-    EXPECT_FALSE(ManualSection(command.name).empty()) << command.name;
-    const std::vector<std::string> offered = Completions({"vxpack", command.name, "-"});
-    for (const std::string& option : command.options) {
-        EXPECT_TRUE(HasOption(help, option)) << option << " is not in the help of " << command.name;
-        EXPECT_TRUE(HasOption(manual, option)) << option << " is not in the manual's part on " << command.name;
-        EXPECT_TRUE(Offers(offered, option)) << option << " is not completed after " << command.name;
+    ASSERT_FALSE(command.Options.empty());
+    const std::string help = Vxpack({"help", command.Name}).out;
+    const std::string manual = ManualSection("Every command") + ManualSection(command.Name);
+    EXPECT_FALSE(ManualSection(command.Name).empty()) << command.Name;
+    const std::vector<std::string> offered = Completions({"vxpack", command.Name, "-"});
+    for (const std::string& option : command.Options) {
+        EXPECT_TRUE(HasOption(help, option)) << option << " is not in the help of " << command.Name;
+        EXPECT_TRUE(HasOption(manual, option)) << option << " is not in the manual's part on " << command.Name;
+        EXPECT_TRUE(Offers(offered, option)) << option << " is not completed after " << command.Name;
     }
 }
 
 std::vector<tool::KnownCommand> CommandsWithOptions() {
     std::vector<tool::KnownCommand> commands = tool::KnownCommands();
-    std::erase_if(commands, [](const tool::KnownCommand& command) { return command.name == "help"; });
+    std::erase_if(commands, [](const tool::KnownCommand& command) { return command.Name == "help"; });
     return commands;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DocumentedOptions, ::testing::ValuesIn(CommandsWithOptions()),
-                         [](const ::testing::TestParamInfo<tool::KnownCommand>& row) { return row.param.name; });
+                         [](const ::testing::TestParamInfo<tool::KnownCommand>& row) { return row.param.Name; });
 
 // What the completion offers where no option is meant.
 TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
@@ -662,7 +697,7 @@ TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
     WriteBytes(dir.path() / "setup.bmp", {});
     const std::vector<std::string> commands = Completions({"vxpack", ""});
     for (const tool::KnownCommand& command : tool::KnownCommands())
-        EXPECT_TRUE(Offers(commands, command.name)) << command.name;
+        EXPECT_TRUE(Offers(commands, command.Name)) << command.Name;
     EXPECT_EQ(Completions({"vxpack", "ex"}), std::vector<std::string>{"extract"});
     EXPECT_EQ(Completions({"vxpack", "help", "cr"}), std::vector<std::string>{"create"});
     // Folders where a folder goes; files where a file does.

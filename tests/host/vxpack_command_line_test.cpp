@@ -19,11 +19,11 @@ std::string Described(const CommandLine& line) {
     std::string out;
     const auto add = [&](const std::string& word) { out += (out.empty() ? "" : " ") + word; };
     const auto common = [&](const CommonOptions& options) {
-        if (options.help) add("help");
-        if (options.quiet) add("quiet");
-        if (options.verbose) add("verbose");
+        if (options.Help) add("help");
+        if (options.Quiet) add("quiet");
+        if (options.Verbose) add("verbose");
     };
-    switch (line.command) {
+    switch (line.Chosen) {
         case Command::kNone:
             return "none";
         case Command::kHelp:
@@ -31,44 +31,44 @@ std::string Described(const CommandLine& line) {
         case Command::kVersion:
             return "version";
         case Command::kCreate: {
-            const CreateOptions& c = line.create;
+            const CreateOptions& c = line.Create;
             add("create");
             common(c);
-            if (c.help) break;
-            add("in=" + c.inputDir);
-            add("out=" + c.outputDir);
-            add("title=" + c.title);
-            if (c.setupExe) add("setup-exe=" + *c.setupExe);
-            if (c.splash) add("splash=" + *c.splash);
-            if (c.splash16) add("splash16=" + *c.splash16);
-            if (c.jobs) add("jobs=" + std::to_string(*c.jobs));
-            if (c.fast) add("fast");
+            if (c.Help) break;
+            add("in=" + c.InputDir);
+            add("out=" + c.OutputDir);
+            add("title=" + c.Title);
+            if (c.SetupExe) add("setup-exe=" + *c.SetupExe);
+            if (c.Splash) add("splash=" + *c.Splash);
+            if (c.Splash16) add("splash16=" + *c.Splash16);
+            if (c.Jobs) add("jobs=" + std::to_string(*c.Jobs));
+            if (c.Fast) add("fast");
             break;
         }
         case Command::kList:
             add("list");
-            common(line.list);
-            if (line.list.help) break;
-            add("pkg=" + line.list.package);
-            if (line.list.test) add("test");
-            if (line.list.json) add("json");
-            if (line.list.strict) add("strict");
+            common(line.List);
+            if (line.List.Help) break;
+            add("pkg=" + line.List.Package);
+            if (line.List.Test) add("test");
+            if (line.List.Json) add("json");
+            if (line.List.Strict) add("strict");
             break;
         case Command::kTest:
             add("test");
-            common(line.test);
-            if (line.test.help) break;
-            add("pkg=" + line.test.package);
-            if (line.test.strict) add("strict");
+            common(line.Test);
+            if (line.Test.Help) break;
+            add("pkg=" + line.Test.Package);
+            if (line.Test.Strict) add("strict");
             break;
         case Command::kExtract:
             add("extract");
-            common(line.extract);
-            if (line.extract.help) break;
-            add("pkg=" + line.extract.package);
-            add("d=" + line.extract.outputDir);
-            if (line.extract.overwrite) add("overwrite");
-            if (line.extract.keepGoing) add("keep-going");
+            common(line.Extract);
+            if (line.Extract.Help) break;
+            add("pkg=" + line.Extract.Package);
+            add("d=" + line.Extract.OutputDir);
+            if (line.Extract.Overwrite) add("overwrite");
+            if (line.Extract.KeepGoing) add("keep-going");
             break;
     }
     return out;

@@ -39,12 +39,12 @@ TEST(Compressor, StreamsInflateWithInflateStream) {
         for (bool fast : {false, true}) {
             Compressor compressor(codec, fast);
             for (const Bytes& input : inputs) {
-                const Bytes stream = compressor.compress(input.data(), input.size());
+                const Bytes stream = compressor.Compress(input.data(), input.size());
                 std::uint32_t checksum = 0;
                 bool ok = false;
                 const Bytes output = Inflate(stream, checksum, ok);
-                EXPECT_TRUE(ok) << compressor.description() << ' ' << input.size();
-                EXPECT_TRUE(output == input) << compressor.description() << ' ' << input.size();
+                EXPECT_TRUE(ok) << compressor.Description() << ' ' << input.size();
+                EXPECT_TRUE(output == input) << compressor.Description() << ' ' << input.size();
                 EXPECT_EQ(checksum, Adler32Of(input.data(), input.size()));
                 EXPECT_EQ(checksum, vx::testing::Adler(input));
             }

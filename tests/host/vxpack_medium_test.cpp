@@ -22,11 +22,11 @@ struct Case {
 
 void Expect(const Case& c, const Findings& found) {
     if (*c.problem == '\0')
-        EXPECT_EQ(found.problem, "") << c.what;
+        EXPECT_EQ(found.Problem, "") << c.what;
     else
-        EXPECT_NE(found.problem.find(c.problem), std::string::npos) << c.what << ": " << found.problem;
+        EXPECT_NE(found.Problem.find(c.problem), std::string::npos) << c.what << ": " << found.Problem;
     std::string warnings;
-    for (const std::string& warning : found.warnings) warnings += warning + "\n";
+    for (const std::string& warning : found.Warnings) warnings += warning + "\n";
     if (*c.warning == '\0')
         EXPECT_EQ(warnings, "") << c.what;
     else
@@ -76,17 +76,15 @@ TEST(MediumCheck, SplashBitmap) {
         {"7 bits per pixel", Bitmap(10, 10, 7), "7 bits per pixel", ""},
         {"not a bitmap", MediumBytes(100, 'x'), "does not start with 'BM'", ""},
     };
-    for (const Case& c : cases) {
-        BitmapShape shape;
-        Expect(c, CheckSplashBitmap(c.bytes, false, shape));
-    }
+    for (const Case& c : cases) Expect(c, CheckSplashBitmap(c.bytes, false));
     // The low-colour picture is shown on 8-bit displays.
-    BitmapShape shape;
     Expect({"deep low-colour picture", Bitmap(10, 10, 24), "", "fewer than 16 bits per pixel"},
-           CheckSplashBitmap(Bitmap(10, 10, 24), true, shape));
-    Expect({"8-bit low-colour picture", Bitmap(10, 10, 8), "", ""}, CheckSplashBitmap(Bitmap(10, 10, 8), true, shape));
-    EXPECT_EQ(shape.width, 10);
-    EXPECT_EQ(shape.bitsPerPixel, 8);
+           CheckSplashBitmap(Bitmap(10, 10, 24), true));
+    Expect({"8-bit low-colour picture", Bitmap(10, 10, 8), "", ""}, CheckSplashBitmap(Bitmap(10, 10, 8), true));
+    BitmapShape shape;
+    EXPECT_EQ(BitmapProblem(Bitmap(10, 10, 8), shape), "");
+    EXPECT_EQ(shape.Width, 10);
+    EXPECT_EQ(shape.BitsPerPixel, 8);
 }
 
 }  // namespace

@@ -427,9 +427,9 @@ class EndUserWaitTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(EndUserWaitTest, FollowsThePacing) {
     tool::EndUserWait wait;
-    for (const std::int32_t size : GetParam().sizes) wait.add(size);
-    EXPECT_EQ(wait.milliseconds(), GetParam().milliseconds);
-    EXPECT_EQ(tool::WaitText(wait.milliseconds()), GetParam().text);
+    for (const std::int32_t size : GetParam().sizes) wait.Add(size);
+    EXPECT_EQ(wait.Milliseconds(), GetParam().milliseconds);
+    EXPECT_EQ(tool::WaitText(wait.Milliseconds()), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

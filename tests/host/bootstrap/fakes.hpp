@@ -184,8 +184,8 @@ private:
 class FakeReadOnlyFile : public ReadOnlyFile {
 public:
     explicit FakeReadOnlyFile(std::string bytes) : bytes_(std::move(bytes)) {}
-    void seek(std::int64_t position) override { position_ = static_cast<std::size_t>(position); }
-    void readExact(void* buffer, std::size_t count) override {
+    void Seek(std::int64_t position) override { position_ = static_cast<std::size_t>(position); }
+    void ReadExact(void* buffer, std::size_t count) override {
         if (position_ + count > bytes_.size()) throw ShortTransferError("short read");
         std::memcpy(buffer, bytes_.data() + position_, count);
         position_ += count;
@@ -283,8 +283,8 @@ public:
     // Files the "extraction" writes into the working directory.
     std::vector<std::string> names{"setup.exe", "readme.txt"};
     void Extract(const ExtractionJob& job, ExtractionHost&) override {
-        log_.push_back("extract into " + job.workDir + (job.silentMode ? " silent" : ""));
-        for (const auto& name : names) files_.AddFile(JoinPath(job.workDir, name, files_.PathCodePage()), "x");
+        log_.push_back("extract into " + job.WorkDir + (job.SilentMode ? " silent" : ""));
+        for (const auto& name : names) files_.AddFile(JoinPath(job.WorkDir, name, files_.PathCodePage()), "x");
         if (fail) throw std::runtime_error("corrupt stream");
     }
 

@@ -1,0 +1,121 @@
+// The Windows half of the system texts: the console's and the system's
+// own UTF-16, and code pages through MultiByteToWideChar.
+
+#include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "base/failure.hpp"
+#include "file/system_text.hpp"
+
+namespace vx {
+namespace {
+
+constexpr UINT kPackageCodePage = 936;
+
+UINT codePageOf(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? CP_UTF8 : kPackageCodePage; }
+
+std::optional<std::wstring> toWide(std::string_view text, UINT codePage) {
+    if (text.empty()) return std::wstring();
+    const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
+                                             static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(),
+                          length);
+    return wide;
+}
+
+// UTF-8 takes every valid UTF-16 text; code page 936 must not put a
+// look-alike or the default character in place of one it lacks.
+std::optional<std::string> fromWide(std::wstring_view wide, UINT codePage) {
+    if (wide.empty()) return std::string();
+    const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* defaultFlag = codePage == CP_UTF8 ? nullptr : &usedDefault;
+    const int length = ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                             0, nullptr, defaultFlag);
+    if (length <= 0 || usedDefault) return std::nullopt;
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
+                          defaultFlag);
+    if (usedDefault) return std::nullopt;
+    // A text that does not come back the same (a character the code page
+    // folds into another) cannot be written in it.
+    if (codePage != CP_UTF8 && toWide(text, codePage) != std::wstring(wide)) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+bool WriteToConsole(std::FILE* stream, std::string_view utf8) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) return false;
+    const auto wide = WideFromUtf8(utf8);
+    if (!wide) return false;
+    std::fflush(stream);
+    const wchar_t* at = wide->data();
+    std::size_t left = wide->size();
+    while (left > 0) {
+        DWORD written = 0;
+        const auto piece = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 14));
+        if (!::WriteConsoleW(handle, at, piece, &written, nullptr) || written == 0) break;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+std::string SystemErrorWords(std::uint32_t code) {
+    // In the user's language, and in UTF-8: the A form would give it in
+    // the ANSI code page.
+    wchar_t buffer[512] = {};
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                          buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+    std::string text = Utf8FromWide(std::wstring_view(buffer, length)).value_or("");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+ErrorCause CauseOf(std::uint32_t code) {
+    switch (code) {
+        case ERROR_ACCESS_DENIED:
+            return ErrorCause::AccessDenied;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ErrorCause::DiskFull;
+        case ERROR_WRITE_PROTECT:
+            return ErrorCause::ReadOnly;
+        default:
+            return ErrorCause::Other;
+    }
+}
+
+std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, TextEncoding from) {
+    const auto wide = toWide(text, codePageOf(from));
+    if (!wide) return std::nullopt;
+    return fromWide(*wide, codePageOf(to));
+}
+
+std::optional<std::string> Utf8FromWide(std::wstring_view wide) { return fromWide(wide, CP_UTF8); }
+
+std::optional<std::wstring> WideFromUtf8(std::string_view utf8) { return toWide(utf8, CP_UTF8); }
+
+std::vector<std::wstring> WideCommandLine() {
+    int count = 0;
+    struct LocalFreeing {
+        void operator()(LPWSTR* block) const noexcept { ::LocalFree(block); }
+    };
+    const std::unique_ptr<LPWSTR, LocalFreeing> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    if (!wide) throw Failure("the command line cannot be read");
+    return std::vector<std::wstring>(wide.get(), wide.get() + count);
+}
+
+}  // namespace vx

@@ -1,0 +1,17 @@
+#include "package/facts.hpp"
+
+namespace vx {
+
+std::string NameLengthProblem(std::size_t nameLength) {
+    if (nameLength <= kMaxNameLength) return {};
+    return "the name length " + std::to_string(nameLength) + " is above " + std::to_string(kMaxNameLength);
+}
+
+std::string CompressedSizeProblem(std::int32_t compressedSize) {
+    if (compressedSize >= 0) return {};
+    // Shown as the list holds it, an unsigned 32-bit number.
+    return "the compressed size " + std::to_string(static_cast<std::uint32_t>(compressedSize)) +
+           " is negative as a signed 32-bit number";
+}
+
+}  // namespace vx
