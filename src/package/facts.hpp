@@ -50,6 +50,21 @@ inline constexpr char kBootstrapperName[] = "Setup.exe";
 inline constexpr char kSplashName[] = "Setup.bmp";
 inline constexpr char kLowColourSplashName[] = "Setup16.bmp";
 
+// The bootstrapper tests for, measures and loads its splash picture under
+// three spellings, the measuring one in lower case: where letter case is
+// ignored, as on Windows, all three name the one file.
+struct SplashFileNames {
+    const char* Existence;
+    const char* Measuring;
+    const char* Picture;
+};
+// Below 16 bits per pixel (a depth that cannot be read counts as 0) the
+// low-colour picture, otherwise the other; there is no fallback between them.
+inline constexpr SplashFileNames SplashFileNamesFor(int bitsPerPixel) {
+    if (bitsPerPixel < 16) return {kLowColourSplashName, "setup16.bmp", kLowColourSplashName};
+    return {kSplashName, "setup.bmp", kSplashName};
+}
+
 // A name in the list is at most 80 bytes (code page 936).
 inline constexpr std::size_t kMaxNameLength = 80;
 

@@ -7,11 +7,6 @@
 #include "window/handles.hpp"
 
 namespace vx::ui {
-SplashFileNames SplashFileNamesFor(int bitsPerPixel) {
-    if (bitsPerPixel < 16) return {"Setup16.bmp", "setup16.bmp", "Setup16.bmp"};
-    return {"Setup.bmp", "setup.bmp", "Setup.bmp"};
-}
-
 int DisplayBitsPerPixel(HWND window) {
     try {
         const window::WindowDC dc(window);

@@ -6,22 +6,12 @@
 #include <string>
 
 #include "bootstrap/seams.hpp"
+#include "package/facts.hpp"
 #include "ui/main_form.hpp"
 #include "ui/pic_form.hpp"
 #include "window/application.hpp"
 
 namespace vx::ui {
-
-// The names under which the step tests for, measures and loads the file.
-struct SplashFileNames {
-    const char* Existence;
-    const char* Measuring;
-    const char* Picture;
-};
-
-// Below 16 bits per pixel (a depth that cannot be read counts as 0):
-// "Setup16.bmp"; otherwise "Setup.bmp". There is no fallback between them.
-SplashFileNames SplashFileNamesFor(int bitsPerPixel);
 
 // GetDeviceCaps(BITSPIXEL) on a device context of window.
 int DisplayBitsPerPixel(HWND window);

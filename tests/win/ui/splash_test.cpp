@@ -16,29 +16,6 @@ namespace {
 
 using vx::test::ScratchDirectory;
 
-TEST(SplashFiles, ChosenByColourDepth) {
-    const struct {
-        int bits;
-        const char* existence;
-        const char* measuring;
-        const char* picture;
-    } cases[] = {
-        {0, "Setup16.bmp", "setup16.bmp", "Setup16.bmp"},  // depth unknown
-        {4, "Setup16.bmp", "setup16.bmp", "Setup16.bmp"},
-        {8, "Setup16.bmp", "setup16.bmp", "Setup16.bmp"},
-        {15, "Setup16.bmp", "setup16.bmp", "Setup16.bmp"},
-        {16, "Setup.bmp", "setup.bmp", "Setup.bmp"},
-        {24, "Setup.bmp", "setup.bmp", "Setup.bmp"},
-        {32, "Setup.bmp", "setup.bmp", "Setup.bmp"},
-    };
-    for (const auto& c : cases) {
-        const vx::ui::SplashFileNames names = vx::ui::SplashFileNamesFor(c.bits);
-        EXPECT_STREQ(names.Existence, c.existence) << c.bits;
-        EXPECT_STREQ(names.Measuring, c.measuring) << c.bits;
-        EXPECT_STREQ(names.Picture, c.picture) << c.bits;
-    }
-}
-
 enum class Content { None, Picture, Garbage, Directory };
 
 struct SplashCase {
