@@ -45,11 +45,11 @@ public:
         return page;
     }
 
-    constexpr bool isLeadByte(unsigned char byte) const { return lead_[byte]; }
+    constexpr bool IsLead(unsigned char byte) const { return lead_[byte]; }
     // Length in bytes of the character that starts at text[at]: 2 for a
     // lead byte with a byte after it, otherwise 1.
-    constexpr std::size_t characterLength(std::string_view text, std::size_t at) const {
-        return isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    constexpr std::size_t CharacterLength(std::string_view text, std::size_t at) const {
+        return IsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
     }
 
 private:
