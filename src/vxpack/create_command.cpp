@@ -66,11 +66,11 @@ constexpr const char* kCreateHelp =
     "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
     "3 system or I/O error, 130 interrupted.\n";
 
-std::string shown(const fs::path& path) { return Utf8Of(path.filename()); }
+std::string Shown(const fs::path& path) { return Utf8Of(path.filename()); }
 
 // Why a UTF-8 name or title cannot be written in code page 936: a byte
 // that is not UTF-8 at all, or the first character the code page lacks.
-std::string unwritableBecause(const std::string& local) {
+std::string UnwritableBecause(const std::string& local) {
     if (const std::size_t at = InvalidUtf8At(local); at != std::string::npos) {
         char text[48];
         const unsigned byte = static_cast<unsigned char>(local[at]);
@@ -94,7 +94,7 @@ std::string unwritableBecause(const std::string& local) {
     return "the conversion failed";
 }
 
-bool isInside(const fs::path& inner, const fs::path& outer) {
+bool IsInside(const fs::path& inner, const fs::path& outer) {
     std::error_code status;
     const fs::path a = fs::weakly_canonical(fs::absolute(inner), status);
     const fs::path b = fs::weakly_canonical(fs::absolute(outer), status);
@@ -111,14 +111,14 @@ public:
     std::vector<std::string> problems;
     std::vector<std::string> warnings;
 
-    std::vector<PackInput> collect(const fs::path& dir) {
+    std::vector<PackInput> Collect(const fs::path& dir) {
         std::vector<PackInput> inputs;
         std::vector<fs::directory_entry> items;
         for (const fs::directory_entry& item : fs::directory_iterator(dir)) items.push_back(item);
         std::sort(items.begin(), items.end(),
-                  [](const auto& a, const auto& b) { return shown(a.path()) < shown(b.path()); });
+                  [](const auto& a, const auto& b) { return Shown(a.path()) < Shown(b.path()); });
         for (const fs::directory_entry& item : items) {
-            if (auto input = check(item)) inputs.push_back(std::move(*input));
+            if (auto input = Check(item)) inputs.push_back(std::move(*input));
         }
         // Windows keeps only one of names that differ in letter case.
         std::vector<std::string> names;
@@ -132,8 +132,8 @@ public:
 private:
     void refuse(const std::string& name, const std::string& why) { problems.push_back("'" + name + "': " + why); }
 
-    std::optional<PackInput> check(const fs::directory_entry& item) {
-        const std::string local = shown(item.path());
+    std::optional<PackInput> Check(const fs::directory_entry& item) {
+        const std::string local = Shown(item.path());
         std::error_code status;
         const fs::file_status linkStatus = item.symlink_status(status);
         const bool isLink = fs::is_symlink(linkStatus);
@@ -155,7 +155,7 @@ private:
         }
         const auto name = ToPackageText(local);
         if (!name) {
-            refuse(local, "the name cannot be written in code page 936: " + unwritableBecause(local));
+            refuse(local, "the name cannot be written in code page 936: " + UnwritableBecause(local));
             return std::nullopt;
         }
         if (name->size() > kMaxNameLength)
@@ -190,7 +190,7 @@ struct ExtraFile {
     std::string finalName;
 };
 
-void checkExtra(const std::string& option, const std::string& path, InputChecker& checker,
+void CheckExtra(const std::string& option, const std::string& path, InputChecker& checker,
                 const std::function<Findings(const std::vector<std::uint8_t>&)>& inspect) {
     std::vector<std::uint8_t> bytes;
     try {
@@ -211,12 +211,12 @@ void checkExtra(const std::string& option, const std::string& path, InputChecker
 }
 
 // Every file of the medium is on the disk before any takes its name.
-void finish(File& file) {
+void Finish(File& file) {
     file.Sync();
     file.Close();
 }
 
-void copyInto(const std::string& source, File out) {
+void CopyInto(const std::string& source, File out) {
     File in = File::OpenForReading(source);
     std::vector<std::uint8_t> buffer(1 << 16);
     for (;;) {
@@ -225,12 +225,12 @@ void copyInto(const std::string& source, File out) {
         if (n == 0) break;
         out.WriteExact(buffer.data(), n);
     }
-    finish(out);
+    Finish(out);
 }
 
 // A file of the medium under its temporary name. The temporary name means
 // nothing to the user: a refusal names the output folder.
-File createStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
+File CreateStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
     try {
         return staged.Create(finalName);
     } catch (const OsError& error) {
@@ -238,14 +238,14 @@ File createStaged(StagedOutput& staged, const std::string& finalName, const fs::
     }
 }
 
-void writeInto(File file, const void* data, std::size_t size) {
+void WriteInto(File file, const void* data, std::size_t size) {
     file.WriteExact(data, size);
-    finish(file);
+    Finish(file);
 }
 
 // The title opens the progress window's message, and the bootstrapper's
 // sentence follows it directly.
-void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
+void CheckTitle(const std::string& title, std::vector<std::string>& warnings) {
     if (title.empty()) {
         warnings.push_back("the title is empty: the progress window names no application");
         return;
@@ -276,11 +276,11 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     InputChecker checker;
     const auto title = ToPackageText(parsed.Title);
     if (!title)
-        checker.problems.push_back("the title cannot be written in code page 936: " + unwritableBecause(parsed.Title));
+        checker.problems.push_back("the title cannot be written in code page 936: " + UnwritableBecause(parsed.Title));
     else if (title->size() > kTitleFieldSize)
         checker.problems.push_back("the title is " + std::to_string(title->size()) +
                                    " bytes in code page 936, more than 260");
-    checkTitle(parsed.Title, checker.warnings);
+    CheckTitle(parsed.Title, checker.warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
         throw InputError("'" + Utf8Of(inputDir) + "' is not a folder" +
@@ -288,21 +288,21 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     if (fs::exists(outputDir, status) && !fs::is_directory(outputDir, status))
         throw InputError("'" + Utf8Of(outputDir) +
                          "' already exists and is not a folder: OUT is the folder of the medium");
-    if (isInside(outputDir, inputDir))
+    if (IsInside(outputDir, inputDir))
         checker.problems.push_back(
             "the output folder '" + Utf8Of(outputDir) + "' is " +
-            (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
+            (IsInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
             ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
-    std::vector<PackInput> inputs = checker.collect(inputDir);
+    std::vector<PackInput> inputs = checker.Collect(inputDir);
     std::vector<ExtraFile> extras;
     if (parsed.SetupExe) {
-        checkExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
+        CheckExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
         extras.push_back({*parsed.SetupExe, kBootstrapperName});
     }
     for (const bool lowColour : {false, true}) {
         const std::string option = lowColour ? "--splash16" : "--splash";
         if (const auto& picture = lowColour ? parsed.Splash16 : parsed.Splash) {
-            checkExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
+            CheckExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
                 return CheckSplashBitmap(bytes, lowColour);
             });
             extras.push_back({*picture, lowColour ? kLowColourSplashName : kSplashName});
@@ -349,9 +349,9 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     options.progress = &progress;
     if (parsed.Verbose) options.packed = [&](const PackInput& input) { progress.Note(input.Shown); };
 
-    File data = createStaged(staged, kDataFileName.Checked, outputDir);
+    File data = CreateStaged(staged, kDataFileName.Checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
-    finish(data);
+    Finish(data);
     std::vector<std::uint8_t> list;
     std::uint64_t dataSize = 0;
     EndUserWait wait;
@@ -364,10 +364,10 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     const auto count = static_cast<std::uint32_t>(inputs.size());
     const auto countField = EncodeListCount(count);
     list.insert(list.end(), countField.begin(), countField.end());
-    writeInto(createStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
+    WriteInto(CreateStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(plan.title);
-    writeInto(createStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
-    for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
+    WriteInto(CreateStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
+    for (const ExtraFile& extra : extras) CopyInto(extra.source, CreateStaged(staged, extra.finalName, outputDir));
     // The splash of an earlier build must not ship with this one.
     for (const char* splash : {kSplashName, kLowColourSplashName}) {
         const bool made = std::any_of(extras.begin(), extras.end(),

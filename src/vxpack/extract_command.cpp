@@ -77,11 +77,11 @@ struct Plan {
     std::optional<PackageError> listFault;  // the first of them, as the failure that stops a run
 };
 
-std::string label(const PlannedEntry& planned) {
+std::string Label(const PlannedEntry& planned) {
     return "entry " + std::to_string(planned.index + 1) + " '" + Displayable(planned.entry.Name) + "'";
 }
 
-std::string entryRange(std::size_t first, std::size_t last) {
+std::string EntryRange(std::size_t first, std::size_t last) {
     // An en dash, written as its UTF-8 bytes: literals are compiled to code page 936.
     return first == last ? "entry " + std::to_string(first + 1)
                          : "entries " + std::to_string(first + 1) + "\xE2\x80\x93" + std::to_string(last + 1);
@@ -89,7 +89,7 @@ std::string entryRange(std::size_t first, std::size_t last) {
 
 // The list file in one pass, through one open file: the count from its
 // last four bytes, then the records front to back, in pieces.
-Plan readList(const std::string& listPath, bool replaceExisting) {
+Plan ReadList(const std::string& listPath, bool replaceExisting) {
     File list = File::OpenForReading(listPath);
     const std::uint32_t count = ReadListCountOf(list);
     const std::uint64_t present = (list.size() - 4) / kListEntryStride;
@@ -128,7 +128,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
                 planned.problem = CompressedSizeProblem(planned.entry.CompressedSize);
                 plan.entries.push_back(std::move(planned));
                 if (done + 1 < count) {
-                    plan.listFaults.push_back(entryRange(static_cast<std::size_t>(done + 1), count - 1) +
+                    plan.listFaults.push_back(EntryRange(static_cast<std::size_t>(done + 1), count - 1) +
                                               " cannot be found in the data file: a negative compressed size "
                                               "hides where their streams start");
                     plan.listFault = PackageError("a negative compressed size before it hides where its stream starts",
@@ -141,7 +141,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
         }
     }
     if (present < count) {
-        plan.listFaults.push_back("the list file ends before " + entryRange(static_cast<std::size_t>(present), count - 1) +
+        plan.listFaults.push_back("the list file ends before " + EntryRange(static_cast<std::size_t>(present), count - 1) +
                                   " (it declares " + std::to_string(count) + " entries)");
         plan.listFault = PackageError("the list file ends before this entry (it declares " + std::to_string(count) +
                                           " entries)",
@@ -151,7 +151,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
 }
 
 // The first fault of the list as the failure that stops the run.
-[[noreturn]] void raiseFirst(const Plan& plan) {
+[[noreturn]] void RaiseFirst(const Plan& plan) {
     for (const PlannedEntry& planned : plan.entries) {
         if (!planned.problem.empty()) throw PackageError(planned.problem, planned.index, planned.entry.Name);
     }
@@ -160,7 +160,7 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
 
 // Files in the way, seen without following links: a link at a name is in
 // the way as much as a file (it would be written through otherwise).
-void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& paths, bool replaceExisting) {
+void CheckTargets(const Folder& folder, const Plan& plan, const PackagePaths& paths, bool replaceExisting) {
     for (const PlannedEntry& planned : plan.entries) {
         if (!planned.problem.empty()) continue;
         const Folder::Kind kind = folder.KindOf(planned.local);
@@ -220,7 +220,7 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    void place(const std::string& finalName, bool replaceExisting) {
+    void Place(const std::string& finalName, bool replaceExisting) {
         file.Sync();
         file.Close();
         folder_.Rename(name_, finalName, replaceExisting);
@@ -237,7 +237,7 @@ private:
 
 // Why the entry's expanded file is not the one the list promises, or
 // empty when it is.
-std::string streamProblem(const EntryStreamResult& stream, const ListEntry& entry) {
+std::string StreamProblem(const EntryStreamResult& stream, const ListEntry& entry) {
     if (stream.Outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
     if (stream.Outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
     // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
@@ -267,18 +267,18 @@ int RunExtract(const ExtractOptions& parsed) {
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
     if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
-    Plan plan = readList(paths.List, replaceExisting);
+    Plan plan = ReadList(paths.List, replaceExisting);
     const bool listDamaged =
         !plan.listFaults.empty() ||
         std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry& p) { return !p.problem.empty(); });
-    if (listDamaged && !keepGoing) raiseFirst(plan);
+    if (listDamaged && !keepGoing) RaiseFirst(plan);
 
     File data = File::OpenForReading(paths.Data);
     const std::uint64_t dataSize = data.size();
     // The bootstrapper's gauge takes the size as a signed 32-bit maximum.
     if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
 
-    if (fs::exists(PathOf(target), status)) checkTargets(Folder::Open(target), plan, paths, replaceExisting);
+    if (fs::exists(PathOf(target), status)) CheckTargets(Folder::Open(target), plan, paths, replaceExisting);
     fs::create_directories(PathOf(target));
     const Folder folder = Folder::Open(target);
 
@@ -301,7 +301,7 @@ int RunExtract(const ExtractOptions& parsed) {
     for (std::size_t i = 0; i < reachable; ++i) {
         const PlannedEntry& planned = plan.entries[i];
         if (!planned.problem.empty()) {
-            damage.push_back(label(planned) + ": " + planned.problem);
+            damage.push_back(Label(planned) + ": " + planned.problem);
             continue;
         }
         progress.SetCurrent(Displayable(planned.entry.Name));
@@ -313,18 +313,18 @@ int RunExtract(const ExtractOptions& parsed) {
                 output.file.WriteExact(buffer, static_cast<std::size_t>(count));
             },
             hooks);
-        if (const std::string problem = streamProblem(stream, planned.entry); !problem.empty()) {
+        if (const std::string problem = StreamProblem(stream, planned.entry); !problem.empty()) {
             if (!keepGoing) throw PackageError(problem, planned.index, planned.entry.Name);
-            damage.push_back(label(planned) + ": " + problem);
+            damage.push_back(Label(planned) + ": " + problem);
             continue;
         }
-        output.place(planned.local, replaceExisting);
+        output.Place(planned.local, replaceExisting);
         ++extracted;
         if (verbose) progress.Note(Displayable(planned.entry.Name));
     }
     if (reachable < plan.entries.size())
         damage.push_back(std::string(kDataFileName.Checked) + " ends at byte " + std::to_string(dataSize) + ": " +
-                         entryRange(reachable, plan.entries.size() - 1) + " " +
+                         EntryRange(reachable, plan.entries.size() - 1) + " " +
                          (reachable + 1 == plan.entries.size() ? "is" : "are") + " missing");
     damage.insert(damage.end(), plan.listFaults.begin(), plan.listFaults.end());
     folder.Sync();
