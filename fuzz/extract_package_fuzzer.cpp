@@ -49,12 +49,12 @@ namespace memory = vx::fuzz::memory;
 using vx::fuzz::Node;
 using vx::fuzz::Snapshot;
 
-[[noreturn]] void fault(const std::string& what) {
+[[noreturn]] void Fault(const std::string& what) {
     std::fprintf(stderr, "extract_package_fuzzer: %s\n", what.c_str());
     std::abort();
 }
 
-std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
@@ -70,7 +70,7 @@ struct FuzzInput {
     std::string list, library, data;
 };
 
-FuzzInput split(const std::uint8_t* bytes, std::size_t size) {
+FuzzInput Split(const std::uint8_t* bytes, std::size_t size) {
     FuzzInput input;
     std::string_view rest(reinterpret_cast<const char*>(bytes), size);
     auto take = [&rest](std::size_t count) {
@@ -104,15 +104,15 @@ struct Listed {
     bool nameLengthValid;
 };
 
-std::vector<Listed> readList(const FuzzInput& input) {
+std::vector<Listed> ReadList(const FuzzInput& input) {
     std::vector<Listed> entries;
     const std::string& list = input.list;
     if (list.size() < 4) return entries;
-    const std::uint32_t count = littleEndian32(list, list.size() - 4);
+    const std::uint32_t count = LittleEndian32(list, list.size() - 4);
     for (std::size_t at = 0; entries.size() < count && at + 89 <= list.size(); at += 93) {
         const auto length = static_cast<unsigned char>(list[at]);
         Listed entry{list.substr(at + 1, std::min<std::size_t>(length, 80)),
-                     static_cast<std::int32_t>(littleEndian32(list, at + 81)), littleEndian32(list, at + 85),
+                     static_cast<std::int32_t>(LittleEndian32(list, at + 81)), LittleEndian32(list, at + 85),
                      length <= 80};
         if (input.silentMode && vx::AsciiUpper(entry.name) == "SETUP.EXE") entry.name = "VX" + entry.name;
         entries.push_back(std::move(entry));
@@ -125,16 +125,16 @@ class CountingHost final : public vx::ExtractionHost {
 public:
     void DispatchMessages() override { ++dispatches; }
     void SetProgressMaximum(std::int32_t total) override {
-        if (maximumSet || chunkReads != 0) fault("the gauge's maximum was set twice or after a read");
+        if (maximumSet || chunkReads != 0) Fault("the gauge's maximum was set twice or after a read");
         maximumSet = true;
         maximum = total;
     }
     void ChunkRead(std::int32_t n) override {
-        if (!maximumSet) fault("a chunk was read before the gauge's maximum was set");
-        if (n < 0 || n > 16384) fault("a chunk of " + std::to_string(n) + " bytes");
+        if (!maximumSet) Fault("a chunk was read before the gauge's maximum was set");
+        if (n < 0 || n > 16384) Fault("a chunk of " + std::to_string(n) + " bytes");
         ++chunkReads;
         bytesRead += n;
-        if (bytesRead > maximum) fault("more bytes read than the data file holds");
+        if (bytesRead > maximum) Fault("more bytes read than the data file holds");
     }
 
     bool maximumSet = false;
@@ -144,12 +144,12 @@ public:
     std::uint64_t dispatches = 0;
 };
 
-std::uint32_t adlerOf(const std::string& bytes) {
+std::uint32_t AdlerOf(const std::string& bytes) {
     return static_cast<std::uint32_t>(
         adler32(1, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-std::string childOf(const std::string& parent, const std::string& path) {
+std::string ChildOf(const std::string& parent, const std::string& path) {
     if (path.size() <= parent.size() + 1 || path.compare(0, parent.size(), parent) != 0 || path[parent.size()] != '/')
         return {};
     return path.substr(parent.size() + 1);
@@ -158,7 +158,7 @@ std::string childOf(const std::string& parent, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    const FuzzInput input = split(bytes, size);
+    const FuzzInput input = Split(bytes, size);
 
     // The package in /source, the working directory /work beside it (or
     // /source itself): a name that climbs out of either lands in the tree.
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // are get there unseen: the files written are looked at instead.
     if (!input.namesAsTheyAre) {
         job.LocalName = [&namesUsed](const std::string& name) {
-            if (!vx::UnsafeNameReason(name).empty()) fault("an unsafe name reached the file system: " + name);
+            if (!vx::UnsafeNameReason(name).empty()) Fault("an unsafe name reached the file system: " + name);
             namesUsed.insert(name);
             return name;
         };
@@ -207,9 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Anything else (std::bad_alloc, std::length_error, ...) escapes and
     // ends the run: a package of a few KiB must never cause it.
 
-    if (memory::OpenFileCount() != 0) fault("the extraction left a file open");
+    if (memory::OpenFileCount() != 0) Fault("the extraction left a file open");
     const Snapshot after = memory::TakeSnapshot();
-    const std::vector<Listed> listed = readList(input);
+    const std::vector<Listed> listed = ReadList(input);
     std::set<std::string> listedNames;
     for (const Listed& entry : listed) listedNames.insert(entry.name);
     const std::set<std::string> packageFiles = {"source/_SETUP.LST", "source/_SETUP.LIB", "source/_SETUP.z"};
@@ -218,45 +218,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const auto old = before.find(path);
         const bool unchanged = old != before.end() && old->second == node;
         if (packageFiles.count(path) != 0) {
-            if (!unchanged) fault("the package file " + path + " was changed");
+            if (!unchanged) Fault("the package file " + path + " was changed");
             continue;
         }
-        const std::string name = childOf(workKey, path);
+        const std::string name = ChildOf(workKey, path);
         if (name.empty() || name.find('/') != std::string::npos) {
-            if (!unchanged) fault("something was written outside the working directory: " + path);
+            if (!unchanged) Fault("something was written outside the working directory: " + path);
             continue;
         }
         if (unchanged) continue;
-        if (node.kind != Node::Kind::File) fault("the extraction made a non-file: " + path);
+        if (node.kind != Node::Kind::File) Fault("the extraction made a non-file: " + path);
         if (input.namesAsTheyAre && !vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
-            fault("an unsafe name reached the file system: " + name);
+            Fault("an unsafe name reached the file system: " + name);
         if ((!input.namesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
-            fault("a file no entry names was written: " + path);
-        if (old != before.end() && input.neverReplace) fault("an existing file was replaced: " + path);
+            Fault("a file no entry names was written: " + path);
+        if (old != before.end() && input.neverReplace) Fault("an existing file was replaced: " + path);
     }
     for (const auto& [path, node] : before) {
-        if (after.count(path) == 0) fault("something that was there before is gone: " + path);
+        if (after.count(path) == 0) Fault("something that was there before is gone: " + path);
     }
 
     if (succeeded) {
         std::map<std::string, std::uint32_t> expected;  // the last entry of a name wins
         std::int64_t streamBytes = 0;
         for (const Listed& entry : listed) {
-            if (!entry.nameLengthValid || entry.compressedSize < 0) fault("a refused entry was extracted");
+            if (!entry.nameLengthValid || entry.compressedSize < 0) Fault("a refused entry was extracted");
             expected[entry.name] = entry.checksum;
             streamBytes += entry.compressedSize;
         }
-        if (listed.size() != littleEndian32(input.list, input.list.size() - 4))
-            fault("the loop succeeded on a list shorter than its count");
+        if (listed.size() != LittleEndian32(input.list, input.list.size() - 4))
+            Fault("the loop succeeded on a list shorter than its count");
         for (const auto& [name, checksum] : expected) {
             const auto file = after.find(workKey + "/" + name);
             if (file == after.end() || file->second.kind != Node::Kind::File)
-                fault("a listed file is missing: " + name);
-            if (adlerOf(file->second.contents) != checksum) fault("a file does not match its checksum: " + name);
+                Fault("a listed file is missing: " + name);
+            if (AdlerOf(file->second.contents) != checksum) Fault("a file does not match its checksum: " + name);
         }
-        if (host.bytesRead != streamBytes) fault("the gauge did not advance by the sizes of the streams");
+        if (host.bytesRead != streamBytes) Fault("the gauge did not advance by the sizes of the streams");
         if (host.maximum != static_cast<std::int64_t>(input.data.size()))
-            fault("the gauge's maximum is not the data file's size");
+            Fault("the gauge's maximum is not the data file's size");
     }
     return 0;
 }

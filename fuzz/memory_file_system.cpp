@@ -42,16 +42,16 @@ struct State {
     std::optional<std::uint64_t> writesLeft;
 };
 
-State& state() {
+State& Memory() {
     static State instance;
     return instance;
 }
 
-[[noreturn]] void raise(const std::string& what, const std::string& path, int code) {
+[[noreturn]] void Raise(const std::string& what, const std::string& path, int code) {
     throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
 }
 
-[[noreturn]] void setupFailed(const std::string& what) {
+[[noreturn]] void SetupFailed(const std::string& what) {
     std::fprintf(stderr, "memory file system: %s\n", what.c_str());
     std::abort();
 }
@@ -67,7 +67,7 @@ struct Resolved {
     bool trailingSlash = false;
 };
 
-Resolved resolve(const std::string& path) {
+Resolved Resolve(const std::string& path) {
     Resolved result;
     if (path.empty()) {
         result.error = ENOENT;
@@ -81,7 +81,7 @@ Resolved resolve(const std::string& path) {
     }
     result.trailingSlash = path.back() == '/';
     // Relative paths start at the root: the fuzzers' working folder.
-    std::shared_ptr<MemoryNode> dir = state().root;
+    std::shared_ptr<MemoryNode> dir = Memory().root;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         const bool last = i + 1 == parts.size();
@@ -120,67 +120,67 @@ Resolved resolve(const std::string& path) {
     return result;
 }
 
-std::shared_ptr<MemoryNode> createIn(const Resolved& where, bool directory) {
+std::shared_ptr<MemoryNode> CreateIn(const Resolved& where, bool directory) {
     auto node = std::make_shared<MemoryNode>(MemoryNode{directory, {}, {}, where.parent});
     where.parent->children.emplace(where.leaf, node);
     return node;
 }
 
-std::intptr_t addOpenFile(std::shared_ptr<MemoryNode> node, bool writable) {
-    auto& open = state().open;
+std::intptr_t AddOpenFile(std::shared_ptr<MemoryNode> node, bool writable) {
+    auto& open = Memory().open;
     auto slot = std::find_if(open.begin(), open.end(), [](const auto& file) { return !file.has_value(); });
     if (slot == open.end()) slot = open.insert(open.end(), std::nullopt);
     slot->emplace(OpenFile{std::move(node), 0, writable});
     return slot - open.begin();
 }
 
-OpenFile& openFile(std::intptr_t handle, const std::string& path) {
-    auto& open = state().open;
+OpenFile& OpenFileAt(std::intptr_t handle, const std::string& path) {
+    auto& open = Memory().open;
     if (handle < 0 || static_cast<std::size_t>(handle) >= open.size() || !open[static_cast<std::size_t>(handle)])
-        raise("no open file for", path, EBADF);
+        Raise("no open file for", path, EBADF);
     return *open[static_cast<std::size_t>(handle)];
 }
 
-void release(std::intptr_t handle) {
-    auto& open = state().open;
+void Release(std::intptr_t handle) {
+    auto& open = Memory().open;
     if (handle >= 0 && static_cast<std::size_t>(handle) < open.size()) open[static_cast<std::size_t>(handle)].reset();
 }
 
-void snapshotInto(Snapshot& snapshot, const MemoryNode& dir, const std::string& prefix) {
+void SnapshotInto(Snapshot& snapshot, const MemoryNode& dir, const std::string& prefix) {
     for (const auto& [name, child] : dir.children) {
         const std::string path = prefix + name;
         snapshot.emplace(path, Node{child->directory ? Node::Kind::Directory : Node::Kind::File, child->contents});
-        if (child->directory) snapshotInto(snapshot, *child, path + "/");
+        if (child->directory) SnapshotInto(snapshot, *child, path + "/");
     }
 }
 
 }  // namespace
 
-void Reset() { state() = State{}; }
+void Reset() { Memory() = State{}; }
 
 void MakeDirectory(const std::string& path) {
-    const Resolved where = resolve(path);
-    if (where.error != 0 || where.node) setupFailed("cannot make the folder " + path);
-    createIn(where, true);
+    const Resolved where = Resolve(path);
+    if (where.error != 0 || where.node) SetupFailed("cannot make the folder " + path);
+    CreateIn(where, true);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    const Resolved where = resolve(path);
+    const Resolved where = Resolve(path);
     if (where.error != 0 || where.trailingSlash || (where.node && where.node->directory))
-        setupFailed("cannot write the file " + path);
-    (where.node ? where.node : createIn(where, false))->contents = bytes;
+        SetupFailed("cannot write the file " + path);
+    (where.node ? where.node : CreateIn(where, false))->contents = bytes;
 }
 
 Snapshot TakeSnapshot() {
     Snapshot snapshot;
-    snapshotInto(snapshot, *state().root, "");
+    SnapshotInto(snapshot, *Memory().root, "");
     return snapshot;
 }
 
-void LimitWrites(std::uint64_t bytes) { state().writesLeft = bytes; }
+void LimitWrites(std::uint64_t bytes) { Memory().writesLeft = bytes; }
 
 std::size_t OpenFileCount() {
-    const auto& open = state().open;
+    const auto& open = Memory().open;
     return static_cast<std::size_t>(std::count_if(open.begin(), open.end(), [](const auto& f) { return f.has_value(); }));
 }
 
@@ -191,46 +191,46 @@ using fuzz::memory::Resolved;
 namespace {
 
 // open(2) with O_CREAT, O_TRUNC and, for a file that must be new, O_EXCL.
-std::shared_ptr<fuzz::memory::MemoryNode> createForWriting(const std::string& path, bool mustBeNew) {
-    const Resolved where = fuzz::memory::resolve(path);
-    if (where.error != 0) fuzz::memory::raise("cannot create", path, where.error);
+std::shared_ptr<fuzz::memory::MemoryNode> NodeForWriting(const std::string& path, bool mustBeNew) {
+    const Resolved where = fuzz::memory::Resolve(path);
+    if (where.error != 0) fuzz::memory::Raise("cannot create", path, where.error);
     if (where.node) {
-        if (mustBeNew) fuzz::memory::raise("cannot create", path, EEXIST);
-        if (where.node->directory) fuzz::memory::raise("cannot create", path, EISDIR);
+        if (mustBeNew) fuzz::memory::Raise("cannot create", path, EEXIST);
+        if (where.node->directory) fuzz::memory::Raise("cannot create", path, EISDIR);
         where.node->contents.clear();
         return where.node;
     }
-    if (where.trailingSlash) fuzz::memory::raise("cannot create", path, EISDIR);
-    return fuzz::memory::createIn(where, false);
+    if (where.trailingSlash) fuzz::memory::Raise("cannot create", path, EISDIR);
+    return fuzz::memory::CreateIn(where, false);
 }
 
 }  // namespace
 
 File File::OpenForReading(const std::string& path) {
-    const Resolved where = fuzz::memory::resolve(path);
-    if (where.error != 0) fuzz::memory::raise("cannot open", path, where.error);
-    if (!where.node) fuzz::memory::raise("cannot open", path, ENOENT);
-    if (where.node->directory) fuzz::memory::raise("cannot open", path, EISDIR);
-    return File(fuzz::memory::addOpenFile(where.node, false), path);
+    const Resolved where = fuzz::memory::Resolve(path);
+    if (where.error != 0) fuzz::memory::Raise("cannot open", path, where.error);
+    if (!where.node) fuzz::memory::Raise("cannot open", path, ENOENT);
+    if (where.node->directory) fuzz::memory::Raise("cannot open", path, EISDIR);
+    return File(fuzz::memory::AddOpenFile(where.node, false), path);
 }
 
 File File::CreateForWriting(const std::string& path) {
-    return File(fuzz::memory::addOpenFile(createForWriting(path, false), true), path);
+    return File(fuzz::memory::AddOpenFile(NodeForWriting(path, false), true), path);
 }
 
 File File::CreateNew(const std::string& path) {
-    return File(fuzz::memory::addOpenFile(createForWriting(path, true), true), path);
+    return File(fuzz::memory::AddOpenFile(NodeForWriting(path, true), true), path);
 }
 
-void SystemHandle::CloseQuietly(Value value) noexcept { fuzz::memory::release(value); }
+void SystemHandle::CloseQuietly(Value value) noexcept { fuzz::memory::Release(value); }
 
-std::uint64_t File::size() const { return fuzz::memory::openFile(handle_.get(), path_).node->contents.size(); }
+std::uint64_t File::size() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).node->contents.size(); }
 
-std::uint64_t File::Position() const { return fuzz::memory::openFile(handle_.get(), path_).position; }
+std::uint64_t File::Position() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).position; }
 
 void File::Seek(std::int64_t position) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
-    if (position < 0) fuzz::memory::raise("cannot position before the start of", path_, EINVAL);
+    fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
+    if (position < 0) fuzz::memory::Raise("cannot position before the start of", path_, EINVAL);
     file.position = static_cast<std::uint64_t>(position);
 }
 
@@ -240,8 +240,8 @@ void File::Skip(std::int64_t distance) {
 }
 
 std::size_t File::ReadSome(void* buffer, std::size_t count) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
-    if (file.writable) fuzz::memory::raise("cannot read", path_, EBADF);
+    fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
+    if (file.writable) fuzz::memory::Raise("cannot read", path_, EBADF);
     const std::string& contents = file.node->contents;
     if (file.position >= contents.size()) return 0;
     const std::size_t got = std::min<std::size_t>(count, contents.size() - file.position);
@@ -251,32 +251,32 @@ std::size_t File::ReadSome(void* buffer, std::size_t count) {
 }
 
 void File::WriteExact(const void* buffer, std::size_t count) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
-    if (!file.writable) fuzz::memory::raise("cannot write", path_, EBADF);
-    std::optional<std::uint64_t>& left = fuzz::memory::state().writesLeft;
+    fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
+    if (!file.writable) fuzz::memory::Raise("cannot write", path_, EBADF);
+    std::optional<std::uint64_t>& left = fuzz::memory::Memory().writesLeft;
     const std::size_t fits = left ? static_cast<std::size_t>(std::min<std::uint64_t>(count, *left)) : count;
     std::string& contents = file.node->contents;
     if (contents.size() < file.position + fits) contents.resize(file.position + fits, '\0');
     std::memcpy(contents.data() + file.position, buffer, fits);
     file.position += fits;
     if (left) *left -= fits;
-    if (fits < count) fuzz::memory::raise("cannot write", path_, ENOSPC);
+    if (fits < count) fuzz::memory::Raise("cannot write", path_, ENOSPC);
 }
 
 void File::Close() {
     if (!handle_.IsOpen()) return;
-    fuzz::memory::release(handle_.release());
+    fuzz::memory::Release(handle_.release());
 }
 
 bool NameTheSameFile(const std::string& first, const std::string& second) {
-    const Resolved a = fuzz::memory::resolve(first);
-    const Resolved b = fuzz::memory::resolve(second);
+    const Resolved a = fuzz::memory::Resolve(first);
+    const Resolved b = fuzz::memory::Resolve(second);
     return a.error == 0 && b.error == 0 && a.node && a.node == b.node;
 }
 
 std::vector<std::string> DirectoryEntryNames(const std::string& dir) {
     std::vector<std::string> names;
-    const Resolved where = fuzz::memory::resolve(dir.empty() ? "." : dir);
+    const Resolved where = fuzz::memory::Resolve(dir.empty() ? "." : dir);
     if (where.error != 0 || !where.node || !where.node->directory) return names;
     for (const auto& [name, child] : where.node->children) names.push_back(name);
     return names;
