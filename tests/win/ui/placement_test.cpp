@@ -9,7 +9,7 @@
 
 namespace vx::window {
 // Places read as coordinates in failure messages.
-void PrintTo(const Point& point, std::ostream* out) { *out << "(" << point.x << ", " << point.y << ")"; }
+void PrintTo(const Point& point, std::ostream* out) { *out << "(" << point.X << ", " << point.Y << ")"; }
 }  // namespace vx::window
 
 namespace {
@@ -68,7 +68,7 @@ TEST(ScreenCentredPosition, NegativeRaisedToZero) {
     };
     for (const CentreCase& c : cases) {
         EXPECT_EQ(vx::window::ScreenCentredPosition(c.screen, c.window), c.place)
-            << c.window.width << "x" << c.window.height;
+            << c.window.Width << "x" << c.window.Height;
     }
 }
 
