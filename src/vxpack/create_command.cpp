@@ -108,8 +108,8 @@ bool IsInside(const fs::path& inner, const fs::path& outer) {
 
 class InputChecker {
 public:
-    std::vector<std::string> problems;
-    std::vector<std::string> warnings;
+    std::vector<std::string> Problems;
+    std::vector<std::string> Warnings;
 
     std::vector<PackInput> Collect(const fs::path& dir) {
         std::vector<PackInput> inputs;
@@ -124,13 +124,13 @@ public:
         std::vector<std::string> names;
         for (const PackInput& input : inputs) names.push_back(input.Name);
         for (const auto& [first, second] : CaseClashes(names))
-            problems.push_back("'" + inputs[first].Shown + "' and '" + inputs[second].Shown +
+            Problems.push_back("'" + inputs[first].Shown + "' and '" + inputs[second].Shown +
                                "' differ only in letter case: on Windows one would replace the other");
         return inputs;
     }
 
 private:
-    void refuse(const std::string& name, const std::string& why) { problems.push_back("'" + name + "': " + why); }
+    void Refuse(const std::string& name, const std::string& why) { Problems.push_back("'" + name + "': " + why); }
 
     std::optional<PackInput> Check(const fs::directory_entry& item) {
         const std::string local = Shown(item.path());
@@ -141,31 +141,31 @@ private:
         bool usable = true;
         if (isLink && !fs::exists(target)) {
             std::error_code ignored;
-            refuse(local, "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
+            Refuse(local, "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
                               "', which does not exist");
             usable = false;
         } else if (fs::is_directory(target)) {
-            refuse(local,
+            Refuse(local,
                    "a sub-folder: a package holds one flat folder, and the bootstrapper creates no folders; "
                    "move its files up or have the second stage unpack them");
             usable = false;
         } else if (!fs::is_regular_file(target)) {
-            refuse(local, "not a plain file");
+            Refuse(local, "not a plain file");
             usable = false;
         }
         const auto name = ToPackageText(local);
         if (!name) {
-            refuse(local, "the name cannot be written in code page 936: " + UnwritableBecause(local));
+            Refuse(local, "the name cannot be written in code page 936: " + UnwritableBecause(local));
             return std::nullopt;
         }
         if (name->size() > kMaxNameLength)
-            refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than 80");
+            Refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than 80");
         else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
-            refuse(local, reason);
+            Refuse(local, reason);
         if (IsPackageFileName(*name))
-            refuse(local, "the name of one of the package's own files");
+            Refuse(local, "the name of one of the package's own files");
         if (EqualIgnoringAsciiCase(*name, kSplashName) || EqualIgnoringAsciiCase(*name, kLowColourSplashName))
-            warnings.push_back("'" + local +
+            Warnings.push_back("'" + local +
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
@@ -175,19 +175,19 @@ private:
             input.Size = file.size();
             file.Close();
         } catch (const OsError& error) {
-            refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
+            Refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
             return std::nullopt;
         }
         if (!DataSizeFits(input.Size))
-            refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
+            Refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
         return input;
     }
 };
 
 // A file to place beside the package: the bootstrapper or a splash picture.
 struct ExtraFile {
-    std::string source;
-    std::string finalName;
+    std::string Source;
+    std::string FinalName;
 };
 
 void CheckExtra(const std::string& option, const std::string& path, InputChecker& checker,
@@ -196,18 +196,18 @@ void CheckExtra(const std::string& option, const std::string& path, InputChecker
     try {
         std::error_code status;
         if (fs::is_directory(PathOf(path), status)) {
-            checker.problems.push_back(option + " '" + path + "': a folder, not a file");
+            checker.Problems.push_back(option + " '" + path + "': a folder, not a file");
             return;
         }
         bytes = ReadFileStart(path, std::size_t{64} << 20);
     } catch (const OsError& error) {
-        checker.problems.push_back(option + " '" + path + "': " + SystemErrorText(error.Code()));
+        checker.Problems.push_back(option + " '" + path + "': " + SystemErrorText(error.Code()));
         return;
     }
     const Findings found = inspect(bytes);
-    if (!found.Problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.Problem);
+    if (!found.Problem.empty()) checker.Problems.push_back(option + " '" + path + "': " + found.Problem);
     for (const std::string& warning : found.Warnings)
-        checker.warnings.push_back(option + " '" + path + "': " + warning);
+        checker.Warnings.push_back(option + " '" + path + "': " + warning);
 }
 
 // Every file of the medium is on the disk before any takes its name.
@@ -261,10 +261,10 @@ void CheckTitle(const std::string& title, std::vector<std::string>& warnings) {
 
 // What a run of create writes, once every input has been looked at.
 struct MediumPlan {
-    fs::path outputDir;
-    std::string title;  // code page 936
-    std::vector<PackInput> inputs;
-    std::vector<ExtraFile> extras;
+    fs::path OutputDir;
+    std::string Title;  // code page 936
+    std::vector<PackInput> Inputs;
+    std::vector<ExtraFile> Extras;
 };
 
 // Everything is looked at before the first byte is compressed: refused
@@ -276,11 +276,11 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     InputChecker checker;
     const auto title = ToPackageText(parsed.Title);
     if (!title)
-        checker.problems.push_back("the title cannot be written in code page 936: " + UnwritableBecause(parsed.Title));
+        checker.Problems.push_back("the title cannot be written in code page 936: " + UnwritableBecause(parsed.Title));
     else if (title->size() > kTitleFieldSize)
-        checker.problems.push_back("the title is " + std::to_string(title->size()) +
+        checker.Problems.push_back("the title is " + std::to_string(title->size()) +
                                    " bytes in code page 936, more than 260");
-    CheckTitle(parsed.Title, checker.warnings);
+    CheckTitle(parsed.Title, checker.Warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
         throw InputError("'" + Utf8Of(inputDir) + "' is not a folder" +
@@ -289,7 +289,7 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
         throw InputError("'" + Utf8Of(outputDir) +
                          "' already exists and is not a folder: OUT is the folder of the medium");
     if (IsInside(outputDir, inputDir))
-        checker.problems.push_back(
+        checker.Problems.push_back(
             "the output folder '" + Utf8Of(outputDir) + "' is " +
             (IsInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
             ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
@@ -311,10 +311,10 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     const bool hasSecondStage = std::any_of(
         inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.Name); });
     if (!hasSecondStage)
-        checker.warnings.push_back("'" + Utf8Of(inputDir) +
+        checker.Warnings.push_back("'" + Utf8Of(inputDir) +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
-    for (const std::string& warning : checker.warnings) Warn(warning);
-    if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
+    for (const std::string& warning : checker.Warnings) Warn(warning);
+    if (!checker.Problems.empty()) throw ProblemsFound(checker.Problems, kUsage);
     return MediumPlan{outputDir, *title, std::move(inputs), std::move(extras)};
 }
 
@@ -323,9 +323,9 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
 void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     const unsigned jobs = EffectiveJobs(parsed.Jobs.value_or(DefaultJobs()));
     const bool quiet = parsed.Quiet;
-    const fs::path& outputDir = plan.outputDir;
-    const std::vector<PackInput>& inputs = plan.inputs;
-    const std::vector<ExtraFile>& extras = plan.extras;
+    const fs::path& outputDir = plan.OutputDir;
+    const std::vector<PackInput>& inputs = plan.Inputs;
+    const std::vector<ExtraFile>& extras = plan.Extras;
 
     std::vector<std::string> mediumNames = {kBootstrapperName, kSplashName, kLowColourSplashName};
     for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.Checked);
@@ -344,10 +344,10 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "packing");
     progress.SetTotal(totalInput);
     PackOptions options;
-    options.jobs = jobs;
-    options.fast = parsed.Fast;
-    options.progress = &progress;
-    if (parsed.Verbose) options.packed = [&](const PackInput& input) { progress.Note(input.Shown); };
+    options.Jobs = jobs;
+    options.Fast = parsed.Fast;
+    options.Progress = &progress;
+    if (parsed.Verbose) options.Packed = [&](const PackInput& input) { progress.Note(input.Shown); };
 
     File data = CreateStaged(staged, kDataFileName.Checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
@@ -365,13 +365,13 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     const auto countField = EncodeListCount(count);
     list.insert(list.end(), countField.begin(), countField.end());
     WriteInto(CreateStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
-    const auto library = EncodeLibraryFile(plan.title);
+    const auto library = EncodeLibraryFile(plan.Title);
     WriteInto(CreateStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
-    for (const ExtraFile& extra : extras) CopyInto(extra.source, CreateStaged(staged, extra.finalName, outputDir));
+    for (const ExtraFile& extra : extras) CopyInto(extra.Source, CreateStaged(staged, extra.FinalName, outputDir));
     // The splash of an earlier build must not ship with this one.
     for (const char* splash : {kSplashName, kLowColourSplashName}) {
         const bool made = std::any_of(extras.begin(), extras.end(),
-                                      [&](const ExtraFile& extra) { return extra.finalName == splash; });
+                                      [&](const ExtraFile& extra) { return extra.FinalName == splash; });
         if (!made) staged.Retire(splash);
     }
     ThrowIfInterrupted();
@@ -380,7 +380,7 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     if (!quiet) {
         Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
-                     Compressor(DefaultCodec(), options.fast).Description(), jobs);
+                     Compressor(DefaultCodec(), options.Fast).Description(), jobs);
         Printf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
                      WaitText(wait.Milliseconds()).c_str());
         for (const std::string& name : removed)

@@ -96,29 +96,29 @@ std::string JsonStrings(const std::vector<std::string>& texts) {
 // An entry whose stream the data file does not hold at all is missing
 // rather than damaged.
 const char* StatusOf(const AuditedEntry& row) {
-    if (row.missing) return "missing";
-    return row.problems.empty() ? "ok" : "damaged";
+    if (row.Missing) return "missing";
+    return row.Problems.empty() ? "ok" : "damaged";
 }
 
 std::uint64_t WaitOf(const AuditReport& report) {
     EndUserWait wait;
-    for (const AuditedEntry& row : report.entries) wait.Add(row.entry.CompressedSize);
+    for (const AuditedEntry& row : report.Entries) wait.Add(row.Entry.CompressedSize);
     return wait.Milliseconds();
 }
 
 void PrintText(const AuditReport& report, bool tested) {
-    Printf(stdout, "title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
+    Printf(stdout, "title: %s\n", report.Title ? Displayable(*report.Title).c_str() : "(unreadable)");
     Printf(stdout, "%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
-    for (const AuditedEntry& row : report.entries) {
-        Printf(stdout, "%12" PRId32, row.entry.CompressedSize);
+    for (const AuditedEntry& row : report.Entries) {
+        Printf(stdout, "%12" PRId32, row.Entry.CompressedSize);
         if (tested) {
-            if (row.expandedSize)
-                Printf(stdout, " %12" PRIu64, *row.expandedSize);
+            if (row.ExpandedSize)
+                Printf(stdout, " %12" PRIu64, *row.ExpandedSize);
             else
                 Printf(stdout, " %12s", "-");
         }
-        const bool sound = row.problems.empty() && !row.missing;
-        Printf(stdout, "  %s  %s%s%s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
+        const bool sound = row.Problems.empty() && !row.Missing;
+        Printf(stdout, "  %s  %s%s%s%s\n", ChecksumText(row.Entry.Checksum).c_str(), Displayable(row.Entry.Name).c_str(),
                     tested && !sound ? "  [" : "", tested && !sound ? StatusOf(row) : "", tested && !sound ? "]" : "");
     }
     Printf(stdout, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
@@ -127,46 +127,46 @@ void PrintText(const AuditReport& report, bool tested) {
 
 void PrintJson(const AuditReport& report, bool tested, int code) {
     Printf(stdout, "{\"title\": %s, \"entries\": [",
-                report.title ? JsonName(*report.title).c_str() : "null");
+                report.Title ? JsonName(*report.Title).c_str() : "null");
     const char* separator = "";
-    for (const AuditedEntry& row : report.entries) {
+    for (const AuditedEntry& row : report.Entries) {
         Printf(stdout, "%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
-                    JsonName(row.entry.Name).c_str(), row.entry.CompressedSize);
-        if (row.expandedSize)
-            Printf(stdout, "%" PRIu64, *row.expandedSize);
+                    JsonName(row.Entry.Name).c_str(), row.Entry.CompressedSize);
+        if (row.ExpandedSize)
+            Printf(stdout, "%" PRIu64, *row.ExpandedSize);
         else
             Printf(stdout, "null");
-        Printf(stdout, ", \"adler32\": \"%s\"", ChecksumText(row.entry.Checksum).c_str());
-        if (tested || !row.problems.empty() || row.missing)
-            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", StatusOf(row), JsonStrings(row.problems).c_str());
+        Printf(stdout, ", \"adler32\": \"%s\"", ChecksumText(row.Entry.Checksum).c_str());
+        if (tested || !row.Problems.empty() || row.Missing)
+            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", StatusOf(row), JsonStrings(row.Problems).c_str());
         Printf(stdout, "}");
         separator = ",";
     }
     Printf(stdout, "%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
-                report.entries.empty() ? "" : "\n", static_cast<unsigned long long>(WaitOf(report)),
-                JsonStrings(report.damage).c_str(), JsonStrings(report.warnings).c_str(), code);
+                report.Entries.empty() ? "" : "\n", static_cast<unsigned long long>(WaitOf(report)),
+                JsonStrings(report.Damage).c_str(), JsonStrings(report.Warnings).c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
         Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
-                    report.damage.size() + (code == kDamaged && report.damage.empty() ? report.warnings.size() : 0),
+                    report.Damage.size() + (code == kDamaged && report.Damage.empty() ? report.Warnings.size() : 0),
                     code);
     Printf(stdout, "}\n");
 }
 
 // The exit code of an audit; its damage and warnings go to the error stream.
 int Conclude(const AuditReport& report, bool strict, bool quiet) {
-    for (const std::string& problem : report.damage)
+    for (const std::string& problem : report.Damage)
         Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
-    for (const std::string& warning : report.warnings) {
+    for (const std::string& warning : report.Warnings) {
         if (strict)
             Printf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning).c_str());
         else if (!quiet)
             Warn(warning);
     }
-    const bool damaged = !report.damage.empty() || (strict && !report.warnings.empty());
+    const bool damaged = !report.Damage.empty() || (strict && !report.Warnings.empty());
     if (damaged)
         Printf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
-                     report.damage.size() + (strict ? report.warnings.size() : 0));
+                     report.Damage.size() + (strict ? report.Warnings.size() : 0));
     return damaged ? kDamaged : kSuccess;
 }
 
@@ -188,9 +188,9 @@ int RunList(const ListOptions& parsed) {
         const bool quiet = parsed.Quiet;
         ProgressBar progress(tested && !quiet && !json && ErrorStreamIsTerminal(), "testing");
         AuditOptions options;
-        options.inflate = tested;
-        options.checkMedium = tested;
-        options.progress = &progress;
+        options.Inflate = tested;
+        options.CheckMedium = tested;
+        options.Progress = &progress;
         const AuditReport report = AuditMedium(parsed.Package, options);
         progress.Finish();
         const int code = Conclude(report, tested && parsed.Strict, quiet);
@@ -214,17 +214,17 @@ int RunTest(const TestOptions& parsed) {
     const bool quiet = parsed.Quiet;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
     AuditOptions options;
-    options.progress = &progress;
+    options.Progress = &progress;
     if (parsed.Verbose)
-        options.entryDone = [&](const AuditedEntry& audited) {
-            progress.Note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
+        options.EntryDone = [&](const AuditedEntry& audited) {
+            progress.Note(Displayable(audited.Entry.Name) + (audited.Problems.empty() ? "" : "  [damaged]"));
         };
     const AuditReport report = AuditMedium(parsed.Package, options);
     progress.Finish();
     const int code = Conclude(report, parsed.Strict, quiet);
     if (code == kSuccess && !quiet)
-        Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
-                     report.expandedBytes, report.streamBytes);
+        Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.Entries.size(),
+                     report.ExpandedBytes, report.StreamBytes);
     return code;
 }
 

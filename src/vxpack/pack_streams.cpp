@@ -100,9 +100,9 @@ private:
 };
 
 struct WholeStream {
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t checksum = 0;
-    std::uint64_t inputSize = 0;
+    std::vector<std::uint8_t> Bytes;
+    std::uint32_t Checksum = 0;
+    std::uint64_t InputSize = 0;
 };
 
 WholeStream CompressWhole(Compressor& compressor, const PackInput& input) {
@@ -228,15 +228,15 @@ public:
     Writer(File& data, const PackOptions& options) : data_(data), options_(options) {}
 
     PackedStream WriteWhole(const WholeStream& stream) {
-        Add(stream.bytes.data(), stream.bytes.size());
-        Advance(stream.inputSize);
-        return PackedStream{static_cast<std::int32_t>(stream.bytes.size()), stream.checksum};
+        Add(stream.Bytes.data(), stream.Bytes.size());
+        Advance(stream.InputSize);
+        return PackedStream{static_cast<std::int32_t>(stream.Bytes.size()), stream.Checksum};
     }
 
     PackedStream WriteStreamed(const PackInput& input) {
         File in = File::OpenForReading(input.Path);
         std::uint64_t written = 0;
-        StreamingDeflate deflater(options_.fast, [&](const std::uint8_t* bytes, std::size_t size) {
+        StreamingDeflate deflater(options_.Fast, [&](const std::uint8_t* bytes, std::size_t size) {
             Add(bytes, size);
             written += size;
         });
@@ -263,7 +263,7 @@ private:
         data_.WriteExact(bytes, size);
     }
     void Advance(std::uint64_t amount) {
-        if (options_.progress) options_.progress->Advance(amount);
+        if (options_.Progress) options_.Progress->Advance(amount);
     }
     File& data_;
     const PackOptions& options_;
@@ -282,24 +282,24 @@ std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, cons
     packed.reserve(inputs.size());
     std::optional<Compressor> own;
     std::optional<Workers> workers;
-    if (options.jobs > 1) workers.emplace(inputs, options.jobs, options.fast);
+    if (options.Jobs > 1) workers.emplace(inputs, options.Jobs, options.Fast);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ThrowIfInterrupted();
         const PackInput& input = inputs[i];
-        if (options.progress) options.progress->SetCurrent(input.Shown);
+        if (options.Progress) options.Progress->SetCurrent(input.Shown);
         if (workers) workers->Writing(i);
         if (IsStreamed(input)) {
             packed.push_back(writer.WriteStreamed(input));
         } else {
             if (workers) {
                 packed.push_back(writer.WriteWhole(workers->Take(i)));
-                if (options.packed) options.packed(input);
+                if (options.Packed) options.Packed(input);
                 continue;
             }
-            if (!own) own.emplace(DefaultCodec(), options.fast);
+            if (!own) own.emplace(DefaultCodec(), options.Fast);
             packed.push_back(writer.WriteWhole(CompressWhole(*own, input)));
         }
-        if (options.packed) options.packed(input);
+        if (options.Packed) options.Packed(input);
     }
     return packed;
 }

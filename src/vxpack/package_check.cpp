@@ -32,7 +32,7 @@ bool PlainFileExists(const std::string& path) {
 std::string FileName(const std::string& path) { return Utf8Of(PathOf(path).filename()); }
 
 std::string EntryLabel(const AuditedEntry& audited) {
-    return "entry " + std::to_string(audited.index + 1) + " '" + Displayable(audited.entry.Name) + "'";
+    return "entry " + std::to_string(audited.Index + 1) + " '" + Displayable(audited.Entry.Name) + "'";
 }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
@@ -69,20 +69,20 @@ public:
         AuditTitle();
         ReadList();
         CheckNames();
-        if (options_.inflate) CheckStreams();
-        for (AuditedEntry& audited : report_.entries) {
-            for (const std::string& problem : audited.problems)
-                report_.damage.push_back(listName_ + ": " + EntryLabel(audited) + ": " + problem);
+        if (options_.Inflate) CheckStreams();
+        for (AuditedEntry& audited : report_.Entries) {
+            for (const std::string& problem : audited.Problems)
+                report_.Damage.push_back(listName_ + ": " + EntryLabel(audited) + ": " + problem);
         }
-        report_.damage.insert(report_.damage.end(), trailing_.begin(), trailing_.end());
-        if (options_.checkMedium) CheckMedium();
+        report_.Damage.insert(report_.Damage.end(), trailing_.begin(), trailing_.end());
+        if (options_.CheckMedium) CheckMedium();
         return std::move(report_);
     }
 
 private:
     // Faults of whole files: those found before the entries are read come
     // first, those of the data file as a whole after the entries' own.
-    void Damage(std::string text) { report_.damage.push_back(std::move(text)); }
+    void Damage(std::string text) { report_.Damage.push_back(std::move(text)); }
     void DamageAfterEntries(std::string text) { trailing_.push_back(std::move(text)); }
 
     void AuditTitle() {
@@ -91,7 +91,7 @@ private:
                 Damage(std::move(fault));
                 return;
             }
-            report_.title = ReadTitle(paths_.Library);
+            report_.Title = ReadTitle(paths_.Library);
         } catch (const OsError& error) {
             Damage(Describe(error));
         }
@@ -151,15 +151,15 @@ private:
         EndHole();
         const ListRecord record = ReadListRecord(bytes);
         AuditedEntry audited;
-        audited.index = i;
-        audited.entry = record.Entry;
+        audited.Index = i;
+        audited.Entry = record.Entry;
         if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty())
-            audited.problems.push_back(std::move(problem));
-        if (std::string problem = CompressedSizeProblem(audited.entry.CompressedSize); !problem.empty()) {
-            audited.problems.push_back(std::move(problem));
+            audited.Problems.push_back(std::move(problem));
+        if (std::string problem = CompressedSizeProblem(audited.Entry.CompressedSize); !problem.empty()) {
+            audited.Problems.push_back(std::move(problem));
             sizesUsable_ = false;
         }
-        report_.entries.push_back(std::move(audited));
+        report_.Entries.push_back(std::move(audited));
     }
 
     // The names Setup.exe refuses, and names that would overwrite each
@@ -167,29 +167,29 @@ private:
     void CheckNames() {
         std::vector<std::string> acceptedNames;  // and the entries they belong to
         std::vector<std::size_t> acceptedEntries;  // positions in the report
-        for (std::size_t position = 0; position < report_.entries.size(); ++position) {
-            AuditedEntry& audited = report_.entries[position];
-            const std::string& name = audited.entry.Name;
+        for (std::size_t position = 0; position < report_.Entries.size(); ++position) {
+            AuditedEntry& audited = report_.Entries[position];
+            const std::string& name = audited.Entry.Name;
             if (const std::string reason = UnsafeNameReason(name); !reason.empty()) {
-                audited.problems.push_back("Setup.exe refuses this name: " + reason);
+                audited.Problems.push_back("Setup.exe refuses this name: " + reason);
                 continue;
             }
             if (IsPackageFileName(name))
-                audited.problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
+                audited.Problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
                                            name);
             acceptedNames.push_back(name);
             acceptedEntries.push_back(position);
         }
         for (const auto& [first, second] : CaseClashes(acceptedNames)) {
-            report_.entries[acceptedEntries[second]].problems.push_back(
-                "its name equals that of " + EntryLabel(report_.entries[acceptedEntries[first]]) +
+            report_.Entries[acceptedEntries[second]].Problems.push_back(
+                "its name equals that of " + EntryLabel(report_.Entries[acceptedEntries[first]]) +
                 " ignoring letter case: on Windows it replaces that file");
         }
         const bool hasSecondStage =
-            std::any_of(report_.entries.begin(), report_.entries.end(),
-                        [](const AuditedEntry& e) { return IsSecondStageName(e.entry.Name); });
+            std::any_of(report_.Entries.begin(), report_.Entries.end(),
+                        [](const AuditedEntry& e) { return IsSecondStageName(e.Entry.Name); });
         if (!hasSecondStage)
-            report_.warnings.push_back(listName_ +
+            report_.Warnings.push_back(listName_ +
                                        ": no entry is named setup.exe: the bootstrapper has no second stage to start");
     }
 
@@ -202,32 +202,32 @@ private:
         File data;
         try {
             data = File::OpenForReading(paths_.Data);
-            report_.dataSize = data.size();
+            report_.DataSize = data.size();
         } catch (const OsError& error) {
             Damage(Describe(error));
             return;
         }
-        if (!DataSizeFits(report_.dataSize))
-            Damage(dataName + ": " + std::to_string(report_.dataSize) +
+        if (!DataSizeFits(report_.DataSize))
+            Damage(dataName + ": " + std::to_string(report_.DataSize) +
                    " bytes; the bootstrapper's gauge takes at most 2 GiB - 1");
-        if (options_.progress) options_.progress->SetTotal(report_.dataSize);
+        if (options_.Progress) options_.Progress->SetTotal(report_.DataSize);
         std::uint64_t offset = 0;
-        for (std::size_t position = 0; position < report_.entries.size(); ++position) {
-            AuditedEntry& audited = report_.entries[position];
+        for (std::size_t position = 0; position < report_.Entries.size(); ++position) {
+            AuditedEntry& audited = report_.Entries[position];
             ThrowIfInterrupted();
             if (!sizesUsable_) break;
-            if (offset + static_cast<std::uint64_t>(audited.entry.CompressedSize) > report_.dataSize) {
+            if (offset + static_cast<std::uint64_t>(audited.Entry.CompressedSize) > report_.DataSize) {
                 // Cut short: said once for all the entries it lost, not
                 // once for each.
-                for (std::size_t i = position; i < report_.entries.size(); ++i) report_.entries[i].missing = true;
-                DamageAfterEntries(dataName + " ends at byte " + std::to_string(report_.dataSize) + ": " +
-                                   EntryRange(audited.index, report_.entries.back().index) + " missing");
+                for (std::size_t i = position; i < report_.Entries.size(); ++i) report_.Entries[i].Missing = true;
+                DamageAfterEntries(dataName + " ends at byte " + std::to_string(report_.DataSize) + ": " +
+                                   EntryRange(audited.Index, report_.Entries.back().Index) + " missing");
                 return;
             }
-            if (options_.progress) options_.progress->SetCurrent(Displayable(audited.entry.Name));
+            if (options_.Progress) options_.Progress->SetCurrent(Displayable(audited.Entry.Name));
             CheckStream(data, offset, audited);
-            offset += static_cast<std::uint64_t>(audited.entry.CompressedSize);
-            if (options_.entryDone) options_.entryDone(audited);
+            offset += static_cast<std::uint64_t>(audited.Entry.CompressedSize);
+            if (options_.EntryDone) options_.EntryDone(audited);
         }
         if (!sizesUsable_) {
             DamageAfterEntries(
@@ -235,15 +235,15 @@ private:
                 ": a negative compressed size hides where the streams after it start; they were not checked");
             return;
         }
-        report_.streamBytes = offset;
-        if (offset < report_.dataSize)
-            DamageAfterEntries(dataName + ": " + std::to_string(report_.dataSize - offset) +
+        report_.StreamBytes = offset;
+        if (offset < report_.DataSize)
+            DamageAfterEntries(dataName + ": " + std::to_string(report_.DataSize - offset) +
                                " bytes after the last entry's stream (the compressed sizes add up to " +
-                               std::to_string(offset) + ", the file holds " + std::to_string(report_.dataSize) + ")");
+                               std::to_string(offset) + ", the file holds " + std::to_string(report_.DataSize) + ")");
     }
 
     void CheckStream(File& data, std::uint64_t offset, AuditedEntry& audited) {
-        const ListEntry& entry = audited.entry;
+        const ListEntry& entry = audited.Entry;
         // Each stream is checked from where the list puts it, whatever the
         // one before it did.
         data.Seek(static_cast<std::int64_t>(offset));
@@ -251,25 +251,25 @@ private:
         const auto write = [&](const std::uint8_t*, std::int32_t count) {
             expanded += static_cast<std::uint64_t>(count);
         };
-        ProgressHooks hooks(options_.progress);
+        ProgressHooks hooks(options_.Progress);
         const EntryStreamResult stream = ReadEntryStream(data, entry.CompressedSize, entry.Checksum, write, hooks);
         if (stream.Outcome == EntryStreamOutcome::DataEnded) {
-            audited.problems.push_back("the data file ended while its stream was read");
+            audited.Problems.push_back("the data file ended while its stream was read");
             return;
         }
         if (stream.Outcome == EntryStreamOutcome::Damaged) {
-            audited.problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
+            audited.Problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
             return;
         }
-        audited.expandedSize = expanded;
-        report_.expandedBytes += expanded;
+        audited.ExpandedSize = expanded;
+        report_.ExpandedBytes += expanded;
         // The bootstrapper accepts a stream cut inside its trailer; a sound
         // medium has the whole trailer as the stream's last four bytes.
         if (!stream.ChecksumMatches) {
-            audited.problems.push_back("the checksum does not match (list " + ChecksumText(entry.Checksum) +
+            audited.Problems.push_back("the checksum does not match (list " + ChecksumText(entry.Checksum) +
                                        ", data " + ChecksumText(stream.Checksum) + ")");
         } else if (!stream.EndsWithTrailer) {
-            audited.problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
+            audited.Problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
         }
     }
 
@@ -280,22 +280,22 @@ private:
         for (const fs::directory_entry& item : fs::directory_iterator(PathOf(sourceDir_), status)) {
             const std::string name = Utf8Of(item.path().filename());
             if (IsTemporaryName(name))
-                report_.warnings.push_back("'" + name +
+                report_.Warnings.push_back("'" + name +
                                            "' is a temporary file that an interrupted vxpack run left: it would "
                                            "ship with the medium; remove it (vxpack create removes it too)");
         }
         const std::string setupExe = FindIgnoringCase(sourceDir_, kBootstrapperName);
         if (!PlainFileExists(setupExe)) {
-            report_.warnings.push_back(
+            report_.Warnings.push_back(
                 "Setup.exe is missing beside the package: the medium has nothing for the user to start");
         } else {
             try {
                 const Findings found = CheckBootstrapper(ReadFileStart(setupExe, 1 << 16));
-                if (!found.Problem.empty()) report_.warnings.push_back(FileName(setupExe) + ": " + found.Problem);
+                if (!found.Problem.empty()) report_.Warnings.push_back(FileName(setupExe) + ": " + found.Problem);
                 for (const std::string& warning : found.Warnings)
-                    report_.warnings.push_back(FileName(setupExe) + ": " + warning);
+                    report_.Warnings.push_back(FileName(setupExe) + ": " + warning);
             } catch (const OsError& error) {
-                report_.warnings.push_back(Describe(error));
+                report_.Warnings.push_back(Describe(error));
             }
         }
         for (const bool lowColour : {false, true}) {
@@ -304,11 +304,11 @@ private:
             try {
                 const Findings found = CheckSplashBitmap(ReadAll(path), lowColour);
                 if (!found.Problem.empty())
-                    report_.warnings.push_back(FileName(path) + ": the splash cannot show it: " + found.Problem);
+                    report_.Warnings.push_back(FileName(path) + ": the splash cannot show it: " + found.Problem);
                 for (const std::string& warning : found.Warnings)
-                    report_.warnings.push_back(FileName(path) + ": " + warning);
+                    report_.Warnings.push_back(FileName(path) + ": " + warning);
             } catch (const OsError& error) {
-                report_.warnings.push_back(Describe(error));
+                report_.Warnings.push_back(Describe(error));
             }
         }
     }

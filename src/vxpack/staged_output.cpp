@@ -84,7 +84,7 @@ StagedOutput::StagedOutput(fs::path dir, const std::vector<std::string>& mediumN
 
 StagedOutput::~StagedOutput() {
     if (committed_) return;
-    for (const Staged& staged : staged_) folder_.RemoveQuietly(staged.temporary);
+    for (const Staged& staged : staged_) folder_.RemoveQuietly(staged.Temporary);
     folder_ = Folder();
     std::error_code ignored;
     if (madeDir_ && fs::is_empty(dir_, ignored)) fs::remove(dir_, ignored);
@@ -107,7 +107,7 @@ std::vector<std::string> StagedOutput::Commit() {
     for (const std::string& name : NamesIn(dir_)) {
         if (IsTemporaryName(name)) continue;
         const bool otherSpelling = std::any_of(staged_.begin(), staged_.end(), [&](const Staged& staged) {
-            return name != staged.finalName && EqualIgnoringAsciiCase(name, staged.finalName);
+            return name != staged.FinalName && EqualIgnoringAsciiCase(name, staged.FinalName);
         });
         const bool retired = std::any_of(retired_.begin(), retired_.end(),
                                          [&](const std::string& gone) { return EqualIgnoringAsciiCase(name, gone); });
@@ -122,10 +122,10 @@ std::vector<std::string> StagedOutput::Commit() {
                               (kind == Folder::Kind::Directory ? "a folder" : "not a plain file") +
                               ": the medium's " + name + " cannot take its place; nothing was changed");
     };
-    for (const Staged& staged : staged_) refuseFolder(staged.finalName);
+    for (const Staged& staged : staged_) refuseFolder(staged.FinalName);
     for (const std::string& name : leaving) refuseFolder(name);
     folder_.Sync();
-    for (const Staged& staged : staged_) folder_.Rename(staged.temporary, staged.finalName, true);
+    for (const Staged& staged : staged_) folder_.Rename(staged.Temporary, staged.FinalName, true);
     committed_ = true;
     for (const std::string& name : leaving) folder_.Remove(name);
     folder_.Sync();
