@@ -24,8 +24,8 @@ namespace vx {
 class CodePage {
 public:
     struct LeadRange {
-        unsigned char first;
-        unsigned char last;
+        unsigned char First;
+        unsigned char Last;
     };
 
     // A code page of single-byte characters only (1252; also UTF-8, whose
@@ -33,7 +33,7 @@ public:
     constexpr CodePage() = default;
     constexpr CodePage(std::initializer_list<LeadRange> leadRanges) {
         for (const LeadRange range : leadRanges) {
-            for (unsigned byte = range.first; byte <= range.last; ++byte) lead_[byte] = true;
+            for (unsigned byte = range.First; byte <= range.Last; ++byte) lead_[byte] = true;
         }
     }
     // From a predicate asked once for every byte value.

@@ -36,8 +36,8 @@ void ReleaseHook(voidpf opaque, voidpf block) noexcept {
 }
 
 struct BufferRelease {
-    BlockAllocator* allocator;
-    void operator()(std::uint8_t* block) const noexcept { allocator->Release(block); }
+    BlockAllocator* Allocator;
+    void operator()(std::uint8_t* block) const noexcept { Allocator->Release(block); }
 };
 using Buffer = std::unique_ptr<std::uint8_t[], BufferRelease>;
 
