@@ -48,21 +48,21 @@ public:
 
 // A source directory holding a package and an empty working directory.
 struct Scene {
-    TempDir source;
-    TempDir work;
-    RecordingHost host;
+    TempDir Source;
+    TempDir Work;
+    RecordingHost Host;
     // Names reach the file system as they are, read as a Chinese Windows
     // reads them.
     ExtractionJob job() const {
-        return ExtractionJob{source.withSeparator(), work.path().string(), false, {}, true, kCodePage936};
+        return ExtractionJob{Source.withSeparator(), Work.path().string(), false, {}, true, kCodePage936};
     }
     void run(const FixturePackage& package) {
-        testing::WritePackage(source.path(), package);
-        ExtractPackage(job(), host);
+        testing::WritePackage(Source.path(), package);
+        ExtractPackage(job(), Host);
     }
     std::vector<std::string> workFiles() const {
         std::vector<std::string> names;
-        for (const auto& item : fs::directory_iterator(work.path())) names.push_back(item.path().filename().string());
+        for (const auto& item : fs::directory_iterator(Work.path())) names.push_back(item.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -88,23 +88,23 @@ TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
             const Bytes stream = ZlibCompress(entry.contents);
             dataSize += static_cast<std::int64_t>(stream.size());
             chunkCalls += ExpectedChunkCalls(stream);
-            EXPECT_TRUE(ReadBytes(scene.work.path() / entry.name) == entry.contents) << entry.name;
+            EXPECT_TRUE(ReadBytes(scene.Work.path() / entry.name) == entry.contents) << entry.name;
         }
         EXPECT_EQ(scene.workFiles().size(), entries.size());
-        EXPECT_EQ(scene.host.maximum, dataSize);
-        EXPECT_EQ(scene.host.progress, dataSize);  // the gauge ends at its maximum
-        EXPECT_EQ(static_cast<std::int64_t>(scene.host.chunks.size()), chunkCalls);
-        for (std::int32_t n : scene.host.chunks) EXPECT_LE(n, 16384);
-        EXPECT_GE(scene.host.dispatches, chunkCalls);
+        EXPECT_EQ(scene.Host.maximum, dataSize);
+        EXPECT_EQ(scene.Host.progress, dataSize);  // the gauge ends at its maximum
+        EXPECT_EQ(static_cast<std::int64_t>(scene.Host.chunks.size()), chunkCalls);
+        for (std::int32_t n : scene.Host.chunks) EXPECT_LE(n, 16384);
+        EXPECT_GE(scene.Host.dispatches, chunkCalls);
     }
 }
 
 TEST(ExtractPackage, ZeroSizedEntryIsOneEmptyReadAndMustHaveChecksumOne) {
     Scene scene;
     scene.run(FixturePackage{{FixtureEntry{"a", {}}.withStream({}).withCompressedSize(0).withChecksum(1)}});
-    EXPECT_EQ(scene.host.chunks, std::vector<std::int32_t>{0});
-    EXPECT_TRUE(fs::exists(scene.work.path() / "a"));
-    EXPECT_EQ(fs::file_size(scene.work.path() / "a"), 0u);
+    EXPECT_EQ(scene.Host.chunks, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(fs::exists(scene.Work.path() / "a"));
+    EXPECT_EQ(fs::file_size(scene.Work.path() / "a"), 0u);
 
     Scene failing;
     EXPECT_THROW(failing.run(FixturePackage{{FixtureEntry{"a", {}}.withStream({}).withCompressedSize(0).withChecksum(2)}}), PackageError);
@@ -124,19 +124,19 @@ TEST(ExtractPackage, CountDecidesHowManyEntriesAreRead) {
 TEST(ExtractPackage, BytesAfterTheLastStreamAreNeverRead) {
     Scene scene;
     scene.run(FixturePackage{{{"a", Text(1000)}}, {}, Bytes(77, 0xFF)});
-    EXPECT_EQ(scene.host.maximum - scene.host.progress, 77);
+    EXPECT_EQ(scene.Host.maximum - scene.Host.progress, 77);
 }
 
 // Every damaged or hostile package fails the stage with the fixed text;
 // files of the entries before the failing one stay complete, later ones
 // are never created.
 struct DamageCase {
-    const char* name;
-    FixturePackage package;
-    std::vector<std::string> filesAfter;
+    const char* Name;
+    FixturePackage Package;
+    std::vector<std::string> FilesAfter;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.Name; }
 
 class ExtractDamaged : public ::testing::TestWithParam<DamageCase> {};
 
@@ -144,12 +144,12 @@ TEST_P(ExtractDamaged, FailsWithThePackageError) {
     const DamageCase& c = GetParam();
     Scene scene;
     try {
-        scene.run(c.package);
+        scene.run(c.Package);
         FAIL() << "extraction succeeded";
     } catch (const PackageError& error) {
         EXPECT_FALSE(error.Reason().empty());
     }
-    EXPECT_EQ(scene.workFiles(), c.filesAfter);
+    EXPECT_EQ(scene.workFiles(), c.FilesAfter);
 }
 
 const Bytes kA = Text(40000, 1);
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Backslash", {{FixtureEntry{"x\\y", kA}}}, {}},
         DamageCase{"DeviceName", {{FixtureEntry{"nul.txt", kA}}}, {}},
         DamageCase{"CountBeyondTheList", {{kEntryA}, 2u}, {"a"}}),
-    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.Name); });
 
 TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
     // The list claims fewer bytes than the stream has: what was inflated
@@ -192,7 +192,7 @@ TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
     Scene scene;
     EXPECT_THROW(scene.run(FixturePackage{{FixtureEntry{"big", contents}.withCompressedSize(static_cast<std::int32_t>(stream.size() / 2))}}),
                  PackageError);
-    const Bytes written = ReadBytes(scene.work.path() / "big");
+    const Bytes written = ReadBytes(scene.Work.path() / "big");
     EXPECT_GT(written.size(), 0u);
     EXPECT_LT(written.size(), contents.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), contents.begin()));
@@ -209,9 +209,9 @@ TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
     Scene western;
     ExtractionJob job = western.job();
     job.FileSystemCodePage = kCodePage1252;
-    testing::WritePackage(western.source.path(), FixturePackage{{{"a", kA}, {name, kB}}});
+    testing::WritePackage(western.Source.path(), FixturePackage{{{"a", kA}, {name, kB}}});
     try {
-        ExtractPackage(job, western.host);
+        ExtractPackage(job, western.Host);
         ADD_FAILURE() << "the name was extracted";
     } catch (const PackageError& error) {
         EXPECT_EQ(error.EntryIndex(), 1u);
@@ -222,7 +222,7 @@ TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
 TEST(ExtractPackage, NothingEscapesTheWorkingDirectory) {
     Scene scene;
     EXPECT_THROW(scene.run(FixturePackage{{FixtureEntry{"../escaped", kA}}}), PackageError);
-    EXPECT_FALSE(fs::exists(scene.work.path().parent_path() / "escaped"));
+    EXPECT_FALSE(fs::exists(scene.Work.path().parent_path() / "escaped"));
 }
 
 TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
@@ -241,8 +241,8 @@ TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
         ExtractionJob job = scene.job();
         job.SilentMode = c.silent;
         job.WorkDir += '/';  // silent mode: the source directory, with its separator
-        testing::WritePackage(scene.source.path(), FixturePackage{{{c.name, kA}}});
-        ExtractPackage(job, scene.host);
+        testing::WritePackage(scene.Source.path(), FixturePackage{{{c.name, kA}}});
+        ExtractPackage(job, scene.Host);
         EXPECT_EQ(scene.workFiles(), std::vector<std::string>{c.written}) << c.name;
     }
 }
@@ -260,79 +260,79 @@ TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
         Scene scene;
         ExtractionJob job = scene.job();
         job.SilentMode = true;
-        job.WorkDir = scene.source.path().string() + c.workDirSuffix;
-        if (c.workDirSuffix == "/../") job.WorkDir += scene.source.path().filename().string();
-        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}, {c.name, kB}, {"c", kC}}});
+        job.WorkDir = scene.Source.path().string() + c.workDirSuffix;
+        if (c.workDirSuffix == "/../") job.WorkDir += scene.Source.path().filename().string();
+        testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}, {c.name, kB}, {"c", kC}}});
         std::vector<Bytes> package;
         for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
-            package.push_back(ReadBytes(scene.source.path() / own));
+            package.push_back(ReadBytes(scene.Source.path() / own));
         try {
-            ExtractPackage(job, scene.host);
+            ExtractPackage(job, scene.Host);
             ADD_FAILURE() << c.name << " was extracted over the package";
         } catch (const PackageError& error) {
             EXPECT_EQ(error.EntryIndex(), 1u) << c.name;
             EXPECT_TRUE(error.EntryName().empty()) << "a refusal names no file to clean up";
         }
-        EXPECT_TRUE(ReadBytes(scene.source.path() / "a") == kA) << c.name;
-        EXPECT_FALSE(fs::exists(scene.source.path() / "c")) << c.name;
+        EXPECT_TRUE(ReadBytes(scene.Source.path() / "a") == kA) << c.name;
+        EXPECT_FALSE(fs::exists(scene.Source.path() / "c")) << c.name;
         std::size_t at = 0;
         for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
-            EXPECT_TRUE(ReadBytes(scene.source.path() / own) == package[at++]) << c.name << " changed " << own;
+            EXPECT_TRUE(ReadBytes(scene.Source.path() / own) == package[at++]) << c.name << " changed " << own;
     }
 }
 
 TEST(ExtractPackage, LaterEntryOfTheSameNameReplacesTheEarlier) {
     Scene scene;
     scene.run(FixturePackage{{{"a", kA}, {"a", kB}}});
-    EXPECT_TRUE(ReadBytes(scene.work.path() / "a") == kB);
+    EXPECT_TRUE(ReadBytes(scene.Work.path() / "a") == kB);
 }
 
 TEST(ExtractPackage, LocalNameSpellsTheOutputFile) {
     Scene scene;
     ExtractionJob job = scene.job();
     job.LocalName = [](const std::string& name) { return "local-" + name; };
-    testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
-    ExtractPackage(job, scene.host);
+    testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
+    ExtractPackage(job, scene.Host);
     EXPECT_EQ(scene.workFiles(), std::vector<std::string>{"local-a"});
 }
 
 TEST(ExtractPackage, NeverReplacesWhenAskedNotTo) {
     Scene scene;
-    testing::WriteBytes(scene.work.path() / "b", Bytes{1, 2, 3});
+    testing::WriteBytes(scene.Work.path() / "b", Bytes{1, 2, 3});
     ExtractionJob job = scene.job();
     job.ReplaceExisting = false;
-    testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}, {"b", kB}}});
-    EXPECT_THROW(ExtractPackage(job, scene.host), OsError);
-    EXPECT_EQ(ReadBytes(scene.work.path() / "b"), (Bytes{1, 2, 3}));
+    testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}, {"b", kB}}});
+    EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
+    EXPECT_EQ(ReadBytes(scene.Work.path() / "b"), (Bytes{1, 2, 3}));
 }
 
 TEST(ExtractPackage, FileSystemFailuresPassThrough) {
     {
         Scene scene;  // no package at all
-        EXPECT_THROW(ExtractPackage(scene.job(), scene.host), OsError);
+        EXPECT_THROW(ExtractPackage(scene.job(), scene.Host), OsError);
     }
     {
         Scene scene;
-        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
+        testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
         ExtractionJob job = scene.job();
         job.WorkDir += "/missing";
-        EXPECT_THROW(ExtractPackage(job, scene.host), OsError);
+        EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
     }
 }
 
 TEST(ExtractPackage, GaugeRefusalAndHugeDataFileFailBeforeAnyEntry) {
     {
         Scene scene;
-        scene.host.refuseMaximum = true;
+        scene.Host.refuseMaximum = true;
         EXPECT_THROW(scene.run(FixturePackage{{{"a", kA}}}), std::runtime_error);
         EXPECT_TRUE(scene.workFiles().empty());
     }
     {
         Scene scene;
-        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
-        fs::resize_file(scene.source.path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
-        EXPECT_THROW(ExtractPackage(scene.job(), scene.host), PackageError);
-        EXPECT_EQ(scene.host.maximum, -1);
+        testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
+        fs::resize_file(scene.Source.path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
+        EXPECT_THROW(ExtractPackage(scene.job(), scene.Host), PackageError);
+        EXPECT_EQ(scene.Host.maximum, -1);
         EXPECT_TRUE(scene.workFiles().empty());
     }
 }

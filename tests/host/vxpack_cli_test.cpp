@@ -48,13 +48,13 @@ using testing::WriteBytes;
 // A folder of files to pack: a Chinese name, an empty file, sizes on the
 // inflater's buffer boundaries, the second stage.
 struct Inputs {
-    TempDir dir;
+    TempDir Dir;
     Inputs() {
-        WriteBytes(dir.path() / "setup.exe", testing::Noise(70000));
-        WriteBytes(dir.path() / Utf8(u8"中文说明.txt"), testing::Text(5000));
-        WriteBytes(dir.path() / "empty", {});
-        WriteBytes(dir.path() / "block", testing::Text(2 * 16384));
-        WriteBytes(dir.path() / "noise", testing::Noise(16384));
+        WriteBytes(Dir.path() / "setup.exe", testing::Noise(70000));
+        WriteBytes(Dir.path() / Utf8(u8"中文说明.txt"), testing::Text(5000));
+        WriteBytes(Dir.path() / "empty", {});
+        WriteBytes(Dir.path() / "block", testing::Text(2 * 16384));
+        WriteBytes(Dir.path() / "noise", testing::Noise(16384));
     }
 };
 
@@ -66,7 +66,7 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     WriteBytes(work.path() / "boot.exe", testing::PeProgram());
     WriteBytes(work.path() / "splash.bmp", testing::Bitmap(427, 273));
     WriteBytes(work.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
-    Outcome created = Vxpack({"create", inputs.dir.path().string(), pkg, "--title", Utf8(u8"示例安装"), "--setup-exe",
+    Outcome created = Vxpack({"create", inputs.Dir.path().string(), pkg, "--title", Utf8(u8"示例安装"), "--setup-exe",
                               (work.path() / "boot.exe").string(), "--splash", (work.path() / "splash.bmp").string(),
                               "--splash16", (work.path() / "splash16.bmp").string()});
     ASSERT_EQ(created.code, 0) << created.err;
@@ -95,7 +95,7 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     const Outcome extracted = Vxpack({"extract", pkg, "-d", out, "-v"});
     ASSERT_EQ(extracted.code, 0) << extracted.err;
     EXPECT_TRUE(Has(extracted.out, "noise\n")) << extracted.out;  // -v names each file
-    EXPECT_EQ(Snapshot(inputs.dir.path()), Snapshot(out));
+    EXPECT_EQ(Snapshot(inputs.Dir.path()), Snapshot(out));
 
     // Never overwrites unless asked.
     const Outcome again = Vxpack({"extract", pkg, "-d", out});
@@ -109,14 +109,14 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
 TEST(VxpackCli, OneAndTwoJobsGiveByteIdenticalPackages) {
     Inputs inputs;
     for (int i = 0; i < 12; ++i)
-        WriteBytes(inputs.dir.path() / ("text" + std::to_string(i)), testing::Text(40000 + 777 * i, i));
+        WriteBytes(inputs.Dir.path() / ("text" + std::to_string(i)), testing::Text(40000 + 777 * i, i));
     Bytes large = testing::Noise(static_cast<std::size_t>(tool::kStreamedAbove) + 5000);
     std::fill(large.begin() + 100000, large.begin() + 2000000, 'z');  // something to compress
-    WriteBytes(inputs.dir.path() / "large", large);
+    WriteBytes(inputs.Dir.path() / "large", large);
     TempDir work;
     for (const char* jobs : {"1", "2"}) {
         const Outcome created = Vxpack(
-            {"create", inputs.dir.path().string(), (work.path() / jobs).string(), "--title", "T", "-q", "-j", jobs});
+            {"create", inputs.Dir.path().string(), (work.path() / jobs).string(), "--title", "T", "-q", "-j", jobs});
         ASSERT_EQ(created.code, 0) << created.err;
     }
     for (const char* file : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
@@ -184,7 +184,7 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
     TempDir work;
     struct Case {
         std::function<void(const fs::path& dir)> make;
-        std::string message;
+        std::string Message;
     };
     std::vector<Case> cases = {
         {[](const fs::path& d) { WriteBytes(d / std::string(81, 'n'), {}); }, "more than 80"},
@@ -229,7 +229,7 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
         Vxpack({"create", inputs.path().string(), out.string(), "--title", std::string(300, 't'), "--setup-exe",
                 "/nonexistent/Setup.exe", "--splash16", (work.path() / "splash.png").string()});
     EXPECT_EQ(created.code, 1);
-    for (const auto& c : cases) EXPECT_TRUE(Has(created.err, c.message)) << c.message << "\n" << created.err;
+    for (const auto& c : cases) EXPECT_TRUE(Has(created.err, c.Message)) << c.Message << "\n" << created.err;
     EXPECT_FALSE(Has(created.err, "system error")) << created.err;
     EXPECT_EQ(Snapshot(out), before);
 }
@@ -237,7 +237,7 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
 // A second run must not pack the first run's package.
 TEST(VxpackCli, CreateRefusesAnOutputFolderInsideItsInput) {
     Inputs inputs;
-    const fs::path in = inputs.dir.path();
+    const fs::path in = inputs.Dir.path();
     const struct {
         fs::path out;
         const char* message;
@@ -258,12 +258,12 @@ TEST(VxpackCli, CreateRefusesAnOutputFolderInsideItsInput) {
 
 // A sound medium beside which to break one thing at a time.
 struct Medium {
-    TempDir dir;
+    TempDir Dir;
     explicit Medium(const FixturePackage& package) {
-        testing::WritePackage(dir.path(), package);
-        WriteBytes(dir.path() / "Setup.exe", testing::PeProgram());
+        testing::WritePackage(Dir.path(), package);
+        WriteBytes(Dir.path() / "Setup.exe", testing::PeProgram());
     }
-    fs::path operator/(const char* name) const { return dir.path() / name; }
+    fs::path operator/(const char* name) const { return Dir.path() / name; }
 };
 
 void Truncate(const fs::path& path, std::uintmax_t size) { fs::resize_file(path, size); }
@@ -353,11 +353,11 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
     for (const auto& c : cases) {
         Medium medium(c.package);
         if (c.damage) c.damage(medium);
-        const Outcome tested = Vxpack({"test", medium.dir.path().string()});
+        const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
         EXPECT_EQ(tested.code, 2) << c.name << ": " << tested.err;
         for (const std::string& message : c.messages)
             EXPECT_TRUE(Has(tested.err, message)) << c.name << ": " << message << "\n" << tested.err;
-        const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
+        const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
         EXPECT_EQ(listed.code, 2) << c.name;
         EXPECT_TRUE(Has(listed.out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: "))
             << c.name << ": " << listed.out;
@@ -376,7 +376,7 @@ TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
                                  {},
                                  Bytes{9, 9}});
     fs::remove(medium / "_SETUP.LIB");
-    const Outcome tested = Vxpack({"test", medium.dir.path().string(), "-q"});
+    const Outcome tested = Vxpack({"test", medium.Dir.path().string(), "-q"});
     EXPECT_EQ(tested.code, 2);
     for (const char* message :
          {"_SETUP.LIB is missing", "entry 2 'b': the checksum does not match",
@@ -384,7 +384,7 @@ TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
           "_SETUP.z: 2 bytes after the last entry's stream", "5 problems found"})
         EXPECT_TRUE(Has(tested.err, message)) << message << "\n" << tested.err;
 
-    const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
+    const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
     EXPECT_EQ(listed.code, 2);
     EXPECT_TRUE(Has(listed.out, "\"title\": null")) << listed.out;
     EXPECT_TRUE(Has(listed.out, "{\"name\": \"d\", \"compressed\": ")) << listed.out;  // the entries after the damage
@@ -417,10 +417,10 @@ TEST(VxpackCli, TestWarnsAboutTheMediumAndStrictMakesItDamage) {
     for (const auto& c : cases) {
         Medium medium(package);
         c.change(medium);
-        const Outcome tested = Vxpack({"test", medium.dir.path().string()});
+        const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
         EXPECT_EQ(tested.code, 0) << c.name << ": " << tested.err;
         EXPECT_TRUE(Has(tested.err, std::string("warning: ") + c.message)) << c.name << ": " << tested.err;
-        const Outcome strict = Vxpack({"test", medium.dir.path().string(), "--strict"});
+        const Outcome strict = Vxpack({"test", medium.Dir.path().string(), "--strict"});
         EXPECT_EQ(strict.code, 2) << c.name << ": " << strict.err;
         EXPECT_TRUE(Has(strict.err, std::string("damaged (--strict): ") + c.message)) << c.name << ": " << strict.err;
     }
@@ -434,13 +434,13 @@ std::vector<std::string> FileNamesIn(const fs::path& folder) {
 }
 
 struct DamagedExtractCase {
-    const char* name;
-    FixturePackage package;
-    std::string message;
-    std::vector<std::string> stays;  // the files verified before the damage
+    const char* Name;
+    FixturePackage Package;
+    std::string Message;
+    std::vector<std::string> Stays;  // the files verified before the damage
 };
 
-void PrintTo(const DamagedExtractCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DamagedExtractCase& c, std::ostream* out) { *out << c.Name; }
 
 class ExtractOfDamagedPackage : public ::testing::TestWithParam<DamagedExtractCase> {};
 
@@ -449,14 +449,14 @@ class ExtractOfDamagedPackage : public ::testing::TestWithParam<DamagedExtractCa
 TEST_P(ExtractOfDamagedPackage, ExitsWithTwoKeepingOnlyVerifiedFiles) {
     const DamagedExtractCase& c = GetParam();
     TempDir pkg;
-    testing::WritePackage(pkg.path(), c.package);
+    testing::WritePackage(pkg.path(), c.Package);
     TempDir out;
     const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
     EXPECT_EQ(extracted.code, 2);
-    EXPECT_TRUE(Has(extracted.err, c.message)) << extracted.err;
-    EXPECT_EQ(FileNamesIn(out.path()), c.stays);
-    if (!c.stays.empty()) {
-        EXPECT_EQ(ReadBytes(out.path() / c.stays.front()), c.package.entries.front().contents);
+    EXPECT_TRUE(Has(extracted.err, c.Message)) << extracted.err;
+    EXPECT_EQ(FileNamesIn(out.path()), c.Stays);
+    if (!c.Stays.empty()) {
+        EXPECT_EQ(ReadBytes(out.path() / c.Stays.front()), c.Package.entries.front().contents);
     }
     EXPECT_FALSE(fs::exists(out.path().parent_path() / "evil"));
 }
@@ -487,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(
                            FixturePackage{{FixtureEntry{"a", kDamagedContents}}, 3u},
                            "entry 2: the list file ends",
                            {}}),
-    [](const ::testing::TestParamInfo<DamagedExtractCase>& tested) { return std::string(tested.param.name); });
+    [](const ::testing::TestParamInfo<DamagedExtractCase>& tested) { return std::string(tested.param.Name); });
 
 TEST(VxpackCli, ExtractWithoutTheLibraryFileExitsWithTwo) {
     const Bytes contents = testing::Text(40000);
@@ -535,7 +535,7 @@ TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
          "'" + (out / "a.txt").string() + "' already exists (use --overwrite to replace it)"},
         {{"extract", pkg.string(), "-d", file.string()},
          "'" + file.string() + "' already exists and is not a folder: choose another -d DIR"},
-        {{"create", inputs.dir.path().string(), file.string(), "--title", "T"},
+        {{"create", inputs.Dir.path().string(), file.string(), "--title", "T"},
          "'" + file.string() + "' already exists and is not a folder: OUT is the folder of the medium"},
     };
     for (const auto& c : cases) {
@@ -606,7 +606,7 @@ TEST(VxpackCli, SystemErrorsAreWordsWithThePath) {
     TempDir work;
     WriteBytes(work.path() / "file", {1});
     const fs::path out = work.path() / "file" / "out";
-    const Outcome outcome = Vxpack({"create", inputs.dir.path().string(), out.string(), "--title", "T"});
+    const Outcome outcome = Vxpack({"create", inputs.Dir.path().string(), out.string(), "--title", "T"});
     EXPECT_EQ(outcome.code, 3);
     EXPECT_TRUE(Has(outcome.err, "'" + out.string() + "': not a directory")) << outcome.err;
     EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;

@@ -55,9 +55,9 @@ std::vector<std::string> Tree(const fs::path& dir) {
 // --- extract writes through no link ------------------------------------
 
 struct PlantedLink {
-    const char* name;
-    bool dangling;   // the link points at a name outside -d that does not exist
-    bool overwrite;  // extract --overwrite
+    const char* Name;
+    bool Dangling;   // the link points at a name outside -d that does not exist
+    bool Overwrite;  // extract --overwrite
 };
 
 class ExtractBesideALink : public ::testing::TestWithParam<PlantedLink> {};
@@ -77,17 +77,17 @@ TEST_P(ExtractBesideALink, NeverWritesOutsideTheFolder) {
     fs::create_directories(outside);
     testing::WritePackage(pkg, FixturePackage{{{"a.txt", testing::Text(100)}, {"readme.txt", contents}}});
     const Bytes victim = testing::Text(50, 9);
-    if (!c.dangling) WriteBytes(outside / "victim.txt", victim);
+    if (!c.Dangling) WriteBytes(outside / "victim.txt", victim);
     fs::create_symlink("../outside/victim.txt", out / "readme.txt");
 
     std::vector<std::string> args = {"extract", pkg.string(), "-d", out.string()};
-    if (c.overwrite) args.push_back("--overwrite");
+    if (c.Overwrite) args.push_back("--overwrite");
     const Outcome extracted = Vxpack(args);
 
     // Outside -d everything is as it was.
-    EXPECT_EQ(Snapshot(outside), c.dangling ? (std::map<std::string, Bytes>{})
+    EXPECT_EQ(Snapshot(outside), c.Dangling ? (std::map<std::string, Bytes>{})
                                             : (std::map<std::string, Bytes>{{"victim.txt", victim}}));
-    if (c.overwrite) {
+    if (c.Overwrite) {
         ASSERT_EQ(extracted.code, 0) << extracted.err;
         EXPECT_FALSE(fs::is_symlink(out / "readme.txt"));
         EXPECT_EQ(ReadBytes(out / "readme.txt"), contents);
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Links, ExtractBesideALink,
                                            PlantedLink{"ToAFileOverwrite", false, true},
                                            PlantedLink{"Dangling", true, false},
                                            PlantedLink{"DanglingOverwrite", true, true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // The list swapped back and forth while extract runs: one list names
 // victim.txt, the other ../victim.txt with the same stream. Whichever it
@@ -202,38 +202,38 @@ TEST(VxpackSafety, DiskFullLeavesNoPartOfTheFailedEntry) {
 // A medium damaged three ways: a checksum, a stream, and the data file cut
 // inside entry 6 of 8. The cut is said once.
 struct DamagedMedium {
-    TempDir dir;
-    std::vector<Bytes> contents;
+    TempDir Dir;
+    std::vector<Bytes> Contents;
     DamagedMedium() {
-        for (unsigned i = 0; i < 8; ++i) contents.push_back(testing::Text(3000 + 500 * i, i + 1));
+        for (unsigned i = 0; i < 8; ++i) Contents.push_back(testing::Text(3000 + 500 * i, i + 1));
         std::vector<FixtureEntry> entries;
-        for (unsigned i = 0; i < 8; ++i) entries.push_back(FixtureEntry{"f" + std::to_string(i + 1), contents[i]});
+        for (unsigned i = 0; i < 8; ++i) entries.push_back(FixtureEntry{"f" + std::to_string(i + 1), Contents[i]});
         entries[1] = entries[1].withChecksum(5);
         entries[3] = entries[3].withStream({0x78, 0x9c, 0x07, 0x00});
-        testing::WritePackage(dir.path(), FixturePackage{entries});
-        WriteBytes(dir.path() / "Setup.exe", testing::PeProgram());
+        testing::WritePackage(Dir.path(), FixturePackage{entries});
+        WriteBytes(Dir.path() / "Setup.exe", testing::PeProgram());
         Bytes start;
         for (unsigned i = 0; i < 5; ++i) {
-            const Bytes stream = i == 3 ? Bytes{0x78, 0x9c, 0x07, 0x00} : testing::ZlibCompress(contents[i]);
+            const Bytes stream = i == 3 ? Bytes{0x78, 0x9c, 0x07, 0x00} : testing::ZlibCompress(Contents[i]);
             start.insert(start.end(), stream.begin(), stream.end());
         }
-        cutAt = start.size() + 10;  // inside entry 6's stream
-        fs::resize_file(dir.path() / "_SETUP.z", cutAt);
+        CutAt = start.size() + 10;  // inside entry 6's stream
+        fs::resize_file(Dir.path() / "_SETUP.z", CutAt);
     }
-    std::size_t cutAt = 0;
+    std::size_t CutAt = 0;
 };
 
 TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
     DamagedMedium medium;
     TempDir out;
-    const Outcome salvaged = Vxpack({"extract", medium.dir.path().string(), "-d", out.path().string(), "--keep-going"});
+    const Outcome salvaged = Vxpack({"extract", medium.Dir.path().string(), "-d", out.path().string(), "--keep-going"});
     EXPECT_EQ(salvaged.code, 2) << salvaged.err;
-    EXPECT_EQ(Snapshot(out.path()), (std::map<std::string, Bytes>{{"f1", medium.contents[0]},
-                                                                  {"f3", medium.contents[2]},
-                                                                  {"f5", medium.contents[4]}}));
+    EXPECT_EQ(Snapshot(out.path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]},
+                                                                  {"f3", medium.Contents[2]},
+                                                                  {"f5", medium.Contents[4]}}));
     EXPECT_TRUE(Has(salvaged.err, "damaged: entry 2 'f2': the checksum does not match")) << salvaged.err;
     EXPECT_TRUE(Has(salvaged.err, "damaged: entry 4 'f4': the compressed stream is damaged")) << salvaged.err;
-    EXPECT_TRUE(Has(salvaged.err, "damaged: _SETUP.z ends at byte " + std::to_string(medium.cutAt) +
+    EXPECT_TRUE(Has(salvaged.err, "damaged: _SETUP.z ends at byte " + std::to_string(medium.CutAt) +
                                       ": entries 6\xE2\x80\x93" "8 are missing"))
         << salvaged.err;
     EXPECT_EQ(Count(salvaged.err, "damaged: "), 3u) << salvaged.err;
@@ -241,9 +241,9 @@ TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
 
     // Without it the run stops at the first damage, as before.
     TempDir stopped;
-    const Outcome first = Vxpack({"extract", medium.dir.path().string(), "-d", stopped.path().string()});
+    const Outcome first = Vxpack({"extract", medium.Dir.path().string(), "-d", stopped.path().string()});
     EXPECT_EQ(first.code, 2);
-    EXPECT_EQ(Snapshot(stopped.path()), (std::map<std::string, Bytes>{{"f1", medium.contents[0]}}));
+    EXPECT_EQ(Snapshot(stopped.path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]}}));
 }
 
 // Faults of the list itself under --keep-going: the entries it still
@@ -291,14 +291,14 @@ TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
 // test and list --test say the cut once, and list marks the lost entries.
 TEST(VxpackSafety, ADataFileCutShortIsReportedOnce) {
     DamagedMedium medium;
-    const Outcome tested = Vxpack({"test", medium.dir.path().string()});
+    const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
     EXPECT_EQ(tested.code, 2);
-    EXPECT_EQ(Count(tested.err, "_SETUP.z ends at byte " + std::to_string(medium.cutAt) +
+    EXPECT_EQ(Count(tested.err, "_SETUP.z ends at byte " + std::to_string(medium.CutAt) +
                                     ": entries 6\xE2\x80\x93" "8 are missing"),
               1u)
         << tested.err;
     EXPECT_EQ(Count(tested.err, "vxpack: damaged: "), 3u) << tested.err;  // the cut, f2, f4
-    const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
+    const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
     EXPECT_EQ(Count(listed.out, "\"status\": \"missing\""), 3u) << listed.out;
     EXPECT_EQ(Count(listed.out, "\"status\": \"damaged\""), 2u) << listed.out;
 }
@@ -347,19 +347,19 @@ TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
 // --- create: the medium as one unit --------------------------------------
 
 struct MediumInputs {
-    TempDir dir;
-    TempDir art;
+    TempDir Dir;
+    TempDir Art;
     MediumInputs() {
-        WriteBytes(dir.path() / "setup.exe", testing::Text(70000));
-        WriteBytes(dir.path() / "readme.txt", testing::Text(500, 2));
-        WriteBytes(art.path() / "splash.bmp", testing::Bitmap(427, 273));
-        WriteBytes(art.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
+        WriteBytes(Dir.path() / "setup.exe", testing::Text(70000));
+        WriteBytes(Dir.path() / "readme.txt", testing::Text(500, 2));
+        WriteBytes(Art.path() / "splash.bmp", testing::Bitmap(427, 273));
+        WriteBytes(Art.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
     }
     std::vector<std::string> create(const fs::path& out, bool splash) const {
-        std::vector<std::string> args = {"create", dir.path().string(), out.string(), "--title", "T "};
+        std::vector<std::string> args = {"create", Dir.path().string(), out.string(), "--title", "T "};
         if (splash) {
-            args.insert(args.end(), {"--splash", (art.path() / "splash.bmp").string(), "--splash16",
-                                     (art.path() / "splash16.bmp").string()});
+            args.insert(args.end(), {"--splash", (Art.path() / "splash.bmp").string(), "--splash16",
+                                     (Art.path() / "splash16.bmp").string()});
         }
         return args;
     }
@@ -373,7 +373,7 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
         TempDir work;
         const fs::path out = work.path() / "dist";
         ASSERT_EQ(Vxpack(inputs.create(out, false)).code, 0);
-        WriteBytes(inputs.dir.path() / "new.txt", testing::Text(900, 5));
+        WriteBytes(inputs.Dir.path() / "new.txt", testing::Text(900, 5));
         fs::create_directory(out / folder);
         WriteBytes(out / folder / "inside", {1});
         const auto before = Snapshot(out);
@@ -381,7 +381,7 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
         EXPECT_EQ(created.code, 3) << folder << ": " << created.err;
         EXPECT_TRUE(Has(created.err, "is a folder")) << folder << ": " << created.err;
         EXPECT_EQ(Snapshot(out), before) << folder;
-        fs::remove(inputs.dir.path() / "new.txt");
+        fs::remove(inputs.Dir.path() / "new.txt");
     }
 }
 
@@ -418,18 +418,18 @@ TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
 // 16 KiB of an entry's stream, one more for its last, empty read, and the
 // full gauge's 2 s.
 struct WaitCase {
-    std::vector<std::int32_t> sizes;
-    std::uint64_t milliseconds;
-    const char* text;
+    std::vector<std::int32_t> Sizes;
+    std::uint64_t Milliseconds;
+    const char* Text;
 };
 
 class EndUserWaitTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(EndUserWaitTest, FollowsThePacing) {
     tool::EndUserWait wait;
-    for (const std::int32_t size : GetParam().sizes) wait.Add(size);
-    EXPECT_EQ(wait.Milliseconds(), GetParam().milliseconds);
-    EXPECT_EQ(tool::WaitText(wait.Milliseconds()), GetParam().text);
+    for (const std::int32_t size : GetParam().Sizes) wait.Add(size);
+    EXPECT_EQ(wait.Milliseconds(), GetParam().Milliseconds);
+    EXPECT_EQ(tool::WaitText(wait.Milliseconds()), GetParam().Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -472,7 +472,7 @@ TEST(VxpackSafety, CreateWarnsOfATitleThatReadsBadly) {
     for (const auto& c : cases) {
         TempDir work;
         const Outcome created =
-            Vxpack({"create", inputs.dir.path().string(), (work.path() / "dist").string(), "--title", c.title});
+            Vxpack({"create", inputs.Dir.path().string(), (work.path() / "dist").string(), "--title", c.title});
         EXPECT_EQ(created.code, 0) << c.title << ": " << created.err;
         if (c.warning)
             EXPECT_TRUE(Has(created.err, std::string("warning: ") + c.warning)) << c.title << ": " << created.err;
