@@ -53,14 +53,14 @@ struct Scene {
     RecordingHost Host;
     // Names reach the file system as they are, read as a Chinese Windows
     // reads them.
-    ExtractionJob job() const {
-        return ExtractionJob{Source.withSeparator(), Work.path().string(), false, {}, true, kCodePage936};
+    ExtractionJob Job() const {
+        return ExtractionJob{Source.WithSeparator(), Work.path().string(), false, {}, true, kCodePage936};
     }
-    void run(const FixturePackage& package) {
+    void Run(const FixturePackage& package) {
         testing::WritePackage(Source.path(), package);
-        ExtractPackage(job(), Host);
+        ExtractPackage(Job(), Host);
     }
-    std::vector<std::string> workFiles() const {
+    std::vector<std::string> WorkFiles() const {
         std::vector<std::string> names;
         for (const auto& item : fs::directory_iterator(Work.path())) names.push_back(item.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -81,7 +81,7 @@ TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
     };
     for (const auto& entries : packages) {
         Scene scene;
-        scene.run(FixturePackage{entries});
+        scene.Run(FixturePackage{entries});
         std::int64_t dataSize = 0;
         std::int64_t chunkCalls = 0;
         for (const FixtureEntry& entry : entries) {
@@ -90,7 +90,7 @@ TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
             chunkCalls += ExpectedChunkCalls(stream);
             EXPECT_TRUE(ReadBytes(scene.Work.path() / entry.name) == entry.contents) << entry.name;
         }
-        EXPECT_EQ(scene.workFiles().size(), entries.size());
+        EXPECT_EQ(scene.WorkFiles().size(), entries.size());
         EXPECT_EQ(scene.Host.maximum, dataSize);
         EXPECT_EQ(scene.Host.progress, dataSize);  // the gauge ends at its maximum
         EXPECT_EQ(static_cast<std::int64_t>(scene.Host.chunks.size()), chunkCalls);
@@ -101,29 +101,29 @@ TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
 
 TEST(ExtractPackage, ZeroSizedEntryIsOneEmptyReadAndMustHaveChecksumOne) {
     Scene scene;
-    scene.run(FixturePackage{{FixtureEntry{"a", {}}.withStream({}).withCompressedSize(0).withChecksum(1)}});
+    scene.Run(FixturePackage{{FixtureEntry{"a", {}}.WithStream({}).WithCompressedSize(0).WithChecksum(1)}});
     EXPECT_EQ(scene.Host.chunks, std::vector<std::int32_t>{0});
     EXPECT_TRUE(fs::exists(scene.Work.path() / "a"));
     EXPECT_EQ(fs::file_size(scene.Work.path() / "a"), 0u);
 
     Scene failing;
-    EXPECT_THROW(failing.run(FixturePackage{{FixtureEntry{"a", {}}.withStream({}).withCompressedSize(0).withChecksum(2)}}), PackageError);
+    EXPECT_THROW(failing.Run(FixturePackage{{FixtureEntry{"a", {}}.WithStream({}).WithCompressedSize(0).WithChecksum(2)}}), PackageError);
 }
 
 TEST(ExtractPackage, CountDecidesHowManyEntriesAreRead) {
     const std::vector<FixtureEntry> three = {{"a", Text(100)}, {"b", Text(200)}, {"c", Text(300)}};
     Scene fewer;
-    fewer.run(FixturePackage{three, 2u});
-    EXPECT_EQ(fewer.workFiles(), (std::vector<std::string>{"a", "b"}));
+    fewer.Run(FixturePackage{three, 2u});
+    EXPECT_EQ(fewer.WorkFiles(), (std::vector<std::string>{"a", "b"}));
 
     Scene more;
-    EXPECT_THROW(more.run(FixturePackage{three, 4u}), PackageError);
-    EXPECT_EQ(more.workFiles(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_THROW(more.Run(FixturePackage{three, 4u}), PackageError);
+    EXPECT_EQ(more.WorkFiles(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(ExtractPackage, BytesAfterTheLastStreamAreNeverRead) {
     Scene scene;
-    scene.run(FixturePackage{{{"a", Text(1000)}}, {}, Bytes(77, 0xFF)});
+    scene.Run(FixturePackage{{{"a", Text(1000)}}, {}, Bytes(77, 0xFF)});
     EXPECT_EQ(scene.Host.maximum - scene.Host.progress, 77);
 }
 
@@ -144,12 +144,12 @@ TEST_P(ExtractDamaged, FailsWithThePackageError) {
     const DamageCase& c = GetParam();
     Scene scene;
     try {
-        scene.run(c.Package);
+        scene.Run(c.Package);
         FAIL() << "extraction succeeded";
     } catch (const PackageError& error) {
         EXPECT_FALSE(error.Reason().empty());
     }
-    EXPECT_EQ(scene.workFiles(), c.FilesAfter);
+    EXPECT_EQ(scene.WorkFiles(), c.FilesAfter);
 }
 
 const Bytes kA = Text(40000, 1);
@@ -165,17 +165,17 @@ const auto kStreamBSize = static_cast<std::int32_t>(kStreamB.size());
 INSTANTIATE_TEST_SUITE_P(
     Rows, ExtractDamaged,
     ::testing::Values(
-        DamageCase{"ChecksumMismatchOnTheSecond", {{kEntryA, kEntryB.withChecksum(12345), kEntryC}}, {"a", "b"}},
+        DamageCase{"ChecksumMismatchOnTheSecond", {{kEntryA, kEntryB.WithChecksum(12345), kEntryC}}, {"a", "b"}},
         DamageCase{"CompressedSizeShortOfTheStream",
-                   {{kEntryA, kEntryB.withCompressedSize(kStreamBSize - 9), kEntryC}},
+                   {{kEntryA, kEntryB.WithCompressedSize(kStreamBSize - 9), kEntryC}},
                    {"a", "b"}},
         DamageCase{"CompressedSizeBeyondTheStream",
-                   {{kEntryA, kEntryB.withCompressedSize(kStreamBSize + 1), kEntryC}},
+                   {{kEntryA, kEntryB.WithCompressedSize(kStreamBSize + 1), kEntryC}},
                    {"a", "b"}},
-        DamageCase{"DataFileShorterThanTheStreams", {{kEntryA, kEntryB.withCompressedSize(1 << 20)}}, {"a", "b"}},
-        DamageCase{"CorruptStream", {{kEntryA, kEntryB.withStream({0x78, 0x9c, 0x07, 0})}}, {"a", "b"}},
-        DamageCase{"NameLengthAbove80", {{kEntryA, FixtureEntry{std::string(80, 'n'), kB}.withNameLength(81)}}, {"a"}},
-        DamageCase{"NegativeCompressedSize", {{kEntryA, kEntryB.withCompressedSize(-5)}}, {"a"}},
+        DamageCase{"DataFileShorterThanTheStreams", {{kEntryA, kEntryB.WithCompressedSize(1 << 20)}}, {"a", "b"}},
+        DamageCase{"CorruptStream", {{kEntryA, kEntryB.WithStream({0x78, 0x9c, 0x07, 0})}}, {"a", "b"}},
+        DamageCase{"NameLengthAbove80", {{kEntryA, FixtureEntry{std::string(80, 'n'), kB}.WithNameLength(81)}}, {"a"}},
+        DamageCase{"NegativeCompressedSize", {{kEntryA, kEntryB.WithCompressedSize(-5)}}, {"a"}},
         DamageCase{"EmptyName", {{kEntryA, FixtureEntry{"", kB}}}, {"a"}},
         DamageCase{"ParentDirectory", {{FixtureEntry{"..", kA}}}, {}},
         DamageCase{"PathSeparator", {{kEntryA, FixtureEntry{"../escaped", kB}}}, {"a"}},
@@ -190,7 +190,7 @@ TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
     const Bytes contents = Noise(100000);
     const Bytes stream = ZlibCompress(contents);
     Scene scene;
-    EXPECT_THROW(scene.run(FixturePackage{{FixtureEntry{"big", contents}.withCompressedSize(static_cast<std::int32_t>(stream.size() / 2))}}),
+    EXPECT_THROW(scene.Run(FixturePackage{{FixtureEntry{"big", contents}.WithCompressedSize(static_cast<std::int32_t>(stream.size() / 2))}}),
                  PackageError);
     const Bytes written = ReadBytes(scene.Work.path() / "big");
     EXPECT_GT(written.size(), 0u);
@@ -203,11 +203,11 @@ TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
 TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
     const std::string name = "\x81\x5C" "x.txt";
     Scene chinese;
-    chinese.run(FixturePackage{{{name, kA}}});
-    EXPECT_EQ(chinese.workFiles(), std::vector<std::string>{name});
+    chinese.Run(FixturePackage{{{name, kA}}});
+    EXPECT_EQ(chinese.WorkFiles(), std::vector<std::string>{name});
 
     Scene western;
-    ExtractionJob job = western.job();
+    ExtractionJob job = western.Job();
     job.FileSystemCodePage = kCodePage1252;
     testing::WritePackage(western.Source.path(), FixturePackage{{{"a", kA}, {name, kB}}});
     try {
@@ -216,12 +216,12 @@ TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
     } catch (const PackageError& error) {
         EXPECT_EQ(error.EntryIndex(), 1u);
     }
-    EXPECT_EQ(western.workFiles(), std::vector<std::string>{"a"});
+    EXPECT_EQ(western.WorkFiles(), std::vector<std::string>{"a"});
 }
 
 TEST(ExtractPackage, NothingEscapesTheWorkingDirectory) {
     Scene scene;
-    EXPECT_THROW(scene.run(FixturePackage{{FixtureEntry{"../escaped", kA}}}), PackageError);
+    EXPECT_THROW(scene.Run(FixturePackage{{FixtureEntry{"../escaped", kA}}}), PackageError);
     EXPECT_FALSE(fs::exists(scene.Work.path().parent_path() / "escaped"));
 }
 
@@ -238,12 +238,12 @@ TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
     };
     for (const auto& c : cases) {
         Scene scene;
-        ExtractionJob job = scene.job();
+        ExtractionJob job = scene.Job();
         job.SilentMode = c.silent;
         job.WorkDir += '/';  // silent mode: the source directory, with its separator
         testing::WritePackage(scene.Source.path(), FixturePackage{{{c.name, kA}}});
         ExtractPackage(job, scene.Host);
-        EXPECT_EQ(scene.workFiles(), std::vector<std::string>{c.written}) << c.name;
+        EXPECT_EQ(scene.WorkFiles(), std::vector<std::string>{c.written}) << c.name;
     }
 }
 
@@ -258,7 +258,7 @@ TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
     };
     for (const auto& c : cases) {
         Scene scene;
-        ExtractionJob job = scene.job();
+        ExtractionJob job = scene.Job();
         job.SilentMode = true;
         job.WorkDir = scene.Source.path().string() + c.workDirSuffix;
         if (c.workDirSuffix == "/../") job.WorkDir += scene.Source.path().filename().string();
@@ -283,23 +283,23 @@ TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
 
 TEST(ExtractPackage, LaterEntryOfTheSameNameReplacesTheEarlier) {
     Scene scene;
-    scene.run(FixturePackage{{{"a", kA}, {"a", kB}}});
+    scene.Run(FixturePackage{{{"a", kA}, {"a", kB}}});
     EXPECT_TRUE(ReadBytes(scene.Work.path() / "a") == kB);
 }
 
 TEST(ExtractPackage, LocalNameSpellsTheOutputFile) {
     Scene scene;
-    ExtractionJob job = scene.job();
+    ExtractionJob job = scene.Job();
     job.LocalName = [](const std::string& name) { return "local-" + name; };
     testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
     ExtractPackage(job, scene.Host);
-    EXPECT_EQ(scene.workFiles(), std::vector<std::string>{"local-a"});
+    EXPECT_EQ(scene.WorkFiles(), std::vector<std::string>{"local-a"});
 }
 
 TEST(ExtractPackage, NeverReplacesWhenAskedNotTo) {
     Scene scene;
     testing::WriteBytes(scene.Work.path() / "b", Bytes{1, 2, 3});
-    ExtractionJob job = scene.job();
+    ExtractionJob job = scene.Job();
     job.ReplaceExisting = false;
     testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}, {"b", kB}}});
     EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
@@ -309,12 +309,12 @@ TEST(ExtractPackage, NeverReplacesWhenAskedNotTo) {
 TEST(ExtractPackage, FileSystemFailuresPassThrough) {
     {
         Scene scene;  // no package at all
-        EXPECT_THROW(ExtractPackage(scene.job(), scene.Host), OsError);
+        EXPECT_THROW(ExtractPackage(scene.Job(), scene.Host), OsError);
     }
     {
         Scene scene;
         testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
-        ExtractionJob job = scene.job();
+        ExtractionJob job = scene.Job();
         job.WorkDir += "/missing";
         EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
     }
@@ -324,16 +324,16 @@ TEST(ExtractPackage, GaugeRefusalAndHugeDataFileFailBeforeAnyEntry) {
     {
         Scene scene;
         scene.Host.refuseMaximum = true;
-        EXPECT_THROW(scene.run(FixturePackage{{{"a", kA}}}), std::runtime_error);
-        EXPECT_TRUE(scene.workFiles().empty());
+        EXPECT_THROW(scene.Run(FixturePackage{{{"a", kA}}}), std::runtime_error);
+        EXPECT_TRUE(scene.WorkFiles().empty());
     }
     {
         Scene scene;
         testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
         fs::resize_file(scene.Source.path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
-        EXPECT_THROW(ExtractPackage(scene.job(), scene.Host), PackageError);
+        EXPECT_THROW(ExtractPackage(scene.Job(), scene.Host), PackageError);
         EXPECT_EQ(scene.Host.maximum, -1);
-        EXPECT_TRUE(scene.workFiles().empty());
+        EXPECT_TRUE(scene.WorkFiles().empty());
     }
 }
 

@@ -135,12 +135,12 @@ TEST(LocatePackage, FindsTheFilesWhateverTheirCase) {
     WriteBytes(dir.path() / "_SETUP.Z", {2});
     WriteBytes(dir.path() / "_Setup.LIB", {3});
     WriteBytes(dir.path() / "_SETUP.LST.bak", {4});
-    const PackagePaths paths = LocatePackage(dir.withSeparator());
+    const PackagePaths paths = LocatePackage(dir.WithSeparator());
     EXPECT_EQ(paths.List, (dir.path() / "_setup.LST").string());
     EXPECT_EQ(paths.Data, (dir.path() / "_SETUP.Z").string());
     EXPECT_EQ(paths.Library, (dir.path() / "_Setup.LIB").string());
     // Missing files keep the spelling that is opened.
-    EXPECT_EQ(LocatePackage(dir.withSeparator() + "none/").List, dir.withSeparator() + "none/_Setup.Lst");
+    EXPECT_EQ(LocatePackage(dir.WithSeparator() + "none/").List, dir.WithSeparator() + "none/_Setup.Lst");
 }
 
 TEST(AsciiUpper, OnlyAsciiLettersChange) {

@@ -320,24 +320,24 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
         {"data file missing", sound(), [](const Medium& m) { fs::remove(m / "_SETUP.z"); }, {"_SETUP.z is missing"}},
         {"two checksums",
          FixturePackage{{{"a", contents},
-                         FixtureEntry{"b", contents}.withChecksum(7),
-                         FixtureEntry{"setup.exe", contents}.withChecksum(8)}},
+                         FixtureEntry{"b", contents}.WithChecksum(7),
+                         FixtureEntry{"setup.exe", contents}.WithChecksum(8)}},
          {},
          {"_SETUP.LST: entry 2 'b': the checksum does not match (list 00000007",
           "_SETUP.LST: entry 3 'setup.exe': the checksum does not match (list 00000008"}},
         {"damaged stream",
-         FixturePackage{{FixtureEntry{"setup.exe", contents}.withStream({0x78, 0x9c, 0x07, 0x00})}},
+         FixturePackage{{FixtureEntry{"setup.exe", contents}.WithStream({0x78, 0x9c, 0x07, 0x00})}},
          {},
          {"entry 1 'setup.exe': the compressed stream is damaged"}},
         {"stream cut inside its trailer",
-         FixturePackage{{FixtureEntry{"setup.exe", contents}.withStream(cutStream)}},
+         FixturePackage{{FixtureEntry{"setup.exe", contents}.WithStream(cutStream)}},
          {},
          {"entry 1 'setup.exe': its stream is cut short"}},
         {"names Setup.exe refuses",
          FixturePackage{{{"setup.exe", contents},
                          {"../evil", contents},
                          {"_SETUP.LIB", contents},
-                         FixtureEntry{std::string(90, 'x'), contents}.withNameLength(90)}},
+                         FixtureEntry{std::string(90, 'x'), contents}.WithNameLength(90)}},
          {},
          {"entry 2 '../evil': Setup.exe refuses this name: the name holds a path separator",
           "entry 3 '_SETUP.LIB': Setup.exe /S refuses this name",
@@ -369,9 +369,9 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
 TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
     const Bytes contents = testing::Text(40000);
     Medium medium(FixturePackage{{{"setup.exe", contents},
-                                  FixtureEntry{"b", contents}.withChecksum(7),
+                                  FixtureEntry{"b", contents}.WithChecksum(7),
                                   {"B", contents},
-                                  FixtureEntry{"c", contents}.withStream({0x78, 0x9c, 0x07, 0x00}),
+                                  FixtureEntry{"c", contents}.WithStream({0x78, 0x9c, 0x07, 0x00}),
                                   {"d", contents}},
                                  {},
                                  Bytes{9, 9}});
@@ -468,15 +468,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedExtractCase{"checksum",
                            FixturePackage{{FixtureEntry{"ok.txt", kDamagedContents},
-                                           FixtureEntry{"bad.txt", kDamagedContents}.withChecksum(1)}},
+                                           FixtureEntry{"bad.txt", kDamagedContents}.WithChecksum(1)}},
                            "entry 2 'bad.txt': the checksum does not match",
                            {"ok.txt"}},
         DamagedExtractCase{"stream",
-                           FixturePackage{{FixtureEntry{"bad.bin", kDamagedContents}.withStream({0x78, 0x9c, 0x07, 0x00})}},
+                           FixturePackage{{FixtureEntry{"bad.bin", kDamagedContents}.WithStream({0x78, 0x9c, 0x07, 0x00})}},
                            "entry 1 'bad.bin': the compressed stream is damaged",
                            {}},
         DamagedExtractCase{"short_data",
-                           FixturePackage{{FixtureEntry{"cut.txt", kDamagedContents}.withCompressedSize(1 << 20)}},
+                           FixturePackage{{FixtureEntry{"cut.txt", kDamagedContents}.WithCompressedSize(1 << 20)}},
                            "entry 1 'cut.txt': the data file ends inside",
                            {}},
         DamagedExtractCase{"unsafe_name",
@@ -620,7 +620,7 @@ std::vector<std::string> Completions(const std::vector<std::string>& words, cons
                                      "COMP_CWORD=$(($# - 1)) && _vxpack && printf '%s\\n' \"${COMPREPLY[@]}\"",
                                      VXPACK_SOURCE_DIR "/vxpack.bash-completion", cwd.string()};
     args.insert(args.end(), words.begin(), words.end());
-    const Outcome outcome = Running(args, "bash").finish();
+    const Outcome outcome = Running(args, "bash").Finish();
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     std::vector<std::string> offered;
     for (std::size_t start = 0, end; (end = outcome.out.find('\n', start)) != std::string::npos; start = end + 1)
@@ -717,7 +717,7 @@ TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
 TEST(VxpackManual, FormatsWithoutWarnings) {
     if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed (groff-base)";
     const Outcome formatted =
-        Running({"-man", "-ww", "-z", "-Tutf8", VXPACK_SOURCE_DIR "/vxpack.1"}, "groff").finish();
+        Running({"-man", "-ww", "-z", "-Tutf8", VXPACK_SOURCE_DIR "/vxpack.1"}, "groff").Finish();
     EXPECT_EQ(formatted.code, 0);
     EXPECT_EQ(formatted.err, "");
 }
@@ -729,7 +729,7 @@ TEST(VxpackInstall, InstallsTheManualAndTheCompletionWithTheProgram) {
     const Outcome installed = Running({"--install", VX_BINARY_DIR, "--prefix", prefix.path().string(),
                                        "--component", "vxpack"},
                                       VX_CMAKE_COMMAND)
-                                  .finish();
+                                  .Finish();
     ASSERT_EQ(installed.code, 0) << installed.err;
     EXPECT_EQ(ReadBytes(prefix.path() / "bin" / "vxpack"), ReadBytes(VXPACK_PROGRAM));
     EXPECT_EQ(ReadBytes(prefix.path() / "share" / "man" / "man1" / "vxpack.1"),
@@ -768,11 +768,11 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
         Running create({"create", in.path().string(), dist.string(), "--title", "T", "-q"});
         const auto temporary = [&] { return Snapshot(dist).size() > before.size(); };
         WaitForFile(temporary);
-        kill(create.pid(), SIGSTOP);
+        kill(create.Pid(), SIGSTOP);
         EXPECT_TRUE(temporary()) << signal;  // its temporary data file
-        kill(create.pid(), signal);
-        kill(create.pid(), SIGCONT);
-        const Outcome created = create.finish();
+        kill(create.Pid(), signal);
+        kill(create.Pid(), SIGCONT);
+        const Outcome created = create.Finish();
         EXPECT_EQ(created.code, 130) << signal << ": " << created.err;
         EXPECT_TRUE(Has(created.err, "interrupted")) << created.err;
         EXPECT_EQ(Snapshot(dist), before) << signal;
@@ -788,11 +788,11 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
         };
         Running extract({"extract", pkgDir.path().string(), "-d", out.string()});
         WaitForFile(writing);
-        kill(extract.pid(), SIGSTOP);
+        kill(extract.Pid(), SIGSTOP);
         EXPECT_TRUE(writing());
-        kill(extract.pid(), signal);
-        kill(extract.pid(), SIGCONT);
-        const Outcome extracted = extract.finish();
+        kill(extract.Pid(), signal);
+        kill(extract.Pid(), SIGCONT);
+        const Outcome extracted = extract.Finish();
         EXPECT_EQ(extracted.code, 130) << signal << ": " << extracted.err;
         // Only the file complete and verified before the signal is left.
         EXPECT_EQ(Snapshot(out), (std::map<std::string, Bytes>{{"small", testing::Text(100)}})) << signal;

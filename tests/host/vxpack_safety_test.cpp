@@ -166,7 +166,7 @@ std::vector<std::string> MountNamespace() {
         std::vector<std::string> probe(ns.begin() + 1, ns.end());
         probe.insert(probe.end(),
                      {"sh", "-c", "mount -t tmpfs -o size=64k vx-probe \"$0\"", mountPoint.path().string()});
-        if (testing::Running(probe, "unshare").finish().code == 0) return ns;
+        if (testing::Running(probe, "unshare").Finish().code == 0) return ns;
     }
     return {};
 }
@@ -190,7 +190,7 @@ TEST(VxpackSafety, DiskFullLeavesNoPartOfTheFailedEntry) {
                              "mount -t tmpfs -o size=1m vx-small-disk \"$1\" || exit 99; "
                              "\"$2\" extract \"$3\" -d \"$1/out\" -q; echo \"exit $?\"; ls -A \"$1/out\"",
                              "sh", disk.string(), VXPACK_PROGRAM, work.path().string()});
-    const Outcome outcome = testing::Running(args, "unshare").finish();
+    const Outcome outcome = testing::Running(args, "unshare").Finish();
     ASSERT_NE(outcome.code, 99) << outcome.err;
     EXPECT_EQ(outcome.out, "exit 3\nsmall.txt\n") << outcome.err;
     EXPECT_TRUE(Has(outcome.err, "No space left on device") || Has(outcome.err, "no space left on device"))
@@ -208,8 +208,8 @@ struct DamagedMedium {
         for (unsigned i = 0; i < 8; ++i) Contents.push_back(testing::Text(3000 + 500 * i, i + 1));
         std::vector<FixtureEntry> entries;
         for (unsigned i = 0; i < 8; ++i) entries.push_back(FixtureEntry{"f" + std::to_string(i + 1), Contents[i]});
-        entries[1] = entries[1].withChecksum(5);
-        entries[3] = entries[3].withStream({0x78, 0x9c, 0x07, 0x00});
+        entries[1] = entries[1].WithChecksum(5);
+        entries[3] = entries[3].WithStream({0x78, 0x9c, 0x07, 0x00});
         testing::WritePackage(Dir.path(), FixturePackage{entries});
         WriteBytes(Dir.path() / "Setup.exe", testing::PeProgram());
         Bytes start;
@@ -267,7 +267,7 @@ TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
          {"a", "b"},
          {"the list file ends before entries 3\xE2\x80\x93" "5 (it declares 5 entries)"}},
         {"negative size",
-         FixturePackage{{{"a", a}, FixtureEntry{"n", b}.withCompressedSize(-1), {"b", b}, {"c", a}}},
+         FixturePackage{{{"a", a}, FixtureEntry{"n", b}.WithCompressedSize(-1), {"b", b}, {"c", a}}},
          {"a"},
          {"entry 2 'n': the compressed size 4294967295 is negative",
           "entries 3\xE2\x80\x93" "4 cannot be found in the data file"}},
@@ -355,7 +355,7 @@ struct MediumInputs {
         WriteBytes(Art.path() / "splash.bmp", testing::Bitmap(427, 273));
         WriteBytes(Art.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
     }
-    std::vector<std::string> create(const fs::path& out, bool splash) const {
+    std::vector<std::string> Create(const fs::path& out, bool splash) const {
         std::vector<std::string> args = {"create", Dir.path().string(), out.string(), "--title", "T "};
         if (splash) {
             args.insert(args.end(), {"--splash", (Art.path() / "splash.bmp").string(), "--splash16",
@@ -372,12 +372,12 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
     for (const char* folder : {"Setup.bmp", "_setup.lst", "setup16.BMP"}) {
         TempDir work;
         const fs::path out = work.path() / "dist";
-        ASSERT_EQ(Vxpack(inputs.create(out, false)).code, 0);
+        ASSERT_EQ(Vxpack(inputs.Create(out, false)).code, 0);
         WriteBytes(inputs.Dir.path() / "new.txt", testing::Text(900, 5));
         fs::create_directory(out / folder);
         WriteBytes(out / folder / "inside", {1});
         const auto before = Snapshot(out);
-        const Outcome created = Vxpack(inputs.create(out, std::string(folder) == "Setup.bmp"));
+        const Outcome created = Vxpack(inputs.Create(out, std::string(folder) == "Setup.bmp"));
         EXPECT_EQ(created.code, 3) << folder << ": " << created.err;
         EXPECT_TRUE(Has(created.err, "is a folder")) << folder << ": " << created.err;
         EXPECT_EQ(Snapshot(out), before) << folder;
@@ -391,7 +391,7 @@ TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
     MediumInputs inputs;
     TempDir work;
     const fs::path out = work.path() / "dist";
-    ASSERT_EQ(Vxpack(inputs.create(out, true)).code, 0);
+    ASSERT_EQ(Vxpack(inputs.Create(out, true)).code, 0);
     fs::rename(out / "Setup16.bmp", out / "setup16.BMP");  // as another tool might have spelt it
     const std::string leftover = "._SETUP.z.vxpack-999999.tmp";
     WriteBytes(out / leftover, testing::Text(4000));
@@ -403,7 +403,7 @@ TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
     EXPECT_EQ(strict.code, 2);
     EXPECT_TRUE(Has(strict.err, "damaged (--strict): '" + leftover + "'")) << strict.err;
 
-    const Outcome created = Vxpack(inputs.create(out, false));
+    const Outcome created = Vxpack(inputs.Create(out, false));
     ASSERT_EQ(created.code, 0) << created.err;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
@@ -446,7 +446,7 @@ TEST(VxpackSafety, CreateAndListShowTheEndUsersWait) {
     MediumInputs inputs;
     TempDir work;
     const fs::path out = work.path() / "dist";
-    const Outcome created = Vxpack(inputs.create(out, false));
+    const Outcome created = Vxpack(inputs.Create(out, false));
     ASSERT_EQ(created.code, 0) << created.err;
     EXPECT_TRUE(Has(created.err, "the end user waits about 2 seconds at the progress window")) << created.err;
     EXPECT_TRUE(Has(Vxpack({"list", out.string()}).out, "the end user waits about 2 seconds")) << created.err;

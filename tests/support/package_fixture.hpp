@@ -64,10 +64,10 @@ struct FixtureEntry {
     std::optional<std::uint32_t> checksum;
     std::optional<std::uint8_t> nameLength;
 
-    FixtureEntry withStream(Bytes value) const { auto e = *this; e.stream = std::move(value); return e; }
-    FixtureEntry withCompressedSize(std::int32_t value) const { auto e = *this; e.compressedSize = value; return e; }
-    FixtureEntry withChecksum(std::uint32_t value) const { auto e = *this; e.checksum = value; return e; }
-    FixtureEntry withNameLength(std::uint8_t value) const { auto e = *this; e.nameLength = value; return e; }
+    FixtureEntry WithStream(Bytes value) const { auto e = *this; e.stream = std::move(value); return e; }
+    FixtureEntry WithCompressedSize(std::int32_t value) const { auto e = *this; e.compressedSize = value; return e; }
+    FixtureEntry WithChecksum(std::uint32_t value) const { auto e = *this; e.checksum = value; return e; }
+    FixtureEntry WithNameLength(std::uint8_t value) const { auto e = *this; e.nameLength = value; return e; }
 };
 
 struct FixturePackage {

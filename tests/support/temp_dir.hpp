@@ -27,7 +27,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
     // The path as the file layer takes it, with a trailing separator.
-    std::string withSeparator() const { return (path_ / "").string(); }
+    std::string WithSeparator() const { return (path_ / "").string(); }
 
 private:
     std::filesystem::path path_;
