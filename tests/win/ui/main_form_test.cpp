@@ -146,7 +146,7 @@ public:
     WorkArea(const WorkArea&) = delete;
     WorkArea& operator=(const WorkArea&) = delete;
     ~WorkArea() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved_, 0); }
-    bool set() const { return set_; }
+    bool Taken() const { return set_; }
 
 private:
     RECT saved_{};
@@ -169,7 +169,7 @@ TEST(MainForm, SplashPlacementKeepsClearOfTheTaskbar) {
     };
     for (const Case& c : cases) {
         WorkArea area(c.Area);
-        ASSERT_TRUE(area.set()) << c.Taskbar;
+        ASSERT_TRUE(area.Taken()) << c.Taskbar;
         RECT reported{};
         ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &reported, 0));
         ASSERT_EQ(reported.bottom, c.Area.bottom) << c.Taskbar << ": the work area was not taken";
