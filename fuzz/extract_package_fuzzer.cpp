@@ -61,13 +61,13 @@ std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
 }
 
 struct FuzzInput {
-    bool silentMode = false;
-    bool neverReplace = false;
-    bool occupiedWork = false;
-    bool workIsSource = false;
-    int diskFullAfter = 0;  // log2 of the bytes that fit, 0: no limit
-    bool namesAsTheyAre = false;
-    std::string list, library, data;
+    bool SilentMode = false;
+    bool NeverReplace = false;
+    bool OccupiedWork = false;
+    bool WorkIsSource = false;
+    int DiskFullAfter = 0;  // log2 of the bytes that fit, 0: no limit
+    bool NamesAsTheyAre = false;
+    std::string List, Library, data;
 };
 
 FuzzInput Split(const std::uint8_t* bytes, std::size_t size) {
@@ -83,14 +83,14 @@ FuzzInput Split(const std::uint8_t* bytes, std::size_t size) {
     const auto byteAt = [&header](std::size_t at) -> std::size_t {
         return at < header.size() ? static_cast<unsigned char>(header[at]) : 0;
     };
-    input.silentMode = byteAt(0) & 1;
-    input.neverReplace = byteAt(0) & 2;
-    input.occupiedWork = byteAt(0) & 4;
-    input.workIsSource = byteAt(0) & 8;
-    if (const std::size_t n = byteAt(0) >> 4 & 7; n != 0) input.diskFullAfter = 2 * static_cast<int>(n) + 2;
-    input.namesAsTheyAre = byteAt(0) & 0x80;
-    input.list = take(byteAt(1) | byteAt(2) << 8);
-    input.library = take(byteAt(3) | byteAt(4) << 8);
+    input.SilentMode = byteAt(0) & 1;
+    input.NeverReplace = byteAt(0) & 2;
+    input.OccupiedWork = byteAt(0) & 4;
+    input.WorkIsSource = byteAt(0) & 8;
+    if (const std::size_t n = byteAt(0) >> 4 & 7; n != 0) input.DiskFullAfter = 2 * static_cast<int>(n) + 2;
+    input.NamesAsTheyAre = byteAt(0) & 0x80;
+    input.List = take(byteAt(1) | byteAt(2) << 8);
+    input.Library = take(byteAt(3) | byteAt(4) << 8);
     input.data = std::string(rest);
     return input;
 }
@@ -98,15 +98,15 @@ FuzzInput Split(const std::uint8_t* bytes, std::size_t size) {
 // The list as read here, independently of the package core: the entries
 // present, at most as many as the count declares.
 struct Listed {
-    std::string name;  // as the output file is named, "VX" included
-    std::int32_t compressedSize;
-    std::uint32_t checksum;
-    bool nameLengthValid;
+    std::string Name;  // as the output file is named, "VX" included
+    std::int32_t CompressedSize;
+    std::uint32_t Checksum;
+    bool NameLengthValid;
 };
 
 std::vector<Listed> ReadList(const FuzzInput& input) {
     std::vector<Listed> entries;
-    const std::string& list = input.list;
+    const std::string& list = input.List;
     if (list.size() < 4) return entries;
     const std::uint32_t count = LittleEndian32(list, list.size() - 4);
     for (std::size_t at = 0; entries.size() < count && at + 89 <= list.size(); at += 93) {
@@ -114,7 +114,7 @@ std::vector<Listed> ReadList(const FuzzInput& input) {
         Listed entry{list.substr(at + 1, std::min<std::size_t>(length, 80)),
                      static_cast<std::int32_t>(LittleEndian32(list, at + 81)), LittleEndian32(list, at + 85),
                      length <= 80};
-        if (input.silentMode && vx::AsciiUpper(entry.name) == "SETUP.EXE") entry.name = "VX" + entry.name;
+        if (input.SilentMode && vx::AsciiUpper(entry.Name) == "SETUP.EXE") entry.Name = "VX" + entry.Name;
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -165,29 +165,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     memory::Reset();
     memory::MakeDirectory("/source");
     memory::MakeDirectory("/work");
-    const std::string workKey = input.workIsSource ? "source" : "work";
+    const std::string workKey = input.WorkIsSource ? "source" : "work";
     const std::string work = "/" + workKey;
-    memory::WriteFile("/source/_SETUP.LST", input.list);
-    memory::WriteFile("/source/_SETUP.LIB", input.library);
+    memory::WriteFile("/source/_SETUP.LST", input.List);
+    memory::WriteFile("/source/_SETUP.LIB", input.Library);
     memory::WriteFile("/source/_SETUP.z", input.data);
-    if (input.occupiedWork) {
+    if (input.OccupiedWork) {
         memory::WriteFile(work + "/keep.txt", "was here before");
         memory::MakeDirectory(work + "/sub");
         memory::WriteFile(work + "/sub/inner", "inside a folder");
     }
     const Snapshot before = memory::TakeSnapshot();
-    if (input.diskFullAfter != 0) memory::LimitWrites(std::uint64_t{1} << input.diskFullAfter);
+    if (input.DiskFullAfter != 0) memory::LimitWrites(std::uint64_t{1} << input.DiskFullAfter);
 
     vx::ExtractionJob job;
     job.SourceDir = "/source/";
     job.WorkDir = work;
-    job.SilentMode = input.silentMode;
-    job.ReplaceExisting = !input.neverReplace;
+    job.SilentMode = input.SilentMode;
+    job.ReplaceExisting = !input.NeverReplace;
     std::set<std::string> namesUsed;
     // The name rule runs before a name reaches the file system; the local
     // spelling sees every name that gets that far. Names that go as they
     // are get there unseen: the files written are looked at instead.
-    if (!input.namesAsTheyAre) {
+    if (!input.NamesAsTheyAre) {
         job.LocalName = [&namesUsed](const std::string& name) {
             if (!vx::UnsafeNameReason(name).empty()) Fault("an unsafe name reached the file system: " + name);
             namesUsed.insert(name);
@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const Snapshot after = memory::TakeSnapshot();
     const std::vector<Listed> listed = ReadList(input);
     std::set<std::string> listedNames;
-    for (const Listed& entry : listed) listedNames.insert(entry.name);
+    for (const Listed& entry : listed) listedNames.insert(entry.Name);
     const std::set<std::string> packageFiles = {"source/_SETUP.LST", "source/_SETUP.LIB", "source/_SETUP.z"};
 
     for (const auto& [path, node] : after) {
@@ -228,11 +228,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         if (unchanged) continue;
         if (node.kind != Node::Kind::File) Fault("the extraction made a non-file: " + path);
-        if (input.namesAsTheyAre && !vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
+        if (input.NamesAsTheyAre && !vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
             Fault("an unsafe name reached the file system: " + name);
-        if ((!input.namesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
+        if ((!input.NamesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
             Fault("a file no entry names was written: " + path);
-        if (old != before.end() && input.neverReplace) Fault("an existing file was replaced: " + path);
+        if (old != before.end() && input.NeverReplace) Fault("an existing file was replaced: " + path);
     }
     for (const auto& [path, node] : before) {
         if (after.count(path) == 0) Fault("something that was there before is gone: " + path);
@@ -242,17 +242,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::map<std::string, std::uint32_t> expected;  // the last entry of a name wins
         std::int64_t streamBytes = 0;
         for (const Listed& entry : listed) {
-            if (!entry.nameLengthValid || entry.compressedSize < 0) Fault("a refused entry was extracted");
-            expected[entry.name] = entry.checksum;
-            streamBytes += entry.compressedSize;
+            if (!entry.NameLengthValid || entry.CompressedSize < 0) Fault("a refused entry was extracted");
+            expected[entry.Name] = entry.Checksum;
+            streamBytes += entry.CompressedSize;
         }
-        if (listed.size() != LittleEndian32(input.list, input.list.size() - 4))
+        if (listed.size() != LittleEndian32(input.List, input.List.size() - 4))
             Fault("the loop succeeded on a list shorter than its count");
         for (const auto& [name, checksum] : expected) {
             const auto file = after.find(workKey + "/" + name);
             if (file == after.end() || file->second.kind != Node::Kind::File)
                 Fault("a listed file is missing: " + name);
-            if (AdlerOf(file->second.contents) != checksum) Fault("a file does not match its checksum: " + name);
+            if (AdlerOf(file->second.Contents) != checksum) Fault("a file does not match its checksum: " + name);
         }
         if (host.bytesRead != streamBytes) Fault("the gauge did not advance by the sizes of the streams");
         if (host.maximum != static_cast<std::int64_t>(input.data.size()))

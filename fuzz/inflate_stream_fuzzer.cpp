@@ -59,10 +59,10 @@ private:
 constexpr std::size_t kOutputCap = 1 << 20;
 
 struct Reference {
-    int result;                  // of the one inflate call
-    bool inputLeft;              // bytes after the stream's end
-    const std::uint8_t* output;  // valid until the next input
-    std::size_t outputSize;
+    int Result;                  // of the one inflate call
+    bool InputLeft;              // bytes after the stream's end
+    const std::uint8_t* Output;  // valid until the next input
+    std::size_t OutputSize;
 };
 
 Reference InflateAtOnce(const std::uint8_t* data, std::size_t size) {
@@ -74,7 +74,7 @@ Reference InflateAtOnce(const std::uint8_t* data, std::size_t size) {
     stream.next_out = buffer.data();
     stream.avail_out = static_cast<uInt>(buffer.size());
     Reference reference{inflate(&stream, Z_FINISH), false, buffer.data(), stream.total_out};
-    reference.inputLeft = stream.avail_in != 0;
+    reference.InputLeft = stream.avail_in != 0;
     inflateEnd(&stream);
     return reference;
 }
@@ -157,20 +157,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     if (allocator.ranDry()) return 0;
     const Reference reference = InflateAtOnce(stream, streamSize);
-    if (reference.outputSize > kOutputCap) return 0;  // InflateStream stopped at the cap first
-    if (written.size() > reference.outputSize || !std::equal(written.begin(), written.end(), reference.output))
+    if (reference.OutputSize > kOutputCap) return 0;  // InflateStream stopped at the cap first
+    if (written.size() > reference.OutputSize || !std::equal(written.begin(), written.end(), reference.Output))
         Fault("the bytes handed out are not what zlib makes of the stream");
     if (streamSize == 0) {
         if (!result || writes != 0 || checksum != 1) Fault("an empty input is not an empty success");
-    } else if (reference.result == Z_STREAM_END && !reference.inputLeft) {
+    } else if (reference.Result == Z_STREAM_END && !reference.InputLeft) {
         if (!result) Fault("a complete stream failed");
-        if (written.size() != reference.outputSize) Fault("a complete stream lost bytes");
-    } else if (reference.result == Z_STREAM_END) {
+        if (written.size() != reference.OutputSize) Fault("a complete stream lost bytes");
+    } else if (reference.Result == Z_STREAM_END) {
         if (result) Fault("input after the stream's end was taken as success");
-    } else if (reference.result == Z_BUF_ERROR) {
+    } else if (reference.Result == Z_BUF_ERROR) {
         if (!result) Fault("a stream cut short did not end as the input ran out");
     } else if (result) {
-        Fault("a damaged stream succeeded (zlib says " + std::to_string(reference.result) + ")");
+        Fault("a damaged stream succeeded (zlib says " + std::to_string(reference.Result) + ")");
     }
     return 0;
 }

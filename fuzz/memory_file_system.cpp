@@ -20,26 +20,26 @@ namespace fuzz::memory {
 namespace {
 
 struct MemoryNode {
-    bool directory = false;
-    std::string contents;
-    std::map<std::string, std::shared_ptr<MemoryNode>> children;
-    std::weak_ptr<MemoryNode> parent;  // empty for the root
+    bool Directory = false;
+    std::string Contents;
+    std::map<std::string, std::shared_ptr<MemoryNode>> Children;
+    std::weak_ptr<MemoryNode> Parent;  // empty for the root
 };
 
 struct OpenFile {
-    std::shared_ptr<MemoryNode> node;
-    std::uint64_t position = 0;
-    bool writable = false;
+    std::shared_ptr<MemoryNode> Node;
+    std::uint64_t Position = 0;
+    bool Writable = false;
 };
 
 // The longest name of one path component, as on Linux.
 constexpr std::size_t kNameMax = 255;
 
 struct State {
-    std::shared_ptr<MemoryNode> root = std::make_shared<MemoryNode>(MemoryNode{true, {}, {}, {}});
+    std::shared_ptr<MemoryNode> Root = std::make_shared<MemoryNode>(MemoryNode{true, {}, {}, {}});
     // Indexed by handle; the lowest free slot is reused, as descriptors are.
-    std::vector<std::optional<OpenFile>> open;
-    std::optional<std::uint64_t> writesLeft;
+    std::vector<std::optional<OpenFile>> Open;
+    std::optional<std::uint64_t> WritesLeft;
 };
 
 State& Memory() {
@@ -60,17 +60,17 @@ State& Memory() {
 // entry named, or null when only the last component is missing, and
 // parent and leaf say where it would be created.
 struct Resolved {
-    int error = 0;
-    std::shared_ptr<MemoryNode> node;
-    std::shared_ptr<MemoryNode> parent;
-    std::string leaf;
-    bool trailingSlash = false;
+    int Error = 0;
+    std::shared_ptr<MemoryNode> Node;
+    std::shared_ptr<MemoryNode> Parent;
+    std::string Leaf;
+    bool TrailingSlash = false;
 };
 
 Resolved Resolve(const std::string& path) {
     Resolved result;
     if (path.empty()) {
-        result.error = ENOENT;
+        result.Error = ENOENT;
         return result;
     }
     std::vector<std::string> parts;
@@ -79,55 +79,55 @@ Resolved Resolve(const std::string& path) {
         if (end > at) parts.push_back(path.substr(at, end - at));
         at = end + 1;
     }
-    result.trailingSlash = path.back() == '/';
+    result.TrailingSlash = path.back() == '/';
     // Relative paths start at the root: the fuzzers' working folder.
-    std::shared_ptr<MemoryNode> dir = Memory().root;
+    std::shared_ptr<MemoryNode> dir = Memory().Root;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         const bool last = i + 1 == parts.size();
         if (part.size() > kNameMax) {
-            result.error = ENAMETOOLONG;
+            result.Error = ENAMETOOLONG;
             return result;
         }
         if (part == ".") continue;
         if (part == "..") {
-            if (auto up = dir->parent.lock()) dir = std::move(up);
+            if (auto up = dir->Parent.lock()) dir = std::move(up);
             continue;
         }
-        const auto child = dir->children.find(part);
-        if (child == dir->children.end()) {
+        const auto child = dir->Children.find(part);
+        if (child == dir->Children.end()) {
             if (!last) {
-                result.error = ENOENT;
+                result.Error = ENOENT;
                 return result;
             }
-            result.parent = dir;
-            result.leaf = part;
+            result.Parent = dir;
+            result.Leaf = part;
             return result;
         }
         if (last) {
-            result.node = child->second;
-            if (result.trailingSlash && !result.node->directory) result.error = ENOTDIR;
+            result.Node = child->second;
+            if (result.TrailingSlash && !result.Node->Directory) result.Error = ENOTDIR;
             return result;
         }
-        if (!child->second->directory) {
-            result.error = ENOTDIR;
+        if (!child->second->Directory) {
+            result.Error = ENOTDIR;
             return result;
         }
         dir = child->second;
     }
     // The path ended at a folder: "/", ".", "..", "a/.".
-    result.node = dir;
+    result.Node = dir;
     return result;
 }
 
 std::shared_ptr<MemoryNode> CreateIn(const Resolved& where, bool directory) {
-    auto node = std::make_shared<MemoryNode>(MemoryNode{directory, {}, {}, where.parent});
-    where.parent->children.emplace(where.leaf, node);
+    auto node = std::make_shared<MemoryNode>(MemoryNode{directory, {}, {}, where.Parent});
+    where.Parent->Children.emplace(where.Leaf, node);
     return node;
 }
 
 std::intptr_t AddOpenFile(std::shared_ptr<MemoryNode> node, bool writable) {
-    auto& open = Memory().open;
+    auto& open = Memory().Open;
     auto slot = std::find_if(open.begin(), open.end(), [](const auto& file) { return !file.has_value(); });
     if (slot == open.end()) slot = open.insert(open.end(), std::nullopt);
     slot->emplace(OpenFile{std::move(node), 0, writable});
@@ -135,22 +135,22 @@ std::intptr_t AddOpenFile(std::shared_ptr<MemoryNode> node, bool writable) {
 }
 
 OpenFile& OpenFileAt(std::intptr_t handle, const std::string& path) {
-    auto& open = Memory().open;
+    auto& open = Memory().Open;
     if (handle < 0 || static_cast<std::size_t>(handle) >= open.size() || !open[static_cast<std::size_t>(handle)])
         Raise("no open file for", path, EBADF);
     return *open[static_cast<std::size_t>(handle)];
 }
 
 void Release(std::intptr_t handle) {
-    auto& open = Memory().open;
+    auto& open = Memory().Open;
     if (handle >= 0 && static_cast<std::size_t>(handle) < open.size()) open[static_cast<std::size_t>(handle)].reset();
 }
 
 void SnapshotInto(Snapshot& snapshot, const MemoryNode& dir, const std::string& prefix) {
-    for (const auto& [name, child] : dir.children) {
+    for (const auto& [name, child] : dir.Children) {
         const std::string path = prefix + name;
-        snapshot.emplace(path, Node{child->directory ? Node::Kind::Directory : Node::Kind::File, child->contents});
-        if (child->directory) SnapshotInto(snapshot, *child, path + "/");
+        snapshot.emplace(path, Node{child->Directory ? Node::Kind::Directory : Node::Kind::File, child->Contents});
+        if (child->Directory) SnapshotInto(snapshot, *child, path + "/");
     }
 }
 
@@ -160,27 +160,27 @@ void Reset() { Memory() = State{}; }
 
 void MakeDirectory(const std::string& path) {
     const Resolved where = Resolve(path);
-    if (where.error != 0 || where.node) SetupFailed("cannot make the folder " + path);
+    if (where.Error != 0 || where.Node) SetupFailed("cannot make the folder " + path);
     CreateIn(where, true);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     const Resolved where = Resolve(path);
-    if (where.error != 0 || where.trailingSlash || (where.node && where.node->directory))
+    if (where.Error != 0 || where.TrailingSlash || (where.Node && where.Node->Directory))
         SetupFailed("cannot write the file " + path);
-    (where.node ? where.node : CreateIn(where, false))->contents = bytes;
+    (where.Node ? where.Node : CreateIn(where, false))->Contents = bytes;
 }
 
 Snapshot TakeSnapshot() {
     Snapshot snapshot;
-    SnapshotInto(snapshot, *Memory().root, "");
+    SnapshotInto(snapshot, *Memory().Root, "");
     return snapshot;
 }
 
-void LimitWrites(std::uint64_t bytes) { Memory().writesLeft = bytes; }
+void LimitWrites(std::uint64_t bytes) { Memory().WritesLeft = bytes; }
 
 std::size_t OpenFileCount() {
-    const auto& open = Memory().open;
+    const auto& open = Memory().Open;
     return static_cast<std::size_t>(std::count_if(open.begin(), open.end(), [](const auto& f) { return f.has_value(); }));
 }
 
@@ -193,14 +193,14 @@ namespace {
 // open(2) with O_CREAT, O_TRUNC and, for a file that must be new, O_EXCL.
 std::shared_ptr<fuzz::memory::MemoryNode> NodeForWriting(const std::string& path, bool mustBeNew) {
     const Resolved where = fuzz::memory::Resolve(path);
-    if (where.error != 0) fuzz::memory::Raise("cannot create", path, where.error);
-    if (where.node) {
+    if (where.Error != 0) fuzz::memory::Raise("cannot create", path, where.Error);
+    if (where.Node) {
         if (mustBeNew) fuzz::memory::Raise("cannot create", path, EEXIST);
-        if (where.node->directory) fuzz::memory::Raise("cannot create", path, EISDIR);
-        where.node->contents.clear();
-        return where.node;
+        if (where.Node->Directory) fuzz::memory::Raise("cannot create", path, EISDIR);
+        where.Node->Contents.clear();
+        return where.Node;
     }
-    if (where.trailingSlash) fuzz::memory::Raise("cannot create", path, EISDIR);
+    if (where.TrailingSlash) fuzz::memory::Raise("cannot create", path, EISDIR);
     return fuzz::memory::CreateIn(where, false);
 }
 
@@ -208,10 +208,10 @@ std::shared_ptr<fuzz::memory::MemoryNode> NodeForWriting(const std::string& path
 
 File File::OpenForReading(const std::string& path) {
     const Resolved where = fuzz::memory::Resolve(path);
-    if (where.error != 0) fuzz::memory::Raise("cannot open", path, where.error);
-    if (!where.node) fuzz::memory::Raise("cannot open", path, ENOENT);
-    if (where.node->directory) fuzz::memory::Raise("cannot open", path, EISDIR);
-    return File(fuzz::memory::AddOpenFile(where.node, false), path);
+    if (where.Error != 0) fuzz::memory::Raise("cannot open", path, where.Error);
+    if (!where.Node) fuzz::memory::Raise("cannot open", path, ENOENT);
+    if (where.Node->Directory) fuzz::memory::Raise("cannot open", path, EISDIR);
+    return File(fuzz::memory::AddOpenFile(where.Node, false), path);
 }
 
 File File::CreateForWriting(const std::string& path) {
@@ -224,14 +224,14 @@ File File::CreateNew(const std::string& path) {
 
 void SystemHandle::CloseQuietly(Value value) noexcept { fuzz::memory::Release(value); }
 
-std::uint64_t File::size() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).node->contents.size(); }
+std::uint64_t File::size() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).Node->Contents.size(); }
 
-std::uint64_t File::Position() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).position; }
+std::uint64_t File::Position() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).Position; }
 
 void File::Seek(std::int64_t position) {
     fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
     if (position < 0) fuzz::memory::Raise("cannot position before the start of", path_, EINVAL);
-    file.position = static_cast<std::uint64_t>(position);
+    file.Position = static_cast<std::uint64_t>(position);
 }
 
 void File::Skip(std::int64_t distance) {
@@ -241,24 +241,24 @@ void File::Skip(std::int64_t distance) {
 
 std::size_t File::ReadSome(void* buffer, std::size_t count) {
     fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
-    if (file.writable) fuzz::memory::Raise("cannot read", path_, EBADF);
-    const std::string& contents = file.node->contents;
-    if (file.position >= contents.size()) return 0;
-    const std::size_t got = std::min<std::size_t>(count, contents.size() - file.position);
-    std::memcpy(buffer, contents.data() + file.position, got);
-    file.position += got;
+    if (file.Writable) fuzz::memory::Raise("cannot read", path_, EBADF);
+    const std::string& contents = file.Node->Contents;
+    if (file.Position >= contents.size()) return 0;
+    const std::size_t got = std::min<std::size_t>(count, contents.size() - file.Position);
+    std::memcpy(buffer, contents.data() + file.Position, got);
+    file.Position += got;
     return got;
 }
 
 void File::WriteExact(const void* buffer, std::size_t count) {
     fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
-    if (!file.writable) fuzz::memory::Raise("cannot write", path_, EBADF);
-    std::optional<std::uint64_t>& left = fuzz::memory::Memory().writesLeft;
+    if (!file.Writable) fuzz::memory::Raise("cannot write", path_, EBADF);
+    std::optional<std::uint64_t>& left = fuzz::memory::Memory().WritesLeft;
     const std::size_t fits = left ? static_cast<std::size_t>(std::min<std::uint64_t>(count, *left)) : count;
-    std::string& contents = file.node->contents;
-    if (contents.size() < file.position + fits) contents.resize(file.position + fits, '\0');
-    std::memcpy(contents.data() + file.position, buffer, fits);
-    file.position += fits;
+    std::string& contents = file.Node->Contents;
+    if (contents.size() < file.Position + fits) contents.resize(file.Position + fits, '\0');
+    std::memcpy(contents.data() + file.Position, buffer, fits);
+    file.Position += fits;
     if (left) *left -= fits;
     if (fits < count) fuzz::memory::Raise("cannot write", path_, ENOSPC);
 }
@@ -271,14 +271,14 @@ void File::Close() {
 bool NameTheSameFile(const std::string& first, const std::string& second) {
     const Resolved a = fuzz::memory::Resolve(first);
     const Resolved b = fuzz::memory::Resolve(second);
-    return a.error == 0 && b.error == 0 && a.node && a.node == b.node;
+    return a.Error == 0 && b.Error == 0 && a.Node && a.Node == b.Node;
 }
 
 std::vector<std::string> DirectoryEntryNames(const std::string& dir) {
     std::vector<std::string> names;
     const Resolved where = fuzz::memory::Resolve(dir.empty() ? "." : dir);
-    if (where.error != 0 || !where.node || !where.node->directory) return names;
-    for (const auto& [name, child] : where.node->children) names.push_back(name);
+    if (where.Error != 0 || !where.Node || !where.Node->Directory) return names;
+    for (const auto& [name, child] : where.Node->Children) names.push_back(name);
     return names;
 }
 

@@ -58,14 +58,14 @@ namespace {
 // The lead bytes of each code page as the system's tables give them
 // (IsDBCSLeadByteEx), written out here rather than taken from the module.
 struct CodePageCase {
-    const char* name;
-    const char* converterName;  // the C library's name for it (iconv)
-    const vx::CodePage* module;
-    std::vector<std::pair<unsigned, unsigned>> leadRanges;
-    std::vector<unsigned char> leads;  // every lead byte, in order
+    const char* Name;
+    const char* ConverterName;  // the C library's name for it (iconv)
+    const vx::CodePage* Module;
+    std::vector<std::pair<unsigned, unsigned>> LeadRanges;
+    std::vector<unsigned char> Leads;  // every lead byte, in order
 
     bool IsLead(unsigned char byte) const {
-        for (const auto& [first, last] : leadRanges) {
+        for (const auto& [first, last] : LeadRanges) {
             if (byte >= first && byte <= last) return true;
         }
         return false;
@@ -81,13 +81,13 @@ const std::vector<CodePageCase>& CodePages() {
             {"1252", "CP1252", &vx::kCodePage1252, {}, {}},
         };
         for (CodePageCase& page : list) {
-            for (const auto& [first, last] : page.leadRanges) {
-                for (unsigned byte = first; byte <= last; ++byte) page.leads.push_back(static_cast<unsigned char>(byte));
+            for (const auto& [first, last] : page.LeadRanges) {
+                for (unsigned byte = first; byte <= last; ++byte) page.Leads.push_back(static_cast<unsigned char>(byte));
             }
             for (unsigned byte = 0; byte < 256; ++byte) {
-                if (page.module->IsLead(static_cast<unsigned char>(byte)) !=
+                if (page.Module->IsLead(static_cast<unsigned char>(byte)) !=
                     page.IsLead(static_cast<unsigned char>(byte)))
-                    Fault(std::string("the lead bytes of code page ") + page.name + " differ at",
+                    Fault(std::string("the lead bytes of code page ") + page.Name + " differ at",
                           std::string(1, static_cast<char>(byte)));
             }
         }
@@ -98,17 +98,17 @@ const std::vector<CodePageCase>& CodePages() {
 
 // A path built character by character, with what the building knows.
 struct BuiltPath {
-    std::string bytes;
-    std::size_t nameOffset = 0;        // after the last separator character built
-    bool endsWithSeparator = false;    // the last character built is one
-    bool endsInsideCharacter = false;  // it ends with a lone lead byte
+    std::string Bytes;
+    std::size_t NameOffset = 0;        // after the last separator character built
+    bool EndsWithSeparator = false;    // the last character built is one
+    bool EndsInsideCharacter = false;  // it ends with a lone lead byte
 };
 
 // Takes the input's bytes one character at a time. withSeparators false:
 // a name, whose separator choices become plain letters.
 BuiltPath Build(std::string_view input, const CodePageCase& page, char separator, bool withSeparators) {
     BuiltPath path;
-    const std::vector<unsigned char>& leads = page.leads;
+    const std::vector<unsigned char>& leads = page.Leads;
     std::size_t at = 0;
     const auto next = [&]() -> unsigned char {
         return at < input.size() ? static_cast<unsigned char>(input[at++]) : 0;
@@ -118,7 +118,7 @@ BuiltPath Build(std::string_view input, const CodePageCase& page, char separator
         // for itself; the others become a letter.
         const bool usable = !page.IsLead(wanted) && wanted != static_cast<unsigned char>(separator);
         bytes += usable ? static_cast<char>(wanted) : 'a';
-        path.endsWithSeparator = false;
+        path.EndsWithSeparator = false;
     };
     while (at < input.size()) {
         const unsigned char choice = next();
@@ -126,16 +126,16 @@ BuiltPath Build(std::string_view input, const CodePageCase& page, char separator
             case 0:
             case 1:
                 if (withSeparators) {
-                    path.bytes += separator;
-                    path.nameOffset = path.bytes.size();
-                    path.endsWithSeparator = true;
+                    path.Bytes += separator;
+                    path.NameOffset = path.Bytes.size();
+                    path.EndsWithSeparator = true;
                 } else {
-                    plain(path.bytes, 'n');
+                    plain(path.Bytes, 'n');
                 }
                 break;
             case 2:
             case 3:
-                plain(path.bytes, next());
+                plain(path.Bytes, next());
                 break;
             case 4:
             case 5:
@@ -145,30 +145,30 @@ BuiltPath Build(std::string_view input, const CodePageCase& page, char separator
                 // are two characters there, the second maybe a separator.
                 const unsigned char trail = choice % 8 == 4 ? static_cast<unsigned char>(separator) : next();
                 if (leads.empty()) {
-                    plain(path.bytes, 0xDF);
+                    plain(path.Bytes, 0xDF);
                     if (trail == static_cast<unsigned char>(separator) && !withSeparators) break;
                     if (trail == static_cast<unsigned char>(separator)) {
-                        path.bytes += separator;
-                        path.nameOffset = path.bytes.size();
-                        path.endsWithSeparator = true;
+                        path.Bytes += separator;
+                        path.NameOffset = path.Bytes.size();
+                        path.EndsWithSeparator = true;
                     } else {
-                        plain(path.bytes, trail);
+                        plain(path.Bytes, trail);
                     }
                     break;
                 }
-                path.bytes += static_cast<char>(leads[next() % leads.size()]);
-                path.bytes += static_cast<char>(trail);
-                path.endsWithSeparator = false;
+                path.Bytes += static_cast<char>(leads[next() % leads.size()]);
+                path.Bytes += static_cast<char>(trail);
+                path.EndsWithSeparator = false;
                 break;
             }
             default:
                 // A lead byte alone, at the very end only.
                 if (at >= input.size() && !leads.empty()) {
-                    path.bytes += static_cast<char>(leads[choice % leads.size()]);
-                    path.endsInsideCharacter = true;
-                    path.endsWithSeparator = false;
+                    path.Bytes += static_cast<char>(leads[choice % leads.size()]);
+                    path.EndsInsideCharacter = true;
+                    path.EndsWithSeparator = false;
                 } else {
-                    plain(path.bytes, 'z');
+                    plain(path.Bytes, 'z');
                 }
                 break;
         }
@@ -186,29 +186,29 @@ bool RefusedAsBroken(std::string_view path, const vx::CodePage& page, char separ
 }
 
 void CheckBuilt(const BuiltPath& dir, const BuiltPath& name, const CodePageCase& page, char separator) {
-    const vx::CodePage& cp = *page.module;
-    const std::string& path = dir.bytes;
-    if (vx::NameOffset(path, cp, separator) != dir.nameOffset) Fault("cut elsewhere than after the last separator", path);
-    if (vx::DirectoryPart(path, cp, separator) != path.substr(0, dir.nameOffset) ||
-        vx::NamePart(path, cp, separator) != path.substr(dir.nameOffset))
+    const vx::CodePage& cp = *page.Module;
+    const std::string& path = dir.Bytes;
+    if (vx::NameOffset(path, cp, separator) != dir.NameOffset) Fault("cut elsewhere than after the last separator", path);
+    if (vx::DirectoryPart(path, cp, separator) != path.substr(0, dir.NameOffset) ||
+        vx::NamePart(path, cp, separator) != path.substr(dir.NameOffset))
         Fault("the parts are not the two sides of the cut", path);
-    if (vx::EndsWithSeparator(path, cp, separator) != dir.endsWithSeparator)
+    if (vx::EndsWithSeparator(path, cp, separator) != dir.EndsWithSeparator)
         Fault("a closing separator was seen wrongly", path);
-    if (dir.endsInsideCharacter) {
+    if (dir.EndsInsideCharacter) {
         if (!RefusedAsBroken(path, cp, separator)) Fault("a path ending in a lone lead byte was closed", path);
         return;
     }
     const std::string closed = vx::WithClosingSeparator(path, cp, separator);
-    if (closed != (dir.endsWithSeparator ? path : path + separator))
+    if (closed != (dir.EndsWithSeparator ? path : path + separator))
         Fault("the closing separator was not added exactly when missing", path);
-    const std::string joined = vx::JoinPath(path, name.bytes, cp, separator);
-    if (joined != closed + name.bytes) Fault("a join is not the closed folder and the name", joined);
-    if (vx::DirectoryPart(joined, cp, separator) != closed || vx::NamePart(joined, cp, separator) != name.bytes)
+    const std::string joined = vx::JoinPath(path, name.Bytes, cp, separator);
+    if (joined != closed + name.Bytes) Fault("a join is not the closed folder and the name", joined);
+    if (vx::DirectoryPart(joined, cp, separator) != closed || vx::NamePart(joined, cp, separator) != name.Bytes)
         Fault("a join does not split back into its folder and name", joined);
 }
 
 void CheckRaw(std::string_view path, std::string_view name, const CodePageCase& page, char separator) {
-    const vx::CodePage& cp = *page.module;
+    const vx::CodePage& cp = *page.Module;
     const std::string_view dirPart = vx::DirectoryPart(path, cp, separator);
     const std::string_view namePart = vx::NamePart(path, cp, separator);
     if (std::string(dirPart) + std::string(namePart) != path) Fault("the parts do not make the path", path);
@@ -264,8 +264,8 @@ void CheckDecodedName(const std::vector<char32_t>& characters, std::string_view 
 }
 
 void CheckName(std::string_view name, const CodePageCase& page) {
-    const bool accepted = vx::UnsafeNameReason(name, *page.module).empty();
-    if (page.module == &vx::kCodePage936 && accepted != vx::UnsafeNameReason(name).empty())
+    const bool accepted = vx::UnsafeNameReason(name, *page.Module).empty();
+    if (page.Module == &vx::kCodePage936 && accepted != vx::UnsafeNameReason(name).empty())
         Fault("on a code page 936 system the checks differ from the format's rules", name);
     if (!accepted) return;
 
@@ -288,8 +288,8 @@ void CheckName(std::string_view name, const CodePageCase& page) {
     static const std::vector<Converter> converters = [] {
         std::vector<Converter> opened;
         for (const CodePageCase& each : CodePages()) {
-            const iconv_t handle = iconv_open("UTF-32LE", each.converterName);
-            if (handle == reinterpret_cast<iconv_t>(-1)) Fault(std::string("no converter for ") + each.converterName, {});
+            const iconv_t handle = iconv_open("UTF-32LE", each.ConverterName);
+            if (handle == reinterpret_cast<iconv_t>(-1)) Fault(std::string("no converter for ") + each.ConverterName, {});
             opened.emplace_back(handle, iconv_close);
         }
         return opened;
