@@ -85,10 +85,10 @@ TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
         std::int64_t dataSize = 0;
         std::int64_t chunkCalls = 0;
         for (const FixtureEntry& entry : entries) {
-            const Bytes stream = ZlibCompress(entry.contents);
+            const Bytes stream = ZlibCompress(entry.Contents);
             dataSize += static_cast<std::int64_t>(stream.size());
             chunkCalls += ExpectedChunkCalls(stream);
-            EXPECT_TRUE(ReadBytes(scene.Work.path() / entry.name) == entry.contents) << entry.name;
+            EXPECT_TRUE(ReadBytes(scene.Work.path() / entry.Name) == entry.Contents) << entry.Name;
         }
         EXPECT_EQ(scene.WorkFiles().size(), entries.size());
         EXPECT_EQ(scene.Host.maximum, dataSize);

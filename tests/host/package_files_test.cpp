@@ -35,12 +35,12 @@ class ReadTitleField : public ::testing::TestWithParam<testing::TitleFieldCase> 
 // The 'y' filler after the field's own bytes stays outside the title.
 TEST_P(ReadTitleField, FieldUpToTheFirstNul) {
     TempDir dir;
-    WriteBytes(dir.path() / "lib", LibraryWithField(GetParam().field));
-    EXPECT_EQ(ReadTitle((dir.path() / "lib").string()), GetParam().title);
+    WriteBytes(dir.path() / "lib", LibraryWithField(GetParam().Field));
+    EXPECT_EQ(ReadTitle((dir.path() / "lib").string()), GetParam().Title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReadTitleField, ::testing::ValuesIn(testing::kTitleFieldCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(ReadTitle, FileShorterThan556BytesFails) {
     TempDir dir;

@@ -69,7 +69,7 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     Outcome created = Vxpack({"create", inputs.Dir.path().string(), pkg, "--title", Utf8(u8"示例安装"), "--setup-exe",
                               (work.path() / "boot.exe").string(), "--splash", (work.path() / "splash.bmp").string(),
                               "--splash16", (work.path() / "splash16.bmp").string()});
-    ASSERT_EQ(created.code, 0) << created.err;
+    ASSERT_EQ(created.Code, 0) << created.Err;
     // The title and names are stored in code page 936.
     const Bytes library = ReadBytes(work.path() / "pkg" / "_SETUP.LIB");
     EXPECT_EQ(std::string(library.begin() + 296, library.begin() + 304), "\xCA\xBE\xC0\xFD\xB0\xB2\xD7\xB0");
@@ -80,28 +80,28 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     EXPECT_EQ(Snapshot(pkg).size(), 6u);
 
     const Outcome tested = Vxpack({"test", pkg, "--strict"});
-    EXPECT_EQ(tested.code, 0) << tested.err;
-    EXPECT_FALSE(Has(tested.err, "warning")) << tested.err;
+    EXPECT_EQ(tested.Code, 0) << tested.Err;
+    EXPECT_FALSE(Has(tested.Err, "warning")) << tested.Err;
     const Outcome listed = Vxpack({"list", pkg, "--test", "--json"});
-    ASSERT_EQ(listed.code, 0) << listed.err;
-    EXPECT_TRUE(Has(listed.out, Utf8(u8"\"title\": \"示例安装\""))) << listed.out;
-    EXPECT_TRUE(Has(listed.out, Utf8(u8"{\"name\": \"中文说明.txt\", \"compressed\": "))) << listed.out;
-    EXPECT_TRUE(Has(listed.out, "\"expanded\": 32768")) << listed.out;
+    ASSERT_EQ(listed.Code, 0) << listed.Err;
+    EXPECT_TRUE(Has(listed.Out, Utf8(u8"\"title\": \"示例安装\""))) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, Utf8(u8"{\"name\": \"中文说明.txt\", \"compressed\": "))) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, "\"expanded\": 32768")) << listed.Out;
     // The checksum is named and written as in the text listing.
     const std::string emptyChecksum = "\"adler32\": \"00000001\", \"status\": \"ok\"";
-    EXPECT_TRUE(Has(listed.out, emptyChecksum)) << listed.out;
-    EXPECT_TRUE(Has(Vxpack({"list", pkg}).out, "00000001  empty")) << Vxpack({"list", pkg}).out;
+    EXPECT_TRUE(Has(listed.Out, emptyChecksum)) << listed.Out;
+    EXPECT_TRUE(Has(Vxpack({"list", pkg}).Out, "00000001  empty")) << Vxpack({"list", pkg}).Out;
 
     const Outcome extracted = Vxpack({"extract", pkg, "-d", out, "-v"});
-    ASSERT_EQ(extracted.code, 0) << extracted.err;
-    EXPECT_TRUE(Has(extracted.out, "noise\n")) << extracted.out;  // -v names each file
+    ASSERT_EQ(extracted.Code, 0) << extracted.Err;
+    EXPECT_TRUE(Has(extracted.Out, "noise\n")) << extracted.Out;  // -v names each file
     EXPECT_EQ(Snapshot(inputs.Dir.path()), Snapshot(out));
 
     // Never overwrites unless asked.
     const Outcome again = Vxpack({"extract", pkg, "-d", out});
-    EXPECT_EQ(again.code, 1);
-    EXPECT_TRUE(Has(again.err, "already exists")) << again.err;
-    EXPECT_EQ(Vxpack({"extract", pkg, "-d", out, "--overwrite"}).code, 0);
+    EXPECT_EQ(again.Code, 1);
+    EXPECT_TRUE(Has(again.Err, "already exists")) << again.Err;
+    EXPECT_EQ(Vxpack({"extract", pkg, "-d", out, "--overwrite"}).Code, 0);
 }
 
 // The package depends on the files alone: one job or two, a file small
@@ -117,13 +117,13 @@ TEST(VxpackCli, OneAndTwoJobsGiveByteIdenticalPackages) {
     for (const char* jobs : {"1", "2"}) {
         const Outcome created = Vxpack(
             {"create", inputs.Dir.path().string(), (work.path() / jobs).string(), "--title", "T", "-q", "-j", jobs});
-        ASSERT_EQ(created.code, 0) << created.err;
+        ASSERT_EQ(created.Code, 0) << created.Err;
     }
     for (const char* file : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
         EXPECT_TRUE(ReadBytes(work.path() / "1" / file) == ReadBytes(work.path() / "2" / file)) << file;
     const Outcome tested = Vxpack({"test", (work.path() / "2").string()});
-    EXPECT_EQ(tested.code, 0) << tested.err;
-    EXPECT_TRUE(Has(tested.err, "ok: 18 entries")) << tested.err;
+    EXPECT_EQ(tested.Code, 0) << tested.Err;
+    EXPECT_TRUE(Has(tested.Err, "ok: 18 entries")) << tested.Err;
 }
 
 TEST(VxpackCli, PackageFilesAreFoundWhateverTheirCase) {
@@ -131,8 +131,8 @@ TEST(VxpackCli, PackageFilesAreFoundWhateverTheirCase) {
     testing::WritePackage(pkg.path(), FixturePackage{{{"a.txt", testing::Text(10)}}}, "_setup.lst", "_Setup.Z",
                           "_SETUP.lib");
     const Outcome listed = Vxpack({"list", pkg.path().string()});
-    EXPECT_EQ(listed.code, 0) << listed.err;
-    EXPECT_TRUE(Has(listed.out, "a.txt"));
+    EXPECT_EQ(listed.Code, 0) << listed.Err;
+    EXPECT_TRUE(Has(listed.Out, "a.txt"));
 }
 
 TEST(VxpackCli, UsageErrorsExitWithOne) {
@@ -150,31 +150,31 @@ TEST(VxpackCli, UsageErrorsExitWithOne) {
     };
     for (const auto& args : cases) {
         const Outcome outcome = Vxpack(args);
-        EXPECT_EQ(outcome.code, 1) << (args.empty() ? "" : args.back()) << ": " << outcome.err;
-        EXPECT_FALSE(outcome.err.empty());
+        EXPECT_EQ(outcome.Code, 1) << (args.empty() ? "" : args.back()) << ": " << outcome.Err;
+        EXPECT_FALSE(outcome.Err.empty());
     }
     // After the message, where to read on: the command's own help.
     const Outcome misspelt = Vxpack({"extract", dir.path().string(), "-d", "x", "--overwrit"});
-    EXPECT_EQ(misspelt.err,
+    EXPECT_EQ(misspelt.Err,
               "vxpack: error: extract: unknown option --overwrit; did you mean --overwrite?\n"
               "run 'vxpack help extract' for its options\n");
-    EXPECT_TRUE(Has(Vxpack({"frobnicate"}).err, "run 'vxpack --help' for the commands"));
+    EXPECT_TRUE(Has(Vxpack({"frobnicate"}).Err, "run 'vxpack --help' for the commands"));
     // Each command's help three ways, the same text; -q and -v are every command's.
     for (const char* command : {"create", "list", "test", "extract"}) {
         const Outcome help = Vxpack({"help", command});
-        EXPECT_EQ(help.code, 0) << command << ": " << help.err;
-        EXPECT_TRUE(help.out.starts_with(std::string("usage: vxpack ") + command)) << help.out;
-        EXPECT_TRUE(Has(help.out, "130 interrupted")) << command;
-        EXPECT_EQ(Vxpack({command, "--help", "-q", "-v"}).out, help.out) << command;
-        EXPECT_EQ(Vxpack({command, "-hqv"}).out, help.out) << command;
+        EXPECT_EQ(help.Code, 0) << command << ": " << help.Err;
+        EXPECT_TRUE(help.Out.starts_with(std::string("usage: vxpack ") + command)) << help.Out;
+        EXPECT_TRUE(Has(help.Out, "130 interrupted")) << command;
+        EXPECT_EQ(Vxpack({command, "--help", "-q", "-v"}).Out, help.Out) << command;
+        EXPECT_EQ(Vxpack({command, "-hqv"}).Out, help.Out) << command;
     }
     const Outcome overview = Vxpack({"help"});
-    EXPECT_EQ(overview.code, 0);
-    EXPECT_TRUE(overview.out.starts_with("usage: vxpack COMMAND")) << overview.out;
-    EXPECT_EQ(Vxpack({"--help"}).out, overview.out);
+    EXPECT_EQ(overview.Code, 0);
+    EXPECT_TRUE(overview.Out.starts_with("usage: vxpack COMMAND")) << overview.Out;
+    EXPECT_EQ(Vxpack({"--help"}).Out, overview.Out);
     const Outcome version = Vxpack({"--version"});
-    EXPECT_EQ(version.code, 0);
-    EXPECT_TRUE(version.out.starts_with("vxpack 1.")) << version.out;
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_TRUE(version.Out.starts_with("vxpack 1.")) << version.Out;
 }
 
 // Every refusal in one run, exit 1, and an output folder left exactly as
@@ -228,9 +228,9 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
     const Outcome created =
         Vxpack({"create", inputs.path().string(), out.string(), "--title", std::string(300, 't'), "--setup-exe",
                 "/nonexistent/Setup.exe", "--splash16", (work.path() / "splash.png").string()});
-    EXPECT_EQ(created.code, 1);
-    for (const auto& c : cases) EXPECT_TRUE(Has(created.err, c.Message)) << c.Message << "\n" << created.err;
-    EXPECT_FALSE(Has(created.err, "system error")) << created.err;
+    EXPECT_EQ(created.Code, 1);
+    for (const auto& c : cases) EXPECT_TRUE(Has(created.Err, c.Message)) << c.Message << "\n" << created.Err;
+    EXPECT_FALSE(Has(created.Err, "system error")) << created.Err;
     EXPECT_EQ(Snapshot(out), before);
 }
 
@@ -250,8 +250,8 @@ TEST(VxpackCli, CreateRefusesAnOutputFolderInsideItsInput) {
     for (const auto& c : cases) {
         const auto before = Snapshot(in);
         const Outcome created = Vxpack({"create", in.string(), c.out.string(), "--title", "T"});
-        EXPECT_EQ(created.code, 1) << c.out;
-        EXPECT_TRUE(Has(created.err, c.message)) << created.err;
+        EXPECT_EQ(created.Code, 1) << c.out;
+        EXPECT_TRUE(Has(created.Err, c.message)) << created.Err;
         EXPECT_EQ(Snapshot(in), before) << c.out;
     }
 }
@@ -354,13 +354,13 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
         Medium medium(c.package);
         if (c.damage) c.damage(medium);
         const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
-        EXPECT_EQ(tested.code, 2) << c.name << ": " << tested.err;
+        EXPECT_EQ(tested.Code, 2) << c.name << ": " << tested.Err;
         for (const std::string& message : c.messages)
-            EXPECT_TRUE(Has(tested.err, message)) << c.name << ": " << message << "\n" << tested.err;
+            EXPECT_TRUE(Has(tested.Err, message)) << c.name << ": " << message << "\n" << tested.Err;
         const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
-        EXPECT_EQ(listed.code, 2) << c.name;
-        EXPECT_TRUE(Has(listed.out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: "))
-            << c.name << ": " << listed.out;
+        EXPECT_EQ(listed.Code, 2) << c.name;
+        EXPECT_TRUE(Has(listed.Out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: "))
+            << c.name << ": " << listed.Out;
     }
 }
 
@@ -377,20 +377,20 @@ TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
                                  Bytes{9, 9}});
     fs::remove(medium / "_SETUP.LIB");
     const Outcome tested = Vxpack({"test", medium.Dir.path().string(), "-q"});
-    EXPECT_EQ(tested.code, 2);
+    EXPECT_EQ(tested.Code, 2);
     for (const char* message :
          {"_SETUP.LIB is missing", "entry 2 'b': the checksum does not match",
           "entry 3 'B': its name equals that of entry 2 'b'", "entry 4 'c': the compressed stream is damaged",
           "_SETUP.z: 2 bytes after the last entry's stream", "5 problems found"})
-        EXPECT_TRUE(Has(tested.err, message)) << message << "\n" << tested.err;
+        EXPECT_TRUE(Has(tested.Err, message)) << message << "\n" << tested.Err;
 
     const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
-    EXPECT_EQ(listed.code, 2);
-    EXPECT_TRUE(Has(listed.out, "\"title\": null")) << listed.out;
-    EXPECT_TRUE(Has(listed.out, "{\"name\": \"d\", \"compressed\": ")) << listed.out;  // the entries after the damage
-    EXPECT_TRUE(Has(listed.out, "\"status\": \"damaged\", \"problems\": [\"the compressed stream is damaged"))
-        << listed.out;
-    EXPECT_TRUE(Has(listed.out, "\"expanded\": 40000, \"adler32\"")) << listed.out;
+    EXPECT_EQ(listed.Code, 2);
+    EXPECT_TRUE(Has(listed.Out, "\"title\": null")) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, "{\"name\": \"d\", \"compressed\": ")) << listed.Out;  // the entries after the damage
+    EXPECT_TRUE(Has(listed.Out, "\"status\": \"damaged\", \"problems\": [\"the compressed stream is damaged"))
+        << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, "\"expanded\": 40000, \"adler32\"")) << listed.Out;
 }
 
 // Beside the package: warnings, exit 0, unless --strict makes them damage.
@@ -418,11 +418,11 @@ TEST(VxpackCli, TestWarnsAboutTheMediumAndStrictMakesItDamage) {
         Medium medium(package);
         c.change(medium);
         const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
-        EXPECT_EQ(tested.code, 0) << c.name << ": " << tested.err;
-        EXPECT_TRUE(Has(tested.err, std::string("warning: ") + c.message)) << c.name << ": " << tested.err;
+        EXPECT_EQ(tested.Code, 0) << c.name << ": " << tested.Err;
+        EXPECT_TRUE(Has(tested.Err, std::string("warning: ") + c.message)) << c.name << ": " << tested.Err;
         const Outcome strict = Vxpack({"test", medium.Dir.path().string(), "--strict"});
-        EXPECT_EQ(strict.code, 2) << c.name << ": " << strict.err;
-        EXPECT_TRUE(Has(strict.err, std::string("damaged (--strict): ") + c.message)) << c.name << ": " << strict.err;
+        EXPECT_EQ(strict.Code, 2) << c.name << ": " << strict.Err;
+        EXPECT_TRUE(Has(strict.Err, std::string("damaged (--strict): ") + c.message)) << c.name << ": " << strict.Err;
     }
 }
 
@@ -452,11 +452,11 @@ TEST_P(ExtractOfDamagedPackage, ExitsWithTwoKeepingOnlyVerifiedFiles) {
     testing::WritePackage(pkg.path(), c.Package);
     TempDir out;
     const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
-    EXPECT_EQ(extracted.code, 2);
-    EXPECT_TRUE(Has(extracted.err, c.Message)) << extracted.err;
+    EXPECT_EQ(extracted.Code, 2);
+    EXPECT_TRUE(Has(extracted.Err, c.Message)) << extracted.Err;
     EXPECT_EQ(FileNamesIn(out.path()), c.Stays);
     if (!c.Stays.empty()) {
-        EXPECT_EQ(ReadBytes(out.path() / c.Stays.front()), c.Package.entries.front().contents);
+        EXPECT_EQ(ReadBytes(out.path() / c.Stays.front()), c.Package.Entries.front().Contents);
     }
     EXPECT_FALSE(fs::exists(out.path().parent_path() / "evil"));
 }
@@ -497,8 +497,8 @@ TEST(VxpackCli, ExtractWithoutTheLibraryFileExitsWithTwo) {
     fs::remove(pkg.path() / "_SETUP.LIB");
     TempDir out;
     const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
-    EXPECT_EQ(extracted.code, 2);
-    EXPECT_TRUE(Has(extracted.err, "_SETUP.LIB is missing")) << extracted.err;
+    EXPECT_EQ(extracted.Code, 2);
+    EXPECT_TRUE(Has(extracted.Err, "_SETUP.LIB is missing")) << extracted.Err;
 }
 
 // Input that cannot be used is refused input (exit 1) whichever command
@@ -540,17 +540,17 @@ TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
     };
     for (const auto& c : cases) {
         const Outcome outcome = Vxpack(c.args);
-        EXPECT_EQ(outcome.code, 1) << c.message << "\n" << outcome.err;
-        EXPECT_TRUE(Has(outcome.err, "vxpack: error: " + c.message)) << c.message << "\n" << outcome.err;
+        EXPECT_EQ(outcome.Code, 1) << c.message << "\n" << outcome.Err;
+        EXPECT_TRUE(Has(outcome.Err, "vxpack: error: " + c.message)) << c.message << "\n" << outcome.Err;
     }
     EXPECT_EQ(ReadBytes(out / "a.txt"), Bytes{7});
     EXPECT_EQ(ReadBytes(file), Bytes{1});
     EXPECT_FALSE(fs::exists(work.path() / "x"));
     // Scripts read the same code in the object.
     const Outcome listed = Vxpack({"list", missing.string(), "--json"});
-    EXPECT_EQ(listed.code, 1);
-    EXPECT_TRUE(Has(listed.out, "{\"error\": {\"message\": \"'")) << listed.out;
-    EXPECT_TRUE(Has(listed.out, "\"exit\": 1}}")) << listed.out;
+    EXPECT_EQ(listed.Code, 1);
+    EXPECT_TRUE(Has(listed.Out, "{\"error\": {\"message\": \"'")) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, "\"exit\": 1}}")) << listed.Out;
 }
 
 bool HasNoByte(const std::string& text, const std::string& bytes) {
@@ -570,7 +570,7 @@ TEST(VxpackCli, NamesArePrintedSafely) {
     TempDir work;
     const Outcome created = Vxpack(
         {"create", inputs.path().string(), (work.path() / "out").string(), "--title", "\xffT\x07"});
-    EXPECT_EQ(created.code, 1);
+    EXPECT_EQ(created.Code, 1);
     for (const std::string message : {
              "'clear\\x1b[2J.txt': the name holds a control character",
              "'\\xff.txt': the name cannot be written in code page 936: it is not valid UTF-8 text (byte 0xff at "
@@ -578,8 +578,8 @@ TEST(VxpackCli, NamesArePrintedSafely) {
              "'evil\\u202etxt.exe': the name cannot be written in code page 936: it holds '\\u202e' (U+202E)",
              "the title cannot be written in code page 936: it is not valid UTF-8 text (byte 0xff at offset 0)",
          })
-        EXPECT_TRUE(Has(created.err, message)) << message << "\n" << created.err;
-    EXPECT_TRUE(HasNoByte(created.err, hostile)) << created.err;
+        EXPECT_TRUE(Has(created.Err, message)) << message << "\n" << created.Err;
+    EXPECT_TRUE(HasNoByte(created.Err, hostile)) << created.Err;
 
     // A package whose names were made by another tool.
     TempDir pkg;
@@ -587,17 +587,17 @@ TEST(VxpackCli, NamesArePrintedSafely) {
                                                       {"title\x1b]0;owned\x07", testing::Text(10)},
                                                       {"\xd6\xd0\x1b[31m", testing::Text(10)}}});
     const Outcome listed = Vxpack({"list", pkg.path().string()});
-    EXPECT_TRUE(Has(listed.out, "title\\x1b]0;owned\\x07\n")) << listed.out;
-    EXPECT_TRUE(Has(listed.out, Utf8(u8"中") + "\\x1b[31m\n")) << listed.out;
-    EXPECT_TRUE(HasNoByte(listed.out + listed.err, hostile)) << listed.out << listed.err;
+    EXPECT_TRUE(Has(listed.Out, "title\\x1b]0;owned\\x07\n")) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, Utf8(u8"中") + "\\x1b[31m\n")) << listed.Out;
+    EXPECT_TRUE(HasNoByte(listed.Out + listed.Err, hostile)) << listed.Out << listed.Err;
     const Outcome tested = Vxpack({"test", pkg.path().string(), "-v"});
-    EXPECT_EQ(tested.code, 2);
-    EXPECT_TRUE(Has(tested.err, "entry 2 'title\\x1b]0;owned\\x07': Setup.exe refuses this name")) << tested.err;
-    EXPECT_TRUE(HasNoByte(tested.out + tested.err, hostile)) << tested.out << tested.err;
+    EXPECT_EQ(tested.Code, 2);
+    EXPECT_TRUE(Has(tested.Err, "entry 2 'title\\x1b]0;owned\\x07': Setup.exe refuses this name")) << tested.Err;
+    EXPECT_TRUE(HasNoByte(tested.Out + tested.Err, hostile)) << tested.Out << tested.Err;
     // JSON has escapes of its own: the name itself reaches the script.
     const Outcome json = Vxpack({"list", pkg.path().string(), "--json"});
-    EXPECT_TRUE(Has(json.out, "\"name\": \"title\\u001b]0;owned\\u0007\"")) << json.out;
-    EXPECT_TRUE(HasNoByte(json.out, hostile)) << json.out;
+    EXPECT_TRUE(Has(json.Out, "\"name\": \"title\\u001b]0;owned\\u0007\"")) << json.Out;
+    EXPECT_TRUE(HasNoByte(json.Out, hostile)) << json.Out;
 }
 
 // The system's refusals in words, with the path, never a bare number.
@@ -607,9 +607,9 @@ TEST(VxpackCli, SystemErrorsAreWordsWithThePath) {
     WriteBytes(work.path() / "file", {1});
     const fs::path out = work.path() / "file" / "out";
     const Outcome outcome = Vxpack({"create", inputs.Dir.path().string(), out.string(), "--title", "T"});
-    EXPECT_EQ(outcome.code, 3);
-    EXPECT_TRUE(Has(outcome.err, "'" + out.string() + "': not a directory")) << outcome.err;
-    EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;
+    EXPECT_EQ(outcome.Code, 3);
+    EXPECT_TRUE(Has(outcome.Err, "'" + out.string() + "': not a directory")) << outcome.Err;
+    EXPECT_FALSE(Has(outcome.Err, "system error")) << outcome.Err;
 }
 
 // What the bash completion offers for the words typed so far (the last
@@ -621,10 +621,10 @@ std::vector<std::string> Completions(const std::vector<std::string>& words, cons
                                      VXPACK_SOURCE_DIR "/vxpack.bash-completion", cwd.string()};
     args.insert(args.end(), words.begin(), words.end());
     const Outcome outcome = Running(args, "bash").Finish();
-    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_EQ(outcome.Code, 0) << outcome.Err;
     std::vector<std::string> offered;
-    for (std::size_t start = 0, end; (end = outcome.out.find('\n', start)) != std::string::npos; start = end + 1)
-        if (end > start) offered.push_back(outcome.out.substr(start, end - start));
+    for (std::size_t start = 0, end; (end = outcome.Out.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start) offered.push_back(outcome.Out.substr(start, end - start));
     return offered;
 }
 
@@ -670,7 +670,7 @@ namespace {
 TEST_P(DocumentedOptions, InTheHelpTheManualAndTheCompletion) {
     const tool::KnownCommand& command = GetParam();
     ASSERT_FALSE(command.Options.empty());
-    const std::string help = Vxpack({"help", command.Name}).out;
+    const std::string help = Vxpack({"help", command.Name}).Out;
     const std::string manual = ManualSection("Every command") + ManualSection(command.Name);
     EXPECT_FALSE(ManualSection(command.Name).empty()) << command.Name;
     const std::vector<std::string> offered = Completions({"vxpack", command.Name, "-"});
@@ -718,8 +718,8 @@ TEST(VxpackManual, FormatsWithoutWarnings) {
     if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed (groff-base)";
     const Outcome formatted =
         Running({"-man", "-ww", "-z", "-Tutf8", VXPACK_SOURCE_DIR "/vxpack.1"}, "groff").Finish();
-    EXPECT_EQ(formatted.code, 0);
-    EXPECT_EQ(formatted.err, "");
+    EXPECT_EQ(formatted.Code, 0);
+    EXPECT_EQ(formatted.Err, "");
 }
 
 // The install places the program, the manual page and the completion
@@ -730,7 +730,7 @@ TEST(VxpackInstall, InstallsTheManualAndTheCompletionWithTheProgram) {
                                        "--component", "vxpack"},
                                       VX_CMAKE_COMMAND)
                                   .Finish();
-    ASSERT_EQ(installed.code, 0) << installed.err;
+    ASSERT_EQ(installed.Code, 0) << installed.Err;
     EXPECT_EQ(ReadBytes(prefix.path() / "bin" / "vxpack"), ReadBytes(VXPACK_PROGRAM));
     EXPECT_EQ(ReadBytes(prefix.path() / "share" / "man" / "man1" / "vxpack.1"),
               ReadBytes(VXPACK_SOURCE_DIR "/vxpack.1"));
@@ -773,8 +773,8 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
         kill(create.Pid(), signal);
         kill(create.Pid(), SIGCONT);
         const Outcome created = create.Finish();
-        EXPECT_EQ(created.code, 130) << signal << ": " << created.err;
-        EXPECT_TRUE(Has(created.err, "interrupted")) << created.err;
+        EXPECT_EQ(created.Code, 130) << signal << ": " << created.Err;
+        EXPECT_TRUE(Has(created.Err, "interrupted")) << created.Err;
         EXPECT_EQ(Snapshot(dist), before) << signal;
         EXPECT_EQ(fs::exists(dist), signal == SIGTERM);  // a folder it made is gone too
 
@@ -793,7 +793,7 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
         kill(extract.Pid(), signal);
         kill(extract.Pid(), SIGCONT);
         const Outcome extracted = extract.Finish();
-        EXPECT_EQ(extracted.code, 130) << signal << ": " << extracted.err;
+        EXPECT_EQ(extracted.Code, 130) << signal << ": " << extracted.Err;
         // Only the file complete and verified before the signal is left.
         EXPECT_EQ(Snapshot(out), (std::map<std::string, Bytes>{{"small", testing::Text(100)}})) << signal;
     }

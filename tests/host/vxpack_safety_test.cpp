@@ -88,12 +88,12 @@ TEST_P(ExtractBesideALink, NeverWritesOutsideTheFolder) {
     EXPECT_EQ(Snapshot(outside), c.Dangling ? (std::map<std::string, Bytes>{})
                                             : (std::map<std::string, Bytes>{{"victim.txt", victim}}));
     if (c.Overwrite) {
-        ASSERT_EQ(extracted.code, 0) << extracted.err;
+        ASSERT_EQ(extracted.Code, 0) << extracted.Err;
         EXPECT_FALSE(fs::is_symlink(out / "readme.txt"));
         EXPECT_EQ(ReadBytes(out / "readme.txt"), contents);
     } else {
-        EXPECT_EQ(extracted.code, 1) << extracted.err;
-        EXPECT_TRUE(Has(extracted.err, "readme.txt' already exists (use --overwrite to replace it)")) << extracted.err;
+        EXPECT_EQ(extracted.Code, 1) << extracted.Err;
+        EXPECT_TRUE(Has(extracted.Err, "readme.txt' already exists (use --overwrite to replace it)")) << extracted.Err;
         EXPECT_TRUE(fs::is_symlink(out / "readme.txt"));
     }
     // No temporary file stays behind, whatever happened.
@@ -138,10 +138,10 @@ TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     for (int run = 0; run < 120 && !::testing::Test::HasFailure(); ++run) {
         const fs::path out = work.path() / "out";
         const Outcome outcome = Vxpack({"extract", pkg.string(), "-d", out.string(), "-q"});
-        EXPECT_TRUE(outcome.code == 0 || outcome.code == 2) << outcome.err;
-        (outcome.code == 0 ? extracted : refused) += 1;
+        EXPECT_TRUE(outcome.Code == 0 || outcome.Code == 2) << outcome.Err;
+        (outcome.Code == 0 ? extracted : refused) += 1;
         const fs::path victim = work.path() / "victim.txt";
-        EXPECT_EQ(fs::exists(victim) ? ReadBytes(victim) : Bytes{}, precious) << "run " << run << ": " << outcome.err;
+        EXPECT_EQ(fs::exists(victim) ? ReadBytes(victim) : Bytes{}, precious) << "run " << run << ": " << outcome.Err;
         fs::remove_all(out);
     }
     swapper.request_stop();
@@ -166,7 +166,7 @@ std::vector<std::string> MountNamespace() {
         std::vector<std::string> probe(ns.begin() + 1, ns.end());
         probe.insert(probe.end(),
                      {"sh", "-c", "mount -t tmpfs -o size=64k vx-probe \"$0\"", mountPoint.path().string()});
-        if (testing::Running(probe, "unshare").Finish().code == 0) return ns;
+        if (testing::Running(probe, "unshare").Finish().Code == 0) return ns;
     }
     return {};
 }
@@ -191,10 +191,10 @@ TEST(VxpackSafety, DiskFullLeavesNoPartOfTheFailedEntry) {
                              "\"$2\" extract \"$3\" -d \"$1/out\" -q; echo \"exit $?\"; ls -A \"$1/out\"",
                              "sh", disk.string(), VXPACK_PROGRAM, work.path().string()});
     const Outcome outcome = testing::Running(args, "unshare").Finish();
-    ASSERT_NE(outcome.code, 99) << outcome.err;
-    EXPECT_EQ(outcome.out, "exit 3\nsmall.txt\n") << outcome.err;
-    EXPECT_TRUE(Has(outcome.err, "No space left on device") || Has(outcome.err, "no space left on device"))
-        << outcome.err;
+    ASSERT_NE(outcome.Code, 99) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "exit 3\nsmall.txt\n") << outcome.Err;
+    EXPECT_TRUE(Has(outcome.Err, "No space left on device") || Has(outcome.Err, "no space left on device"))
+        << outcome.Err;
 }
 
 // --- extract --keep-going and damaged media ------------------------------
@@ -227,22 +227,22 @@ TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
     DamagedMedium medium;
     TempDir out;
     const Outcome salvaged = Vxpack({"extract", medium.Dir.path().string(), "-d", out.path().string(), "--keep-going"});
-    EXPECT_EQ(salvaged.code, 2) << salvaged.err;
+    EXPECT_EQ(salvaged.Code, 2) << salvaged.Err;
     EXPECT_EQ(Snapshot(out.path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]},
                                                                   {"f3", medium.Contents[2]},
                                                                   {"f5", medium.Contents[4]}}));
-    EXPECT_TRUE(Has(salvaged.err, "damaged: entry 2 'f2': the checksum does not match")) << salvaged.err;
-    EXPECT_TRUE(Has(salvaged.err, "damaged: entry 4 'f4': the compressed stream is damaged")) << salvaged.err;
-    EXPECT_TRUE(Has(salvaged.err, "damaged: _SETUP.z ends at byte " + std::to_string(medium.CutAt) +
+    EXPECT_TRUE(Has(salvaged.Err, "damaged: entry 2 'f2': the checksum does not match")) << salvaged.Err;
+    EXPECT_TRUE(Has(salvaged.Err, "damaged: entry 4 'f4': the compressed stream is damaged")) << salvaged.Err;
+    EXPECT_TRUE(Has(salvaged.Err, "damaged: _SETUP.z ends at byte " + std::to_string(medium.CutAt) +
                                       ": entries 6\xE2\x80\x93" "8 are missing"))
-        << salvaged.err;
-    EXPECT_EQ(Count(salvaged.err, "damaged: "), 3u) << salvaged.err;
-    EXPECT_TRUE(Has(salvaged.err, "extracted 3 of the 8 entries")) << salvaged.err;
+        << salvaged.Err;
+    EXPECT_EQ(Count(salvaged.Err, "damaged: "), 3u) << salvaged.Err;
+    EXPECT_TRUE(Has(salvaged.Err, "extracted 3 of the 8 entries")) << salvaged.Err;
 
     // Without it the run stops at the first damage, as before.
     TempDir stopped;
     const Outcome first = Vxpack({"extract", medium.Dir.path().string(), "-d", stopped.path().string()});
-    EXPECT_EQ(first.code, 2);
+    EXPECT_EQ(first.Code, 2);
     EXPECT_EQ(Snapshot(stopped.path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]}}));
 }
 
@@ -277,13 +277,13 @@ TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
         testing::WritePackage(work.path(), c.package);
         const fs::path out = work.path() / "sub" / "out";
         const Outcome outcome = Vxpack({"extract", work.path().string(), "-d", out.string(), "--keep-going"});
-        EXPECT_EQ(outcome.code, 2) << c.name << ": " << outcome.err;
+        EXPECT_EQ(outcome.Code, 2) << c.name << ": " << outcome.Err;
         std::vector<std::string> names;
         for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
         EXPECT_EQ(names, c.extracted) << c.name;
         for (const std::string& message : c.messages)
-            EXPECT_TRUE(Has(outcome.err, "damaged: " + message)) << c.name << ": " << outcome.err;
-        EXPECT_EQ(Count(outcome.err, "damaged: "), c.messages.size()) << c.name << ": " << outcome.err;
+            EXPECT_TRUE(Has(outcome.Err, "damaged: " + message)) << c.name << ": " << outcome.Err;
+        EXPECT_EQ(Count(outcome.Err, "damaged: "), c.messages.size()) << c.name << ": " << outcome.Err;
         EXPECT_FALSE(fs::exists(work.path() / "sub" / "evil")) << c.name;
     }
 }
@@ -292,15 +292,15 @@ TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
 TEST(VxpackSafety, ADataFileCutShortIsReportedOnce) {
     DamagedMedium medium;
     const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
-    EXPECT_EQ(tested.code, 2);
-    EXPECT_EQ(Count(tested.err, "_SETUP.z ends at byte " + std::to_string(medium.CutAt) +
+    EXPECT_EQ(tested.Code, 2);
+    EXPECT_EQ(Count(tested.Err, "_SETUP.z ends at byte " + std::to_string(medium.CutAt) +
                                     ": entries 6\xE2\x80\x93" "8 are missing"),
               1u)
-        << tested.err;
-    EXPECT_EQ(Count(tested.err, "vxpack: damaged: "), 3u) << tested.err;  // the cut, f2, f4
+        << tested.Err;
+    EXPECT_EQ(Count(tested.Err, "vxpack: damaged: "), 3u) << tested.Err;  // the cut, f2, f4
     const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
-    EXPECT_EQ(Count(listed.out, "\"status\": \"missing\""), 3u) << listed.out;
-    EXPECT_EQ(Count(listed.out, "\"status\": \"damaged\""), 2u) << listed.out;
+    EXPECT_EQ(Count(listed.Out, "\"status\": \"missing\""), 3u) << listed.Out;
+    EXPECT_EQ(Count(listed.Out, "\"status\": \"damaged\""), 2u) << listed.Out;
 }
 
 // A list file of 1 to 3 GB, nearly all of it a hole, under a 512 MiB
@@ -337,9 +337,9 @@ TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
             std::vector<std::string> args = {VXPACK_PROGRAM, command[0], pkg.path().string()};
             args.insert(args.end(), command.begin() + 1, command.end());
             const Outcome outcome = Shell("ulimit -v 524288 && exec \"$@\"", args);
-            EXPECT_EQ(outcome.code, 2) << command[0] << ": " << outcome.err;
-            EXPECT_EQ(Count(outcome.err, c.damage), 1u) << command[0] << ": " << outcome.err;
-            EXPECT_FALSE(Has(outcome.err, "out of memory")) << command[0] << ": " << outcome.err;
+            EXPECT_EQ(outcome.Code, 2) << command[0] << ": " << outcome.Err;
+            EXPECT_EQ(Count(outcome.Err, c.damage), 1u) << command[0] << ": " << outcome.Err;
+            EXPECT_FALSE(Has(outcome.Err, "out of memory")) << command[0] << ": " << outcome.Err;
         }
     }
 }
@@ -372,14 +372,14 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
     for (const char* folder : {"Setup.bmp", "_setup.lst", "setup16.BMP"}) {
         TempDir work;
         const fs::path out = work.path() / "dist";
-        ASSERT_EQ(Vxpack(inputs.Create(out, false)).code, 0);
+        ASSERT_EQ(Vxpack(inputs.Create(out, false)).Code, 0);
         WriteBytes(inputs.Dir.path() / "new.txt", testing::Text(900, 5));
         fs::create_directory(out / folder);
         WriteBytes(out / folder / "inside", {1});
         const auto before = Snapshot(out);
         const Outcome created = Vxpack(inputs.Create(out, std::string(folder) == "Setup.bmp"));
-        EXPECT_EQ(created.code, 3) << folder << ": " << created.err;
-        EXPECT_TRUE(Has(created.err, "is a folder")) << folder << ": " << created.err;
+        EXPECT_EQ(created.Code, 3) << folder << ": " << created.Err;
+        EXPECT_TRUE(Has(created.Err, "is a folder")) << folder << ": " << created.Err;
         EXPECT_EQ(Snapshot(out), before) << folder;
         fs::remove(inputs.Dir.path() / "new.txt");
     }
@@ -391,27 +391,27 @@ TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
     MediumInputs inputs;
     TempDir work;
     const fs::path out = work.path() / "dist";
-    ASSERT_EQ(Vxpack(inputs.Create(out, true)).code, 0);
+    ASSERT_EQ(Vxpack(inputs.Create(out, true)).Code, 0);
     fs::rename(out / "Setup16.bmp", out / "setup16.BMP");  // as another tool might have spelt it
     const std::string leftover = "._SETUP.z.vxpack-999999.tmp";
     WriteBytes(out / leftover, testing::Text(4000));
 
     const Outcome warned = Vxpack({"test", out.string()});
-    EXPECT_EQ(warned.code, 0) << warned.err;
-    EXPECT_TRUE(Has(warned.err, "warning: '" + leftover + "' is a temporary file")) << warned.err;
+    EXPECT_EQ(warned.Code, 0) << warned.Err;
+    EXPECT_TRUE(Has(warned.Err, "warning: '" + leftover + "' is a temporary file")) << warned.Err;
     const Outcome strict = Vxpack({"test", out.string(), "--strict"});
-    EXPECT_EQ(strict.code, 2);
-    EXPECT_TRUE(Has(strict.err, "damaged (--strict): '" + leftover + "'")) << strict.err;
+    EXPECT_EQ(strict.Code, 2);
+    EXPECT_TRUE(Has(strict.Err, "damaged (--strict): '" + leftover + "'")) << strict.Err;
 
     const Outcome created = Vxpack(inputs.Create(out, false));
-    ASSERT_EQ(created.code, 0) << created.err;
+    ASSERT_EQ(created.Code, 0) << created.Err;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"_SETUP.LIB", "_SETUP.LST", "_SETUP.z"}));
-    EXPECT_TRUE(Has(created.err, "removed 'Setup.bmp', left by an earlier build")) << created.err;
-    EXPECT_TRUE(Has(created.err, "removed 'setup16.BMP', left by an earlier build")) << created.err;
-    EXPECT_TRUE(Has(created.err, "removed 1 temporary files")) << created.err;
-    EXPECT_FALSE(Has(Vxpack({"test", out.string()}).err, "temporary file"));
+    EXPECT_TRUE(Has(created.Err, "removed 'Setup.bmp', left by an earlier build")) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "removed 'setup16.BMP', left by an earlier build")) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "removed 1 temporary files")) << created.Err;
+    EXPECT_FALSE(Has(Vxpack({"test", out.string()}).Err, "temporary file"));
 }
 
 // The wait each summary shows is the pacing's: 50 ms per read of up to
@@ -447,10 +447,10 @@ TEST(VxpackSafety, CreateAndListShowTheEndUsersWait) {
     TempDir work;
     const fs::path out = work.path() / "dist";
     const Outcome created = Vxpack(inputs.Create(out, false));
-    ASSERT_EQ(created.code, 0) << created.err;
-    EXPECT_TRUE(Has(created.err, "the end user waits about 2 seconds at the progress window")) << created.err;
-    EXPECT_TRUE(Has(Vxpack({"list", out.string()}).out, "the end user waits about 2 seconds")) << created.err;
-    EXPECT_TRUE(Has(Vxpack({"list", out.string(), "--json"}).out, "\"end_user_wait_ms\": 2")) << created.err;
+    ASSERT_EQ(created.Code, 0) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "the end user waits about 2 seconds at the progress window")) << created.Err;
+    EXPECT_TRUE(Has(Vxpack({"list", out.string()}).Out, "the end user waits about 2 seconds")) << created.Err;
+    EXPECT_TRUE(Has(Vxpack({"list", out.string(), "--json"}).Out, "\"end_user_wait_ms\": 2")) << created.Err;
 }
 
 // The title opens the progress window's message and the sentence follows
@@ -473,11 +473,11 @@ TEST(VxpackSafety, CreateWarnsOfATitleThatReadsBadly) {
         TempDir work;
         const Outcome created =
             Vxpack({"create", inputs.Dir.path().string(), (work.path() / "dist").string(), "--title", c.title});
-        EXPECT_EQ(created.code, 0) << c.title << ": " << created.err;
+        EXPECT_EQ(created.Code, 0) << c.title << ": " << created.Err;
         if (c.warning)
-            EXPECT_TRUE(Has(created.err, std::string("warning: ") + c.warning)) << c.title << ": " << created.err;
+            EXPECT_TRUE(Has(created.Err, std::string("warning: ") + c.warning)) << c.title << ": " << created.Err;
         else
-            EXPECT_FALSE(Has(created.err, "warning: the title")) << c.title << ": " << created.err;
+            EXPECT_FALSE(Has(created.Err, "warning: the title")) << c.title << ": " << created.Err;
     }
 }
 

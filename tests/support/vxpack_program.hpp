@@ -26,9 +26,9 @@ namespace vx::testing {
 inline std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
+    int Code = -1;
+    std::string Out;
+    std::string Err;
 };
 
 inline std::string ReadText(const std::filesystem::path& path) {
@@ -65,11 +65,11 @@ public:
         if (pid_ > 0) {
             int status = 0;
             waitpid(pid_, &status, 0);
-            outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            outcome.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             pid_ = -1;
         }
-        outcome.out = ReadText(OutPath());
-        outcome.err = ReadText(ErrPath());
+        outcome.Out = ReadText(OutPath());
+        outcome.Err = ReadText(ErrPath());
         return outcome;
     }
 

@@ -300,13 +300,13 @@ INSTANTIATE_TEST_SUITE_P(Claims, WorkingDirectoryClaim, ::testing::ValuesIn(kCla
 class TitleField : public BootstrapSequence, public ::testing::WithParamInterface<TitleFieldCase> {};
 
 TEST_P(TitleField, BecomesTheMessageBeforeTheSentence) {
-    files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().field));
+    files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().Field));
     Run();
-    EXPECT_EQ(windows.message, GetParam().title + texts::kStartingMessage);
+    EXPECT_EQ(windows.message, GetParam().Title + texts::kStartingMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TitleField, ::testing::ValuesIn(kTitleFieldCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(BootstrapSequence, ShortTitleEndsSilentlyAndPurgesOnlyTheTemporaryDirectory) {
     files.AddFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
