@@ -54,15 +54,15 @@ struct Scene {
     // Names reach the file system as they are, read as a Chinese Windows
     // reads them.
     ExtractionJob Job() const {
-        return ExtractionJob{Source.WithSeparator(), Work.path().string(), false, {}, true, kCodePage936};
+        return ExtractionJob{Source.WithSeparator(), Work.Path().string(), false, {}, true, kCodePage936};
     }
     void Run(const FixturePackage& package) {
-        testing::WritePackage(Source.path(), package);
+        testing::WritePackage(Source.Path(), package);
         ExtractPackage(Job(), Host);
     }
     std::vector<std::string> WorkFiles() const {
         std::vector<std::string> names;
-        for (const auto& item : fs::directory_iterator(Work.path())) names.push_back(item.path().filename().string());
+        for (const auto& item : fs::directory_iterator(Work.Path())) names.push_back(item.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -88,7 +88,7 @@ TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
             const Bytes stream = ZlibCompress(entry.Contents);
             dataSize += static_cast<std::int64_t>(stream.size());
             chunkCalls += ExpectedChunkCalls(stream);
-            EXPECT_TRUE(ReadBytes(scene.Work.path() / entry.Name) == entry.Contents) << entry.Name;
+            EXPECT_TRUE(ReadBytes(scene.Work.Path() / entry.Name) == entry.Contents) << entry.Name;
         }
         EXPECT_EQ(scene.WorkFiles().size(), entries.size());
         EXPECT_EQ(scene.Host.maximum, dataSize);
@@ -103,8 +103,8 @@ TEST(ExtractPackage, ZeroSizedEntryIsOneEmptyReadAndMustHaveChecksumOne) {
     Scene scene;
     scene.Run(FixturePackage{{FixtureEntry{"a", {}}.WithStream({}).WithCompressedSize(0).WithChecksum(1)}});
     EXPECT_EQ(scene.Host.chunks, std::vector<std::int32_t>{0});
-    EXPECT_TRUE(fs::exists(scene.Work.path() / "a"));
-    EXPECT_EQ(fs::file_size(scene.Work.path() / "a"), 0u);
+    EXPECT_TRUE(fs::exists(scene.Work.Path() / "a"));
+    EXPECT_EQ(fs::file_size(scene.Work.Path() / "a"), 0u);
 
     Scene failing;
     EXPECT_THROW(failing.Run(FixturePackage{{FixtureEntry{"a", {}}.WithStream({}).WithCompressedSize(0).WithChecksum(2)}}), PackageError);
@@ -192,7 +192,7 @@ TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
     Scene scene;
     EXPECT_THROW(scene.Run(FixturePackage{{FixtureEntry{"big", contents}.WithCompressedSize(static_cast<std::int32_t>(stream.size() / 2))}}),
                  PackageError);
-    const Bytes written = ReadBytes(scene.Work.path() / "big");
+    const Bytes written = ReadBytes(scene.Work.Path() / "big");
     EXPECT_GT(written.size(), 0u);
     EXPECT_LT(written.size(), contents.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), contents.begin()));
@@ -209,7 +209,7 @@ TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
     Scene western;
     ExtractionJob job = western.Job();
     job.FileSystemCodePage = kCodePage1252;
-    testing::WritePackage(western.Source.path(), FixturePackage{{{"a", kA}, {name, kB}}});
+    testing::WritePackage(western.Source.Path(), FixturePackage{{{"a", kA}, {name, kB}}});
     try {
         ExtractPackage(job, western.Host);
         ADD_FAILURE() << "the name was extracted";
@@ -222,7 +222,7 @@ TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
 TEST(ExtractPackage, NothingEscapesTheWorkingDirectory) {
     Scene scene;
     EXPECT_THROW(scene.Run(FixturePackage{{FixtureEntry{"../escaped", kA}}}), PackageError);
-    EXPECT_FALSE(fs::exists(scene.Work.path().parent_path() / "escaped"));
+    EXPECT_FALSE(fs::exists(scene.Work.Path().parent_path() / "escaped"));
 }
 
 TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
@@ -241,7 +241,7 @@ TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
         ExtractionJob job = scene.Job();
         job.SilentMode = c.silent;
         job.WorkDir += '/';  // silent mode: the source directory, with its separator
-        testing::WritePackage(scene.Source.path(), FixturePackage{{{c.name, kA}}});
+        testing::WritePackage(scene.Source.Path(), FixturePackage{{{c.name, kA}}});
         ExtractPackage(job, scene.Host);
         EXPECT_EQ(scene.WorkFiles(), std::vector<std::string>{c.written}) << c.name;
     }
@@ -260,12 +260,12 @@ TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
         Scene scene;
         ExtractionJob job = scene.Job();
         job.SilentMode = true;
-        job.WorkDir = scene.Source.path().string() + c.workDirSuffix;
-        if (c.workDirSuffix == "/../") job.WorkDir += scene.Source.path().filename().string();
-        testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}, {c.name, kB}, {"c", kC}}});
+        job.WorkDir = scene.Source.Path().string() + c.workDirSuffix;
+        if (c.workDirSuffix == "/../") job.WorkDir += scene.Source.Path().filename().string();
+        testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}, {c.name, kB}, {"c", kC}}});
         std::vector<Bytes> package;
         for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
-            package.push_back(ReadBytes(scene.Source.path() / own));
+            package.push_back(ReadBytes(scene.Source.Path() / own));
         try {
             ExtractPackage(job, scene.Host);
             ADD_FAILURE() << c.name << " was extracted over the package";
@@ -273,37 +273,37 @@ TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
             EXPECT_EQ(error.EntryIndex(), 1u) << c.name;
             EXPECT_TRUE(error.EntryName().empty()) << "a refusal names no file to clean up";
         }
-        EXPECT_TRUE(ReadBytes(scene.Source.path() / "a") == kA) << c.name;
-        EXPECT_FALSE(fs::exists(scene.Source.path() / "c")) << c.name;
+        EXPECT_TRUE(ReadBytes(scene.Source.Path() / "a") == kA) << c.name;
+        EXPECT_FALSE(fs::exists(scene.Source.Path() / "c")) << c.name;
         std::size_t at = 0;
         for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
-            EXPECT_TRUE(ReadBytes(scene.Source.path() / own) == package[at++]) << c.name << " changed " << own;
+            EXPECT_TRUE(ReadBytes(scene.Source.Path() / own) == package[at++]) << c.name << " changed " << own;
     }
 }
 
 TEST(ExtractPackage, LaterEntryOfTheSameNameReplacesTheEarlier) {
     Scene scene;
     scene.Run(FixturePackage{{{"a", kA}, {"a", kB}}});
-    EXPECT_TRUE(ReadBytes(scene.Work.path() / "a") == kB);
+    EXPECT_TRUE(ReadBytes(scene.Work.Path() / "a") == kB);
 }
 
 TEST(ExtractPackage, LocalNameSpellsTheOutputFile) {
     Scene scene;
     ExtractionJob job = scene.Job();
     job.LocalName = [](const std::string& name) { return "local-" + name; };
-    testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
+    testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}}});
     ExtractPackage(job, scene.Host);
     EXPECT_EQ(scene.WorkFiles(), std::vector<std::string>{"local-a"});
 }
 
 TEST(ExtractPackage, NeverReplacesWhenAskedNotTo) {
     Scene scene;
-    testing::WriteBytes(scene.Work.path() / "b", Bytes{1, 2, 3});
+    testing::WriteBytes(scene.Work.Path() / "b", Bytes{1, 2, 3});
     ExtractionJob job = scene.Job();
     job.ReplaceExisting = false;
-    testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}, {"b", kB}}});
+    testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}, {"b", kB}}});
     EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
-    EXPECT_EQ(ReadBytes(scene.Work.path() / "b"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(scene.Work.Path() / "b"), (Bytes{1, 2, 3}));
 }
 
 TEST(ExtractPackage, FileSystemFailuresPassThrough) {
@@ -313,7 +313,7 @@ TEST(ExtractPackage, FileSystemFailuresPassThrough) {
     }
     {
         Scene scene;
-        testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
+        testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}}});
         ExtractionJob job = scene.Job();
         job.WorkDir += "/missing";
         EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
@@ -329,8 +329,8 @@ TEST(ExtractPackage, GaugeRefusalAndHugeDataFileFailBeforeAnyEntry) {
     }
     {
         Scene scene;
-        testing::WritePackage(scene.Source.path(), FixturePackage{{{"a", kA}}});
-        fs::resize_file(scene.Source.path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
+        testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}}});
+        fs::resize_file(scene.Source.Path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
         EXPECT_THROW(ExtractPackage(scene.Job(), scene.Host), PackageError);
         EXPECT_EQ(scene.Host.maximum, -1);
         EXPECT_TRUE(scene.WorkFiles().empty());

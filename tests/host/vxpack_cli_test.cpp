@@ -50,32 +50,32 @@ using testing::WriteBytes;
 struct Inputs {
     TempDir Dir;
     Inputs() {
-        WriteBytes(Dir.path() / "setup.exe", testing::Noise(70000));
-        WriteBytes(Dir.path() / Utf8(u8"中文说明.txt"), testing::Text(5000));
-        WriteBytes(Dir.path() / "empty", {});
-        WriteBytes(Dir.path() / "block", testing::Text(2 * 16384));
-        WriteBytes(Dir.path() / "noise", testing::Noise(16384));
+        WriteBytes(Dir.Path() / "setup.exe", testing::Noise(70000));
+        WriteBytes(Dir.Path() / Utf8(u8"中文说明.txt"), testing::Text(5000));
+        WriteBytes(Dir.Path() / "empty", {});
+        WriteBytes(Dir.Path() / "block", testing::Text(2 * 16384));
+        WriteBytes(Dir.Path() / "noise", testing::Noise(16384));
     }
 };
 
 TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     Inputs inputs;
     TempDir work;
-    const std::string pkg = (work.path() / "pkg").string();
-    const std::string out = (work.path() / "out").string();
-    WriteBytes(work.path() / "boot.exe", testing::PeProgram());
-    WriteBytes(work.path() / "splash.bmp", testing::Bitmap(427, 273));
-    WriteBytes(work.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
-    Outcome created = Vxpack({"create", inputs.Dir.path().string(), pkg, "--title", Utf8(u8"示例安装"), "--setup-exe",
-                              (work.path() / "boot.exe").string(), "--splash", (work.path() / "splash.bmp").string(),
-                              "--splash16", (work.path() / "splash16.bmp").string()});
+    const std::string pkg = (work.Path() / "pkg").string();
+    const std::string out = (work.Path() / "out").string();
+    WriteBytes(work.Path() / "boot.exe", testing::PeProgram());
+    WriteBytes(work.Path() / "splash.bmp", testing::Bitmap(427, 273));
+    WriteBytes(work.Path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
+    Outcome created = Vxpack({"create", inputs.Dir.Path().string(), pkg, "--title", Utf8(u8"示例安装"), "--setup-exe",
+                              (work.Path() / "boot.exe").string(), "--splash", (work.Path() / "splash.bmp").string(),
+                              "--splash16", (work.Path() / "splash16.bmp").string()});
     ASSERT_EQ(created.Code, 0) << created.Err;
     // The title and names are stored in code page 936.
-    const Bytes library = ReadBytes(work.path() / "pkg" / "_SETUP.LIB");
+    const Bytes library = ReadBytes(work.Path() / "pkg" / "_SETUP.LIB");
     EXPECT_EQ(std::string(library.begin() + 296, library.begin() + 304), "\xCA\xBE\xC0\xFD\xB0\xB2\xD7\xB0");
-    EXPECT_EQ(ReadBytes(work.path() / "pkg" / "Setup.exe"), testing::PeProgram());
-    EXPECT_EQ(ReadBytes(work.path() / "pkg" / "Setup.bmp"), testing::Bitmap(427, 273));
-    EXPECT_EQ(ReadBytes(work.path() / "pkg" / "Setup16.bmp"), testing::Bitmap(427, 273, 8));
+    EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup.exe"), testing::PeProgram());
+    EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup.bmp"), testing::Bitmap(427, 273));
+    EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup16.bmp"), testing::Bitmap(427, 273, 8));
     // Nothing but the medium's own files: the temporary ones are gone.
     EXPECT_EQ(Snapshot(pkg).size(), 6u);
 
@@ -95,7 +95,7 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     const Outcome extracted = Vxpack({"extract", pkg, "-d", out, "-v"});
     ASSERT_EQ(extracted.Code, 0) << extracted.Err;
     EXPECT_TRUE(Has(extracted.Out, "noise\n")) << extracted.Out;  // -v names each file
-    EXPECT_EQ(Snapshot(inputs.Dir.path()), Snapshot(out));
+    EXPECT_EQ(Snapshot(inputs.Dir.Path()), Snapshot(out));
 
     // Never overwrites unless asked.
     const Outcome again = Vxpack({"extract", pkg, "-d", out});
@@ -109,28 +109,28 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
 TEST(VxpackCli, OneAndTwoJobsGiveByteIdenticalPackages) {
     Inputs inputs;
     for (int i = 0; i < 12; ++i)
-        WriteBytes(inputs.Dir.path() / ("text" + std::to_string(i)), testing::Text(40000 + 777 * i, i));
+        WriteBytes(inputs.Dir.Path() / ("text" + std::to_string(i)), testing::Text(40000 + 777 * i, i));
     Bytes large = testing::Noise(static_cast<std::size_t>(tool::kStreamedAbove) + 5000);
     std::fill(large.begin() + 100000, large.begin() + 2000000, 'z');  // something to compress
-    WriteBytes(inputs.Dir.path() / "large", large);
+    WriteBytes(inputs.Dir.Path() / "large", large);
     TempDir work;
     for (const char* jobs : {"1", "2"}) {
         const Outcome created = Vxpack(
-            {"create", inputs.Dir.path().string(), (work.path() / jobs).string(), "--title", "T", "-q", "-j", jobs});
+            {"create", inputs.Dir.Path().string(), (work.Path() / jobs).string(), "--title", "T", "-q", "-j", jobs});
         ASSERT_EQ(created.Code, 0) << created.Err;
     }
     for (const char* file : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
-        EXPECT_TRUE(ReadBytes(work.path() / "1" / file) == ReadBytes(work.path() / "2" / file)) << file;
-    const Outcome tested = Vxpack({"test", (work.path() / "2").string()});
+        EXPECT_TRUE(ReadBytes(work.Path() / "1" / file) == ReadBytes(work.Path() / "2" / file)) << file;
+    const Outcome tested = Vxpack({"test", (work.Path() / "2").string()});
     EXPECT_EQ(tested.Code, 0) << tested.Err;
     EXPECT_TRUE(Has(tested.Err, "ok: 18 entries")) << tested.Err;
 }
 
 TEST(VxpackCli, PackageFilesAreFoundWhateverTheirCase) {
     TempDir pkg;
-    testing::WritePackage(pkg.path(), FixturePackage{{{"a.txt", testing::Text(10)}}}, "_setup.lst", "_Setup.Z",
+    testing::WritePackage(pkg.Path(), FixturePackage{{{"a.txt", testing::Text(10)}}}, "_setup.lst", "_Setup.Z",
                           "_SETUP.lib");
-    const Outcome listed = Vxpack({"list", pkg.path().string()});
+    const Outcome listed = Vxpack({"list", pkg.Path().string()});
     EXPECT_EQ(listed.Code, 0) << listed.Err;
     EXPECT_TRUE(Has(listed.Out, "a.txt"));
 }
@@ -140,13 +140,13 @@ TEST(VxpackCli, UsageErrorsExitWithOne) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},
-        {"create", dir.path().string()},
-        {"create", dir.path().string(), (dir.path() / "o").string()},  // no title
-        {"create", dir.path().string(), (dir.path() / "o").string(), "--title", "T", "-j", "0"},
-        {"create", dir.path().string(), (dir.path() / "o").string(), "--title", "T", "-jx"},
+        {"create", dir.Path().string()},
+        {"create", dir.Path().string(), (dir.Path() / "o").string()},  // no title
+        {"create", dir.Path().string(), (dir.Path() / "o").string(), "--title", "T", "-j", "0"},
+        {"create", dir.Path().string(), (dir.Path() / "o").string(), "--title", "T", "-jx"},
         {"list"},
-        {"extract", dir.path().string()},  // no -d
-        {"test", dir.path().string(), "--bogus"},
+        {"extract", dir.Path().string()},  // no -d
+        {"test", dir.Path().string(), "--bogus"},
     };
     for (const auto& args : cases) {
         const Outcome outcome = Vxpack(args);
@@ -154,7 +154,7 @@ TEST(VxpackCli, UsageErrorsExitWithOne) {
         EXPECT_FALSE(outcome.Err.empty());
     }
     // After the message, where to read on: the command's own help.
-    const Outcome misspelt = Vxpack({"extract", dir.path().string(), "-d", "x", "--overwrit"});
+    const Outcome misspelt = Vxpack({"extract", dir.Path().string(), "-d", "x", "--overwrit"});
     EXPECT_EQ(misspelt.Err,
               "vxpack: error: extract: unknown option --overwrit; did you mean --overwrite?\n"
               "run 'vxpack help extract' for its options\n");
@@ -205,7 +205,7 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
         {[](const fs::path& d) { fs::create_symlink("gone", d / "link"); },
          "'link': a symbolic link to 'gone', which does not exist"},
         {[](const fs::path&) {}, "--setup-exe '/nonexistent/Setup.exe': no such file or directory"},
-        {[](const fs::path&) {}, "--splash16 '" + (work.path() / "splash.png").string() + "': a PNG picture"},
+        {[](const fs::path&) {}, "--splash16 '" + (work.Path() / "splash.png").string() + "': a PNG picture"},
         {[](const fs::path&) {}, "the title is 300 bytes in code page 936, more than 260"},
     };
     if (geteuid() != 0) {  // root reads every file
@@ -217,17 +217,17 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
     }
     Bytes png(64, 0);
     png[0] = 0x89, png[1] = 'P', png[2] = 'N', png[3] = 'G';
-    WriteBytes(work.path() / "splash.png", png);
-    WriteBytes(inputs.path() / "setup.exe", testing::Text(10));
-    for (const auto& c : cases) c.make(inputs.path());
-    const fs::path out = work.path() / "dist";
+    WriteBytes(work.Path() / "splash.png", png);
+    WriteBytes(inputs.Path() / "setup.exe", testing::Text(10));
+    for (const auto& c : cases) c.make(inputs.Path());
+    const fs::path out = work.Path() / "dist";
     fs::create_directory(out);
     testing::WritePackage(out, FixturePackage{{{"old.txt", testing::Text(10)}}});
     const auto before = Snapshot(out);
 
     const Outcome created =
-        Vxpack({"create", inputs.path().string(), out.string(), "--title", std::string(300, 't'), "--setup-exe",
-                "/nonexistent/Setup.exe", "--splash16", (work.path() / "splash.png").string()});
+        Vxpack({"create", inputs.Path().string(), out.string(), "--title", std::string(300, 't'), "--setup-exe",
+                "/nonexistent/Setup.exe", "--splash16", (work.Path() / "splash.png").string()});
     EXPECT_EQ(created.Code, 1);
     for (const auto& c : cases) EXPECT_TRUE(Has(created.Err, c.Message)) << c.Message << "\n" << created.Err;
     EXPECT_FALSE(Has(created.Err, "system error")) << created.Err;
@@ -237,7 +237,7 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
 // A second run must not pack the first run's package.
 TEST(VxpackCli, CreateRefusesAnOutputFolderInsideItsInput) {
     Inputs inputs;
-    const fs::path in = inputs.Dir.path();
+    const fs::path in = inputs.Dir.Path();
     const struct {
         fs::path out;
         const char* message;
@@ -260,10 +260,10 @@ TEST(VxpackCli, CreateRefusesAnOutputFolderInsideItsInput) {
 struct Medium {
     TempDir Dir;
     explicit Medium(const FixturePackage& package) {
-        testing::WritePackage(Dir.path(), package);
-        WriteBytes(Dir.path() / "Setup.exe", testing::PeProgram());
+        testing::WritePackage(Dir.Path(), package);
+        WriteBytes(Dir.Path() / "Setup.exe", testing::PeProgram());
     }
-    fs::path operator/(const char* name) const { return Dir.path() / name; }
+    fs::path operator/(const char* name) const { return Dir.Path() / name; }
 };
 
 void Truncate(const fs::path& path, std::uintmax_t size) { fs::resize_file(path, size); }
@@ -353,11 +353,11 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
     for (const auto& c : cases) {
         Medium medium(c.package);
         if (c.damage) c.damage(medium);
-        const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
+        const Outcome tested = Vxpack({"test", medium.Dir.Path().string()});
         EXPECT_EQ(tested.Code, 2) << c.name << ": " << tested.Err;
         for (const std::string& message : c.messages)
             EXPECT_TRUE(Has(tested.Err, message)) << c.name << ": " << message << "\n" << tested.Err;
-        const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
+        const Outcome listed = Vxpack({"list", medium.Dir.Path().string(), "--test", "--json"});
         EXPECT_EQ(listed.Code, 2) << c.name;
         EXPECT_TRUE(Has(listed.Out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: "))
             << c.name << ": " << listed.Out;
@@ -376,7 +376,7 @@ TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
                                  {},
                                  Bytes{9, 9}});
     fs::remove(medium / "_SETUP.LIB");
-    const Outcome tested = Vxpack({"test", medium.Dir.path().string(), "-q"});
+    const Outcome tested = Vxpack({"test", medium.Dir.Path().string(), "-q"});
     EXPECT_EQ(tested.Code, 2);
     for (const char* message :
          {"_SETUP.LIB is missing", "entry 2 'b': the checksum does not match",
@@ -384,7 +384,7 @@ TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
           "_SETUP.z: 2 bytes after the last entry's stream", "5 problems found"})
         EXPECT_TRUE(Has(tested.Err, message)) << message << "\n" << tested.Err;
 
-    const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
+    const Outcome listed = Vxpack({"list", medium.Dir.Path().string(), "--test", "--json"});
     EXPECT_EQ(listed.Code, 2);
     EXPECT_TRUE(Has(listed.Out, "\"title\": null")) << listed.Out;
     EXPECT_TRUE(Has(listed.Out, "{\"name\": \"d\", \"compressed\": ")) << listed.Out;  // the entries after the damage
@@ -417,10 +417,10 @@ TEST(VxpackCli, TestWarnsAboutTheMediumAndStrictMakesItDamage) {
     for (const auto& c : cases) {
         Medium medium(package);
         c.change(medium);
-        const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
+        const Outcome tested = Vxpack({"test", medium.Dir.Path().string()});
         EXPECT_EQ(tested.Code, 0) << c.name << ": " << tested.Err;
         EXPECT_TRUE(Has(tested.Err, std::string("warning: ") + c.message)) << c.name << ": " << tested.Err;
-        const Outcome strict = Vxpack({"test", medium.Dir.path().string(), "--strict"});
+        const Outcome strict = Vxpack({"test", medium.Dir.Path().string(), "--strict"});
         EXPECT_EQ(strict.Code, 2) << c.name << ": " << strict.Err;
         EXPECT_TRUE(Has(strict.Err, std::string("damaged (--strict): ") + c.message)) << c.name << ": " << strict.Err;
     }
@@ -449,16 +449,16 @@ class ExtractOfDamagedPackage : public ::testing::TestWithParam<DamagedExtractCa
 TEST_P(ExtractOfDamagedPackage, ExitsWithTwoKeepingOnlyVerifiedFiles) {
     const DamagedExtractCase& c = GetParam();
     TempDir pkg;
-    testing::WritePackage(pkg.path(), c.Package);
+    testing::WritePackage(pkg.Path(), c.Package);
     TempDir out;
-    const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
+    const Outcome extracted = Vxpack({"extract", pkg.Path().string(), "-d", out.Path().string()});
     EXPECT_EQ(extracted.Code, 2);
     EXPECT_TRUE(Has(extracted.Err, c.Message)) << extracted.Err;
-    EXPECT_EQ(FileNamesIn(out.path()), c.Stays);
+    EXPECT_EQ(FileNamesIn(out.Path()), c.Stays);
     if (!c.Stays.empty()) {
-        EXPECT_EQ(ReadBytes(out.path() / c.Stays.front()), c.Package.Entries.front().Contents);
+        EXPECT_EQ(ReadBytes(out.Path() / c.Stays.front()), c.Package.Entries.front().Contents);
     }
-    EXPECT_FALSE(fs::exists(out.path().parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(out.Path().parent_path() / "evil"));
 }
 
 const Bytes kDamagedContents = testing::Text(40000);
@@ -493,10 +493,10 @@ TEST(VxpackCli, ExtractWithoutTheLibraryFileExitsWithTwo) {
     const Bytes contents = testing::Text(40000);
     // Without its title the medium does not start, whatever the files.
     TempDir pkg;
-    testing::WritePackage(pkg.path(), FixturePackage{{{"a", contents}}});
-    fs::remove(pkg.path() / "_SETUP.LIB");
+    testing::WritePackage(pkg.Path(), FixturePackage{{{"a", contents}}});
+    fs::remove(pkg.Path() / "_SETUP.LIB");
     TempDir out;
-    const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
+    const Outcome extracted = Vxpack({"extract", pkg.Path().string(), "-d", out.Path().string()});
     EXPECT_EQ(extracted.Code, 2);
     EXPECT_TRUE(Has(extracted.Err, "_SETUP.LIB is missing")) << extracted.Err;
 }
@@ -505,15 +505,15 @@ TEST(VxpackCli, ExtractWithoutTheLibraryFileExitsWithTwo) {
 // meets it, with what to do about it; nothing is written.
 TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
     TempDir work;
-    const fs::path empty = work.path() / "empty";
+    const fs::path empty = work.Path() / "empty";
     fs::create_directory(empty);
-    const fs::path missing = work.path() / "missing";
-    const fs::path file = work.path() / "file";
+    const fs::path missing = work.Path() / "missing";
+    const fs::path file = work.Path() / "file";
     WriteBytes(file, {1});
-    const fs::path pkg = work.path() / "pkg";
+    const fs::path pkg = work.Path() / "pkg";
     fs::create_directory(pkg);
     testing::WritePackage(pkg, FixturePackage{{{"a.txt", testing::Text(10)}}});
-    const fs::path out = work.path() / "out";
+    const fs::path out = work.Path() / "out";
     fs::create_directory(out);
     WriteBytes(out / "a.txt", {7});
     Inputs inputs;
@@ -524,18 +524,18 @@ TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
     } cases[] = {
         {{"list", empty.string()}, notAPackage},
         {{"test", empty.string()}, notAPackage},
-        {{"extract", empty.string(), "-d", (work.path() / "x").string()}, notAPackage},
+        {{"extract", empty.string(), "-d", (work.Path() / "x").string()}, notAPackage},
         {{"list", missing.string()}, "'" + missing.string() + "' is not a folder: it does not exist"},
         {{"test", file.string()}, "'" + file.string() + "' is not a folder"},
-        {{"extract", missing.string(), "-d", (work.path() / "x").string()},
+        {{"extract", missing.string(), "-d", (work.Path() / "x").string()},
          "'" + missing.string() + "' is not a folder: it does not exist"},
-        {{"create", missing.string(), (work.path() / "x").string(), "--title", "T"},
+        {{"create", missing.string(), (work.Path() / "x").string(), "--title", "T"},
          "'" + missing.string() + "' is not a folder: it does not exist"},
         {{"extract", pkg.string(), "-d", out.string()},
          "'" + (out / "a.txt").string() + "' already exists (use --overwrite to replace it)"},
         {{"extract", pkg.string(), "-d", file.string()},
          "'" + file.string() + "' already exists and is not a folder: choose another -d DIR"},
-        {{"create", inputs.Dir.path().string(), file.string(), "--title", "T"},
+        {{"create", inputs.Dir.Path().string(), file.string(), "--title", "T"},
          "'" + file.string() + "' already exists and is not a folder: OUT is the folder of the medium"},
     };
     for (const auto& c : cases) {
@@ -545,7 +545,7 @@ TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
     }
     EXPECT_EQ(ReadBytes(out / "a.txt"), Bytes{7});
     EXPECT_EQ(ReadBytes(file), Bytes{1});
-    EXPECT_FALSE(fs::exists(work.path() / "x"));
+    EXPECT_FALSE(fs::exists(work.Path() / "x"));
     // Scripts read the same code in the object.
     const Outcome listed = Vxpack({"list", missing.string(), "--json"});
     EXPECT_EQ(listed.Code, 1);
@@ -563,13 +563,13 @@ bool HasNoByte(const std::string& text, const std::string& bytes) {
 TEST(VxpackCli, NamesArePrintedSafely) {
     const std::string hostile = "\x1b\x07\x9b\xff\xe2\x80\xae";  // the raw bytes that must not get out
     TempDir inputs;
-    WriteBytes(inputs.path() / "setup.exe", testing::Text(10));
-    WriteBytes(inputs.path() / "clear\x1b[2J.txt", {});
-    WriteBytes(inputs.path() / "\xff.txt", {});
-    WriteBytes(inputs.path() / "evil\xe2\x80\xaetxt.exe", {});
+    WriteBytes(inputs.Path() / "setup.exe", testing::Text(10));
+    WriteBytes(inputs.Path() / "clear\x1b[2J.txt", {});
+    WriteBytes(inputs.Path() / "\xff.txt", {});
+    WriteBytes(inputs.Path() / "evil\xe2\x80\xaetxt.exe", {});
     TempDir work;
     const Outcome created = Vxpack(
-        {"create", inputs.path().string(), (work.path() / "out").string(), "--title", "\xffT\x07"});
+        {"create", inputs.Path().string(), (work.Path() / "out").string(), "--title", "\xffT\x07"});
     EXPECT_EQ(created.Code, 1);
     for (const std::string message : {
              "'clear\\x1b[2J.txt': the name holds a control character",
@@ -583,19 +583,19 @@ TEST(VxpackCli, NamesArePrintedSafely) {
 
     // A package whose names were made by another tool.
     TempDir pkg;
-    testing::WritePackage(pkg.path(), FixturePackage{{{"setup.exe", testing::Text(10)},
+    testing::WritePackage(pkg.Path(), FixturePackage{{{"setup.exe", testing::Text(10)},
                                                       {"title\x1b]0;owned\x07", testing::Text(10)},
                                                       {"\xd6\xd0\x1b[31m", testing::Text(10)}}});
-    const Outcome listed = Vxpack({"list", pkg.path().string()});
+    const Outcome listed = Vxpack({"list", pkg.Path().string()});
     EXPECT_TRUE(Has(listed.Out, "title\\x1b]0;owned\\x07\n")) << listed.Out;
     EXPECT_TRUE(Has(listed.Out, Utf8(u8"中") + "\\x1b[31m\n")) << listed.Out;
     EXPECT_TRUE(HasNoByte(listed.Out + listed.Err, hostile)) << listed.Out << listed.Err;
-    const Outcome tested = Vxpack({"test", pkg.path().string(), "-v"});
+    const Outcome tested = Vxpack({"test", pkg.Path().string(), "-v"});
     EXPECT_EQ(tested.Code, 2);
     EXPECT_TRUE(Has(tested.Err, "entry 2 'title\\x1b]0;owned\\x07': Setup.exe refuses this name")) << tested.Err;
     EXPECT_TRUE(HasNoByte(tested.Out + tested.Err, hostile)) << tested.Out << tested.Err;
     // JSON has escapes of its own: the name itself reaches the script.
-    const Outcome json = Vxpack({"list", pkg.path().string(), "--json"});
+    const Outcome json = Vxpack({"list", pkg.Path().string(), "--json"});
     EXPECT_TRUE(Has(json.Out, "\"name\": \"title\\u001b]0;owned\\u0007\"")) << json.Out;
     EXPECT_TRUE(HasNoByte(json.Out, hostile)) << json.Out;
 }
@@ -604,9 +604,9 @@ TEST(VxpackCli, NamesArePrintedSafely) {
 TEST(VxpackCli, SystemErrorsAreWordsWithThePath) {
     Inputs inputs;
     TempDir work;
-    WriteBytes(work.path() / "file", {1});
-    const fs::path out = work.path() / "file" / "out";
-    const Outcome outcome = Vxpack({"create", inputs.Dir.path().string(), out.string(), "--title", "T"});
+    WriteBytes(work.Path() / "file", {1});
+    const fs::path out = work.Path() / "file" / "out";
+    const Outcome outcome = Vxpack({"create", inputs.Dir.Path().string(), out.string(), "--title", "T"});
     EXPECT_EQ(outcome.Code, 3);
     EXPECT_TRUE(Has(outcome.Err, "'" + out.string() + "': not a directory")) << outcome.Err;
     EXPECT_FALSE(Has(outcome.Err, "system error")) << outcome.Err;
@@ -693,24 +693,24 @@ INSTANTIATE_TEST_SUITE_P(Commands, DocumentedOptions, ::testing::ValuesIn(Comman
 // What the completion offers where no option is meant.
 TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
     TempDir dir;
-    fs::create_directory(dir.path() / "sub");
-    WriteBytes(dir.path() / "setup.bmp", {});
+    fs::create_directory(dir.Path() / "sub");
+    WriteBytes(dir.Path() / "setup.bmp", {});
     const std::vector<std::string> commands = Completions({"vxpack", ""});
     for (const tool::KnownCommand& command : tool::KnownCommands())
         EXPECT_TRUE(Offers(commands, command.Name)) << command.Name;
     EXPECT_EQ(Completions({"vxpack", "ex"}), std::vector<std::string>{"extract"});
     EXPECT_EQ(Completions({"vxpack", "help", "cr"}), std::vector<std::string>{"create"});
     // Folders where a folder goes; files where a file does.
-    EXPECT_EQ(Completions({"vxpack", "extract", "p", "-d", ""}, dir.path()), std::vector<std::string>{"sub"});
-    EXPECT_EQ(Completions({"vxpack", "list", "s"}, dir.path()), std::vector<std::string>{"sub"});
-    std::vector<std::string> files = Completions({"vxpack", "create", "a", "b", "--splash", "s"}, dir.path());
+    EXPECT_EQ(Completions({"vxpack", "extract", "p", "-d", ""}, dir.Path()), std::vector<std::string>{"sub"});
+    EXPECT_EQ(Completions({"vxpack", "list", "s"}, dir.Path()), std::vector<std::string>{"sub"});
+    std::vector<std::string> files = Completions({"vxpack", "create", "a", "b", "--splash", "s"}, dir.Path());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"setup.bmp", "sub"}));
     // A title or a number of jobs is the user's to type.
-    EXPECT_TRUE(Completions({"vxpack", "create", "--title", ""}, dir.path()).empty());
-    EXPECT_TRUE(Completions({"vxpack", "create", "-j", ""}, dir.path()).empty());
+    EXPECT_TRUE(Completions({"vxpack", "create", "--title", ""}, dir.Path()).empty());
+    EXPECT_TRUE(Completions({"vxpack", "create", "-j", ""}, dir.Path()).empty());
     // After "--" a dash begins a name, not an option.
-    EXPECT_TRUE(Completions({"vxpack", "list", "--", "--"}, dir.path()).empty());
+    EXPECT_TRUE(Completions({"vxpack", "list", "--", "--"}, dir.Path()).empty());
 }
 
 // The manual page is valid roff: groff reports no warning.
@@ -726,15 +726,15 @@ TEST(VxpackManual, FormatsWithoutWarnings) {
 // where man and bash look for them.
 TEST(VxpackInstall, InstallsTheManualAndTheCompletionWithTheProgram) {
     TempDir prefix;
-    const Outcome installed = Running({"--install", VX_BINARY_DIR, "--prefix", prefix.path().string(),
+    const Outcome installed = Running({"--install", VX_BINARY_DIR, "--prefix", prefix.Path().string(),
                                        "--component", "vxpack"},
                                       VX_CMAKE_COMMAND)
                                   .Finish();
     ASSERT_EQ(installed.Code, 0) << installed.Err;
-    EXPECT_EQ(ReadBytes(prefix.path() / "bin" / "vxpack"), ReadBytes(VXPACK_PROGRAM));
-    EXPECT_EQ(ReadBytes(prefix.path() / "share" / "man" / "man1" / "vxpack.1"),
+    EXPECT_EQ(ReadBytes(prefix.Path() / "bin" / "vxpack"), ReadBytes(VXPACK_PROGRAM));
+    EXPECT_EQ(ReadBytes(prefix.Path() / "share" / "man" / "man1" / "vxpack.1"),
               ReadBytes(VXPACK_SOURCE_DIR "/vxpack.1"));
-    EXPECT_EQ(ReadBytes(prefix.path() / "share" / "bash-completion" / "completions" / "vxpack"),
+    EXPECT_EQ(ReadBytes(prefix.Path() / "share" / "bash-completion" / "completions" / "vxpack"),
               ReadBytes(VXPACK_SOURCE_DIR "/vxpack.bash-completion"));
 }
 
@@ -752,20 +752,20 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
     TempDir in;
     // Letters compress slowly at the best level; zeros expand quickly into
     // a large file.
-    WriteBytes(in.path() / "setup.exe", testing::Text(24 << 20));
+    WriteBytes(in.Path() / "setup.exe", testing::Text(24 << 20));
     TempDir pkgDir;
-    testing::WritePackage(pkgDir.path(),
+    testing::WritePackage(pkgDir.Path(),
                           FixturePackage{{{"small", testing::Text(100)}, {"zeros", Bytes(256 << 20, 0)}}});
     // SIGINT into a new folder, SIGTERM over an earlier package.
     for (const int signal : {SIGINT, SIGTERM}) {
         TempDir work;
-        const fs::path dist = work.path() / "dist";
+        const fs::path dist = work.Path() / "dist";
         if (signal == SIGTERM) {
             fs::create_directory(dist);
             testing::WritePackage(dist, FixturePackage{{{"old.txt", testing::Text(10)}}});
         }
         const auto before = Snapshot(dist);
-        Running create({"create", in.path().string(), dist.string(), "--title", "T", "-q"});
+        Running create({"create", in.Path().string(), dist.string(), "--title", "T", "-q"});
         const auto temporary = [&] { return Snapshot(dist).size() > before.size(); };
         WaitForFile(temporary);
         kill(create.Pid(), SIGSTOP);
@@ -779,14 +779,14 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
         EXPECT_EQ(fs::exists(dist), signal == SIGTERM);  // a folder it made is gone too
 
         // The file being expanded is written under a hidden temporary name.
-        const fs::path out = work.path() / "out";
+        const fs::path out = work.Path() / "out";
         const auto writing = [&] {
             std::error_code none;
             for (const auto& item : fs::directory_iterator(out, none))
                 if (item.path().filename().string().rfind(".zeros.vxpack-", 0) == 0) return true;
             return false;
         };
-        Running extract({"extract", pkgDir.path().string(), "-d", out.string()});
+        Running extract({"extract", pkgDir.Path().string(), "-d", out.string()});
         WaitForFile(writing);
         kill(extract.Pid(), SIGSTOP);
         EXPECT_TRUE(writing());

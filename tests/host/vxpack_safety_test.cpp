@@ -69,9 +69,9 @@ TEST_P(ExtractBesideALink, NeverWritesOutsideTheFolder) {
     const PlantedLink& c = GetParam();
     const Bytes contents = testing::Text(30000);
     TempDir work;
-    const fs::path pkg = work.path() / "pkg";
-    const fs::path out = work.path() / "out";
-    const fs::path outside = work.path() / "outside";
+    const fs::path pkg = work.Path() / "pkg";
+    const fs::path out = work.Path() / "out";
+    const fs::path outside = work.Path() / "outside";
     fs::create_directories(pkg);
     fs::create_directories(out);
     fs::create_directories(outside);
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Links, ExtractBesideALink,
 TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     const Bytes contents = testing::Text(2000);
     TempDir work;
-    const fs::path pkg = work.path() / "pkg";
-    const fs::path lists = work.path() / "lists";
+    const fs::path pkg = work.Path() / "pkg";
+    const fs::path lists = work.Path() / "lists";
     fs::create_directories(pkg);
     fs::create_directories(lists);
     testing::WritePackage(lists, FixturePackage{{{"../victim.txt", contents}}});
@@ -122,8 +122,8 @@ TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     testing::WritePackage(pkg, FixturePackage{{{"victim.txt", contents}}});
     fs::copy_file(pkg / "_SETUP.LST", lists / "good");
     const Bytes precious = testing::Text(77, 3);
-    WriteBytes(work.path() / "victim.txt", precious);
-    const std::vector<std::string> before = Tree(work.path());
+    WriteBytes(work.Path() / "victim.txt", precious);
+    const std::vector<std::string> before = Tree(work.Path());
 
     // Joined however the test ends.
     std::jthread swapper([&](std::stop_token stop) {
@@ -136,11 +136,11 @@ TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     int refused = 0;
     int extracted = 0;
     for (int run = 0; run < 120 && !::testing::Test::HasFailure(); ++run) {
-        const fs::path out = work.path() / "out";
+        const fs::path out = work.Path() / "out";
         const Outcome outcome = Vxpack({"extract", pkg.string(), "-d", out.string(), "-q"});
         EXPECT_TRUE(outcome.Code == 0 || outcome.Code == 2) << outcome.Err;
         (outcome.Code == 0 ? extracted : refused) += 1;
-        const fs::path victim = work.path() / "victim.txt";
+        const fs::path victim = work.Path() / "victim.txt";
         EXPECT_EQ(fs::exists(victim) ? ReadBytes(victim) : Bytes{}, precious) << "run " << run << ": " << outcome.Err;
         fs::remove_all(out);
     }
@@ -148,7 +148,7 @@ TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     swapper.join();
     std::error_code ignored;
     fs::remove(pkg / "next", ignored);
-    EXPECT_EQ(Tree(work.path()), before);
+    EXPECT_EQ(Tree(work.Path()), before);
     // Both lists were seen, so the runs did meet the swap.
     EXPECT_GT(refused, 0);
     EXPECT_GT(extracted, 0);
@@ -165,7 +165,7 @@ std::vector<std::string> MountNamespace() {
     for (const auto& ns : candidates) {
         std::vector<std::string> probe(ns.begin() + 1, ns.end());
         probe.insert(probe.end(),
-                     {"sh", "-c", "mount -t tmpfs -o size=64k vx-probe \"$0\"", mountPoint.path().string()});
+                     {"sh", "-c", "mount -t tmpfs -o size=64k vx-probe \"$0\"", mountPoint.Path().string()});
         if (testing::Running(probe, "unshare").Finish().Code == 0) return ns;
     }
     return {};
@@ -180,16 +180,16 @@ TEST(VxpackSafety, DiskFullLeavesNoPartOfTheFailedEntry) {
         GTEST_SKIP() << "no tmpfs can be mounted here: neither as uid " << getuid()
                      << " in a mount namespace nor in a user and mount namespace of its own (unshare)";
     TempDir work;
-    testing::WritePackage(work.path(),
+    testing::WritePackage(work.Path(),
                           FixturePackage{{{"small.txt", testing::Text(20000)}, {"zeros.bin", Bytes(4 << 20, 0)}}});
-    const fs::path disk = work.path() / "disk";
+    const fs::path disk = work.Path() / "disk";
     fs::create_directories(disk);
     // The listing is taken inside the namespace: the tmpfs goes with it.
     std::vector<std::string> args(ns.begin() + 1, ns.end());
     args.insert(args.end(), {"sh", "-c",
                              "mount -t tmpfs -o size=1m vx-small-disk \"$1\" || exit 99; "
                              "\"$2\" extract \"$3\" -d \"$1/out\" -q; echo \"exit $?\"; ls -A \"$1/out\"",
-                             "sh", disk.string(), VXPACK_PROGRAM, work.path().string()});
+                             "sh", disk.string(), VXPACK_PROGRAM, work.Path().string()});
     const Outcome outcome = testing::Running(args, "unshare").Finish();
     ASSERT_NE(outcome.Code, 99) << outcome.Err;
     EXPECT_EQ(outcome.Out, "exit 3\nsmall.txt\n") << outcome.Err;
@@ -210,15 +210,15 @@ struct DamagedMedium {
         for (unsigned i = 0; i < 8; ++i) entries.push_back(FixtureEntry{"f" + std::to_string(i + 1), Contents[i]});
         entries[1] = entries[1].WithChecksum(5);
         entries[3] = entries[3].WithStream({0x78, 0x9c, 0x07, 0x00});
-        testing::WritePackage(Dir.path(), FixturePackage{entries});
-        WriteBytes(Dir.path() / "Setup.exe", testing::PeProgram());
+        testing::WritePackage(Dir.Path(), FixturePackage{entries});
+        WriteBytes(Dir.Path() / "Setup.exe", testing::PeProgram());
         Bytes start;
         for (unsigned i = 0; i < 5; ++i) {
             const Bytes stream = i == 3 ? Bytes{0x78, 0x9c, 0x07, 0x00} : testing::ZlibCompress(Contents[i]);
             start.insert(start.end(), stream.begin(), stream.end());
         }
         CutAt = start.size() + 10;  // inside entry 6's stream
-        fs::resize_file(Dir.path() / "_SETUP.z", CutAt);
+        fs::resize_file(Dir.Path() / "_SETUP.z", CutAt);
     }
     std::size_t CutAt = 0;
 };
@@ -226,9 +226,9 @@ struct DamagedMedium {
 TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
     DamagedMedium medium;
     TempDir out;
-    const Outcome salvaged = Vxpack({"extract", medium.Dir.path().string(), "-d", out.path().string(), "--keep-going"});
+    const Outcome salvaged = Vxpack({"extract", medium.Dir.Path().string(), "-d", out.Path().string(), "--keep-going"});
     EXPECT_EQ(salvaged.Code, 2) << salvaged.Err;
-    EXPECT_EQ(Snapshot(out.path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]},
+    EXPECT_EQ(Snapshot(out.Path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]},
                                                                   {"f3", medium.Contents[2]},
                                                                   {"f5", medium.Contents[4]}}));
     EXPECT_TRUE(Has(salvaged.Err, "damaged: entry 2 'f2': the checksum does not match")) << salvaged.Err;
@@ -241,9 +241,9 @@ TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
 
     // Without it the run stops at the first damage, as before.
     TempDir stopped;
-    const Outcome first = Vxpack({"extract", medium.Dir.path().string(), "-d", stopped.path().string()});
+    const Outcome first = Vxpack({"extract", medium.Dir.Path().string(), "-d", stopped.Path().string()});
     EXPECT_EQ(first.Code, 2);
-    EXPECT_EQ(Snapshot(stopped.path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]}}));
+    EXPECT_EQ(Snapshot(stopped.Path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]}}));
 }
 
 // Faults of the list itself under --keep-going: the entries it still
@@ -274,9 +274,9 @@ TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
     };
     for (const auto& c : cases) {
         TempDir work;
-        testing::WritePackage(work.path(), c.package);
-        const fs::path out = work.path() / "sub" / "out";
-        const Outcome outcome = Vxpack({"extract", work.path().string(), "-d", out.string(), "--keep-going"});
+        testing::WritePackage(work.Path(), c.package);
+        const fs::path out = work.Path() / "sub" / "out";
+        const Outcome outcome = Vxpack({"extract", work.Path().string(), "-d", out.string(), "--keep-going"});
         EXPECT_EQ(outcome.Code, 2) << c.name << ": " << outcome.Err;
         std::vector<std::string> names;
         for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
@@ -284,21 +284,21 @@ TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
         for (const std::string& message : c.messages)
             EXPECT_TRUE(Has(outcome.Err, "damaged: " + message)) << c.name << ": " << outcome.Err;
         EXPECT_EQ(Count(outcome.Err, "damaged: "), c.messages.size()) << c.name << ": " << outcome.Err;
-        EXPECT_FALSE(fs::exists(work.path() / "sub" / "evil")) << c.name;
+        EXPECT_FALSE(fs::exists(work.Path() / "sub" / "evil")) << c.name;
     }
 }
 
 // test and list --test say the cut once, and list marks the lost entries.
 TEST(VxpackSafety, ADataFileCutShortIsReportedOnce) {
     DamagedMedium medium;
-    const Outcome tested = Vxpack({"test", medium.Dir.path().string()});
+    const Outcome tested = Vxpack({"test", medium.Dir.Path().string()});
     EXPECT_EQ(tested.Code, 2);
     EXPECT_EQ(Count(tested.Err, "_SETUP.z ends at byte " + std::to_string(medium.CutAt) +
                                     ": entries 6\xE2\x80\x93" "8 are missing"),
               1u)
         << tested.Err;
     EXPECT_EQ(Count(tested.Err, "vxpack: damaged: "), 3u) << tested.Err;  // the cut, f2, f4
-    const Outcome listed = Vxpack({"list", medium.Dir.path().string(), "--test", "--json"});
+    const Outcome listed = Vxpack({"list", medium.Dir.Path().string(), "--test", "--json"});
     EXPECT_EQ(Count(listed.Out, "\"status\": \"missing\""), 3u) << listed.Out;
     EXPECT_EQ(Count(listed.Out, "\"status\": \"damaged\""), 2u) << listed.Out;
 }
@@ -321,9 +321,9 @@ TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
     };
     for (const auto& c : cases) {
         TempDir pkg;
-        testing::WritePackage(pkg.path(),
+        testing::WritePackage(pkg.Path(),
                               FixturePackage{{{"setup.exe", testing::Text(5000)}, {"b", testing::Text(10)}}});
-        const fs::path list = pkg.path() / "_SETUP.LST";
+        const fs::path list = pkg.Path() / "_SETUP.LST";
         fs::resize_file(list, c.size);
         {
             // The old count field becomes part of the hole; the new one ends the file.
@@ -334,7 +334,7 @@ TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
             for (int i = 0; i < 4; ++i) file.put(static_cast<char>(c.count >> (8 * i)));
         }
         for (const std::vector<std::string>& command : {std::vector<std::string>{"test"}, {"list", "--test"}}) {
-            std::vector<std::string> args = {VXPACK_PROGRAM, command[0], pkg.path().string()};
+            std::vector<std::string> args = {VXPACK_PROGRAM, command[0], pkg.Path().string()};
             args.insert(args.end(), command.begin() + 1, command.end());
             const Outcome outcome = Shell("ulimit -v 524288 && exec \"$@\"", args);
             EXPECT_EQ(outcome.Code, 2) << command[0] << ": " << outcome.Err;
@@ -350,16 +350,16 @@ struct MediumInputs {
     TempDir Dir;
     TempDir Art;
     MediumInputs() {
-        WriteBytes(Dir.path() / "setup.exe", testing::Text(70000));
-        WriteBytes(Dir.path() / "readme.txt", testing::Text(500, 2));
-        WriteBytes(Art.path() / "splash.bmp", testing::Bitmap(427, 273));
-        WriteBytes(Art.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
+        WriteBytes(Dir.Path() / "setup.exe", testing::Text(70000));
+        WriteBytes(Dir.Path() / "readme.txt", testing::Text(500, 2));
+        WriteBytes(Art.Path() / "splash.bmp", testing::Bitmap(427, 273));
+        WriteBytes(Art.Path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
     }
     std::vector<std::string> Create(const fs::path& out, bool splash) const {
-        std::vector<std::string> args = {"create", Dir.path().string(), out.string(), "--title", "T "};
+        std::vector<std::string> args = {"create", Dir.Path().string(), out.string(), "--title", "T "};
         if (splash) {
-            args.insert(args.end(), {"--splash", (Art.path() / "splash.bmp").string(), "--splash16",
-                                     (Art.path() / "splash16.bmp").string()});
+            args.insert(args.end(), {"--splash", (Art.Path() / "splash.bmp").string(), "--splash16",
+                                     (Art.Path() / "splash16.bmp").string()});
         }
         return args;
     }
@@ -371,9 +371,9 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
     MediumInputs inputs;
     for (const char* folder : {"Setup.bmp", "_setup.lst", "setup16.BMP"}) {
         TempDir work;
-        const fs::path out = work.path() / "dist";
+        const fs::path out = work.Path() / "dist";
         ASSERT_EQ(Vxpack(inputs.Create(out, false)).Code, 0);
-        WriteBytes(inputs.Dir.path() / "new.txt", testing::Text(900, 5));
+        WriteBytes(inputs.Dir.Path() / "new.txt", testing::Text(900, 5));
         fs::create_directory(out / folder);
         WriteBytes(out / folder / "inside", {1});
         const auto before = Snapshot(out);
@@ -381,7 +381,7 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
         EXPECT_EQ(created.Code, 3) << folder << ": " << created.Err;
         EXPECT_TRUE(Has(created.Err, "is a folder")) << folder << ": " << created.Err;
         EXPECT_EQ(Snapshot(out), before) << folder;
-        fs::remove(inputs.Dir.path() / "new.txt");
+        fs::remove(inputs.Dir.Path() / "new.txt");
     }
 }
 
@@ -390,7 +390,7 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
 TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
     MediumInputs inputs;
     TempDir work;
-    const fs::path out = work.path() / "dist";
+    const fs::path out = work.Path() / "dist";
     ASSERT_EQ(Vxpack(inputs.Create(out, true)).Code, 0);
     fs::rename(out / "Setup16.bmp", out / "setup16.BMP");  // as another tool might have spelt it
     const std::string leftover = "._SETUP.z.vxpack-999999.tmp";
@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VxpackSafety, CreateAndListShowTheEndUsersWait) {
     MediumInputs inputs;
     TempDir work;
-    const fs::path out = work.path() / "dist";
+    const fs::path out = work.Path() / "dist";
     const Outcome created = Vxpack(inputs.Create(out, false));
     ASSERT_EQ(created.Code, 0) << created.Err;
     EXPECT_TRUE(Has(created.Err, "the end user waits about 2 seconds at the progress window")) << created.Err;
@@ -472,7 +472,7 @@ TEST(VxpackSafety, CreateWarnsOfATitleThatReadsBadly) {
     for (const auto& c : cases) {
         TempDir work;
         const Outcome created =
-            Vxpack({"create", inputs.Dir.path().string(), (work.path() / "dist").string(), "--title", c.title});
+            Vxpack({"create", inputs.Dir.Path().string(), (work.Path() / "dist").string(), "--title", c.title});
         EXPECT_EQ(created.Code, 0) << c.title << ": " << created.Err;
         if (c.warning)
             EXPECT_TRUE(Has(created.Err, std::string("warning: ") + c.warning)) << c.title << ": " << created.Err;

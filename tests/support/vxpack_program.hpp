@@ -74,8 +74,8 @@ public:
     }
 
 private:
-    std::string OutPath() const { return (capture_.path() / "out").string(); }
-    std::string ErrPath() const { return (capture_.path() / "err").string(); }
+    std::string OutPath() const { return (capture_.Path() / "out").string(); }
+    std::string ErrPath() const { return (capture_.Path() / "err").string(); }
     TempDir capture_;
     pid_t pid_ = -1;
 };
