@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t kChunk = 16384;
 
 // <chrono> cannot be used: its texts do not fit the program's code page.
-double now() {
+double Now() {
     timespec at{};
     clock_gettime(CLOCK_MONOTONIC, &at);
     return static_cast<double>(at.tv_sec) + static_cast<double>(at.tv_nsec) / 1e9;
@@ -36,17 +36,17 @@ struct Result {
 };
 
 template <typename PerStream>
-Result overStreams(const std::string& dir, PerStream perStream) {
-    const double start = now();
+Result OverStreams(const std::string& dir, PerStream perStream) {
+    const double start = Now();
     const vx::PackagePaths paths = vx::LocatePackage(dir + "/");
     vx::PackageList list(paths.List);
     vx::File data = vx::File::OpenForReading(paths.Data);
     std::uint64_t expanded = 0;
     for (std::uint32_t i = 0; i < list.Count(); ++i) expanded += perStream(data, list.Next());
-    return {now() - start, expanded};
+    return {Now() - start, expanded};
 }
 
-std::uint64_t zlibStream(vx::File& data, const vx::ListEntry& entry) {
+std::uint64_t ZlibStream(vx::File& data, const vx::ListEntry& entry) {
     static unsigned char in[kChunk];
     static unsigned char out[kChunk];
     z_stream stream{};
@@ -73,7 +73,7 @@ std::uint64_t zlibStream(vx::File& data, const vx::ListEntry& entry) {
     return expanded;
 }
 
-std::uint64_t libdeflateStream(vx::File& data, const vx::ListEntry& entry) {
+std::uint64_t LibdeflateStream(vx::File& data, const vx::ListEntry& entry) {
     static libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     static std::vector<unsigned char> in;
     static std::vector<unsigned char> out(1 << 20);
@@ -89,8 +89,8 @@ std::uint64_t libdeflateStream(vx::File& data, const vx::ListEntry& entry) {
     }
 }
 
-Result zlib9Size(const std::string& dir) {
-    const double start = now();
+Result Zlib9Size(const std::string& dir) {
+    const double start = Now();
     std::uint64_t total = 0;
     for (const auto& item : std::filesystem::directory_iterator(dir)) {
         if (!item.is_regular_file()) continue;
@@ -102,7 +102,7 @@ Result zlib9Size(const std::string& dir) {
             throw std::runtime_error("compress2");
         total += size;
     }
-    return {now() - start, total};
+    return {Now() - start, total};
 }
 
 }  // namespace
@@ -116,11 +116,11 @@ int main(int argc, char** argv) {
         const std::string mode = argv[1];
         Result result{};
         if (mode == "zlib") {
-            result = overStreams(argv[2], zlibStream);
+            result = OverStreams(argv[2], ZlibStream);
         } else if (mode == "libdeflate") {
-            result = overStreams(argv[2], libdeflateStream);
+            result = OverStreams(argv[2], LibdeflateStream);
         } else if (mode == "zlib9-size") {
-            result = zlib9Size(argv[2]);
+            result = Zlib9Size(argv[2]);
         } else {
             std::fprintf(stderr, "unknown mode %s\n", argv[1]);
             return 1;

@@ -49,28 +49,28 @@ namespace memory = vx::fuzz::memory;
 using vx::fuzz::Node;
 using vx::fuzz::Snapshot;
 
-[[noreturn]] void fault(const std::string& what) {
+[[noreturn]] void Fault(const std::string& what) {
     std::fprintf(stderr, "extract_package_fuzzer: %s\n", what.c_str());
     std::abort();
 }
 
-std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
 struct FuzzInput {
-    bool silentMode = false;
-    bool neverReplace = false;
-    bool occupiedWork = false;
-    bool workIsSource = false;
-    int diskFullAfter = 0;  // log2 of the bytes that fit, 0: no limit
-    bool namesAsTheyAre = false;
-    std::string list, library, data;
+    bool SilentMode = false;
+    bool NeverReplace = false;
+    bool OccupiedWork = false;
+    bool WorkIsSource = false;
+    int DiskFullAfter = 0;  // log2 of the bytes that fit, 0: no limit
+    bool NamesAsTheyAre = false;
+    std::string List, Library, data;
 };
 
-FuzzInput split(const std::uint8_t* bytes, std::size_t size) {
+FuzzInput Split(const std::uint8_t* bytes, std::size_t size) {
     FuzzInput input;
     std::string_view rest(reinterpret_cast<const char*>(bytes), size);
     auto take = [&rest](std::size_t count) {
@@ -83,14 +83,14 @@ FuzzInput split(const std::uint8_t* bytes, std::size_t size) {
     const auto byteAt = [&header](std::size_t at) -> std::size_t {
         return at < header.size() ? static_cast<unsigned char>(header[at]) : 0;
     };
-    input.silentMode = byteAt(0) & 1;
-    input.neverReplace = byteAt(0) & 2;
-    input.occupiedWork = byteAt(0) & 4;
-    input.workIsSource = byteAt(0) & 8;
-    if (const std::size_t n = byteAt(0) >> 4 & 7; n != 0) input.diskFullAfter = 2 * static_cast<int>(n) + 2;
-    input.namesAsTheyAre = byteAt(0) & 0x80;
-    input.list = take(byteAt(1) | byteAt(2) << 8);
-    input.library = take(byteAt(3) | byteAt(4) << 8);
+    input.SilentMode = byteAt(0) & 1;
+    input.NeverReplace = byteAt(0) & 2;
+    input.OccupiedWork = byteAt(0) & 4;
+    input.WorkIsSource = byteAt(0) & 8;
+    if (const std::size_t n = byteAt(0) >> 4 & 7; n != 0) input.DiskFullAfter = 2 * static_cast<int>(n) + 2;
+    input.NamesAsTheyAre = byteAt(0) & 0x80;
+    input.List = take(byteAt(1) | byteAt(2) << 8);
+    input.Library = take(byteAt(3) | byteAt(4) << 8);
     input.data = std::string(rest);
     return input;
 }
@@ -98,23 +98,23 @@ FuzzInput split(const std::uint8_t* bytes, std::size_t size) {
 // The list as read here, independently of the package core: the entries
 // present, at most as many as the count declares.
 struct Listed {
-    std::string name;  // as the output file is named, "VX" included
-    std::int32_t compressedSize;
-    std::uint32_t checksum;
-    bool nameLengthValid;
+    std::string Name;  // as the output file is named, "VX" included
+    std::int32_t CompressedSize;
+    std::uint32_t Checksum;
+    bool NameLengthValid;
 };
 
-std::vector<Listed> readList(const FuzzInput& input) {
+std::vector<Listed> ReadList(const FuzzInput& input) {
     std::vector<Listed> entries;
-    const std::string& list = input.list;
+    const std::string& list = input.List;
     if (list.size() < 4) return entries;
-    const std::uint32_t count = littleEndian32(list, list.size() - 4);
+    const std::uint32_t count = LittleEndian32(list, list.size() - 4);
     for (std::size_t at = 0; entries.size() < count && at + 89 <= list.size(); at += 93) {
         const auto length = static_cast<unsigned char>(list[at]);
         Listed entry{list.substr(at + 1, std::min<std::size_t>(length, 80)),
-                     static_cast<std::int32_t>(littleEndian32(list, at + 81)), littleEndian32(list, at + 85),
+                     static_cast<std::int32_t>(LittleEndian32(list, at + 81)), LittleEndian32(list, at + 85),
                      length <= 80};
-        if (input.silentMode && vx::AsciiUpper(entry.name) == "SETUP.EXE") entry.name = "VX" + entry.name;
+        if (input.SilentMode && vx::AsciiUpper(entry.Name) == "SETUP.EXE") entry.Name = "VX" + entry.Name;
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -125,16 +125,16 @@ class CountingHost final : public vx::ExtractionHost {
 public:
     void DispatchMessages() override { ++dispatches; }
     void SetProgressMaximum(std::int32_t total) override {
-        if (maximumSet || chunkReads != 0) fault("the gauge's maximum was set twice or after a read");
+        if (maximumSet || chunkReads != 0) Fault("the gauge's maximum was set twice or after a read");
         maximumSet = true;
         maximum = total;
     }
     void ChunkRead(std::int32_t n) override {
-        if (!maximumSet) fault("a chunk was read before the gauge's maximum was set");
-        if (n < 0 || n > 16384) fault("a chunk of " + std::to_string(n) + " bytes");
+        if (!maximumSet) Fault("a chunk was read before the gauge's maximum was set");
+        if (n < 0 || n > 16384) Fault("a chunk of " + std::to_string(n) + " bytes");
         ++chunkReads;
         bytesRead += n;
-        if (bytesRead > maximum) fault("more bytes read than the data file holds");
+        if (bytesRead > maximum) Fault("more bytes read than the data file holds");
     }
 
     bool maximumSet = false;
@@ -144,12 +144,12 @@ public:
     std::uint64_t dispatches = 0;
 };
 
-std::uint32_t adlerOf(const std::string& bytes) {
+std::uint32_t AdlerOf(const std::string& bytes) {
     return static_cast<std::uint32_t>(
         adler32(1, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-std::string childOf(const std::string& parent, const std::string& path) {
+std::string ChildOf(const std::string& parent, const std::string& path) {
     if (path.size() <= parent.size() + 1 || path.compare(0, parent.size(), parent) != 0 || path[parent.size()] != '/')
         return {};
     return path.substr(parent.size() + 1);
@@ -158,38 +158,38 @@ std::string childOf(const std::string& parent, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    const FuzzInput input = split(bytes, size);
+    const FuzzInput input = Split(bytes, size);
 
     // The package in /source, the working directory /work beside it (or
     // /source itself): a name that climbs out of either lands in the tree.
     memory::Reset();
     memory::MakeDirectory("/source");
     memory::MakeDirectory("/work");
-    const std::string workKey = input.workIsSource ? "source" : "work";
+    const std::string workKey = input.WorkIsSource ? "source" : "work";
     const std::string work = "/" + workKey;
-    memory::WriteFile("/source/_SETUP.LST", input.list);
-    memory::WriteFile("/source/_SETUP.LIB", input.library);
+    memory::WriteFile("/source/_SETUP.LST", input.List);
+    memory::WriteFile("/source/_SETUP.LIB", input.Library);
     memory::WriteFile("/source/_SETUP.z", input.data);
-    if (input.occupiedWork) {
+    if (input.OccupiedWork) {
         memory::WriteFile(work + "/keep.txt", "was here before");
         memory::MakeDirectory(work + "/sub");
         memory::WriteFile(work + "/sub/inner", "inside a folder");
     }
     const Snapshot before = memory::TakeSnapshot();
-    if (input.diskFullAfter != 0) memory::LimitWrites(std::uint64_t{1} << input.diskFullAfter);
+    if (input.DiskFullAfter != 0) memory::LimitWrites(std::uint64_t{1} << input.DiskFullAfter);
 
     vx::ExtractionJob job;
     job.SourceDir = "/source/";
     job.WorkDir = work;
-    job.SilentMode = input.silentMode;
-    job.ReplaceExisting = !input.neverReplace;
+    job.SilentMode = input.SilentMode;
+    job.ReplaceExisting = !input.NeverReplace;
     std::set<std::string> namesUsed;
     // The name rule runs before a name reaches the file system; the local
     // spelling sees every name that gets that far. Names that go as they
     // are get there unseen: the files written are looked at instead.
-    if (!input.namesAsTheyAre) {
+    if (!input.NamesAsTheyAre) {
         job.LocalName = [&namesUsed](const std::string& name) {
-            if (!vx::UnsafeNameReason(name).empty()) fault("an unsafe name reached the file system: " + name);
+            if (!vx::UnsafeNameReason(name).empty()) Fault("an unsafe name reached the file system: " + name);
             namesUsed.insert(name);
             return name;
         };
@@ -207,56 +207,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Anything else (std::bad_alloc, std::length_error, ...) escapes and
     // ends the run: a package of a few KiB must never cause it.
 
-    if (memory::OpenFileCount() != 0) fault("the extraction left a file open");
+    if (memory::OpenFileCount() != 0) Fault("the extraction left a file open");
     const Snapshot after = memory::TakeSnapshot();
-    const std::vector<Listed> listed = readList(input);
+    const std::vector<Listed> listed = ReadList(input);
     std::set<std::string> listedNames;
-    for (const Listed& entry : listed) listedNames.insert(entry.name);
+    for (const Listed& entry : listed) listedNames.insert(entry.Name);
     const std::set<std::string> packageFiles = {"source/_SETUP.LST", "source/_SETUP.LIB", "source/_SETUP.z"};
 
     for (const auto& [path, node] : after) {
         const auto old = before.find(path);
         const bool unchanged = old != before.end() && old->second == node;
         if (packageFiles.count(path) != 0) {
-            if (!unchanged) fault("the package file " + path + " was changed");
+            if (!unchanged) Fault("the package file " + path + " was changed");
             continue;
         }
-        const std::string name = childOf(workKey, path);
+        const std::string name = ChildOf(workKey, path);
         if (name.empty() || name.find('/') != std::string::npos) {
-            if (!unchanged) fault("something was written outside the working directory: " + path);
+            if (!unchanged) Fault("something was written outside the working directory: " + path);
             continue;
         }
         if (unchanged) continue;
-        if (node.kind != Node::Kind::File) fault("the extraction made a non-file: " + path);
-        if (input.namesAsTheyAre && !vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
-            fault("an unsafe name reached the file system: " + name);
-        if ((!input.namesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
-            fault("a file no entry names was written: " + path);
-        if (old != before.end() && input.neverReplace) fault("an existing file was replaced: " + path);
+        if (node.kind != Node::Kind::File) Fault("the extraction made a non-file: " + path);
+        if (input.NamesAsTheyAre && !vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
+            Fault("an unsafe name reached the file system: " + name);
+        if ((!input.NamesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
+            Fault("a file no entry names was written: " + path);
+        if (old != before.end() && input.NeverReplace) Fault("an existing file was replaced: " + path);
     }
     for (const auto& [path, node] : before) {
-        if (after.count(path) == 0) fault("something that was there before is gone: " + path);
+        if (after.count(path) == 0) Fault("something that was there before is gone: " + path);
     }
 
     if (succeeded) {
         std::map<std::string, std::uint32_t> expected;  // the last entry of a name wins
         std::int64_t streamBytes = 0;
         for (const Listed& entry : listed) {
-            if (!entry.nameLengthValid || entry.compressedSize < 0) fault("a refused entry was extracted");
-            expected[entry.name] = entry.checksum;
-            streamBytes += entry.compressedSize;
+            if (!entry.NameLengthValid || entry.CompressedSize < 0) Fault("a refused entry was extracted");
+            expected[entry.Name] = entry.Checksum;
+            streamBytes += entry.CompressedSize;
         }
-        if (listed.size() != littleEndian32(input.list, input.list.size() - 4))
-            fault("the loop succeeded on a list shorter than its count");
+        if (listed.size() != LittleEndian32(input.List, input.List.size() - 4))
+            Fault("the loop succeeded on a list shorter than its count");
         for (const auto& [name, checksum] : expected) {
             const auto file = after.find(workKey + "/" + name);
             if (file == after.end() || file->second.kind != Node::Kind::File)
-                fault("a listed file is missing: " + name);
-            if (adlerOf(file->second.contents) != checksum) fault("a file does not match its checksum: " + name);
+                Fault("a listed file is missing: " + name);
+            if (AdlerOf(file->second.Contents) != checksum) Fault("a file does not match its checksum: " + name);
         }
-        if (host.bytesRead != streamBytes) fault("the gauge did not advance by the sizes of the streams");
+        if (host.bytesRead != streamBytes) Fault("the gauge did not advance by the sizes of the streams");
         if (host.maximum != static_cast<std::int64_t>(input.data.size()))
-            fault("the gauge's maximum is not the data file's size");
+            Fault("the gauge's maximum is not the data file's size");
     }
     return 0;
 }

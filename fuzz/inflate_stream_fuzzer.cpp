@@ -26,7 +26,7 @@
 
 namespace {
 
-[[noreturn]] void fault(const std::string& what) {
+[[noreturn]] void Fault(const std::string& what) {
     std::fprintf(stderr, "inflate_stream_fuzzer: %s\n", what.c_str());
     std::abort();
 }
@@ -59,29 +59,29 @@ private:
 constexpr std::size_t kOutputCap = 1 << 20;
 
 struct Reference {
-    int result;                  // of the one inflate call
-    bool inputLeft;              // bytes after the stream's end
-    const std::uint8_t* output;  // valid until the next input
-    std::size_t outputSize;
+    int Result;                  // of the one inflate call
+    bool InputLeft;              // bytes after the stream's end
+    const std::uint8_t* Output;  // valid until the next input
+    std::size_t OutputSize;
 };
 
-Reference inflateAtOnce(const std::uint8_t* data, std::size_t size) {
+Reference InflateAtOnce(const std::uint8_t* data, std::size_t size) {
     static std::vector<std::uint8_t> buffer(kOutputCap + 1);
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) fault("inflateInit failed in the reference");
+    if (inflateInit(&stream) != Z_OK) Fault("inflateInit failed in the reference");
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = static_cast<uInt>(size);
     stream.next_out = buffer.data();
     stream.avail_out = static_cast<uInt>(buffer.size());
     Reference reference{inflate(&stream, Z_FINISH), false, buffer.data(), stream.total_out};
-    reference.inputLeft = stream.avail_in != 0;
+    reference.InputLeft = stream.avail_in != 0;
     inflateEnd(&stream);
     return reference;
 }
 
 struct OutputCapReached {};
 
-std::int32_t readSize(std::uint8_t s) {
+std::int32_t ReadSize(std::uint8_t s) {
     if (s == 0) return vx::kInflateChunk;
     if (s < 128) return s;
     return (s - 127) * 128;
@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::vector<std::uint8_t> written;
     std::size_t writes = 0;
     const vx::InflateReader read = [&](std::uint8_t* buffer, std::int32_t capacity) -> std::int32_t {
-        if (capacity != vx::kInflateChunk) fault("the reader was asked for " + std::to_string(capacity) + " bytes");
-        const std::int32_t wanted = sizeCount == 0 ? capacity : readSize(sizes[reads % sizeCount]);
+        if (capacity != vx::kInflateChunk) Fault("the reader was asked for " + std::to_string(capacity) + " bytes");
+        const std::int32_t wanted = sizeCount == 0 ? capacity : ReadSize(sizes[reads % sizeCount]);
         ++reads;
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wanted), streamSize - fed);
         std::memcpy(buffer, stream + fed, n);
@@ -111,11 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return static_cast<std::int32_t>(n);
     };
     const vx::InflateWriter write = [&](const std::uint8_t* buffer, std::int32_t count) {
-        if (count < 0 || count > vx::kInflateChunk) fault("the writer got " + std::to_string(count) + " bytes");
+        if (count < 0 || count > vx::kInflateChunk) Fault("the writer got " + std::to_string(count) + " bytes");
         ++writes;
         // Every pass that asked no new input must have used some of the
         // pending input or handed out bytes: passes are bounded by both.
-        if (writes > reads + fed + written.size() + 1) fault("InflateStream spins without progress");
+        if (writes > reads + fed + written.size() + 1) Fault("InflateStream spins without progress");
         if (written.size() + static_cast<std::size_t>(count) > kOutputCap) throw OutputCapReached{};
         written.insert(written.end(), buffer, buffer + count);
     };
@@ -133,44 +133,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     } catch (const OutputCapReached&) {
         capReached = true;  // a failure of the write callback, passed through
     }
-    if (allocator.live() != 0) fault("blocks were not returned: " + std::to_string(allocator.live()));
+    if (allocator.live() != 0) Fault("blocks were not returned: " + std::to_string(allocator.live()));
     if (capReached) {
-        if (checksum != kUntouched) fault("the checksum was set on the way out of a writer's failure");
+        if (checksum != kUntouched) Fault("the checksum was set on the way out of a writer's failure");
         return 0;
     }
     if (outOfMemory) {
-        if (!allocator.ranDry()) fault("out of memory without an exhausted allocator");
-        if (checksum != kUntouched) fault("the checksum was set on the way out of an out-of-memory failure");
+        if (!allocator.ranDry()) Fault("out of memory without an exhausted allocator");
+        if (checksum != kUntouched) Fault("the checksum was set on the way out of an out-of-memory failure");
         return 0;
     }
     if (allocator.ranDry() && result) {
         // The only allocation allowed to fail quietly is one zlib asked
         // for and then did without; there is none in the inflater.
-        fault("an allocation failed and the call still succeeded");
+        Fault("an allocation failed and the call still succeeded");
     }
 
     const std::uint32_t adlerWritten = static_cast<std::uint32_t>(
         adler32(1, written.data(), static_cast<uInt>(written.size())));
-    if (result && checksum != adlerWritten) fault("the checksum is not the Adler-32 of the bytes handed out");
+    if (result && checksum != adlerWritten) Fault("the checksum is not the Adler-32 of the bytes handed out");
     if (!result && checksum != kUntouched && checksum != adlerWritten)
-        fault("a failure left a checksum that is neither the old one nor the written bytes'");
+        Fault("a failure left a checksum that is neither the old one nor the written bytes'");
 
     if (allocator.ranDry()) return 0;
-    const Reference reference = inflateAtOnce(stream, streamSize);
-    if (reference.outputSize > kOutputCap) return 0;  // InflateStream stopped at the cap first
-    if (written.size() > reference.outputSize || !std::equal(written.begin(), written.end(), reference.output))
-        fault("the bytes handed out are not what zlib makes of the stream");
+    const Reference reference = InflateAtOnce(stream, streamSize);
+    if (reference.OutputSize > kOutputCap) return 0;  // InflateStream stopped at the cap first
+    if (written.size() > reference.OutputSize || !std::equal(written.begin(), written.end(), reference.Output))
+        Fault("the bytes handed out are not what zlib makes of the stream");
     if (streamSize == 0) {
-        if (!result || writes != 0 || checksum != 1) fault("an empty input is not an empty success");
-    } else if (reference.result == Z_STREAM_END && !reference.inputLeft) {
-        if (!result) fault("a complete stream failed");
-        if (written.size() != reference.outputSize) fault("a complete stream lost bytes");
-    } else if (reference.result == Z_STREAM_END) {
-        if (result) fault("input after the stream's end was taken as success");
-    } else if (reference.result == Z_BUF_ERROR) {
-        if (!result) fault("a stream cut short did not end as the input ran out");
+        if (!result || writes != 0 || checksum != 1) Fault("an empty input is not an empty success");
+    } else if (reference.Result == Z_STREAM_END && !reference.InputLeft) {
+        if (!result) Fault("a complete stream failed");
+        if (written.size() != reference.OutputSize) Fault("a complete stream lost bytes");
+    } else if (reference.Result == Z_STREAM_END) {
+        if (result) Fault("input after the stream's end was taken as success");
+    } else if (reference.Result == Z_BUF_ERROR) {
+        if (!result) Fault("a stream cut short did not end as the input ran out");
     } else if (result) {
-        fault("a damaged stream succeeded (zlib says " + std::to_string(reference.result) + ")");
+        Fault("a damaged stream succeeded (zlib says " + std::to_string(reference.Result) + ")");
     }
     return 0;
 }

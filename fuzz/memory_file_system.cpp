@@ -20,38 +20,38 @@ namespace fuzz::memory {
 namespace {
 
 struct MemoryNode {
-    bool directory = false;
-    std::string contents;
-    std::map<std::string, std::shared_ptr<MemoryNode>> children;
-    std::weak_ptr<MemoryNode> parent;  // empty for the root
+    bool Directory = false;
+    std::string Contents;
+    std::map<std::string, std::shared_ptr<MemoryNode>> Children;
+    std::weak_ptr<MemoryNode> Parent;  // empty for the root
 };
 
 struct OpenFile {
-    std::shared_ptr<MemoryNode> node;
-    std::uint64_t position = 0;
-    bool writable = false;
+    std::shared_ptr<MemoryNode> Node;
+    std::uint64_t Position = 0;
+    bool Writable = false;
 };
 
 // The longest name of one path component, as on Linux.
 constexpr std::size_t kNameMax = 255;
 
 struct State {
-    std::shared_ptr<MemoryNode> root = std::make_shared<MemoryNode>(MemoryNode{true, {}, {}, {}});
+    std::shared_ptr<MemoryNode> Root = std::make_shared<MemoryNode>(MemoryNode{true, {}, {}, {}});
     // Indexed by handle; the lowest free slot is reused, as descriptors are.
-    std::vector<std::optional<OpenFile>> open;
-    std::optional<std::uint64_t> writesLeft;
+    std::vector<std::optional<OpenFile>> Open;
+    std::optional<std::uint64_t> WritesLeft;
 };
 
-State& state() {
+State& Memory() {
     static State instance;
     return instance;
 }
 
-[[noreturn]] void raise(const std::string& what, const std::string& path, int code) {
+[[noreturn]] void Raise(const std::string& what, const std::string& path, int code) {
     throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
 }
 
-[[noreturn]] void setupFailed(const std::string& what) {
+[[noreturn]] void SetupFailed(const std::string& what) {
     std::fprintf(stderr, "memory file system: %s\n", what.c_str());
     std::abort();
 }
@@ -60,17 +60,17 @@ State& state() {
 // entry named, or null when only the last component is missing, and
 // parent and leaf say where it would be created.
 struct Resolved {
-    int error = 0;
-    std::shared_ptr<MemoryNode> node;
-    std::shared_ptr<MemoryNode> parent;
-    std::string leaf;
-    bool trailingSlash = false;
+    int Error = 0;
+    std::shared_ptr<MemoryNode> Node;
+    std::shared_ptr<MemoryNode> Parent;
+    std::string Leaf;
+    bool TrailingSlash = false;
 };
 
-Resolved resolve(const std::string& path) {
+Resolved Resolve(const std::string& path) {
     Resolved result;
     if (path.empty()) {
-        result.error = ENOENT;
+        result.Error = ENOENT;
         return result;
     }
     std::vector<std::string> parts;
@@ -79,108 +79,108 @@ Resolved resolve(const std::string& path) {
         if (end > at) parts.push_back(path.substr(at, end - at));
         at = end + 1;
     }
-    result.trailingSlash = path.back() == '/';
+    result.TrailingSlash = path.back() == '/';
     // Relative paths start at the root: the fuzzers' working folder.
-    std::shared_ptr<MemoryNode> dir = state().root;
+    std::shared_ptr<MemoryNode> dir = Memory().Root;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         const bool last = i + 1 == parts.size();
         if (part.size() > kNameMax) {
-            result.error = ENAMETOOLONG;
+            result.Error = ENAMETOOLONG;
             return result;
         }
         if (part == ".") continue;
         if (part == "..") {
-            if (auto up = dir->parent.lock()) dir = std::move(up);
+            if (auto up = dir->Parent.lock()) dir = std::move(up);
             continue;
         }
-        const auto child = dir->children.find(part);
-        if (child == dir->children.end()) {
+        const auto child = dir->Children.find(part);
+        if (child == dir->Children.end()) {
             if (!last) {
-                result.error = ENOENT;
+                result.Error = ENOENT;
                 return result;
             }
-            result.parent = dir;
-            result.leaf = part;
+            result.Parent = dir;
+            result.Leaf = part;
             return result;
         }
         if (last) {
-            result.node = child->second;
-            if (result.trailingSlash && !result.node->directory) result.error = ENOTDIR;
+            result.Node = child->second;
+            if (result.TrailingSlash && !result.Node->Directory) result.Error = ENOTDIR;
             return result;
         }
-        if (!child->second->directory) {
-            result.error = ENOTDIR;
+        if (!child->second->Directory) {
+            result.Error = ENOTDIR;
             return result;
         }
         dir = child->second;
     }
     // The path ended at a folder: "/", ".", "..", "a/.".
-    result.node = dir;
+    result.Node = dir;
     return result;
 }
 
-std::shared_ptr<MemoryNode> createIn(const Resolved& where, bool directory) {
-    auto node = std::make_shared<MemoryNode>(MemoryNode{directory, {}, {}, where.parent});
-    where.parent->children.emplace(where.leaf, node);
+std::shared_ptr<MemoryNode> CreateIn(const Resolved& where, bool directory) {
+    auto node = std::make_shared<MemoryNode>(MemoryNode{directory, {}, {}, where.Parent});
+    where.Parent->Children.emplace(where.Leaf, node);
     return node;
 }
 
-std::intptr_t addOpenFile(std::shared_ptr<MemoryNode> node, bool writable) {
-    auto& open = state().open;
+std::intptr_t AddOpenFile(std::shared_ptr<MemoryNode> node, bool writable) {
+    auto& open = Memory().Open;
     auto slot = std::find_if(open.begin(), open.end(), [](const auto& file) { return !file.has_value(); });
     if (slot == open.end()) slot = open.insert(open.end(), std::nullopt);
     slot->emplace(OpenFile{std::move(node), 0, writable});
     return slot - open.begin();
 }
 
-OpenFile& openFile(std::intptr_t handle, const std::string& path) {
-    auto& open = state().open;
+OpenFile& OpenFileAt(std::intptr_t handle, const std::string& path) {
+    auto& open = Memory().Open;
     if (handle < 0 || static_cast<std::size_t>(handle) >= open.size() || !open[static_cast<std::size_t>(handle)])
-        raise("no open file for", path, EBADF);
+        Raise("no open file for", path, EBADF);
     return *open[static_cast<std::size_t>(handle)];
 }
 
-void release(std::intptr_t handle) {
-    auto& open = state().open;
+void Release(std::intptr_t handle) {
+    auto& open = Memory().Open;
     if (handle >= 0 && static_cast<std::size_t>(handle) < open.size()) open[static_cast<std::size_t>(handle)].reset();
 }
 
-void snapshotInto(Snapshot& snapshot, const MemoryNode& dir, const std::string& prefix) {
-    for (const auto& [name, child] : dir.children) {
+void SnapshotInto(Snapshot& snapshot, const MemoryNode& dir, const std::string& prefix) {
+    for (const auto& [name, child] : dir.Children) {
         const std::string path = prefix + name;
-        snapshot.emplace(path, Node{child->directory ? Node::Kind::Directory : Node::Kind::File, child->contents});
-        if (child->directory) snapshotInto(snapshot, *child, path + "/");
+        snapshot.emplace(path, Node{child->Directory ? Node::Kind::Directory : Node::Kind::File, child->Contents});
+        if (child->Directory) SnapshotInto(snapshot, *child, path + "/");
     }
 }
 
 }  // namespace
 
-void Reset() { state() = State{}; }
+void Reset() { Memory() = State{}; }
 
 void MakeDirectory(const std::string& path) {
-    const Resolved where = resolve(path);
-    if (where.error != 0 || where.node) setupFailed("cannot make the folder " + path);
-    createIn(where, true);
+    const Resolved where = Resolve(path);
+    if (where.Error != 0 || where.Node) SetupFailed("cannot make the folder " + path);
+    CreateIn(where, true);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    const Resolved where = resolve(path);
-    if (where.error != 0 || where.trailingSlash || (where.node && where.node->directory))
-        setupFailed("cannot write the file " + path);
-    (where.node ? where.node : createIn(where, false))->contents = bytes;
+    const Resolved where = Resolve(path);
+    if (where.Error != 0 || where.TrailingSlash || (where.Node && where.Node->Directory))
+        SetupFailed("cannot write the file " + path);
+    (where.Node ? where.Node : CreateIn(where, false))->Contents = bytes;
 }
 
 Snapshot TakeSnapshot() {
     Snapshot snapshot;
-    snapshotInto(snapshot, *state().root, "");
+    SnapshotInto(snapshot, *Memory().Root, "");
     return snapshot;
 }
 
-void LimitWrites(std::uint64_t bytes) { state().writesLeft = bytes; }
+void LimitWrites(std::uint64_t bytes) { Memory().WritesLeft = bytes; }
 
 std::size_t OpenFileCount() {
-    const auto& open = state().open;
+    const auto& open = Memory().Open;
     return static_cast<std::size_t>(std::count_if(open.begin(), open.end(), [](const auto& f) { return f.has_value(); }));
 }
 
@@ -191,47 +191,47 @@ using fuzz::memory::Resolved;
 namespace {
 
 // open(2) with O_CREAT, O_TRUNC and, for a file that must be new, O_EXCL.
-std::shared_ptr<fuzz::memory::MemoryNode> createForWriting(const std::string& path, bool mustBeNew) {
-    const Resolved where = fuzz::memory::resolve(path);
-    if (where.error != 0) fuzz::memory::raise("cannot create", path, where.error);
-    if (where.node) {
-        if (mustBeNew) fuzz::memory::raise("cannot create", path, EEXIST);
-        if (where.node->directory) fuzz::memory::raise("cannot create", path, EISDIR);
-        where.node->contents.clear();
-        return where.node;
+std::shared_ptr<fuzz::memory::MemoryNode> NodeForWriting(const std::string& path, bool mustBeNew) {
+    const Resolved where = fuzz::memory::Resolve(path);
+    if (where.Error != 0) fuzz::memory::Raise("cannot create", path, where.Error);
+    if (where.Node) {
+        if (mustBeNew) fuzz::memory::Raise("cannot create", path, EEXIST);
+        if (where.Node->Directory) fuzz::memory::Raise("cannot create", path, EISDIR);
+        where.Node->Contents.clear();
+        return where.Node;
     }
-    if (where.trailingSlash) fuzz::memory::raise("cannot create", path, EISDIR);
-    return fuzz::memory::createIn(where, false);
+    if (where.TrailingSlash) fuzz::memory::Raise("cannot create", path, EISDIR);
+    return fuzz::memory::CreateIn(where, false);
 }
 
 }  // namespace
 
 File File::OpenForReading(const std::string& path) {
-    const Resolved where = fuzz::memory::resolve(path);
-    if (where.error != 0) fuzz::memory::raise("cannot open", path, where.error);
-    if (!where.node) fuzz::memory::raise("cannot open", path, ENOENT);
-    if (where.node->directory) fuzz::memory::raise("cannot open", path, EISDIR);
-    return File(fuzz::memory::addOpenFile(where.node, false), path);
+    const Resolved where = fuzz::memory::Resolve(path);
+    if (where.Error != 0) fuzz::memory::Raise("cannot open", path, where.Error);
+    if (!where.Node) fuzz::memory::Raise("cannot open", path, ENOENT);
+    if (where.Node->Directory) fuzz::memory::Raise("cannot open", path, EISDIR);
+    return File(fuzz::memory::AddOpenFile(where.Node, false), path);
 }
 
 File File::CreateForWriting(const std::string& path) {
-    return File(fuzz::memory::addOpenFile(createForWriting(path, false), true), path);
+    return File(fuzz::memory::AddOpenFile(NodeForWriting(path, false), true), path);
 }
 
 File File::CreateNew(const std::string& path) {
-    return File(fuzz::memory::addOpenFile(createForWriting(path, true), true), path);
+    return File(fuzz::memory::AddOpenFile(NodeForWriting(path, true), true), path);
 }
 
-void SystemHandle::CloseQuietly(Value value) noexcept { fuzz::memory::release(value); }
+void SystemHandle::CloseQuietly(Value value) noexcept { fuzz::memory::Release(value); }
 
-std::uint64_t File::size() const { return fuzz::memory::openFile(handle_.get(), path_).node->contents.size(); }
+std::uint64_t File::size() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).Node->Contents.size(); }
 
-std::uint64_t File::Position() const { return fuzz::memory::openFile(handle_.get(), path_).position; }
+std::uint64_t File::Position() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).Position; }
 
 void File::Seek(std::int64_t position) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
-    if (position < 0) fuzz::memory::raise("cannot position before the start of", path_, EINVAL);
-    file.position = static_cast<std::uint64_t>(position);
+    fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
+    if (position < 0) fuzz::memory::Raise("cannot position before the start of", path_, EINVAL);
+    file.Position = static_cast<std::uint64_t>(position);
 }
 
 void File::Skip(std::int64_t distance) {
@@ -240,45 +240,45 @@ void File::Skip(std::int64_t distance) {
 }
 
 std::size_t File::ReadSome(void* buffer, std::size_t count) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
-    if (file.writable) fuzz::memory::raise("cannot read", path_, EBADF);
-    const std::string& contents = file.node->contents;
-    if (file.position >= contents.size()) return 0;
-    const std::size_t got = std::min<std::size_t>(count, contents.size() - file.position);
-    std::memcpy(buffer, contents.data() + file.position, got);
-    file.position += got;
+    fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
+    if (file.Writable) fuzz::memory::Raise("cannot read", path_, EBADF);
+    const std::string& contents = file.Node->Contents;
+    if (file.Position >= contents.size()) return 0;
+    const std::size_t got = std::min<std::size_t>(count, contents.size() - file.Position);
+    std::memcpy(buffer, contents.data() + file.Position, got);
+    file.Position += got;
     return got;
 }
 
 void File::WriteExact(const void* buffer, std::size_t count) {
-    fuzz::memory::OpenFile& file = fuzz::memory::openFile(handle_.get(), path_);
-    if (!file.writable) fuzz::memory::raise("cannot write", path_, EBADF);
-    std::optional<std::uint64_t>& left = fuzz::memory::state().writesLeft;
+    fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
+    if (!file.Writable) fuzz::memory::Raise("cannot write", path_, EBADF);
+    std::optional<std::uint64_t>& left = fuzz::memory::Memory().WritesLeft;
     const std::size_t fits = left ? static_cast<std::size_t>(std::min<std::uint64_t>(count, *left)) : count;
-    std::string& contents = file.node->contents;
-    if (contents.size() < file.position + fits) contents.resize(file.position + fits, '\0');
-    std::memcpy(contents.data() + file.position, buffer, fits);
-    file.position += fits;
+    std::string& contents = file.Node->Contents;
+    if (contents.size() < file.Position + fits) contents.resize(file.Position + fits, '\0');
+    std::memcpy(contents.data() + file.Position, buffer, fits);
+    file.Position += fits;
     if (left) *left -= fits;
-    if (fits < count) fuzz::memory::raise("cannot write", path_, ENOSPC);
+    if (fits < count) fuzz::memory::Raise("cannot write", path_, ENOSPC);
 }
 
 void File::Close() {
     if (!handle_.IsOpen()) return;
-    fuzz::memory::release(handle_.release());
+    fuzz::memory::Release(handle_.release());
 }
 
 bool NameTheSameFile(const std::string& first, const std::string& second) {
-    const Resolved a = fuzz::memory::resolve(first);
-    const Resolved b = fuzz::memory::resolve(second);
-    return a.error == 0 && b.error == 0 && a.node && a.node == b.node;
+    const Resolved a = fuzz::memory::Resolve(first);
+    const Resolved b = fuzz::memory::Resolve(second);
+    return a.Error == 0 && b.Error == 0 && a.Node && a.Node == b.Node;
 }
 
 std::vector<std::string> DirectoryEntryNames(const std::string& dir) {
     std::vector<std::string> names;
-    const Resolved where = fuzz::memory::resolve(dir.empty() ? "." : dir);
-    if (where.error != 0 || !where.node || !where.node->directory) return names;
-    for (const auto& [name, child] : where.node->children) names.push_back(name);
+    const Resolved where = fuzz::memory::Resolve(dir.empty() ? "." : dir);
+    if (where.Error != 0 || !where.Node || !where.Node->Directory) return names;
+    for (const auto& [name, child] : where.Node->Children) names.push_back(name);
     return names;
 }
 

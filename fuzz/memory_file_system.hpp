@@ -21,7 +21,7 @@ namespace vx::fuzz {
 
 struct Node {
     enum class Kind { File, Directory } kind;
-    std::string contents;  // files only
+    std::string Contents;  // files only
     bool operator==(const Node&) const = default;
 };
 

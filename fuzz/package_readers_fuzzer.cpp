@@ -23,37 +23,37 @@
 
 namespace {
 
-[[noreturn]] void fault(const std::string& what) {
+[[noreturn]] void Fault(const std::string& what) {
     std::fprintf(stderr, "package_readers_fuzzer: %s\n", what.c_str());
     std::abort();
 }
 
-std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
-void checkTitle(const std::string& path, std::string_view bytes) {
+void CheckTitle(const std::string& path, std::string_view bytes) {
     try {
         const std::string title = vx::ReadTitle(path);
-        if (bytes.size() < vx::kLibraryFileSize) fault("a title was read from a file shorter than 556 bytes");
+        if (bytes.size() < vx::kLibraryFileSize) Fault("a title was read from a file shorter than 556 bytes");
         const std::string_view field = bytes.substr(vx::kTitleOffset, vx::kTitleFieldSize);
-        if (title != field.substr(0, field.find('\0'))) fault("the title is not the field up to its first NUL");
+        if (title != field.substr(0, field.find('\0'))) Fault("the title is not the field up to its first NUL");
     } catch (const vx::ShortTransferError&) {
-        if (bytes.size() >= vx::kLibraryFileSize) fault("a library file of 556 bytes or more failed");
+        if (bytes.size() >= vx::kLibraryFileSize) Fault("a library file of 556 bytes or more failed");
     }
 }
 
 // For a name the rule lets through: joined to a directory it names a
 // child of that directory, whichever separator the platform uses.
-void checkSafeName(const std::string& name) {
+void CheckSafeName(const std::string& name) {
     const std::filesystem::path joined(vx::JoinPath("/w/d", name, vx::kCodePage1252, '/'));
     if (joined.parent_path() != "/w/d" || joined.filename() != name)
-        fault("a safe name is no plain part of a POSIX path: " + name);
+        Fault("a safe name is no plain part of a POSIX path: " + name);
     const std::string windows = vx::JoinPath("C:\\w\\d", name, vx::kCodePage936, '\\');
     if (windows.compare(0, 7, "C:\\w\\d\\") != 0 || windows.size() != 7 + name.size())
-        fault("a safe name was joined wrongly on Windows: " + name);
+        Fault("a safe name was joined wrongly on Windows: " + name);
     // Walk the name as code page 936 text: no single-byte character of it
     // may be a separator, a drive colon or a control character, and the
     // whole may not be a dot name.
@@ -64,10 +64,10 @@ void checkSafeName(const std::string& name) {
             continue;
         }
         if (byte == '\\' || byte == '/' || byte == ':' || byte < 0x20)
-            fault("a safe name holds a separator, a colon or a control character: " + name);
+            Fault("a safe name holds a separator, a colon or a control character: " + name);
         ++at;
     }
-    if (name.find_first_not_of('.') == std::string::npos) fault("a dot name passed as safe: " + name);
+    if (name.find_first_not_of('.') == std::string::npos) Fault("a dot name passed as safe: " + name);
 }
 
 }  // namespace
@@ -78,25 +78,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vx::fuzz::memory::Reset();
     vx::fuzz::memory::WriteFile(path, std::string(bytes));
 
-    checkTitle(path, bytes);
+    CheckTitle(path, bytes);
 
     try {
         vx::PackageList list(path);
-        if (size < 4) fault("a list shorter than 4 bytes was opened");
-        if (list.Count() != littleEndian32(bytes, size - 4)) fault("the count is not the last four bytes");
+        if (size < 4) Fault("a list shorter than 4 bytes was opened");
+        if (list.Count() != LittleEndian32(bytes, size - 4)) Fault("the count is not the last four bytes");
         for (std::size_t index = 0; index < list.Count() && index < 64; ++index) {
             const std::size_t at = index * vx::kListEntryStride;
             const bool present = at + vx::kListEntrySize <= size;
             try {
                 const vx::ListEntry entry = list.Next();
-                if (!present) fault("an entry was read beyond the end of the list");
+                if (!present) Fault("an entry was read beyond the end of the list");
                 const auto length = static_cast<unsigned char>(bytes[at]);
-                if (length > 80) fault("a name length above 80 was accepted");
-                if (entry.Name != bytes.substr(at + 1, length)) fault("the name is not the listed bytes");
-                if (entry.CompressedSize != static_cast<std::int32_t>(littleEndian32(bytes, at + 81)) ||
+                if (length > 80) Fault("a name length above 80 was accepted");
+                if (entry.Name != bytes.substr(at + 1, length)) Fault("the name is not the listed bytes");
+                if (entry.CompressedSize != static_cast<std::int32_t>(LittleEndian32(bytes, at + 81)) ||
                     entry.CompressedSize < 0)
-                    fault("the compressed size was read wrongly");
-                if (entry.Checksum != littleEndian32(bytes, at + 85)) fault("the checksum was read wrongly");
+                    Fault("the compressed size was read wrongly");
+                if (entry.Checksum != LittleEndian32(bytes, at + 85)) Fault("the checksum was read wrongly");
                 // A writer's record reads back as the same entry.
                 const auto encoded = vx::EncodeListEntry(entry);
                 std::array<unsigned char, vx::kListEntrySize> record{};
@@ -104,19 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const vx::ListEntry again = vx::DecodeListEntry(record, index);
                 if (again.Name != entry.Name || again.CompressedSize != entry.CompressedSize ||
                     again.Checksum != entry.Checksum)
-                    fault("an encoded entry does not decode to itself");
-                if (vx::UnsafeNameReason(entry.Name).empty()) checkSafeName(entry.Name);
+                    Fault("an encoded entry does not decode to itself");
+                if (vx::UnsafeNameReason(entry.Name).empty()) CheckSafeName(entry.Name);
             } catch (const vx::PackageError& error) {
-                if (error.EntryIndex() != index) fault("a failure names the wrong entry");
+                if (error.EntryIndex() != index) Fault("a failure names the wrong entry");
                 if (present && static_cast<unsigned char>(bytes[at]) <= 80 &&
-                    static_cast<std::int32_t>(littleEndian32(bytes, at + 81)) >= 0)
-                    fault("a sound entry was refused: " + error.Reason());
+                    static_cast<std::int32_t>(LittleEndian32(bytes, at + 81)) >= 0)
+                    Fault("a sound entry was refused: " + error.Reason());
                 break;
             }
         }
     } catch (const vx::PackageError&) {
-        if (size >= 4) fault("a list of 4 bytes or more was refused before its entries");
+        if (size >= 4) Fault("a list of 4 bytes or more was refused before its entries");
     }
-    if (vx::fuzz::memory::OpenFileCount() != 0) fault("a reader left the file open");
+    if (vx::fuzz::memory::OpenFileCount() != 0) Fault("a reader left the file open");
     return 0;
 }

@@ -48,7 +48,7 @@
 
 namespace {
 
-[[noreturn]] void fault(const std::string& what, std::string_view path) {
+[[noreturn]] void Fault(const std::string& what, std::string_view path) {
     std::fprintf(stderr, "path_fuzzer: %s:", what.c_str());
     for (const char byte : path) std::fprintf(stderr, " %02X", static_cast<unsigned char>(byte));
     std::fprintf(stderr, "\n");
@@ -58,21 +58,21 @@ namespace {
 // The lead bytes of each code page as the system's tables give them
 // (IsDBCSLeadByteEx), written out here rather than taken from the module.
 struct CodePageCase {
-    const char* name;
-    const char* converterName;  // the C library's name for it (iconv)
-    const vx::CodePage* module;
-    std::vector<std::pair<unsigned, unsigned>> leadRanges;
-    std::vector<unsigned char> leads;  // every lead byte, in order
+    const char* Name;
+    const char* ConverterName;  // the C library's name for it (iconv)
+    const vx::CodePage* Module;
+    std::vector<std::pair<unsigned, unsigned>> LeadRanges;
+    std::vector<unsigned char> Leads;  // every lead byte, in order
 
-    bool isLead(unsigned char byte) const {
-        for (const auto& [first, last] : leadRanges) {
+    bool IsLead(unsigned char byte) const {
+        for (const auto& [first, last] : LeadRanges) {
             if (byte >= first && byte <= last) return true;
         }
         return false;
     }
 };
 
-const std::vector<CodePageCase>& codePages() {
+const std::vector<CodePageCase>& CodePages() {
     static const std::vector<CodePageCase> pages = [] {
         std::vector<CodePageCase> list = {
             {"936", "CP936", &vx::kCodePage936, {{0x81, 0xFE}}, {}},
@@ -81,13 +81,13 @@ const std::vector<CodePageCase>& codePages() {
             {"1252", "CP1252", &vx::kCodePage1252, {}, {}},
         };
         for (CodePageCase& page : list) {
-            for (const auto& [first, last] : page.leadRanges) {
-                for (unsigned byte = first; byte <= last; ++byte) page.leads.push_back(static_cast<unsigned char>(byte));
+            for (const auto& [first, last] : page.LeadRanges) {
+                for (unsigned byte = first; byte <= last; ++byte) page.Leads.push_back(static_cast<unsigned char>(byte));
             }
             for (unsigned byte = 0; byte < 256; ++byte) {
-                if (page.module->isLeadByte(static_cast<unsigned char>(byte)) !=
-                    page.isLead(static_cast<unsigned char>(byte)))
-                    fault(std::string("the lead bytes of code page ") + page.name + " differ at",
+                if (page.Module->IsLead(static_cast<unsigned char>(byte)) !=
+                    page.IsLead(static_cast<unsigned char>(byte)))
+                    Fault(std::string("the lead bytes of code page ") + page.Name + " differ at",
                           std::string(1, static_cast<char>(byte)));
             }
         }
@@ -98,17 +98,17 @@ const std::vector<CodePageCase>& codePages() {
 
 // A path built character by character, with what the building knows.
 struct BuiltPath {
-    std::string bytes;
-    std::size_t nameOffset = 0;        // after the last separator character built
-    bool endsWithSeparator = false;    // the last character built is one
-    bool endsInsideCharacter = false;  // it ends with a lone lead byte
+    std::string Bytes;
+    std::size_t NameOffset = 0;        // after the last separator character built
+    bool EndsWithSeparator = false;    // the last character built is one
+    bool EndsInsideCharacter = false;  // it ends with a lone lead byte
 };
 
 // Takes the input's bytes one character at a time. withSeparators false:
 // a name, whose separator choices become plain letters.
-BuiltPath build(std::string_view input, const CodePageCase& page, char separator, bool withSeparators) {
+BuiltPath Build(std::string_view input, const CodePageCase& page, char separator, bool withSeparators) {
     BuiltPath path;
-    const std::vector<unsigned char>& leads = page.leads;
+    const std::vector<unsigned char>& leads = page.Leads;
     std::size_t at = 0;
     const auto next = [&]() -> unsigned char {
         return at < input.size() ? static_cast<unsigned char>(input[at++]) : 0;
@@ -116,9 +116,9 @@ BuiltPath build(std::string_view input, const CodePageCase& page, char separator
     const auto plain = [&](std::string& bytes, unsigned char wanted) {
         // Any byte that is neither a lead byte nor the separator stands
         // for itself; the others become a letter.
-        const bool usable = !page.isLead(wanted) && wanted != static_cast<unsigned char>(separator);
+        const bool usable = !page.IsLead(wanted) && wanted != static_cast<unsigned char>(separator);
         bytes += usable ? static_cast<char>(wanted) : 'a';
-        path.endsWithSeparator = false;
+        path.EndsWithSeparator = false;
     };
     while (at < input.size()) {
         const unsigned char choice = next();
@@ -126,16 +126,16 @@ BuiltPath build(std::string_view input, const CodePageCase& page, char separator
             case 0:
             case 1:
                 if (withSeparators) {
-                    path.bytes += separator;
-                    path.nameOffset = path.bytes.size();
-                    path.endsWithSeparator = true;
+                    path.Bytes += separator;
+                    path.NameOffset = path.Bytes.size();
+                    path.EndsWithSeparator = true;
                 } else {
-                    plain(path.bytes, 'n');
+                    plain(path.Bytes, 'n');
                 }
                 break;
             case 2:
             case 3:
-                plain(path.bytes, next());
+                plain(path.Bytes, next());
                 break;
             case 4:
             case 5:
@@ -145,30 +145,30 @@ BuiltPath build(std::string_view input, const CodePageCase& page, char separator
                 // are two characters there, the second maybe a separator.
                 const unsigned char trail = choice % 8 == 4 ? static_cast<unsigned char>(separator) : next();
                 if (leads.empty()) {
-                    plain(path.bytes, 0xDF);
+                    plain(path.Bytes, 0xDF);
                     if (trail == static_cast<unsigned char>(separator) && !withSeparators) break;
                     if (trail == static_cast<unsigned char>(separator)) {
-                        path.bytes += separator;
-                        path.nameOffset = path.bytes.size();
-                        path.endsWithSeparator = true;
+                        path.Bytes += separator;
+                        path.NameOffset = path.Bytes.size();
+                        path.EndsWithSeparator = true;
                     } else {
-                        plain(path.bytes, trail);
+                        plain(path.Bytes, trail);
                     }
                     break;
                 }
-                path.bytes += static_cast<char>(leads[next() % leads.size()]);
-                path.bytes += static_cast<char>(trail);
-                path.endsWithSeparator = false;
+                path.Bytes += static_cast<char>(leads[next() % leads.size()]);
+                path.Bytes += static_cast<char>(trail);
+                path.EndsWithSeparator = false;
                 break;
             }
             default:
                 // A lead byte alone, at the very end only.
                 if (at >= input.size() && !leads.empty()) {
-                    path.bytes += static_cast<char>(leads[choice % leads.size()]);
-                    path.endsInsideCharacter = true;
-                    path.endsWithSeparator = false;
+                    path.Bytes += static_cast<char>(leads[choice % leads.size()]);
+                    path.EndsInsideCharacter = true;
+                    path.EndsWithSeparator = false;
                 } else {
-                    plain(path.bytes, 'z');
+                    plain(path.Bytes, 'z');
                 }
                 break;
         }
@@ -176,7 +176,7 @@ BuiltPath build(std::string_view input, const CodePageCase& page, char separator
     return path;
 }
 
-bool refusedAsBroken(std::string_view path, const vx::CodePage& page, char separator) {
+bool RefusedAsBroken(std::string_view path, const vx::CodePage& page, char separator) {
     try {
         static_cast<void>(vx::WithClosingSeparator(path, page, separator));
         return false;
@@ -185,72 +185,72 @@ bool refusedAsBroken(std::string_view path, const vx::CodePage& page, char separ
     }
 }
 
-void checkBuilt(const BuiltPath& dir, const BuiltPath& name, const CodePageCase& page, char separator) {
-    const vx::CodePage& cp = *page.module;
-    const std::string& path = dir.bytes;
-    if (vx::NameOffset(path, cp, separator) != dir.nameOffset) fault("cut elsewhere than after the last separator", path);
-    if (vx::DirectoryPart(path, cp, separator) != path.substr(0, dir.nameOffset) ||
-        vx::NamePart(path, cp, separator) != path.substr(dir.nameOffset))
-        fault("the parts are not the two sides of the cut", path);
-    if (vx::EndsWithSeparator(path, cp, separator) != dir.endsWithSeparator)
-        fault("a closing separator was seen wrongly", path);
-    if (dir.endsInsideCharacter) {
-        if (!refusedAsBroken(path, cp, separator)) fault("a path ending in a lone lead byte was closed", path);
+void CheckBuilt(const BuiltPath& dir, const BuiltPath& name, const CodePageCase& page, char separator) {
+    const vx::CodePage& cp = *page.Module;
+    const std::string& path = dir.Bytes;
+    if (vx::NameOffset(path, cp, separator) != dir.NameOffset) Fault("cut elsewhere than after the last separator", path);
+    if (vx::DirectoryPart(path, cp, separator) != path.substr(0, dir.NameOffset) ||
+        vx::NamePart(path, cp, separator) != path.substr(dir.NameOffset))
+        Fault("the parts are not the two sides of the cut", path);
+    if (vx::EndsWithSeparator(path, cp, separator) != dir.EndsWithSeparator)
+        Fault("a closing separator was seen wrongly", path);
+    if (dir.EndsInsideCharacter) {
+        if (!RefusedAsBroken(path, cp, separator)) Fault("a path ending in a lone lead byte was closed", path);
         return;
     }
     const std::string closed = vx::WithClosingSeparator(path, cp, separator);
-    if (closed != (dir.endsWithSeparator ? path : path + separator))
-        fault("the closing separator was not added exactly when missing", path);
-    const std::string joined = vx::JoinPath(path, name.bytes, cp, separator);
-    if (joined != closed + name.bytes) fault("a join is not the closed folder and the name", joined);
-    if (vx::DirectoryPart(joined, cp, separator) != closed || vx::NamePart(joined, cp, separator) != name.bytes)
-        fault("a join does not split back into its folder and name", joined);
+    if (closed != (dir.EndsWithSeparator ? path : path + separator))
+        Fault("the closing separator was not added exactly when missing", path);
+    const std::string joined = vx::JoinPath(path, name.Bytes, cp, separator);
+    if (joined != closed + name.Bytes) Fault("a join is not the closed folder and the name", joined);
+    if (vx::DirectoryPart(joined, cp, separator) != closed || vx::NamePart(joined, cp, separator) != name.Bytes)
+        Fault("a join does not split back into its folder and name", joined);
 }
 
-void checkRaw(std::string_view path, std::string_view name, const CodePageCase& page, char separator) {
-    const vx::CodePage& cp = *page.module;
+void CheckRaw(std::string_view path, std::string_view name, const CodePageCase& page, char separator) {
+    const vx::CodePage& cp = *page.Module;
     const std::string_view dirPart = vx::DirectoryPart(path, cp, separator);
     const std::string_view namePart = vx::NamePart(path, cp, separator);
-    if (std::string(dirPart) + std::string(namePart) != path) fault("the parts do not make the path", path);
-    if (vx::NameOffset(namePart, cp, separator) != 0) fault("the name part holds a separator", path);
+    if (std::string(dirPart) + std::string(namePart) != path) Fault("the parts do not make the path", path);
+    if (vx::NameOffset(namePart, cp, separator) != 0) Fault("the name part holds a separator", path);
     if (!dirPart.empty() && !vx::EndsWithSeparator(dirPart, cp, separator))
-        fault("the folder part does not end with a separator", path);
+        Fault("the folder part does not end with a separator", path);
 
     // Where every byte is a character of its own, the last separator byte
     // is the last separator.
     bool singleBytes = true;
-    for (const char byte : path) singleBytes = singleBytes && !page.isLead(static_cast<unsigned char>(byte));
+    for (const char byte : path) singleBytes = singleBytes && !page.IsLead(static_cast<unsigned char>(byte));
     if (singleBytes && vx::NameOffset(path, cp, separator) != path.rfind(separator) + 1)
-        fault("a path of single bytes was not cut at its last separator", path);
+        Fault("a path of single bytes was not cut at its last separator", path);
 
-    if (refusedAsBroken(path, cp, separator)) {
-        if (path.empty() || !page.isLead(static_cast<unsigned char>(path.back())))
-            fault("a path not ending in a lead byte was refused", path);
+    if (RefusedAsBroken(path, cp, separator)) {
+        if (path.empty() || !page.IsLead(static_cast<unsigned char>(path.back())))
+            Fault("a path not ending in a lead byte was refused", path);
         return;
     }
     const std::string closed = vx::WithClosingSeparator(path, cp, separator);
     if (closed.compare(0, path.size(), path) != 0 || closed.size() - path.size() > 1)
-        fault("closing changed the path or added more than one byte", path);
+        Fault("closing changed the path or added more than one byte", path);
     if (closed.size() == path.size() && !vx::EndsWithSeparator(path, cp, separator))
-        fault("a path without a closing separator was left as it was", path);
-    if (closed.size() != path.size() && closed.back() != separator) fault("closing added no separator", path);
+        Fault("a path without a closing separator was left as it was", path);
+    if (closed.size() != path.size() && closed.back() != separator) Fault("closing added no separator", path);
     if (!vx::EndsWithSeparator(closed, cp, separator) || !vx::NamePart(closed, cp, separator).empty())
-        fault("a closed path does not end with a separator", closed);
-    if (vx::WithClosingSeparator(closed, cp, separator) != closed) fault("closing is not idempotent", closed);
+        Fault("a closed path does not end with a separator", closed);
+    if (vx::WithClosingSeparator(closed, cp, separator) != closed) Fault("closing is not idempotent", closed);
 
     if (vx::NameOffset(name, cp, separator) == 0) {
         const std::string joined = vx::JoinPath(path, name, cp, separator);
-        if (joined != closed + std::string(name)) fault("a join is not the closed folder and the name", joined);
+        if (joined != closed + std::string(name)) Fault("a join is not the closed folder and the name", joined);
         if (vx::DirectoryPart(joined, cp, separator) != closed || vx::NamePart(joined, cp, separator) != name)
-            fault("a join does not split back into its folder and name", joined);
+            Fault("a join does not split back into its folder and name", joined);
     }
 }
 
 // What must hold of a name's characters as some reader decoded them
 // (ASCII ones as themselves, any other as a value above 0x7F).
-void checkDecodedName(const std::vector<char32_t>& characters, std::string_view name, const char* reader) {
+void CheckDecodedName(const std::vector<char32_t>& characters, std::string_view name, const char* reader) {
     const auto fail = [&](const char* what) {
-        fault(std::string("an accepted name read ") + reader + " " + what, name);
+        Fault(std::string("an accepted name read ") + reader + " " + what, name);
     };
     for (const char32_t c : characters) {
         if (c == U'\\' || c == U'/') fail("holds a separator");
@@ -263,38 +263,38 @@ void checkDecodedName(const std::vector<char32_t>& characters, std::string_view 
     if (characters.back() == U'.' || characters.back() == U' ') fail("ends with a dot or a blank");
 }
 
-void checkName(std::string_view name, const CodePageCase& page) {
-    const bool accepted = vx::UnsafeNameReason(name, *page.module).empty();
-    if (page.module == &vx::kCodePage936 && accepted != vx::UnsafeNameReason(name).empty())
-        fault("on a code page 936 system the checks differ from the format's rules", name);
+void CheckName(std::string_view name, const CodePageCase& page) {
+    const bool accepted = vx::UnsafeNameReason(name, *page.Module).empty();
+    if (page.Module == &vx::kCodePage936 && accepted != vx::UnsafeNameReason(name).empty())
+        Fault("on a code page 936 system the checks differ from the format's rules", name);
     if (!accepted) return;
 
     // The system's rule: a lead byte takes the byte after it.
     std::vector<char32_t> characters;
     for (std::size_t at = 0; at < name.size(); ++at) {
         const auto byte = static_cast<unsigned char>(name[at]);
-        if (page.isLead(byte)) {
-            if (at + 1 == name.size()) fault("an accepted name ends with a lone lead byte", name);
+        if (page.IsLead(byte)) {
+            if (at + 1 == name.size()) Fault("an accepted name ends with a lone lead byte", name);
             ++at;
             characters.push_back(0x10000);  // some character beyond ASCII
         } else {
             characters.push_back(byte < 0x80 ? byte : 0x10000);
         }
     }
-    checkDecodedName(characters, name, "by the system's rule");
+    CheckDecodedName(characters, name, "by the system's rule");
 
     // The C library's tables, where they read the name.
     using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)>;
     static const std::vector<Converter> converters = [] {
         std::vector<Converter> opened;
-        for (const CodePageCase& each : codePages()) {
-            const iconv_t handle = iconv_open("UTF-32LE", each.converterName);
-            if (handle == reinterpret_cast<iconv_t>(-1)) fault(std::string("no converter for ") + each.converterName, {});
+        for (const CodePageCase& each : CodePages()) {
+            const iconv_t handle = iconv_open("UTF-32LE", each.ConverterName);
+            if (handle == reinterpret_cast<iconv_t>(-1)) Fault(std::string("no converter for ") + each.ConverterName, {});
             opened.emplace_back(handle, iconv_close);
         }
         return opened;
     }();
-    const iconv_t converter = converters[static_cast<std::size_t>(&page - codePages().data())].get();
+    const iconv_t converter = converters[static_cast<std::size_t>(&page - CodePages().data())].get();
     std::string in(name);
     std::vector<char32_t> out(name.size() + 1);
     char* inBytes = in.data();
@@ -304,7 +304,7 @@ void checkName(std::string_view name, const CodePageCase& page) {
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     if (iconv(converter, &inBytes, &inLeft, &outBytes, &outLeft) == static_cast<std::size_t>(-1)) return;
     out.resize(out.size() - outLeft / sizeof(char32_t));
-    checkDecodedName(out, name, "by the C library");
+    CheckDecodedName(out, name, "by the C library");
 }
 
 }  // namespace
@@ -312,16 +312,16 @@ void checkName(std::string_view name, const CodePageCase& page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const CodePageCase& page = codePages()[data[0] & 3];
+    const CodePageCase& page = CodePages()[data[0] & 3];
     const char separator = (data[0] & 4) != 0 ? '/' : '\\';
     const std::string_view rest = input.substr(2);
     const std::size_t cut = std::min<std::size_t>(data[1], rest.size());
 
-    checkBuilt(build(rest.substr(0, cut), page, separator, true), build(rest.substr(cut), page, separator, false),
+    CheckBuilt(Build(rest.substr(0, cut), page, separator, true), Build(rest.substr(cut), page, separator, false),
                page, separator);
-    checkRaw(rest.substr(0, cut), rest.substr(cut), page, separator);
-    checkRaw(rest, {}, page, separator);
-    checkName(rest, page);
-    checkName(rest.substr(cut), page);
+    CheckRaw(rest.substr(0, cut), rest.substr(cut), page, separator);
+    CheckRaw(rest, {}, page, separator);
+    CheckName(rest, page);
+    CheckName(rest.substr(cut), page);
     return 0;
 }

@@ -156,7 +156,7 @@ std::optional<std::string> Bootstrap::ReadPackageTitle() {
     } catch (...) {
         return std::nullopt;
     }
-    file->close();
+    file->Close();
     return title;
 }
 

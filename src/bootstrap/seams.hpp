@@ -22,7 +22,7 @@ public:
     virtual ~ReadOnlyFile() = default;
     virtual void Seek(std::int64_t position) = 0;             // raises on failure
     virtual void ReadExact(void* buffer, std::size_t count) = 0;  // raises when short
-    virtual void close() = 0;                                  // raises on failure
+    virtual void Close() = 0;                                  // raises on failure
 };
 
 class FileSystem {

@@ -20,7 +20,7 @@ PathEncoding gPathEncoding = PathEncoding::Ansi;
 
 // The UTF-16 form of a UTF-8 path. A path that is not UTF-8 names no file:
 // replacing its bad bytes would name another.
-std::wstring widePath(const std::string& path) {
+std::wstring WidePath(const std::string& path) {
     if (path.empty()) return {};
     const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
                                              static_cast<int>(path.size()), nullptr, 0);
@@ -34,30 +34,30 @@ std::wstring widePath(const std::string& path) {
 
 // An empty result of the conversion fails as a name that cannot be found
 // would.
-bool widened(const std::string& path, std::wstring& wide) {
-    wide = widePath(path);
+bool Widened(const std::string& path, std::wstring& wide) {
+    wide = WidePath(path);
     if (!wide.empty()) return true;
     ::SetLastError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
     return false;
 }
 
-[[noreturn]] void raise(const std::string& what, const std::string& path) {
+[[noreturn]] void Raise(const std::string& what, const std::string& path) {
     const DWORD code = ::GetLastError();
     throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
 }
 
-HANDLE native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-std::intptr_t openHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+std::intptr_t OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                          const char* what) {
     HANDLE handle = win32::CreateFileIn(path, access, share, disposition, FILE_ATTRIBUTE_NORMAL);
-    if (handle == INVALID_HANDLE_VALUE) raise(what, path);
+    if (handle == INVALID_HANDLE_VALUE) Raise(what, path);
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
 // The volume and file index of what path names; false when it cannot be
 // opened. Opening for no access at all works on files held open by others.
-bool identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
     HANDLE handle = win32::CreateFileIn(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE) return false;
@@ -74,31 +74,31 @@ void SetPathEncoding(PathEncoding encoding) noexcept { gPathEncoding = encoding;
 PathEncoding CurrentPathEncoding() noexcept { return gPathEncoding; }
 
 File File::OpenForReading(const std::string& path) {
-    return File(openHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+    return File(OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
                            "cannot open"),
                 path);
 }
 
 File File::CreateForWriting(const std::string& path) {
-    return File(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, "cannot create"), path);
+    return File(OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, "cannot create"), path);
 }
 
 File File::CreateNew(const std::string& path) {
-    return File(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, "cannot create"), path);
+    return File(OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, "cannot create"), path);
 }
 
-void SystemHandle::CloseQuietly(Value value) noexcept { ::CloseHandle(native(value)); }
+void SystemHandle::CloseQuietly(Value value) noexcept { ::CloseHandle(Native(value)); }
 
 std::uint64_t File::size() const {
     LARGE_INTEGER value{};
-    if (!::GetFileSizeEx(native(handle_.get()), &value)) raise("cannot size", path_);
+    if (!::GetFileSizeEx(Native(handle_.get()), &value)) Raise("cannot size", path_);
     return static_cast<std::uint64_t>(value.QuadPart);
 }
 
 std::uint64_t File::Position() const {
     LARGE_INTEGER zero{};
     LARGE_INTEGER at{};
-    if (!::SetFilePointerEx(native(handle_.get()), zero, &at, FILE_CURRENT)) raise("cannot position", path_);
+    if (!::SetFilePointerEx(Native(handle_.get()), zero, &at, FILE_CURRENT)) Raise("cannot position", path_);
     return static_cast<std::uint64_t>(at.QuadPart);
 }
 
@@ -106,19 +106,19 @@ void File::Seek(std::int64_t position) {
     LARGE_INTEGER target{};
     target.QuadPart = position;
     // A negative target fails with ERROR_NEGATIVE_SEEK.
-    if (!::SetFilePointerEx(native(handle_.get()), target, nullptr, FILE_BEGIN)) raise("cannot position", path_);
+    if (!::SetFilePointerEx(Native(handle_.get()), target, nullptr, FILE_BEGIN)) Raise("cannot position", path_);
 }
 
 void File::Skip(std::int64_t distance) {
     LARGE_INTEGER target{};
     target.QuadPart = distance;
-    if (!::SetFilePointerEx(native(handle_.get()), target, nullptr, FILE_CURRENT)) raise("cannot position", path_);
+    if (!::SetFilePointerEx(Native(handle_.get()), target, nullptr, FILE_CURRENT)) Raise("cannot position", path_);
 }
 
 std::size_t File::ReadSome(void* buffer, std::size_t count) {
     DWORD got = 0;
     const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
-    if (!::ReadFile(native(handle_.get()), buffer, ask, &got, nullptr)) raise("cannot read", path_);
+    if (!::ReadFile(Native(handle_.get()), buffer, ask, &got, nullptr)) Raise("cannot read", path_);
     return got;
 }
 
@@ -128,7 +128,7 @@ void File::WriteExact(const void* buffer, std::size_t count) {
     while (done < count) {
         DWORD put = 0;
         const auto ask = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-        if (!::WriteFile(native(handle_.get()), bytes + done, ask, &put, nullptr)) raise("cannot write", path_);
+        if (!::WriteFile(Native(handle_.get()), bytes + done, ask, &put, nullptr)) Raise("cannot write", path_);
         if (put == 0)
             throw ShortTransferError("wrote " + std::to_string(done) + " of " + std::to_string(count) +
                                      " bytes to '" + path_ + "'");
@@ -137,19 +137,19 @@ void File::WriteExact(const void* buffer, std::size_t count) {
 }
 
 void File::Sync() {
-    if (!::FlushFileBuffers(native(handle_.get()))) raise("cannot write", path_);
+    if (!::FlushFileBuffers(Native(handle_.get()))) Raise("cannot write", path_);
 }
 
 void File::Close() {
     if (!handle_.IsOpen()) return;
-    HANDLE handle = native(handle_.release());
-    if (!::CloseHandle(handle)) raise("cannot close", path_);
+    HANDLE handle = Native(handle_.release());
+    if (!::CloseHandle(handle)) Raise("cannot close", path_);
 }
 
 bool NameTheSameFile(const std::string& first, const std::string& second) {
     BY_HANDLE_FILE_INFORMATION a{};
     BY_HANDLE_FILE_INFORMATION b{};
-    if (!identify(first, a) || !identify(second, b)) return false;
+    if (!Identify(first, a) || !Identify(second, b)) return false;
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
            a.nFileIndexLow == b.nFileIndexLow;
 }
@@ -176,14 +176,14 @@ HANDLE CreateFileIn(const std::string& path, DWORD access, DWORD share, DWORD di
     if (gPathEncoding == PathEncoding::Ansi)
         return ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
     std::wstring wide;
-    if (!widened(path, wide)) return INVALID_HANDLE_VALUE;
+    if (!Widened(path, wide)) return INVALID_HANDLE_VALUE;
     return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
 DWORD FileAttributesOf(const std::string& path) {
     if (gPathEncoding == PathEncoding::Ansi) return ::GetFileAttributesA(path.c_str());
     std::wstring wide;
-    if (!widened(path, wide)) return INVALID_FILE_ATTRIBUTES;
+    if (!Widened(path, wide)) return INVALID_FILE_ATTRIBUTES;
     return ::GetFileAttributesW(wide.c_str());
 }
 
@@ -191,14 +191,14 @@ BOOL MoveFileIn(const std::string& from, const std::string& to, DWORD flags) {
     if (gPathEncoding == PathEncoding::Ansi) return ::MoveFileExA(from.c_str(), to.c_str(), flags);
     std::wstring wideFrom;
     std::wstring wideTo;
-    if (!widened(from, wideFrom) || !widened(to, wideTo)) return FALSE;
+    if (!Widened(from, wideFrom) || !Widened(to, wideTo)) return FALSE;
     return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags);
 }
 
 BOOL DeleteFileIn(const std::string& path) {
     if (gPathEncoding == PathEncoding::Ansi) return ::DeleteFileA(path.c_str());
     std::wstring wide;
-    if (!widened(path, wide)) return FALSE;
+    if (!Widened(path, wide)) return FALSE;
     return ::DeleteFileW(wide.c_str());
 }
 

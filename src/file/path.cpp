@@ -13,15 +13,15 @@ namespace {
 // (a lead byte at the very end is not). The walk has to begin at the
 // start: from the end, a byte alone cannot tell whether it is a trail.
 struct LastCharacter {
-    std::size_t at = std::string_view::npos;
-    bool whole = true;
+    std::size_t At = std::string_view::npos;
+    bool Whole = true;
 };
 
-LastCharacter lastCharacterOf(std::string_view text, const CodePage& codePage) {
+LastCharacter LastCharacterOf(std::string_view text, const CodePage& codePage) {
     LastCharacter last;
-    for (std::size_t at = 0; at < text.size(); at += codePage.characterLength(text, at)) last.at = at;
-    if (last.at != std::string_view::npos)
-        last.whole = !(last.at + 1 == text.size() && codePage.isLeadByte(static_cast<unsigned char>(text[last.at])));
+    for (std::size_t at = 0; at < text.size(); at += codePage.CharacterLength(text, at)) last.At = at;
+    if (last.At != std::string_view::npos)
+        last.Whole = !(last.At + 1 == text.size() && codePage.IsLead(static_cast<unsigned char>(text[last.At])));
     return last;
 }
 
@@ -30,7 +30,7 @@ LastCharacter lastCharacterOf(std::string_view text, const CodePage& codePage) {
 std::size_t NameOffset(std::string_view path, const CodePage& codePage, char separator) {
     std::size_t offset = 0;
     for (std::size_t at = 0; at < path.size();) {
-        const std::size_t length = codePage.characterLength(path, at);
+        const std::size_t length = codePage.CharacterLength(path, at);
         if (length == 1 && path[at] == separator) offset = at + 1;
         at += length;
     }
@@ -46,16 +46,16 @@ std::string_view NamePart(std::string_view path, const CodePage& codePage, char 
 }
 
 bool EndsWithSeparator(std::string_view path, const CodePage& codePage, char separator) {
-    const LastCharacter last = lastCharacterOf(path, codePage);
-    return last.at != std::string_view::npos && last.at + 1 == path.size() && path[last.at] == separator;
+    const LastCharacter last = LastCharacterOf(path, codePage);
+    return last.At != std::string_view::npos && last.At + 1 == path.size() && path[last.At] == separator;
 }
 
 std::string WithClosingSeparator(std::string_view path, const CodePage& codePage, char separator) {
-    const LastCharacter last = lastCharacterOf(path, codePage);
+    const LastCharacter last = LastCharacterOf(path, codePage);
     std::string closed(path);
-    if (last.at == std::string_view::npos) return closed += separator;
-    if (!last.whole) throw BrokenPathError("the path ends inside a double-byte character");
-    if (last.at + 1 != path.size() || path[last.at] != separator) closed += separator;
+    if (last.At == std::string_view::npos) return closed += separator;
+    if (!last.Whole) throw BrokenPathError("the path ends inside a double-byte character");
+    if (last.At + 1 != path.size() || path[last.At] != separator) closed += separator;
     return closed;
 }
 

@@ -24,8 +24,8 @@ namespace vx {
 class CodePage {
 public:
     struct LeadRange {
-        unsigned char first;
-        unsigned char last;
+        unsigned char First;
+        unsigned char Last;
     };
 
     // A code page of single-byte characters only (1252; also UTF-8, whose
@@ -33,7 +33,7 @@ public:
     constexpr CodePage() = default;
     constexpr CodePage(std::initializer_list<LeadRange> leadRanges) {
         for (const LeadRange range : leadRanges) {
-            for (unsigned byte = range.first; byte <= range.last; ++byte) lead_[byte] = true;
+            for (unsigned byte = range.First; byte <= range.Last; ++byte) lead_[byte] = true;
         }
     }
     // From a predicate asked once for every byte value.
@@ -45,11 +45,11 @@ public:
         return page;
     }
 
-    constexpr bool isLeadByte(unsigned char byte) const { return lead_[byte]; }
+    constexpr bool IsLead(unsigned char byte) const { return lead_[byte]; }
     // Length in bytes of the character that starts at text[at]: 2 for a
     // lead byte with a byte after it, otherwise 1.
-    constexpr std::size_t characterLength(std::string_view text, std::size_t at) const {
-        return isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    constexpr std::size_t CharacterLength(std::string_view text, std::size_t at) const {
+        return IsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
     }
 
 private:

@@ -12,7 +12,7 @@
 namespace vx {
 namespace {
 
-const char* iconvName(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? "UTF-8" : "CP936"; }
+const char* IconvName(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? "UTF-8" : "CP936"; }
 
 struct IconvClose {
     void operator()(void* handle) const noexcept { iconv_close(static_cast<iconv_t>(handle)); }
@@ -43,7 +43,7 @@ ErrorCause CauseOf(std::uint32_t code) {
 }
 
 std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, TextEncoding from) {
-    const iconv_t opened = iconv_open(iconvName(to), iconvName(from));
+    const iconv_t opened = iconv_open(IconvName(to), IconvName(from));
     if (opened == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     const std::unique_ptr<void, IconvClose> handle(opened);
     std::string in(text);

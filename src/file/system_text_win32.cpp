@@ -18,9 +18,9 @@ namespace {
 
 constexpr UINT kPackageCodePage = 936;
 
-UINT codePageOf(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? CP_UTF8 : kPackageCodePage; }
+UINT CodePageOf(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? CP_UTF8 : kPackageCodePage; }
 
-std::optional<std::wstring> toWide(std::string_view text, UINT codePage) {
+std::optional<std::wstring> ToWide(std::string_view text, UINT codePage) {
     if (text.empty()) return std::wstring();
     const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
                                              static_cast<int>(text.size()), nullptr, 0);
@@ -33,7 +33,7 @@ std::optional<std::wstring> toWide(std::string_view text, UINT codePage) {
 
 // UTF-8 takes every valid UTF-16 text; code page 936 must not put a
 // look-alike or the default character in place of one it lacks.
-std::optional<std::string> fromWide(std::wstring_view wide, UINT codePage) {
+std::optional<std::string> FromWide(std::wstring_view wide, UINT codePage) {
     if (wide.empty()) return std::string();
     const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL usedDefault = FALSE;
@@ -47,7 +47,7 @@ std::optional<std::string> fromWide(std::wstring_view wide, UINT codePage) {
     if (usedDefault) return std::nullopt;
     // A text that does not come back the same (a character the code page
     // folds into another) cannot be written in it.
-    if (codePage != CP_UTF8 && toWide(text, codePage) != std::wstring(wide)) return std::nullopt;
+    if (codePage != CP_UTF8 && ToWide(text, codePage) != std::wstring(wide)) return std::nullopt;
     return text;
 }
 
@@ -99,14 +99,14 @@ ErrorCause CauseOf(std::uint32_t code) {
 }
 
 std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, TextEncoding from) {
-    const auto wide = toWide(text, codePageOf(from));
+    const auto wide = ToWide(text, CodePageOf(from));
     if (!wide) return std::nullopt;
-    return fromWide(*wide, codePageOf(to));
+    return FromWide(*wide, CodePageOf(to));
 }
 
-std::optional<std::string> Utf8FromWide(std::wstring_view wide) { return fromWide(wide, CP_UTF8); }
+std::optional<std::string> Utf8FromWide(std::wstring_view wide) { return FromWide(wide, CP_UTF8); }
 
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8) { return toWide(utf8, CP_UTF8); }
+std::optional<std::wstring> WideFromUtf8(std::string_view utf8) { return ToWide(utf8, CP_UTF8); }
 
 std::vector<std::wstring> WideCommandLine() {
     int count = 0;

@@ -22,7 +22,7 @@ public:
 
 // zlib's hooks: its memory comes from the same allocator as the buffers.
 // zlib is C: a failure is a null block, never an exception through it.
-voidpf allocateHook(voidpf opaque, uInt items, uInt size) noexcept {
+voidpf AllocateHook(voidpf opaque, uInt items, uInt size) noexcept {
     return CallbackBoundary(
         [&]() -> voidpf {
             if (size != 0 && items > std::numeric_limits<std::size_t>::max() / size) return Z_NULL;
@@ -31,17 +31,17 @@ voidpf allocateHook(voidpf opaque, uInt items, uInt size) noexcept {
         []() -> voidpf { return Z_NULL; });
 }
 
-void releaseHook(voidpf opaque, voidpf block) noexcept {
+void ReleaseHook(voidpf opaque, voidpf block) noexcept {
     CallbackBoundary([&] { static_cast<BlockAllocator*>(opaque)->Release(block); }, [] {});
 }
 
 struct BufferRelease {
-    BlockAllocator* allocator;
-    void operator()(std::uint8_t* block) const noexcept { allocator->Release(block); }
+    BlockAllocator* Allocator;
+    void operator()(std::uint8_t* block) const noexcept { Allocator->Release(block); }
 };
 using Buffer = std::unique_ptr<std::uint8_t[], BufferRelease>;
 
-Buffer takeBuffer(BlockAllocator& allocator) {
+Buffer TakeBuffer(BlockAllocator& allocator) {
     void* block = allocator.Allocate(kInflateChunk);
     if (block == nullptr) throw std::bad_alloc();
     return Buffer(static_cast<std::uint8_t*>(block), BufferRelease{&allocator});
@@ -90,12 +90,12 @@ bool InflateStream(const InflateReader& read, const InflateWriter& write, std::u
 bool InflateStream(const InflateReader& read, const InflateWriter& write, std::uint32_t& checksum,
                    BlockAllocator& allocator) {
     // Declared in this order so that the output buffer is returned first.
-    const Buffer input = takeBuffer(allocator);
-    const Buffer output = takeBuffer(allocator);
+    const Buffer input = TakeBuffer(allocator);
+    const Buffer output = TakeBuffer(allocator);
 
     z_stream stream{};
-    stream.zalloc = allocateHook;
-    stream.zfree = releaseHook;
+    stream.zalloc = AllocateHook;
+    stream.zfree = ReleaseHook;
     stream.opaque = &allocator;
     std::uint32_t running = 1;  // the Adler-32 of no data
 

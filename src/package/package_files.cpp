@@ -12,12 +12,12 @@
 namespace vx {
 namespace {
 
-std::uint32_t readLittleEndian32(const unsigned char* bytes) {
+std::uint32_t ReadLittleEndian32(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-void writeLittleEndian32(unsigned char* bytes, std::uint32_t value) {
+void WriteLittleEndian32(unsigned char* bytes, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
@@ -64,8 +64,8 @@ ListRecord ReadListRecord(const unsigned char* record) {
     ListRecord fields;
     fields.NameLength = record[0];
     fields.Entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(fields.NameLength, kMaxNameLength));
-    fields.Entry.CompressedSize = static_cast<std::int32_t>(readLittleEndian32(record + 81));
-    fields.Entry.Checksum = readLittleEndian32(record + 85);
+    fields.Entry.CompressedSize = static_cast<std::int32_t>(ReadLittleEndian32(record + 81));
+    fields.Entry.Checksum = ReadLittleEndian32(record + 85);
     return fields;
 }
 
@@ -83,8 +83,8 @@ std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& ent
     const std::size_t length = std::min(entry.Name.size(), kMaxNameLength);
     bytes[0] = static_cast<unsigned char>(length);
     std::memcpy(bytes.data() + 1, entry.Name.data(), length);
-    writeLittleEndian32(bytes.data() + 81, static_cast<std::uint32_t>(entry.CompressedSize));
-    writeLittleEndian32(bytes.data() + 85, entry.Checksum);
+    WriteLittleEndian32(bytes.data() + 81, static_cast<std::uint32_t>(entry.CompressedSize));
+    WriteLittleEndian32(bytes.data() + 85, entry.Checksum);
     return bytes;
 }
 
@@ -95,11 +95,11 @@ std::string ChecksumText(std::uint32_t checksum) {
     return text;
 }
 
-std::uint32_t ReadListCount(const unsigned char* countField) { return readLittleEndian32(countField); }
+std::uint32_t ReadListCount(const unsigned char* countField) { return ReadLittleEndian32(countField); }
 
 std::array<unsigned char, 4> EncodeListCount(std::uint32_t count) {
     std::array<unsigned char, 4> bytes{};
-    writeLittleEndian32(bytes.data(), count);
+    WriteLittleEndian32(bytes.data(), count);
     return bytes;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // Windows opens these devices in every directory, with any extension: the
 // bytes written would land in a device, not in a file.
-bool isDeviceName(std::string_view name) {
+bool IsDeviceName(std::string_view name) {
     std::string_view base = name.substr(0, name.find('.'));
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
     const std::string upper = AsciiUpper(base);
@@ -32,9 +32,9 @@ std::string UnsafeNameReason(std::string_view name) {
     if (name == "." || name == "..") return "the name refers to a directory";
     for (std::size_t at = 0; at < name.size();) {
         const auto byte = static_cast<unsigned char>(name[at]);
-        if (cp936::isLeadByte(byte)) {
+        if (cp936::IsLeadByte(byte)) {
             if (at + 1 >= name.size()) return "the name ends inside a double-byte character";
-            if (!cp936::isTrailByte(static_cast<unsigned char>(name[at + 1])))
+            if (!cp936::IsTrailByte(static_cast<unsigned char>(name[at + 1])))
                 return "the name holds a byte that is not code page 936 text";
             at += 2;
             continue;
@@ -47,7 +47,7 @@ std::string UnsafeNameReason(std::string_view name) {
     // Windows drops trailing dots and blanks: "a." would be written as "a",
     // and ".. " would name the parent directory.
     if (name.back() == '.' || name.back() == ' ') return "the name ends with a dot or a blank";
-    if (isDeviceName(name)) return "the name is a device name";
+    if (IsDeviceName(name)) return "the name is a device name";
     return {};
 }
 
@@ -57,9 +57,9 @@ std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePa
     // own here, and those are 0x40 and above: a colon or a control byte
     // would have been found already, a backslash not.
     for (std::size_t at = 0; at < name.size();) {
-        const std::size_t length = systemCodePage.characterLength(name, at);
+        const std::size_t length = systemCodePage.CharacterLength(name, at);
         const auto byte = static_cast<unsigned char>(name[at]);
-        if (length == 1 && systemCodePage.isLeadByte(byte))
+        if (length == 1 && systemCodePage.IsLead(byte))
             return "as the system reads it, the name ends inside a double-byte character";
         if (length == 1 && (byte == '\\' || byte == '/'))
             return "as the system reads it, the name holds a path separator";

@@ -19,7 +19,7 @@ public:
     explicit Win32ReadOnlyFile(File file) : file_(std::move(file)) {}
     void Seek(std::int64_t position) override { file_.Seek(position); }
     void ReadExact(void* buffer, std::size_t count) override { file_.ReadExact(buffer, count); }
-    void close() override { file_.Close(); }
+    void Close() override { file_.Close(); }
 
 private:
     File file_;

@@ -5,7 +5,7 @@
 namespace vx::ui {
 
 void DrawFrameEdge(window::Canvas& canvas, const window::Rect& rect) {
-    RECT copy{rect.left, rect.top, rect.right, rect.bottom};  // DrawEdge may change its rectangle
+    RECT copy{rect.Left, rect.Top, rect.Right, rect.Bottom};  // DrawEdge may change its rectangle
     DrawEdge(canvas.Handle(), &copy, EDGE_SUNKEN, BF_RECT);
 }
 

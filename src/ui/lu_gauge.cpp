@@ -122,7 +122,7 @@ void TLuGauge::Paint(window::Canvas& canvas) {
         picture.SetFont(Font());
         picture.SetFontColor(ink);
         const window::Size extent = picture.TextExtent(text);
-        picture.DrawTextAt(w / 2 - extent.width / 2, h / 2 - extent.height / 2, text);
+        picture.DrawTextAt(w / 2 - extent.Width / 2, h / 2 - extent.Height / 2, text);
     };
     compose(done, foreColor_, backColor_);
     compose(remaining, backColor_, foreColor_);

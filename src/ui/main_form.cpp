@@ -69,8 +69,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::PlaceAndShow(bool splashFound) {
     const window::Point place = MainWindowPlace(window::PrimaryScreen(), {Width(), Height()}, splashFound);
-    SetLeft(place.x);
-    SetTop(place.y);
+    SetLeft(place.X);
+    SetTop(place.Y);
     Show();
 }
 

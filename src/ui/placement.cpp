@@ -3,8 +3,8 @@
 namespace vx::ui {
 
 window::Point MainWindowPlace(const window::Screen& screen, window::Size window, bool splashFound) {
-    if (splashFound) return {screen.workArea.right - window.width - 20, screen.workArea.bottom - window.height - 20};
-    return {(screen.size.width - window.width) / 2, (screen.size.height - window.height) / 2};
+    if (splashFound) return {screen.WorkArea.Right - window.Width - 20, screen.WorkArea.Bottom - window.Height - 20};
+    return {(screen.Extent.Width - window.Width) / 2, (screen.Extent.Height - window.Height) / 2};
 }
 
 }  // namespace vx::ui

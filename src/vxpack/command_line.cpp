@@ -28,27 +28,27 @@ public:
         app_.require_subcommand(0, 1);
 
         CreateOptions& create = line.Create;
-        CLI::App* sub = command("create", create);
-        value(sub, "--title", create.Title, "TEXT");
-        value(sub, "--setup-exe", create.SetupExe, "PATH");
-        value(sub, "--splash", create.Splash, "FILE");
-        value(sub, "--splash16", create.Splash16, "FILE");
-        value(sub, "-j,--jobs", jobs_, "N");
+        CLI::App* sub = AddCommand("create", create);
+        AddValue(sub, "--title", create.Title, "TEXT");
+        AddValue(sub, "--setup-exe", create.SetupExe, "PATH");
+        AddValue(sub, "--splash", create.Splash, "FILE");
+        AddValue(sub, "--splash16", create.Splash16, "FILE");
+        AddValue(sub, "-j,--jobs", jobs_, "N");
         sub->add_flag("--fast", create.Fast);
 
         ListOptions& list = line.List;
-        sub = command("list", list);
+        sub = AddCommand("list", list);
         sub->add_flag("--test", list.Test);
         sub->add_flag("--json", list.Json);
         sub->add_flag("--strict", list.Strict);
 
         TestOptions& test = line.Test;
-        sub = command("test", test);
+        sub = AddCommand("test", test);
         sub->add_flag("--strict", test.Strict);
 
         ExtractOptions& extract = line.Extract;
-        sub = command("extract", extract);
-        value(sub, "-d", extract.OutputDir, "DIR");
+        sub = AddCommand("extract", extract);
+        AddValue(sub, "-d", extract.OutputDir, "DIR");
         sub->add_flag("--overwrite", extract.Overwrite);
         sub->add_flag("--keep-going", extract.KeepGoing);
 
@@ -59,19 +59,19 @@ public:
         help->add_option("COMMAND", positional_["help"]);
     }
 
-    CLI::App& app() { return app_; }
-    bool version() const { return version_; }
-    const std::optional<std::string>& jobs() const { return jobs_; }
-    std::vector<std::string>& positional(const std::string& command) { return positional_[command]; }
+    CLI::App& App() { return app_; }
+    bool Version() const { return version_; }
+    const std::optional<std::string>& Jobs() const { return jobs_; }
+    std::vector<std::string>& Positional(const std::string& command) { return positional_[command]; }
 
     // The command given, or nullptr.
-    CLI::App* chosen() {
+    CLI::App* Chosen() {
         for (CLI::App* sub : app_.get_subcommands([](CLI::App*) { return true; }))
             if (sub->parsed()) return sub;
         return nullptr;
     }
 
-    std::vector<KnownCommand> known() {
+    std::vector<KnownCommand> Known() {
         std::vector<KnownCommand> commands;
         for (const char* name : kCommandNames) {
             KnownCommand command{name, {}};
@@ -85,14 +85,14 @@ public:
     }
 
     // The option of that spelling in the command, or nullptr.
-    const CLI::Option* option(CLI::App* sub, const std::string& name) {
+    const CLI::Option* Option(CLI::App* sub, const std::string& name) {
         for (const CLI::Option* candidate : sub->get_options())
             if (candidate->check_name(name)) return candidate;
         return nullptr;
     }
 
 private:
-    CLI::App* command(const std::string& name, CommonOptions& common) {
+    CLI::App* AddCommand(const std::string& name, CommonOptions& common) {
         CLI::App* sub = app_.add_subcommand(name);
         sub->set_help_flag();
         // Our own flag rather than CLI11's: "-hq" and "--help -q" are
@@ -107,7 +107,7 @@ private:
     }
 
     template <typename T>
-    static void value(CLI::App* sub, const std::string& names, T& target, const std::string& kind) {
+    static void AddValue(CLI::App* sub, const std::string& names, T& target, const std::string& kind) {
         sub->add_option(names, target)->type_name(kind)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
 
@@ -117,16 +117,16 @@ private:
     std::map<std::string, std::vector<std::string>> positional_;
 };
 
-bool isCommand(const std::string& name) {
+bool IsCommand(const std::string& name) {
     return std::find(std::begin(kCommandNames), std::end(kCommandNames), name) != std::end(kCommandNames);
 }
 
-std::string withoutDashes(const std::string& text) {
+std::string WithoutDashes(const std::string& text) {
     return text.substr(std::min(text.find_first_not_of('-'), text.size()));
 }
 
 // The edit distance with adjacent letters swapped counting as one edit.
-std::size_t editDistance(const std::string& a, const std::string& b) {
+std::size_t EditDistance(const std::string& a, const std::string& b) {
     std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
     for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
     for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
@@ -143,45 +143,45 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 
 // What to say after an unknown option: the command's option it is close
 // to, or the other command it belongs to.
-std::string optionSuggestion(const std::string& given, CLI::App* sub, Parser& parser) {
+std::string OptionSuggestion(const std::string& given, CLI::App* sub, Parser& parser) {
     const std::string name = given.substr(0, given.find('='));
     std::vector<std::string> candidates;
-    for (const KnownCommand& command : parser.known()) {
+    for (const KnownCommand& command : parser.Known()) {
         if (command.Name != sub->get_name()) continue;
         candidates = command.Options;
     }
     if (const std::string meant = ClosestMatch(name, candidates); !meant.empty())
         return "; did you mean " + meant + "?";
-    for (const KnownCommand& command : parser.known()) {
+    for (const KnownCommand& command : parser.Known()) {
         if (std::find(command.Options.begin(), command.Options.end(), name) != command.Options.end())
             return " (" + name + " is an option of " + command.Name + ")";
     }
     return "";
 }
 
-std::string commandSuggestion(const std::string& given) {
+std::string CommandSuggestion(const std::string& given) {
     const std::string meant =
         ClosestMatch(given, std::vector<std::string>(std::begin(kCommandNames), std::end(kCommandNames)));
     return meant.empty() ? "" : "; did you mean " + meant + "?";
 }
 
 // The first argument the command did not take: an option it does not know.
-void refuseExtras(CLI::App* sub, Parser& parser) {
+void RefuseExtras(CLI::App* sub, Parser& parser) {
     std::vector<std::string> extras = sub->remaining();
     // The "--" that ended the options is handed back among the extras.
     if (const auto end = std::find(extras.begin(), extras.end(), "--"); end != extras.end()) extras.erase(end);
     if (extras.empty()) return;
     const std::string& first = extras.front();
-    if (sub == &parser.app()) {
+    if (sub == &parser.App()) {
         if (first.starts_with("-")) throw UsageError("unknown option " + first + "; options go after the command");
-        throw UsageError("unknown command '" + first + "'" + commandSuggestion(first));
+        throw UsageError("unknown command '" + first + "'" + CommandSuggestion(first));
     }
-    throw UsageError(sub->get_name() + ": unknown option " + first + optionSuggestion(first, sub, parser));
+    throw UsageError(sub->get_name() + ": unknown option " + first + OptionSuggestion(first, sub, parser));
 }
 
-std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
+std::string InQuotes(const std::string& text) { return "'" + text + "'"; }
 
-unsigned jobsFrom(const std::string& text) {
+unsigned JobsFrom(const std::string& text) {
     const bool digits =
         !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
     const unsigned long jobs = digits ? std::stoul(text) : 0;
@@ -190,19 +190,19 @@ unsigned jobsFrom(const std::string& text) {
 }
 
 // The command's positional arguments against what it needs.
-void checkCreate(CreateOptions& create, std::vector<std::string>& args) {
+void CheckCreatePositionals(CreateOptions& create, std::vector<std::string>& args) {
     if (args.empty()) throw UsageError("create needs DIR, the folder to pack, and OUT, the folder of the medium");
     if (args.size() == 1)
-        throw UsageError("create needs OUT, the folder of the medium, after DIR " + inQuotes(args[0]));
-    if (args.size() > 2) throw UsageError("create takes DIR and OUT; " + inQuotes(args[2]) + " is one too many");
+        throw UsageError("create needs OUT, the folder of the medium, after DIR " + InQuotes(args[0]));
+    if (args.size() > 2) throw UsageError("create takes DIR and OUT; " + InQuotes(args[2]) + " is one too many");
     create.InputDir = args[0];
     create.OutputDir = args[1];
 }
 
-void checkPackage(const std::string& command, std::string& package, std::vector<std::string>& args) {
+void CheckPackagePositionals(const std::string& command, std::string& package, std::vector<std::string>& args) {
     if (args.empty()) throw UsageError(command + " needs the package folder PKG");
     if (args.size() > 1)
-        throw UsageError(command + " takes one package folder; " + inQuotes(args[1]) + " is a second one");
+        throw UsageError(command + " takes one package folder; " + InQuotes(args[1]) + " is a second one");
     package = args[0];
 }
 
@@ -230,7 +230,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     if (args.empty()) return line;
     Parser parser(line);
-    CLI::App& app = parser.app();
+    CLI::App& app = parser.App();
     try {
         // CLI11 takes the arguments last first. It refuses an empty value
         // joined with "=", which is given apart instead ("--title=" is an
@@ -255,53 +255,53 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         // "--title: 1 required TEXT missing": the option's name leads.
         const std::string what = error.what();
         const std::string name = what.substr(0, what.find(':'));
-        CLI::App* sub = parser.chosen();
-        const CLI::Option* option = sub ? parser.option(sub, name) : nullptr;
+        CLI::App* sub = parser.Chosen();
+        const CLI::Option* option = sub ? parser.Option(sub, name) : nullptr;
         if (option == nullptr) throw UsageError(what);
         throw UsageError((sub ? sub->get_name() + ": " : "") + name + " needs a value: " + name + " " +
                          option->get_type_name());
     } catch (const CLI::ParseError& error) {
         throw UsageError(error.what());
     }
-    CLI::App* sub = parser.chosen();
-    refuseExtras(&app, parser);
+    CLI::App* sub = parser.Chosen();
+    RefuseExtras(&app, parser);
     if (sub == nullptr) {
-        line.Chosen = parser.version() ? Command::kVersion : Command::kHelp;
+        line.Chosen = parser.Version() ? Command::kVersion : Command::kHelp;
         return line;
     }
     const std::string name = sub->get_name();
     if (name != "help" && sub->count("--help") != 0) return ParsedHelpOf(name, line);
-    refuseExtras(sub, parser);
-    std::vector<std::string>& positional = parser.positional(name);
+    RefuseExtras(sub, parser);
+    std::vector<std::string>& positional = parser.Positional(name);
     if (name == "help") {
         if (positional.size() > 1)
-            throw UsageError("help takes one command; " + inQuotes(positional[1]) + " is a second one");
+            throw UsageError("help takes one command; " + InQuotes(positional[1]) + " is a second one");
         const std::string topic = positional.empty() ? "help" : positional[0];
         if (topic == "help") {
             line.Chosen = Command::kHelp;
             return line;
         }
-        if (!isCommand(topic)) throw UsageError("unknown command '" + topic + "'" + commandSuggestion(topic));
+        if (!IsCommand(topic)) throw UsageError("unknown command '" + topic + "'" + CommandSuggestion(topic));
         return ParsedHelpOf(topic, line);
     }
     if (name == "create") {
         line.Chosen = Command::kCreate;
-        checkCreate(line.Create, positional);
+        CheckCreatePositionals(line.Create, positional);
         if (app.get_subcommand("create")->count("--title") == 0) throw UsageError("create needs --title TEXT");
-        if (parser.jobs()) line.Create.Jobs = jobsFrom(*parser.jobs());
+        if (parser.Jobs()) line.Create.Jobs = JobsFrom(*parser.Jobs());
     } else if (name == "list") {
         line.Chosen = Command::kList;
-        checkPackage(name, line.List.Package, positional);
+        CheckPackagePositionals(name, line.List.Package, positional);
     } else if (name == "test") {
         line.Chosen = Command::kTest;
-        checkPackage(name, line.Test.Package, positional);
+        CheckPackagePositionals(name, line.Test.Package, positional);
     } else {
         line.Chosen = Command::kExtract;
         const bool hasTarget = sub->count("-d") != 0;
         if (!hasTarget && positional.size() == 2)
-            throw UsageError("extract needs -d DIR; to expand into " + inQuotes(positional[1]) + " write -d " +
+            throw UsageError("extract needs -d DIR; to expand into " + InQuotes(positional[1]) + " write -d " +
                              positional[1]);
-        checkPackage(name, line.Extract.Package, positional);
+        CheckPackagePositionals(name, line.Extract.Package, positional);
         if (!hasTarget) throw UsageError("extract needs -d DIR");
     }
     return line;
@@ -310,25 +310,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string CommandNamed(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg.starts_with("-")) continue;
-        return isCommand(arg) && arg != "help" ? arg : "";
+        return IsCommand(arg) && arg != "help" ? arg : "";
     }
     return "";
 }
 
 std::vector<KnownCommand> KnownCommands() {
     CommandLine line;
-    return Parser(line).known();
+    return Parser(line).Known();
 }
 
 std::string ClosestMatch(const std::string& text, const std::vector<std::string>& candidates) {
-    const std::string core = withoutDashes(text);
+    const std::string core = WithoutDashes(text);
     if (core.empty()) return "";
     std::string best;
     std::size_t bestDistance = std::string::npos;
     std::vector<std::string> extended;  // those that the text begins
     for (const std::string& candidate : candidates) {
-        const std::string candidateCore = withoutDashes(candidate);
-        const std::size_t distance = editDistance(core, candidateCore);
+        const std::string candidateCore = WithoutDashes(candidate);
+        const std::size_t distance = EditDistance(core, candidateCore);
         if (distance <= candidateCore.size() / 3 && distance < bestDistance) {
             best = candidate;
             bestDistance = distance;

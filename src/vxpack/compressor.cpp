@@ -16,14 +16,14 @@ namespace vx::tool {
 class Compressor::Engine {
 public:
     virtual ~Engine() = default;
-    virtual std::vector<std::uint8_t> compress(const std::uint8_t* data, std::size_t size) = 0;
-    virtual const char* description() const noexcept = 0;
+    virtual std::vector<std::uint8_t> Compress(const std::uint8_t* data, std::size_t size) = 0;
+    virtual const char* Description() const noexcept = 0;
 };
 
 class Compressor::ZlibEngine final : public Engine {
 public:
     explicit ZlibEngine(bool fast) : level_(fast ? 6 : 9) {}
-    std::vector<std::uint8_t> compress(const std::uint8_t* data, std::size_t size) override {
+    std::vector<std::uint8_t> Compress(const std::uint8_t* data, std::size_t size) override {
         if (size > std::numeric_limits<uLong>::max() / 2) throw std::length_error("file too large to compress");
         uLongf length = compressBound(static_cast<uLong>(size));
         std::vector<std::uint8_t> out(length);
@@ -33,7 +33,7 @@ public:
         out.resize(length);
         return out;
     }
-    const char* description() const noexcept override { return level_ == 9 ? "zlib level 9" : "zlib level 6"; }
+    const char* Description() const noexcept override { return level_ == 9 ? "zlib level 9" : "zlib level 6"; }
 
 private:
     int level_;
@@ -46,14 +46,14 @@ public:
     explicit LibdeflateEngine(bool fast) : level_(fast ? 6 : 10), compressor_(libdeflate_alloc_compressor(level_)) {
         if (!compressor_) throw std::bad_alloc();
     }
-    std::vector<std::uint8_t> compress(const std::uint8_t* data, std::size_t size) override {
+    std::vector<std::uint8_t> Compress(const std::uint8_t* data, std::size_t size) override {
         std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor_.get(), size));
         const std::size_t written = libdeflate_zlib_compress(compressor_.get(), data, size, out.data(), out.size());
         if (written == 0) throw std::runtime_error("compression failed");
         out.resize(written);
         return out;
     }
-    const char* description() const noexcept override {
+    const char* Description() const noexcept override {
         return level_ == 10 ? "libdeflate level 10" : "libdeflate level 6";
     }
 
@@ -148,9 +148,9 @@ Compressor::Compressor(Codec codec, bool fast) {
 Compressor::~Compressor() = default;
 
 std::vector<std::uint8_t> Compressor::Compress(const std::uint8_t* data, std::size_t size) {
-    return engine_->compress(data, size);
+    return engine_->Compress(data, size);
 }
 
-const char* Compressor::Description() const noexcept { return engine_->description(); }
+const char* Compressor::Description() const noexcept { return engine_->Description(); }
 
 }  // namespace vx::tool

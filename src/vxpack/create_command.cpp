@@ -66,11 +66,11 @@ constexpr const char* kCreateHelp =
     "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
     "3 system or I/O error, 130 interrupted.\n";
 
-std::string shown(const fs::path& path) { return Utf8Of(path.filename()); }
+std::string Shown(const fs::path& path) { return Utf8Of(path.filename()); }
 
 // Why a UTF-8 name or title cannot be written in code page 936: a byte
 // that is not UTF-8 at all, or the first character the code page lacks.
-std::string unwritableBecause(const std::string& local) {
+std::string UnwritableBecause(const std::string& local) {
     if (const std::size_t at = InvalidUtf8At(local); at != std::string::npos) {
         char text[48];
         const unsigned byte = static_cast<unsigned char>(local[at]);
@@ -94,7 +94,7 @@ std::string unwritableBecause(const std::string& local) {
     return "the conversion failed";
 }
 
-bool isInside(const fs::path& inner, const fs::path& outer) {
+bool IsInside(const fs::path& inner, const fs::path& outer) {
     std::error_code status;
     const fs::path a = fs::weakly_canonical(fs::absolute(inner), status);
     const fs::path b = fs::weakly_canonical(fs::absolute(outer), status);
@@ -108,32 +108,32 @@ bool isInside(const fs::path& inner, const fs::path& outer) {
 
 class InputChecker {
 public:
-    std::vector<std::string> problems;
-    std::vector<std::string> warnings;
+    std::vector<std::string> Problems;
+    std::vector<std::string> Warnings;
 
-    std::vector<PackInput> collect(const fs::path& dir) {
+    std::vector<PackInput> Collect(const fs::path& dir) {
         std::vector<PackInput> inputs;
         std::vector<fs::directory_entry> items;
         for (const fs::directory_entry& item : fs::directory_iterator(dir)) items.push_back(item);
         std::sort(items.begin(), items.end(),
-                  [](const auto& a, const auto& b) { return shown(a.path()) < shown(b.path()); });
+                  [](const auto& a, const auto& b) { return Shown(a.path()) < Shown(b.path()); });
         for (const fs::directory_entry& item : items) {
-            if (auto input = check(item)) inputs.push_back(std::move(*input));
+            if (auto input = Check(item)) inputs.push_back(std::move(*input));
         }
         // Windows keeps only one of names that differ in letter case.
         std::vector<std::string> names;
         for (const PackInput& input : inputs) names.push_back(input.Name);
         for (const auto& [first, second] : CaseClashes(names))
-            problems.push_back("'" + inputs[first].Shown + "' and '" + inputs[second].Shown +
+            Problems.push_back("'" + inputs[first].Shown + "' and '" + inputs[second].Shown +
                                "' differ only in letter case: on Windows one would replace the other");
         return inputs;
     }
 
 private:
-    void refuse(const std::string& name, const std::string& why) { problems.push_back("'" + name + "': " + why); }
+    void Refuse(const std::string& name, const std::string& why) { Problems.push_back("'" + name + "': " + why); }
 
-    std::optional<PackInput> check(const fs::directory_entry& item) {
-        const std::string local = shown(item.path());
+    std::optional<PackInput> Check(const fs::directory_entry& item) {
+        const std::string local = Shown(item.path());
         std::error_code status;
         const fs::file_status linkStatus = item.symlink_status(status);
         const bool isLink = fs::is_symlink(linkStatus);
@@ -141,31 +141,31 @@ private:
         bool usable = true;
         if (isLink && !fs::exists(target)) {
             std::error_code ignored;
-            refuse(local, "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
+            Refuse(local, "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
                               "', which does not exist");
             usable = false;
         } else if (fs::is_directory(target)) {
-            refuse(local,
+            Refuse(local,
                    "a sub-folder: a package holds one flat folder, and the bootstrapper creates no folders; "
                    "move its files up or have the second stage unpack them");
             usable = false;
         } else if (!fs::is_regular_file(target)) {
-            refuse(local, "not a plain file");
+            Refuse(local, "not a plain file");
             usable = false;
         }
         const auto name = ToPackageText(local);
         if (!name) {
-            refuse(local, "the name cannot be written in code page 936: " + unwritableBecause(local));
+            Refuse(local, "the name cannot be written in code page 936: " + UnwritableBecause(local));
             return std::nullopt;
         }
         if (name->size() > kMaxNameLength)
-            refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than 80");
+            Refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than 80");
         else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
-            refuse(local, reason);
+            Refuse(local, reason);
         if (IsPackageFileName(*name))
-            refuse(local, "the name of one of the package's own files");
+            Refuse(local, "the name of one of the package's own files");
         if (EqualIgnoringAsciiCase(*name, kSplashName) || EqualIgnoringAsciiCase(*name, kLowColourSplashName))
-            warnings.push_back("'" + local +
+            Warnings.push_back("'" + local +
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
@@ -175,48 +175,48 @@ private:
             input.Size = file.size();
             file.Close();
         } catch (const OsError& error) {
-            refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
+            Refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
             return std::nullopt;
         }
         if (!DataSizeFits(input.Size))
-            refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
+            Refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
         return input;
     }
 };
 
 // A file to place beside the package: the bootstrapper or a splash picture.
 struct ExtraFile {
-    std::string source;
-    std::string finalName;
+    std::string Source;
+    std::string FinalName;
 };
 
-void checkExtra(const std::string& option, const std::string& path, InputChecker& checker,
+void CheckExtra(const std::string& option, const std::string& path, InputChecker& checker,
                 const std::function<Findings(const std::vector<std::uint8_t>&)>& inspect) {
     std::vector<std::uint8_t> bytes;
     try {
         std::error_code status;
         if (fs::is_directory(PathOf(path), status)) {
-            checker.problems.push_back(option + " '" + path + "': a folder, not a file");
+            checker.Problems.push_back(option + " '" + path + "': a folder, not a file");
             return;
         }
         bytes = ReadFileStart(path, std::size_t{64} << 20);
     } catch (const OsError& error) {
-        checker.problems.push_back(option + " '" + path + "': " + SystemErrorText(error.Code()));
+        checker.Problems.push_back(option + " '" + path + "': " + SystemErrorText(error.Code()));
         return;
     }
     const Findings found = inspect(bytes);
-    if (!found.Problem.empty()) checker.problems.push_back(option + " '" + path + "': " + found.Problem);
+    if (!found.Problem.empty()) checker.Problems.push_back(option + " '" + path + "': " + found.Problem);
     for (const std::string& warning : found.Warnings)
-        checker.warnings.push_back(option + " '" + path + "': " + warning);
+        checker.Warnings.push_back(option + " '" + path + "': " + warning);
 }
 
 // Every file of the medium is on the disk before any takes its name.
-void finish(File& file) {
+void Finish(File& file) {
     file.Sync();
     file.Close();
 }
 
-void copyInto(const std::string& source, File out) {
+void CopyInto(const std::string& source, File out) {
     File in = File::OpenForReading(source);
     std::vector<std::uint8_t> buffer(1 << 16);
     for (;;) {
@@ -225,12 +225,12 @@ void copyInto(const std::string& source, File out) {
         if (n == 0) break;
         out.WriteExact(buffer.data(), n);
     }
-    finish(out);
+    Finish(out);
 }
 
 // A file of the medium under its temporary name. The temporary name means
 // nothing to the user: a refusal names the output folder.
-File createStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
+File CreateStaged(StagedOutput& staged, const std::string& finalName, const fs::path& outputDir) {
     try {
         return staged.Create(finalName);
     } catch (const OsError& error) {
@@ -238,14 +238,14 @@ File createStaged(StagedOutput& staged, const std::string& finalName, const fs::
     }
 }
 
-void writeInto(File file, const void* data, std::size_t size) {
+void WriteInto(File file, const void* data, std::size_t size) {
     file.WriteExact(data, size);
-    finish(file);
+    Finish(file);
 }
 
 // The title opens the progress window's message, and the bootstrapper's
 // sentence follows it directly.
-void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
+void CheckTitle(const std::string& title, std::vector<std::string>& warnings) {
     if (title.empty()) {
         warnings.push_back("the title is empty: the progress window names no application");
         return;
@@ -261,10 +261,10 @@ void checkTitle(const std::string& title, std::vector<std::string>& warnings) {
 
 // What a run of create writes, once every input has been looked at.
 struct MediumPlan {
-    fs::path outputDir;
-    std::string title;  // code page 936
-    std::vector<PackInput> inputs;
-    std::vector<ExtraFile> extras;
+    fs::path OutputDir;
+    std::string Title;  // code page 936
+    std::vector<PackInput> Inputs;
+    std::vector<ExtraFile> Extras;
 };
 
 // Everything is looked at before the first byte is compressed: refused
@@ -276,11 +276,11 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     InputChecker checker;
     const auto title = ToPackageText(parsed.Title);
     if (!title)
-        checker.problems.push_back("the title cannot be written in code page 936: " + unwritableBecause(parsed.Title));
+        checker.Problems.push_back("the title cannot be written in code page 936: " + UnwritableBecause(parsed.Title));
     else if (title->size() > kTitleFieldSize)
-        checker.problems.push_back("the title is " + std::to_string(title->size()) +
+        checker.Problems.push_back("the title is " + std::to_string(title->size()) +
                                    " bytes in code page 936, more than 260");
-    checkTitle(parsed.Title, checker.warnings);
+    CheckTitle(parsed.Title, checker.Warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
         throw InputError("'" + Utf8Of(inputDir) + "' is not a folder" +
@@ -288,21 +288,21 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     if (fs::exists(outputDir, status) && !fs::is_directory(outputDir, status))
         throw InputError("'" + Utf8Of(outputDir) +
                          "' already exists and is not a folder: OUT is the folder of the medium");
-    if (isInside(outputDir, inputDir))
-        checker.problems.push_back(
+    if (IsInside(outputDir, inputDir))
+        checker.Problems.push_back(
             "the output folder '" + Utf8Of(outputDir) + "' is " +
-            (isInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
+            (IsInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
             ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
-    std::vector<PackInput> inputs = checker.collect(inputDir);
+    std::vector<PackInput> inputs = checker.Collect(inputDir);
     std::vector<ExtraFile> extras;
     if (parsed.SetupExe) {
-        checkExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
+        CheckExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
         extras.push_back({*parsed.SetupExe, kBootstrapperName});
     }
     for (const bool lowColour : {false, true}) {
         const std::string option = lowColour ? "--splash16" : "--splash";
         if (const auto& picture = lowColour ? parsed.Splash16 : parsed.Splash) {
-            checkExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
+            CheckExtra(option, *picture, checker, [lowColour](const std::vector<std::uint8_t>& bytes) {
                 return CheckSplashBitmap(bytes, lowColour);
             });
             extras.push_back({*picture, lowColour ? kLowColourSplashName : kSplashName});
@@ -311,10 +311,10 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     const bool hasSecondStage = std::any_of(
         inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.Name); });
     if (!hasSecondStage)
-        checker.warnings.push_back("'" + Utf8Of(inputDir) +
+        checker.Warnings.push_back("'" + Utf8Of(inputDir) +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
-    for (const std::string& warning : checker.warnings) Warn(warning);
-    if (!checker.problems.empty()) throw ProblemsFound(checker.problems, kUsage);
+    for (const std::string& warning : checker.Warnings) Warn(warning);
+    if (!checker.Problems.empty()) throw ProblemsFound(checker.Problems, kUsage);
     return MediumPlan{outputDir, *title, std::move(inputs), std::move(extras)};
 }
 
@@ -323,9 +323,9 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
 void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     const unsigned jobs = EffectiveJobs(parsed.Jobs.value_or(DefaultJobs()));
     const bool quiet = parsed.Quiet;
-    const fs::path& outputDir = plan.outputDir;
-    const std::vector<PackInput>& inputs = plan.inputs;
-    const std::vector<ExtraFile>& extras = plan.extras;
+    const fs::path& outputDir = plan.OutputDir;
+    const std::vector<PackInput>& inputs = plan.Inputs;
+    const std::vector<ExtraFile>& extras = plan.Extras;
 
     std::vector<std::string> mediumNames = {kBootstrapperName, kSplashName, kLowColourSplashName};
     for (const PackageFileName& own : kPackageFileNames) mediumNames.push_back(own.Checked);
@@ -344,14 +344,14 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "packing");
     progress.SetTotal(totalInput);
     PackOptions options;
-    options.jobs = jobs;
-    options.fast = parsed.Fast;
-    options.progress = &progress;
-    if (parsed.Verbose) options.packed = [&](const PackInput& input) { progress.Note(input.Shown); };
+    options.Jobs = jobs;
+    options.Fast = parsed.Fast;
+    options.Progress = &progress;
+    if (parsed.Verbose) options.Packed = [&](const PackInput& input) { progress.Note(input.Shown); };
 
-    File data = createStaged(staged, kDataFileName.Checked, outputDir);
+    File data = CreateStaged(staged, kDataFileName.Checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
-    finish(data);
+    Finish(data);
     std::vector<std::uint8_t> list;
     std::uint64_t dataSize = 0;
     EndUserWait wait;
@@ -364,14 +364,14 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     const auto count = static_cast<std::uint32_t>(inputs.size());
     const auto countField = EncodeListCount(count);
     list.insert(list.end(), countField.begin(), countField.end());
-    writeInto(createStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
-    const auto library = EncodeLibraryFile(plan.title);
-    writeInto(createStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
-    for (const ExtraFile& extra : extras) copyInto(extra.source, createStaged(staged, extra.finalName, outputDir));
+    WriteInto(CreateStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
+    const auto library = EncodeLibraryFile(plan.Title);
+    WriteInto(CreateStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
+    for (const ExtraFile& extra : extras) CopyInto(extra.Source, CreateStaged(staged, extra.FinalName, outputDir));
     // The splash of an earlier build must not ship with this one.
     for (const char* splash : {kSplashName, kLowColourSplashName}) {
         const bool made = std::any_of(extras.begin(), extras.end(),
-                                      [&](const ExtraFile& extra) { return extra.finalName == splash; });
+                                      [&](const ExtraFile& extra) { return extra.FinalName == splash; });
         if (!made) staged.Retire(splash);
     }
     ThrowIfInterrupted();
@@ -380,7 +380,7 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     if (!quiet) {
         Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
-                     Compressor(DefaultCodec(), options.fast).Description(), jobs);
+                     Compressor(DefaultCodec(), options.Fast).Description(), jobs);
         Printf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
                      WaitText(wait.Milliseconds()).c_str());
         for (const std::string& name : removed)

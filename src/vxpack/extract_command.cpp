@@ -64,24 +64,24 @@ constexpr const char* kExtractHelp =
 // One entry of the list, read once before anything is written: every
 // later step (the checks, the writing, the clean-up) works from this copy.
 struct PlannedEntry {
-    std::size_t index = 0;
-    ListEntry entry;
-    std::string local;    // the output name in this system's encoding
-    std::uint64_t offset = 0;  // where its stream starts in the data file
-    std::string problem;  // empty: it can be extracted
+    std::size_t Index = 0;
+    ListEntry Entry;
+    std::string Local;    // the output name in this system's encoding
+    std::uint64_t Offset = 0;  // where its stream starts in the data file
+    std::string Problem;  // empty: it can be extracted
 };
 
 struct Plan {
-    std::vector<PlannedEntry> entries;
-    std::vector<std::string> listFaults;  // faults of the list beyond its entries
-    std::optional<PackageError> listFault;  // the first of them, as the failure that stops a run
+    std::vector<PlannedEntry> Entries;
+    std::vector<std::string> ListFaults;  // faults of the list beyond its entries
+    std::optional<PackageError> ListFault;  // the first of them, as the failure that stops a run
 };
 
-std::string label(const PlannedEntry& planned) {
-    return "entry " + std::to_string(planned.index + 1) + " '" + Displayable(planned.entry.Name) + "'";
+std::string Label(const PlannedEntry& planned) {
+    return "entry " + std::to_string(planned.Index + 1) + " '" + Displayable(planned.Entry.Name) + "'";
 }
 
-std::string entryRange(std::size_t first, std::size_t last) {
+std::string EntryRange(std::size_t first, std::size_t last) {
     // An en dash, written as its UTF-8 bytes: literals are compiled to code page 936.
     return first == last ? "entry " + std::to_string(first + 1)
                          : "entries " + std::to_string(first + 1) + "\xE2\x80\x93" + std::to_string(last + 1);
@@ -89,7 +89,7 @@ std::string entryRange(std::size_t first, std::size_t last) {
 
 // The list file in one pass, through one open file: the count from its
 // last four bytes, then the records front to back, in pieces.
-Plan readList(const std::string& listPath, bool replaceExisting) {
+Plan ReadList(const std::string& listPath, bool replaceExisting) {
     File list = File::OpenForReading(listPath);
     const std::uint32_t count = ReadListCountOf(list);
     const std::uint64_t present = (list.size() - 4) / kListEntryStride;
@@ -108,42 +108,42 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
         for (std::size_t r = 0; r < records; ++r, ++done) {
             const ListRecord record = ReadListRecord(piece.data() + r * kListEntryStride);
             PlannedEntry planned;
-            planned.index = static_cast<std::size_t>(done);
-            planned.entry = record.Entry;
-            planned.offset = offset;
-            const std::string& name = planned.entry.Name;
+            planned.Index = static_cast<std::size_t>(done);
+            planned.Entry = record.Entry;
+            planned.Offset = offset;
+            const std::string& name = planned.Entry.Name;
             if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty()) {
-                planned.problem = std::move(problem);
+                planned.Problem = std::move(problem);
             } else if (std::string reason = UnsafeNameReason(name); !reason.empty()) {
-                planned.problem = std::move(reason);
+                planned.Problem = std::move(reason);
             } else if (const auto local = FromPackageText(name)) {
-                planned.local = *local;
+                planned.Local = *local;
                 if (!seen.insert(AsciiUpper(name)).second && !replaceExisting)
-                    planned.problem = "a second entry of the same name would replace the first";
+                    planned.Problem = "a second entry of the same name would replace the first";
             } else {
-                planned.problem = "the name is not valid code page 936 text";
+                planned.Problem = "the name is not valid code page 936 text";
             }
-            if (planned.entry.CompressedSize < 0) {
+            if (planned.Entry.CompressedSize < 0) {
                 // Where the streams after it start cannot be known.
-                planned.problem = CompressedSizeProblem(planned.entry.CompressedSize);
-                plan.entries.push_back(std::move(planned));
+                planned.Problem = CompressedSizeProblem(planned.Entry.CompressedSize);
+                plan.Entries.push_back(std::move(planned));
                 if (done + 1 < count) {
-                    plan.listFaults.push_back(entryRange(static_cast<std::size_t>(done + 1), count - 1) +
+                    plan.ListFaults.push_back(EntryRange(static_cast<std::size_t>(done + 1), count - 1) +
                                               " cannot be found in the data file: a negative compressed size "
                                               "hides where their streams start");
-                    plan.listFault = PackageError("a negative compressed size before it hides where its stream starts",
+                    plan.ListFault = PackageError("a negative compressed size before it hides where its stream starts",
                                                   static_cast<std::size_t>(done + 1));
                 }
                 return plan;
             }
-            offset += static_cast<std::uint64_t>(planned.entry.CompressedSize);
-            plan.entries.push_back(std::move(planned));
+            offset += static_cast<std::uint64_t>(planned.Entry.CompressedSize);
+            plan.Entries.push_back(std::move(planned));
         }
     }
     if (present < count) {
-        plan.listFaults.push_back("the list file ends before " + entryRange(static_cast<std::size_t>(present), count - 1) +
+        plan.ListFaults.push_back("the list file ends before " + EntryRange(static_cast<std::size_t>(present), count - 1) +
                                   " (it declares " + std::to_string(count) + " entries)");
-        plan.listFault = PackageError("the list file ends before this entry (it declares " + std::to_string(count) +
+        plan.ListFault = PackageError("the list file ends before this entry (it declares " + std::to_string(count) +
                                           " entries)",
                                       static_cast<std::size_t>(present));
     }
@@ -151,21 +151,21 @@ Plan readList(const std::string& listPath, bool replaceExisting) {
 }
 
 // The first fault of the list as the failure that stops the run.
-[[noreturn]] void raiseFirst(const Plan& plan) {
-    for (const PlannedEntry& planned : plan.entries) {
-        if (!planned.problem.empty()) throw PackageError(planned.problem, planned.index, planned.entry.Name);
+[[noreturn]] void RaiseFirst(const Plan& plan) {
+    for (const PlannedEntry& planned : plan.Entries) {
+        if (!planned.Problem.empty()) throw PackageError(planned.Problem, planned.Index, planned.Entry.Name);
     }
-    throw *plan.listFault;
+    throw *plan.ListFault;
 }
 
 // Files in the way, seen without following links: a link at a name is in
 // the way as much as a file (it would be written through otherwise).
-void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& paths, bool replaceExisting) {
-    for (const PlannedEntry& planned : plan.entries) {
-        if (!planned.problem.empty()) continue;
-        const Folder::Kind kind = folder.KindOf(planned.local);
+void CheckTargets(const Folder& folder, const Plan& plan, const PackagePaths& paths, bool replaceExisting) {
+    for (const PlannedEntry& planned : plan.Entries) {
+        if (!planned.Problem.empty()) continue;
+        const Folder::Kind kind = folder.KindOf(planned.Local);
         if (kind == Folder::Kind::Missing) continue;
-        const std::string path = JoinPath(folder.Path(), planned.local, PathCodePage(), kSeparator);
+        const std::string path = JoinPath(folder.Path(), planned.Local, PathCodePage(), kSeparator);
         if (kind == Folder::Kind::Directory)
             throw InputError("'" + path + "' is a folder: a file of that name cannot take its place");
         if (!replaceExisting) throw InputError("'" + path + "' already exists (use --overwrite to replace it)");
@@ -174,8 +174,8 @@ void checkTargets(const Folder& folder, const Plan& plan, const PackagePaths& pa
         if (kind == Folder::Kind::PlainFile) {
             for (const std::string* own : {&paths.List, &paths.Data, &paths.Library}) {
                 if (NameTheSameFile(path, *own))
-                    throw PackageError("the entry would replace one of the package's own files", planned.index,
-                                       planned.entry.Name);
+                    throw PackageError("the entry would replace one of the package's own files", planned.Index,
+                                       planned.Entry.Name);
             }
         }
     }
@@ -220,7 +220,7 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    void place(const std::string& finalName, bool replaceExisting) {
+    void Place(const std::string& finalName, bool replaceExisting) {
         file.Sync();
         file.Close();
         folder_.Rename(name_, finalName, replaceExisting);
@@ -237,7 +237,7 @@ private:
 
 // Why the entry's expanded file is not the one the list promises, or
 // empty when it is.
-std::string streamProblem(const EntryStreamResult& stream, const ListEntry& entry) {
+std::string StreamProblem(const EntryStreamResult& stream, const ListEntry& entry) {
     if (stream.Outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
     if (stream.Outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
     // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
@@ -267,28 +267,28 @@ int RunExtract(const ExtractOptions& parsed) {
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
     if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
-    Plan plan = readList(paths.List, replaceExisting);
+    Plan plan = ReadList(paths.List, replaceExisting);
     const bool listDamaged =
-        !plan.listFaults.empty() ||
-        std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry& p) { return !p.problem.empty(); });
-    if (listDamaged && !keepGoing) raiseFirst(plan);
+        !plan.ListFaults.empty() ||
+        std::any_of(plan.Entries.begin(), plan.Entries.end(), [](const PlannedEntry& p) { return !p.Problem.empty(); });
+    if (listDamaged && !keepGoing) RaiseFirst(plan);
 
     File data = File::OpenForReading(paths.Data);
     const std::uint64_t dataSize = data.size();
     // The bootstrapper's gauge takes the size as a signed 32-bit maximum.
     if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
 
-    if (fs::exists(PathOf(target), status)) checkTargets(Folder::Open(target), plan, paths, replaceExisting);
+    if (fs::exists(PathOf(target), status)) CheckTargets(Folder::Open(target), plan, paths, replaceExisting);
     fs::create_directories(PathOf(target));
     const Folder folder = Folder::Open(target);
 
     std::vector<std::string> damage;
     // A data file cut short: the entries past its end are said once.
-    std::size_t reachable = plan.entries.size();
+    std::size_t reachable = plan.Entries.size();
     if (keepGoing) {
-        for (const PlannedEntry& planned : plan.entries) {
-            if (planned.offset + static_cast<std::uint64_t>(planned.entry.CompressedSize) > dataSize) {
-                reachable = planned.index;
+        for (const PlannedEntry& planned : plan.Entries) {
+            if (planned.Offset + static_cast<std::uint64_t>(planned.Entry.CompressedSize) > dataSize) {
+                reachable = planned.Index;
                 break;
             }
         }
@@ -299,41 +299,41 @@ int RunExtract(const ExtractOptions& parsed) {
     ProgressHooks hooks(progress);
     std::size_t extracted = 0;
     for (std::size_t i = 0; i < reachable; ++i) {
-        const PlannedEntry& planned = plan.entries[i];
-        if (!planned.problem.empty()) {
-            damage.push_back(label(planned) + ": " + planned.problem);
+        const PlannedEntry& planned = plan.Entries[i];
+        if (!planned.Problem.empty()) {
+            damage.push_back(Label(planned) + ": " + planned.Problem);
             continue;
         }
-        progress.SetCurrent(Displayable(planned.entry.Name));
-        data.Seek(static_cast<std::int64_t>(planned.offset));
-        TemporaryFile output(folder, planned.local);
+        progress.SetCurrent(Displayable(planned.Entry.Name));
+        data.Seek(static_cast<std::int64_t>(planned.Offset));
+        TemporaryFile output(folder, planned.Local);
         const EntryStreamResult stream = ReadEntryStream(
-            data, planned.entry.CompressedSize, planned.entry.Checksum,
+            data, planned.Entry.CompressedSize, planned.Entry.Checksum,
             [&](const std::uint8_t* buffer, std::int32_t count) {
                 output.file.WriteExact(buffer, static_cast<std::size_t>(count));
             },
             hooks);
-        if (const std::string problem = streamProblem(stream, planned.entry); !problem.empty()) {
-            if (!keepGoing) throw PackageError(problem, planned.index, planned.entry.Name);
-            damage.push_back(label(planned) + ": " + problem);
+        if (const std::string problem = StreamProblem(stream, planned.Entry); !problem.empty()) {
+            if (!keepGoing) throw PackageError(problem, planned.Index, planned.Entry.Name);
+            damage.push_back(Label(planned) + ": " + problem);
             continue;
         }
-        output.place(planned.local, replaceExisting);
+        output.Place(planned.Local, replaceExisting);
         ++extracted;
-        if (verbose) progress.Note(Displayable(planned.entry.Name));
+        if (verbose) progress.Note(Displayable(planned.Entry.Name));
     }
-    if (reachable < plan.entries.size())
+    if (reachable < plan.Entries.size())
         damage.push_back(std::string(kDataFileName.Checked) + " ends at byte " + std::to_string(dataSize) + ": " +
-                         entryRange(reachable, plan.entries.size() - 1) + " " +
-                         (reachable + 1 == plan.entries.size() ? "is" : "are") + " missing");
-    damage.insert(damage.end(), plan.listFaults.begin(), plan.listFaults.end());
+                         EntryRange(reachable, plan.Entries.size() - 1) + " " +
+                         (reachable + 1 == plan.Entries.size() ? "is" : "are") + " missing");
+    damage.insert(damage.end(), plan.ListFaults.begin(), plan.ListFaults.end());
     folder.Sync();
     progress.Finish();
 
     for (const std::string& problem : damage) Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     if (!damage.empty()) {
         Printf(stderr, "vxpack: extracted %zu of the %zu entries read from the list into '%s'; %zu problems found\n",
-                     extracted, plan.entries.size(), Printable(target).c_str(), damage.size());
+                     extracted, plan.Entries.size(), Printable(target).c_str(), damage.size());
         return kDamaged;
     }
     if (!quiet) Printf(stderr, "extracted %zu files into '%s'\n", extracted, Printable(target).c_str());

@@ -62,7 +62,7 @@ constexpr const char* kTestHelp =
     "Exit codes: 0 sound, 1 usage or not a package folder, 2 damaged package\n"
     "(or warnings with --strict), 3 system or I/O error, 130 interrupted.\n";
 
-std::string jsonString(const std::string& text) {
+std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -82,98 +82,98 @@ std::string jsonString(const std::string& text) {
 
 // A name or title of the package as JSON: the text itself where it is
 // code page 936, and what Displayable shows where it is not.
-std::string jsonName(const std::string& packaged) {
+std::string JsonName(const std::string& packaged) {
     const auto local = FromPackageText(packaged);
-    return jsonString(local ? *local : Displayable(packaged));
+    return JsonString(local ? *local : Displayable(packaged));
 }
 
-std::string jsonStrings(const std::vector<std::string>& texts) {
+std::string JsonStrings(const std::vector<std::string>& texts) {
     std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + jsonString(texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + JsonString(texts[i]);
     return out + "]";
 }
 
 // An entry whose stream the data file does not hold at all is missing
 // rather than damaged.
-const char* statusOf(const AuditedEntry& row) {
-    if (row.missing) return "missing";
-    return row.problems.empty() ? "ok" : "damaged";
+const char* StatusOf(const AuditedEntry& row) {
+    if (row.Missing) return "missing";
+    return row.Problems.empty() ? "ok" : "damaged";
 }
 
-std::uint64_t waitOf(const AuditReport& report) {
+std::uint64_t WaitOf(const AuditReport& report) {
     EndUserWait wait;
-    for (const AuditedEntry& row : report.entries) wait.Add(row.entry.CompressedSize);
+    for (const AuditedEntry& row : report.Entries) wait.Add(row.Entry.CompressedSize);
     return wait.Milliseconds();
 }
 
-void printText(const AuditReport& report, bool tested) {
-    Printf(stdout, "title: %s\n", report.title ? Displayable(*report.title).c_str() : "(unreadable)");
+void PrintText(const AuditReport& report, bool tested) {
+    Printf(stdout, "title: %s\n", report.Title ? Displayable(*report.Title).c_str() : "(unreadable)");
     Printf(stdout, "%12s%s  %-8s  %s\n", "compressed", tested ? "     expanded" : "", "adler32", "name");
-    for (const AuditedEntry& row : report.entries) {
-        Printf(stdout, "%12" PRId32, row.entry.CompressedSize);
+    for (const AuditedEntry& row : report.Entries) {
+        Printf(stdout, "%12" PRId32, row.Entry.CompressedSize);
         if (tested) {
-            if (row.expandedSize)
-                Printf(stdout, " %12" PRIu64, *row.expandedSize);
+            if (row.ExpandedSize)
+                Printf(stdout, " %12" PRIu64, *row.ExpandedSize);
             else
                 Printf(stdout, " %12s", "-");
         }
-        const bool sound = row.problems.empty() && !row.missing;
-        Printf(stdout, "  %s  %s%s%s%s\n", ChecksumText(row.entry.Checksum).c_str(), Displayable(row.entry.Name).c_str(),
-                    tested && !sound ? "  [" : "", tested && !sound ? statusOf(row) : "", tested && !sound ? "]" : "");
+        const bool sound = row.Problems.empty() && !row.Missing;
+        Printf(stdout, "  %s  %s%s%s%s\n", ChecksumText(row.Entry.Checksum).c_str(), Displayable(row.Entry.Name).c_str(),
+                    tested && !sound ? "  [" : "", tested && !sound ? StatusOf(row) : "", tested && !sound ? "]" : "");
     }
     Printf(stdout, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
-                WaitText(waitOf(report)).c_str());
+                WaitText(WaitOf(report)).c_str());
 }
 
-void printJson(const AuditReport& report, bool tested, int code) {
+void PrintJson(const AuditReport& report, bool tested, int code) {
     Printf(stdout, "{\"title\": %s, \"entries\": [",
-                report.title ? jsonName(*report.title).c_str() : "null");
+                report.Title ? JsonName(*report.Title).c_str() : "null");
     const char* separator = "";
-    for (const AuditedEntry& row : report.entries) {
+    for (const AuditedEntry& row : report.Entries) {
         Printf(stdout, "%s\n  {\"name\": %s, \"compressed\": %" PRId32 ", \"expanded\": ", separator,
-                    jsonName(row.entry.Name).c_str(), row.entry.CompressedSize);
-        if (row.expandedSize)
-            Printf(stdout, "%" PRIu64, *row.expandedSize);
+                    JsonName(row.Entry.Name).c_str(), row.Entry.CompressedSize);
+        if (row.ExpandedSize)
+            Printf(stdout, "%" PRIu64, *row.ExpandedSize);
         else
             Printf(stdout, "null");
-        Printf(stdout, ", \"adler32\": \"%s\"", ChecksumText(row.entry.Checksum).c_str());
-        if (tested || !row.problems.empty() || row.missing)
-            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", statusOf(row), jsonStrings(row.problems).c_str());
+        Printf(stdout, ", \"adler32\": \"%s\"", ChecksumText(row.Entry.Checksum).c_str());
+        if (tested || !row.Problems.empty() || row.Missing)
+            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", StatusOf(row), JsonStrings(row.Problems).c_str());
         Printf(stdout, "}");
         separator = ",";
     }
     Printf(stdout, "%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
-                report.entries.empty() ? "" : "\n", static_cast<unsigned long long>(waitOf(report)),
-                jsonStrings(report.damage).c_str(), jsonStrings(report.warnings).c_str(), code);
+                report.Entries.empty() ? "" : "\n", static_cast<unsigned long long>(WaitOf(report)),
+                JsonStrings(report.Damage).c_str(), JsonStrings(report.Warnings).c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
         Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
-                    report.damage.size() + (code == kDamaged && report.damage.empty() ? report.warnings.size() : 0),
+                    report.Damage.size() + (code == kDamaged && report.Damage.empty() ? report.Warnings.size() : 0),
                     code);
     Printf(stdout, "}\n");
 }
 
 // The exit code of an audit; its damage and warnings go to the error stream.
-int conclude(const AuditReport& report, bool strict, bool quiet) {
-    for (const std::string& problem : report.damage)
+int Conclude(const AuditReport& report, bool strict, bool quiet) {
+    for (const std::string& problem : report.Damage)
         Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
-    for (const std::string& warning : report.warnings) {
+    for (const std::string& warning : report.Warnings) {
         if (strict)
             Printf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning).c_str());
         else if (!quiet)
             Warn(warning);
     }
-    const bool damaged = !report.damage.empty() || (strict && !report.warnings.empty());
+    const bool damaged = !report.Damage.empty() || (strict && !report.Warnings.empty());
     if (damaged)
         Printf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
-                     report.damage.size() + (strict ? report.warnings.size() : 0));
+                     report.Damage.size() + (strict ? report.Warnings.size() : 0));
     return damaged ? kDamaged : kSuccess;
 }
 
 }  // namespace
 
 void PrintJsonError(const std::exception& error) {
-    Printf(stdout, "{\"error\": {\"message\": %s, \"exit\": %d}}\n", jsonString(Printable(MessageOf(error))).c_str(),
+    Printf(stdout, "{\"error\": {\"message\": %s, \"exit\": %d}}\n", JsonString(Printable(MessageOf(error))).c_str(),
                 ExitCodeOf(error));
 }
 
@@ -188,16 +188,16 @@ int RunList(const ListOptions& parsed) {
         const bool quiet = parsed.Quiet;
         ProgressBar progress(tested && !quiet && !json && ErrorStreamIsTerminal(), "testing");
         AuditOptions options;
-        options.inflate = tested;
-        options.checkMedium = tested;
-        options.progress = &progress;
+        options.Inflate = tested;
+        options.CheckMedium = tested;
+        options.Progress = &progress;
         const AuditReport report = AuditMedium(parsed.Package, options);
         progress.Finish();
-        const int code = conclude(report, tested && parsed.Strict, quiet);
+        const int code = Conclude(report, tested && parsed.Strict, quiet);
         if (json)
-            printJson(report, tested, code);
+            PrintJson(report, tested, code);
         else
-            printText(report, tested);
+            PrintText(report, tested);
         return code;
     } catch (const std::exception& error) {
         // Scripts get an object on standard output too; main writes the text.
@@ -214,17 +214,17 @@ int RunTest(const TestOptions& parsed) {
     const bool quiet = parsed.Quiet;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
     AuditOptions options;
-    options.progress = &progress;
+    options.Progress = &progress;
     if (parsed.Verbose)
-        options.entryDone = [&](const AuditedEntry& audited) {
-            progress.Note(Displayable(audited.entry.Name) + (audited.problems.empty() ? "" : "  [damaged]"));
+        options.EntryDone = [&](const AuditedEntry& audited) {
+            progress.Note(Displayable(audited.Entry.Name) + (audited.Problems.empty() ? "" : "  [damaged]"));
         };
     const AuditReport report = AuditMedium(parsed.Package, options);
     progress.Finish();
-    const int code = conclude(report, parsed.Strict, quiet);
+    const int code = Conclude(report, parsed.Strict, quiet);
     if (code == kSuccess && !quiet)
-        Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.entries.size(),
-                     report.expandedBytes, report.streamBytes);
+        Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.Entries.size(),
+                     report.ExpandedBytes, report.StreamBytes);
     return code;
 }
 

@@ -49,7 +49,7 @@ constexpr const char* kHelp =
     "  3    system or I/O error (the message names the file)\n"
     "  130  interrupted (SIGINT or SIGTERM); no half-written file is left\n";
 
-CommandLine parse(const std::vector<std::string>& args) {
+CommandLine Parse(const std::vector<std::string>& args) {
     try {
         return ParseCommandLine(args);
     } catch (const UsageError& error) {
@@ -62,7 +62,7 @@ CommandLine parse(const std::vector<std::string>& args) {
 
 // The whole run on the arguments in UTF-8.
 int Run(const std::vector<std::string>& args) {
-    const CommandLine line = parse(args);
+    const CommandLine line = Parse(args);
     switch (line.Chosen) {
         case Command::kNone:
             Print(stderr, kHelp);

@@ -30,7 +30,7 @@ namespace {
 constexpr std::chrono::milliseconds kInterruptPoll{50};
 constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
 
-[[noreturn]] void tooLarge() {
+[[noreturn]] void TooLarge() {
     throw InputError(
         "the data file would be 2 GiB or larger: the bootstrapper's gauge takes at most 2 GiB - 1; "
         "split the application or leave large optional files off the medium");
@@ -100,18 +100,18 @@ private:
 };
 
 struct WholeStream {
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t checksum = 0;
-    std::uint64_t inputSize = 0;
+    std::vector<std::uint8_t> Bytes;
+    std::uint32_t Checksum = 0;
+    std::uint64_t InputSize = 0;
 };
 
-WholeStream compressWhole(Compressor& compressor, const PackInput& input) {
+WholeStream CompressWhole(Compressor& compressor, const PackInput& input) {
     const InputBytes in(input.Path);
-    if (!DataSizeFits(in.size())) tooLarge();
+    if (!DataSizeFits(in.size())) TooLarge();
     return WholeStream{compressor.Compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
 }
 
-bool isStreamed(const PackInput& input) { return input.Size > kStreamedAbove; }
+bool IsStreamed(const PackInput& input) { return input.Size > kStreamedAbove; }
 
 // Workers compress the whole-buffer files ahead of the writer. They may run
 // ahead by a few files whatever their size, so that one large file does not
@@ -123,7 +123,7 @@ class Workers {
 public:
     Workers(const std::vector<PackInput>& inputs, unsigned jobs, bool fast)
         : state_(std::make_shared<State>(inputs, std::size_t{jobs} * 2, kBudgetPerJob * jobs)) {
-        for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([state = state_, fast] { state->work(fast); });
+        for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([state = state_, fast] { state->Work(fast); });
     }
     ~Workers() {
         {
@@ -143,7 +143,7 @@ public:
 
     // The stream of input index, once a worker has made it; raises the
     // worker's failure or Interrupted.
-    WholeStream take(std::size_t index) {
+    WholeStream Take(std::size_t index) {
         std::unique_lock lock(state_->mutex);
         for (;;) {
             if (state_->failure) std::rethrow_exception(state_->failure);
@@ -160,7 +160,7 @@ public:
         }
     }
     // Input index is being written: the files ahead may move on.
-    void writing(std::size_t index) {
+    void Writing(std::size_t index) {
         {
             const std::lock_guard lock(state_->mutex);
             state_->writing = index;
@@ -184,26 +184,26 @@ private:
         std::exception_ptr failure;
         bool stop = false;
 
-        bool mayTakeNext() const {
-            return next < writing + alwaysAhead || isStreamed(inputs[next]) ||
+        bool MayTakeNext() const {
+            return next < writing + alwaysAhead || IsStreamed(inputs[next]) ||
                    inFlight + inputs[next].Size <= budget;
         }
 
-        void work(bool fast) {
+        void Work(bool fast) {
             try {
                 Compressor compressor(DefaultCodec(), fast);
                 for (;;) {
                     std::size_t index;
                     {
                         std::unique_lock lock(mutex);
-                        changed.wait(lock, [&] { return stop || failure || next >= inputs.size() || mayTakeNext(); });
+                        changed.wait(lock, [&] { return stop || failure || next >= inputs.size() || MayTakeNext(); });
                         if (stop || failure || next >= inputs.size()) return;
                         index = next++;
-                        if (isStreamed(inputs[index])) continue;  // the writer streams it itself
+                        if (IsStreamed(inputs[index])) continue;  // the writer streams it itself
                         inFlight += inputs[index].Size;
                     }
                     if (InterruptRequested()) return;
-                    WholeStream stream = compressWhole(compressor, inputs[index]);
+                    WholeStream stream = CompressWhole(compressor, inputs[index]);
                     {
                         const std::lock_guard lock(mutex);
                         ready.emplace(index, std::move(stream));
@@ -227,17 +227,17 @@ class Writer {
 public:
     Writer(File& data, const PackOptions& options) : data_(data), options_(options) {}
 
-    PackedStream writeWhole(const WholeStream& stream) {
-        add(stream.bytes.data(), stream.bytes.size());
-        advance(stream.inputSize);
-        return PackedStream{static_cast<std::int32_t>(stream.bytes.size()), stream.checksum};
+    PackedStream WriteWhole(const WholeStream& stream) {
+        Add(stream.Bytes.data(), stream.Bytes.size());
+        Advance(stream.InputSize);
+        return PackedStream{static_cast<std::int32_t>(stream.Bytes.size()), stream.Checksum};
     }
 
-    PackedStream writeStreamed(const PackInput& input) {
+    PackedStream WriteStreamed(const PackInput& input) {
         File in = File::OpenForReading(input.Path);
         std::uint64_t written = 0;
-        StreamingDeflate deflater(options_.fast, [&](const std::uint8_t* bytes, std::size_t size) {
-            add(bytes, size);
+        StreamingDeflate deflater(options_.Fast, [&](const std::uint8_t* bytes, std::size_t size) {
+            Add(bytes, size);
             written += size;
         });
         std::vector<std::uint8_t> buffer(1 << 20);
@@ -248,7 +248,7 @@ public:
             if (n == 0) break;
             checksum = Adler32Update(checksum, buffer.data(), n);
             deflater.Feed(buffer.data(), n);
-            advance(n);
+            Advance(n);
         }
         deflater.Finish();
         in.Close();
@@ -256,14 +256,14 @@ public:
     }
 
 private:
-    void add(const std::uint8_t* bytes, std::size_t size) {
+    void Add(const std::uint8_t* bytes, std::size_t size) {
         total_ += size;
         // The bootstrapper's gauge takes the data file's size as a signed 32-bit number.
-        if (!DataSizeFits(total_)) tooLarge();
+        if (!DataSizeFits(total_)) TooLarge();
         data_.WriteExact(bytes, size);
     }
-    void advance(std::uint64_t amount) {
-        if (options_.progress) options_.progress->Advance(amount);
+    void Advance(std::uint64_t amount) {
+        if (options_.Progress) options_.Progress->Advance(amount);
     }
     File& data_;
     const PackOptions& options_;
@@ -282,24 +282,24 @@ std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, cons
     packed.reserve(inputs.size());
     std::optional<Compressor> own;
     std::optional<Workers> workers;
-    if (options.jobs > 1) workers.emplace(inputs, options.jobs, options.fast);
+    if (options.Jobs > 1) workers.emplace(inputs, options.Jobs, options.Fast);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ThrowIfInterrupted();
         const PackInput& input = inputs[i];
-        if (options.progress) options.progress->SetCurrent(input.Shown);
-        if (workers) workers->writing(i);
-        if (isStreamed(input)) {
-            packed.push_back(writer.writeStreamed(input));
+        if (options.Progress) options.Progress->SetCurrent(input.Shown);
+        if (workers) workers->Writing(i);
+        if (IsStreamed(input)) {
+            packed.push_back(writer.WriteStreamed(input));
         } else {
             if (workers) {
-                packed.push_back(writer.writeWhole(workers->take(i)));
-                if (options.packed) options.packed(input);
+                packed.push_back(writer.WriteWhole(workers->Take(i)));
+                if (options.Packed) options.Packed(input);
                 continue;
             }
-            if (!own) own.emplace(DefaultCodec(), options.fast);
-            packed.push_back(writer.writeWhole(compressWhole(*own, input)));
+            if (!own) own.emplace(DefaultCodec(), options.Fast);
+            packed.push_back(writer.WriteWhole(CompressWhole(*own, input)));
         }
-        if (options.packed) options.packed(input);
+        if (options.Packed) options.Packed(input);
     }
     return packed;
 }

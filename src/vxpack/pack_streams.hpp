@@ -29,10 +29,10 @@ struct PackedStream {
 };
 
 struct PackOptions {
-    unsigned jobs = 1;
-    bool fast = false;
-    ProgressBar* progress = nullptr;
-    std::function<void(const PackInput&)> packed;  // after each file is written
+    unsigned Jobs = 1;
+    bool Fast = false;
+    ProgressBar* Progress = nullptr;
+    std::function<void(const PackInput&)> Packed;  // after each file is written
 };
 
 // Files above this size stream through zlib level 9 instead of being

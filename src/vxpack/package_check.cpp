@@ -24,22 +24,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool plainFileExists(const std::string& path) {
+bool PlainFileExists(const std::string& path) {
     std::error_code status;
     return fs::is_regular_file(PathOf(path), status);
 }
 
-std::string fileName(const std::string& path) { return Utf8Of(PathOf(path).filename()); }
+std::string FileName(const std::string& path) { return Utf8Of(PathOf(path).filename()); }
 
-std::string entryLabel(const AuditedEntry& audited) {
-    return "entry " + std::to_string(audited.index + 1) + " '" + Displayable(audited.entry.Name) + "'";
+std::string EntryLabel(const AuditedEntry& audited) {
+    return "entry " + std::to_string(audited.Index + 1) + " '" + Displayable(audited.Entry.Name) + "'";
 }
 
-std::vector<std::uint8_t> readAll(const std::string& path) {
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
     return ReadFileStart(path, std::numeric_limits<std::size_t>::max());
 }
 
-std::string entryRange(std::size_t first, std::size_t last) {
+std::string EntryRange(std::size_t first, std::size_t last) {
     // An en dash, written as its UTF-8 bytes: literals are compiled to code page 936.
     return first == last ? "entry " + std::to_string(first + 1) + " is"
                          : "entries " + std::to_string(first + 1) + "\xE2\x80\x93" + std::to_string(last + 1) + " are";
@@ -63,37 +63,37 @@ public:
         : options_(options),
           sourceDir_(AsSourceDir(dir)),
           paths_(LocatePackageIn(dir)),
-          listName_(fileName(paths_.List)) {}
+          listName_(FileName(paths_.List)) {}
 
-    AuditReport run() {
-        readTitle();
-        readList();
-        checkNames();
-        if (options_.inflate) checkStreams();
-        for (AuditedEntry& audited : report_.entries) {
-            for (const std::string& problem : audited.problems)
-                report_.damage.push_back(listName_ + ": " + entryLabel(audited) + ": " + problem);
+    AuditReport Run() {
+        AuditTitle();
+        ReadList();
+        CheckNames();
+        if (options_.Inflate) CheckStreams();
+        for (AuditedEntry& audited : report_.Entries) {
+            for (const std::string& problem : audited.Problems)
+                report_.Damage.push_back(listName_ + ": " + EntryLabel(audited) + ": " + problem);
         }
-        report_.damage.insert(report_.damage.end(), trailing_.begin(), trailing_.end());
-        if (options_.checkMedium) checkMedium();
+        report_.Damage.insert(report_.Damage.end(), trailing_.begin(), trailing_.end());
+        if (options_.CheckMedium) CheckMedium();
         return std::move(report_);
     }
 
 private:
     // Faults of whole files: those found before the entries are read come
     // first, those of the data file as a whole after the entries' own.
-    void damage(std::string text) { report_.damage.push_back(std::move(text)); }
-    void damageAfterEntries(std::string text) { trailing_.push_back(std::move(text)); }
+    void Damage(std::string text) { report_.Damage.push_back(std::move(text)); }
+    void DamageAfterEntries(std::string text) { trailing_.push_back(std::move(text)); }
 
-    void readTitle() {
+    void AuditTitle() {
         try {
             if (std::string fault = LibraryFileFault(paths_); !fault.empty()) {
-                damage(std::move(fault));
+                Damage(std::move(fault));
                 return;
             }
-            report_.title = ReadTitle(paths_.Library);
+            report_.Title = ReadTitle(paths_.Library);
         } catch (const OsError& error) {
-            damage(Describe(error));
+            Damage(Describe(error));
         }
     }
 
@@ -101,12 +101,12 @@ private:
     // Records of nothing but zero bytes (a hole in a sparse or damaged
     // file) are reported as one run, not kept one by one: the memory the
     // audit takes is bounded by the entries the list really holds.
-    void readList() {
+    void ReadList() {
         try {
             File list = File::OpenForReading(paths_.List);
             const std::uint64_t size = list.size();
             if (size < 4) {
-                damage(listName_ + ": " + std::to_string(size) + " bytes, too short to hold the count of entries");
+                Damage(listName_ + ": " + std::to_string(size) + " bytes, too short to hold the count of entries");
                 return;
             }
             list.Seek(static_cast<std::int64_t>(size - 4));
@@ -116,7 +116,7 @@ private:
             const std::uint64_t expected = 4 + std::uint64_t{kListEntryStride} * count;
             const std::uint64_t present = (size - 4) / kListEntryStride;
             if (size != expected)
-                damage(listName_ + ": " + std::to_string(size) + " bytes, but a list of " + std::to_string(count) +
+                Damage(listName_ + ": " + std::to_string(size) + " bytes, but a list of " + std::to_string(count) +
                        " entries is 4 + 93x" + std::to_string(count) + " = " + std::to_string(expected) +
                        " bytes (it has room for " + std::to_string(present) + " entries)");
             list.Seek(0);
@@ -128,122 +128,122 @@ private:
                 const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, usable - done));
                 list.ReadExact(piece.data(), records * kListEntryStride);
                 for (std::size_t r = 0; r < records; ++r, ++done)
-                    addEntry(static_cast<std::size_t>(done), piece.data() + r * kListEntryStride);
+                    AddEntry(static_cast<std::size_t>(done), piece.data() + r * kListEntryStride);
             }
-            endHole();
+            EndHole();
         } catch (const OsError& error) {
-            damage(Describe(error));
+            Damage(Describe(error));
         }
     }
 
-    void endHole() {
+    void EndHole() {
         if (holeLength_ == 0) return;
-        damage(listName_ + ": " + entryRange(holeStart_, holeStart_ + holeLength_ - 1) +
+        Damage(listName_ + ": " + EntryRange(holeStart_, holeStart_ + holeLength_ - 1) +
                " nothing but zero bytes, a hole where records should be (Setup.exe refuses their empty names)");
         holeLength_ = 0;
     }
 
-    void addEntry(std::size_t i, const unsigned char* bytes) {
+    void AddEntry(std::size_t i, const unsigned char* bytes) {
         if (std::all_of(bytes, bytes + kListEntryStride, [](unsigned char b) { return b == 0; })) {
             if (holeLength_++ == 0) holeStart_ = i;
             return;
         }
-        endHole();
+        EndHole();
         const ListRecord record = ReadListRecord(bytes);
         AuditedEntry audited;
-        audited.index = i;
-        audited.entry = record.Entry;
+        audited.Index = i;
+        audited.Entry = record.Entry;
         if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty())
-            audited.problems.push_back(std::move(problem));
-        if (std::string problem = CompressedSizeProblem(audited.entry.CompressedSize); !problem.empty()) {
-            audited.problems.push_back(std::move(problem));
+            audited.Problems.push_back(std::move(problem));
+        if (std::string problem = CompressedSizeProblem(audited.Entry.CompressedSize); !problem.empty()) {
+            audited.Problems.push_back(std::move(problem));
             sizesUsable_ = false;
         }
-        report_.entries.push_back(std::move(audited));
+        report_.Entries.push_back(std::move(audited));
     }
 
     // The names Setup.exe refuses, and names that would overwrite each
     // other on Windows.
-    void checkNames() {
+    void CheckNames() {
         std::vector<std::string> acceptedNames;  // and the entries they belong to
         std::vector<std::size_t> acceptedEntries;  // positions in the report
-        for (std::size_t position = 0; position < report_.entries.size(); ++position) {
-            AuditedEntry& audited = report_.entries[position];
-            const std::string& name = audited.entry.Name;
+        for (std::size_t position = 0; position < report_.Entries.size(); ++position) {
+            AuditedEntry& audited = report_.Entries[position];
+            const std::string& name = audited.Entry.Name;
             if (const std::string reason = UnsafeNameReason(name); !reason.empty()) {
-                audited.problems.push_back("Setup.exe refuses this name: " + reason);
+                audited.Problems.push_back("Setup.exe refuses this name: " + reason);
                 continue;
             }
             if (IsPackageFileName(name))
-                audited.problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
+                audited.Problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
                                            name);
             acceptedNames.push_back(name);
             acceptedEntries.push_back(position);
         }
         for (const auto& [first, second] : CaseClashes(acceptedNames)) {
-            report_.entries[acceptedEntries[second]].problems.push_back(
-                "its name equals that of " + entryLabel(report_.entries[acceptedEntries[first]]) +
+            report_.Entries[acceptedEntries[second]].Problems.push_back(
+                "its name equals that of " + EntryLabel(report_.Entries[acceptedEntries[first]]) +
                 " ignoring letter case: on Windows it replaces that file");
         }
         const bool hasSecondStage =
-            std::any_of(report_.entries.begin(), report_.entries.end(),
-                        [](const AuditedEntry& e) { return IsSecondStageName(e.entry.Name); });
+            std::any_of(report_.Entries.begin(), report_.Entries.end(),
+                        [](const AuditedEntry& e) { return IsSecondStageName(e.Entry.Name); });
         if (!hasSecondStage)
-            report_.warnings.push_back(listName_ +
+            report_.Warnings.push_back(listName_ +
                                        ": no entry is named setup.exe: the bootstrapper has no second stage to start");
     }
 
-    void checkStreams() {
-        if (!plainFileExists(paths_.Data)) {
-            damage(std::string(kDataFileName.Checked) + " is missing: no entry can be extracted");
+    void CheckStreams() {
+        if (!PlainFileExists(paths_.Data)) {
+            Damage(std::string(kDataFileName.Checked) + " is missing: no entry can be extracted");
             return;
         }
-        const std::string dataName = fileName(paths_.Data);
+        const std::string dataName = FileName(paths_.Data);
         File data;
         try {
             data = File::OpenForReading(paths_.Data);
-            report_.dataSize = data.size();
+            report_.DataSize = data.size();
         } catch (const OsError& error) {
-            damage(Describe(error));
+            Damage(Describe(error));
             return;
         }
-        if (!DataSizeFits(report_.dataSize))
-            damage(dataName + ": " + std::to_string(report_.dataSize) +
+        if (!DataSizeFits(report_.DataSize))
+            Damage(dataName + ": " + std::to_string(report_.DataSize) +
                    " bytes; the bootstrapper's gauge takes at most 2 GiB - 1");
-        if (options_.progress) options_.progress->SetTotal(report_.dataSize);
+        if (options_.Progress) options_.Progress->SetTotal(report_.DataSize);
         std::uint64_t offset = 0;
-        for (std::size_t position = 0; position < report_.entries.size(); ++position) {
-            AuditedEntry& audited = report_.entries[position];
+        for (std::size_t position = 0; position < report_.Entries.size(); ++position) {
+            AuditedEntry& audited = report_.Entries[position];
             ThrowIfInterrupted();
             if (!sizesUsable_) break;
-            if (offset + static_cast<std::uint64_t>(audited.entry.CompressedSize) > report_.dataSize) {
+            if (offset + static_cast<std::uint64_t>(audited.Entry.CompressedSize) > report_.DataSize) {
                 // Cut short: said once for all the entries it lost, not
                 // once for each.
-                for (std::size_t i = position; i < report_.entries.size(); ++i) report_.entries[i].missing = true;
-                damageAfterEntries(dataName + " ends at byte " + std::to_string(report_.dataSize) + ": " +
-                                   entryRange(audited.index, report_.entries.back().index) + " missing");
+                for (std::size_t i = position; i < report_.Entries.size(); ++i) report_.Entries[i].Missing = true;
+                DamageAfterEntries(dataName + " ends at byte " + std::to_string(report_.DataSize) + ": " +
+                                   EntryRange(audited.Index, report_.Entries.back().Index) + " missing");
                 return;
             }
-            if (options_.progress) options_.progress->SetCurrent(Displayable(audited.entry.Name));
-            checkStream(data, offset, audited);
-            offset += static_cast<std::uint64_t>(audited.entry.CompressedSize);
-            if (options_.entryDone) options_.entryDone(audited);
+            if (options_.Progress) options_.Progress->SetCurrent(Displayable(audited.Entry.Name));
+            CheckStream(data, offset, audited);
+            offset += static_cast<std::uint64_t>(audited.Entry.CompressedSize);
+            if (options_.EntryDone) options_.EntryDone(audited);
         }
         if (!sizesUsable_) {
-            damageAfterEntries(
+            DamageAfterEntries(
                 listName_ +
                 ": a negative compressed size hides where the streams after it start; they were not checked");
             return;
         }
-        report_.streamBytes = offset;
-        if (offset < report_.dataSize)
-            damageAfterEntries(dataName + ": " + std::to_string(report_.dataSize - offset) +
+        report_.StreamBytes = offset;
+        if (offset < report_.DataSize)
+            DamageAfterEntries(dataName + ": " + std::to_string(report_.DataSize - offset) +
                                " bytes after the last entry's stream (the compressed sizes add up to " +
-                               std::to_string(offset) + ", the file holds " + std::to_string(report_.dataSize) + ")");
+                               std::to_string(offset) + ", the file holds " + std::to_string(report_.DataSize) + ")");
     }
 
-    void checkStream(File& data, std::uint64_t offset, AuditedEntry& audited) {
-        const ListEntry& entry = audited.entry;
+    void CheckStream(File& data, std::uint64_t offset, AuditedEntry& audited) {
+        const ListEntry& entry = audited.Entry;
         // Each stream is checked from where the list puts it, whatever the
         // one before it did.
         data.Seek(static_cast<std::int64_t>(offset));
@@ -251,64 +251,64 @@ private:
         const auto write = [&](const std::uint8_t*, std::int32_t count) {
             expanded += static_cast<std::uint64_t>(count);
         };
-        ProgressHooks hooks(options_.progress);
+        ProgressHooks hooks(options_.Progress);
         const EntryStreamResult stream = ReadEntryStream(data, entry.CompressedSize, entry.Checksum, write, hooks);
         if (stream.Outcome == EntryStreamOutcome::DataEnded) {
-            audited.problems.push_back("the data file ended while its stream was read");
+            audited.Problems.push_back("the data file ended while its stream was read");
             return;
         }
         if (stream.Outcome == EntryStreamOutcome::Damaged) {
-            audited.problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
+            audited.Problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
             return;
         }
-        audited.expandedSize = expanded;
-        report_.expandedBytes += expanded;
+        audited.ExpandedSize = expanded;
+        report_.ExpandedBytes += expanded;
         // The bootstrapper accepts a stream cut inside its trailer; a sound
         // medium has the whole trailer as the stream's last four bytes.
         if (!stream.ChecksumMatches) {
-            audited.problems.push_back("the checksum does not match (list " + ChecksumText(entry.Checksum) +
+            audited.Problems.push_back("the checksum does not match (list " + ChecksumText(entry.Checksum) +
                                        ", data " + ChecksumText(stream.Checksum) + ")");
         } else if (!stream.EndsWithTrailer) {
-            audited.problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
+            audited.Problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
         }
     }
 
-    void checkMedium() {
+    void CheckMedium() {
         // A run killed before its clean-up leaves its temporary files; they
         // are hidden, and would ship with the medium.
         std::error_code status;
         for (const fs::directory_entry& item : fs::directory_iterator(PathOf(sourceDir_), status)) {
             const std::string name = Utf8Of(item.path().filename());
             if (IsTemporaryName(name))
-                report_.warnings.push_back("'" + name +
+                report_.Warnings.push_back("'" + name +
                                            "' is a temporary file that an interrupted vxpack run left: it would "
                                            "ship with the medium; remove it (vxpack create removes it too)");
         }
         const std::string setupExe = FindIgnoringCase(sourceDir_, kBootstrapperName);
-        if (!plainFileExists(setupExe)) {
-            report_.warnings.push_back(
+        if (!PlainFileExists(setupExe)) {
+            report_.Warnings.push_back(
                 "Setup.exe is missing beside the package: the medium has nothing for the user to start");
         } else {
             try {
                 const Findings found = CheckBootstrapper(ReadFileStart(setupExe, 1 << 16));
-                if (!found.Problem.empty()) report_.warnings.push_back(fileName(setupExe) + ": " + found.Problem);
+                if (!found.Problem.empty()) report_.Warnings.push_back(FileName(setupExe) + ": " + found.Problem);
                 for (const std::string& warning : found.Warnings)
-                    report_.warnings.push_back(fileName(setupExe) + ": " + warning);
+                    report_.Warnings.push_back(FileName(setupExe) + ": " + warning);
             } catch (const OsError& error) {
-                report_.warnings.push_back(Describe(error));
+                report_.Warnings.push_back(Describe(error));
             }
         }
         for (const bool lowColour : {false, true}) {
             const std::string path = FindIgnoringCase(sourceDir_, lowColour ? kLowColourSplashName : kSplashName);
-            if (!plainFileExists(path)) continue;
+            if (!PlainFileExists(path)) continue;
             try {
-                const Findings found = CheckSplashBitmap(readAll(path), lowColour);
+                const Findings found = CheckSplashBitmap(ReadAll(path), lowColour);
                 if (!found.Problem.empty())
-                    report_.warnings.push_back(fileName(path) + ": the splash cannot show it: " + found.Problem);
+                    report_.Warnings.push_back(FileName(path) + ": the splash cannot show it: " + found.Problem);
                 for (const std::string& warning : found.Warnings)
-                    report_.warnings.push_back(fileName(path) + ": " + warning);
+                    report_.Warnings.push_back(FileName(path) + ": " + warning);
             } catch (const OsError& error) {
-                report_.warnings.push_back(Describe(error));
+                report_.Warnings.push_back(Describe(error));
             }
         }
     }
@@ -336,23 +336,23 @@ PackagePaths LocatePackageIn(const std::string& dir) {
         throw InputError("'" + dir + "' is not a folder" +
                          (fs::exists(PathOf(dir), status) ? "" : ": it does not exist"));
     PackagePaths paths = LocatePackage(AsSourceDir(dir));
-    if (!plainFileExists(paths.List))
+    if (!PlainFileExists(paths.List))
         throw InputError(std::string("not a package folder: no ") + kListFileName.Checked + " in '" + dir + "'");
     return paths;
 }
 
 std::string LibraryFileFault(const PackagePaths& paths) {
-    if (!plainFileExists(paths.Library))
+    if (!PlainFileExists(paths.Library))
         return std::string(kLibraryFileName.Checked) + " is missing: the bootstrapper refuses to start without it";
     File library = File::OpenForReading(paths.Library);
     const std::uint64_t size = library.size();
     library.Close();
     if (size < kLibraryFileSize)
-        return fileName(paths.Library) + ": " + std::to_string(size) +
+        return FileName(paths.Library) + ": " + std::to_string(size) +
                " bytes, shorter than the 556 bytes that hold the title";
     return {};
 }
 
-AuditReport AuditMedium(const std::string& dir, const AuditOptions& options) { return Auditor(dir, options).run(); }
+AuditReport AuditMedium(const std::string& dir, const AuditOptions& options) { return Auditor(dir, options).Run(); }
 
 }  // namespace vx::tool

@@ -16,30 +16,30 @@ namespace vx::tool {
 class ProgressBar;
 
 struct AuditedEntry {
-    std::size_t index = 0;  // 0 first
-    ListEntry entry;
-    std::optional<std::uint64_t> expandedSize;  // when its stream was inflated
-    std::vector<std::string> problems;          // empty: the entry is sound
+    std::size_t Index = 0;  // 0 first
+    ListEntry Entry;
+    std::optional<std::uint64_t> ExpandedSize;  // when its stream was inflated
+    std::vector<std::string> Problems;          // empty: the entry is sound
     // The data file ends before its stream: the damage is said once for
     // all such entries, not among its problems.
-    bool missing = false;
+    bool Missing = false;
 };
 
 struct AuditReport {
-    std::optional<std::string> title;  // when the library file holds one
-    std::vector<AuditedEntry> entries;
-    std::vector<std::string> damage;    // every fault, entries' included, in order
-    std::vector<std::string> warnings;  // about the medium; damage under --strict
-    std::uint64_t dataSize = 0;
-    std::uint64_t streamBytes = 0;  // the sum of the compressed sizes
-    std::uint64_t expandedBytes = 0;
+    std::optional<std::string> Title;  // when the library file holds one
+    std::vector<AuditedEntry> Entries;
+    std::vector<std::string> Damage;    // every fault, entries' included, in order
+    std::vector<std::string> Warnings;  // about the medium; damage under --strict
+    std::uint64_t DataSize = 0;
+    std::uint64_t StreamBytes = 0;  // the sum of the compressed sizes
+    std::uint64_t ExpandedBytes = 0;
 };
 
 struct AuditOptions {
-    bool inflate = true;      // false: only the list, names and sizes
-    bool checkMedium = true;  // Setup.exe and the splash pictures beside the package
-    ProgressBar* progress = nullptr;
-    std::function<void(const AuditedEntry&)> entryDone;  // after each entry
+    bool Inflate = true;      // false: only the list, names and sizes
+    bool CheckMedium = true;  // Setup.exe and the splash pictures beside the package
+    ProgressBar* Progress = nullptr;
+    std::function<void(const AuditedEntry&)> EntryDone;  // after each entry
 };
 
 // Raises InputError when dir is no folder or holds no list file (it is

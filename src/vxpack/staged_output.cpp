@@ -21,7 +21,7 @@ namespace {
 constexpr char kTag[] = ".vxpack-";
 constexpr char kSuffix[] = ".tmp";
 
-long long processId() {
+long long ProcessId() {
 #ifdef _WIN32
     return _getpid();
 #else
@@ -29,11 +29,11 @@ long long processId() {
 #endif
 }
 
-bool allDigits(const std::string& text) {
+bool AllDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string> namesIn(const fs::path& dir) {
+std::vector<std::string> NamesIn(const fs::path& dir) {
     std::vector<std::string> names;
     for (const fs::directory_entry& item : fs::directory_iterator(dir)) names.push_back(Utf8Of(item.path().filename()));
     return names;
@@ -43,7 +43,7 @@ std::vector<std::string> namesIn(const fs::path& dir) {
 
 std::string TemporaryNameFor(const std::string& finalName, unsigned attempt) {
     // Hidden, and named after the run, so that no other file is taken.
-    std::string name = "." + finalName + kTag + std::to_string(processId());
+    std::string name = "." + finalName + kTag + std::to_string(ProcessId());
     if (attempt != 0) name += "-" + std::to_string(attempt);
     return name + kSuffix;
 }
@@ -57,10 +57,10 @@ bool IsTemporaryName(const std::string& name, std::string* finalName) {
     if (tag == std::string::npos || tag < 2) return false;
     std::string run = name.substr(tag + sizeof kTag - 1, name.size() - suffixLength - (tag + sizeof kTag - 1));
     if (const std::size_t dash = run.find('-'); dash != std::string::npos) {
-        if (!allDigits(run.substr(dash + 1))) return false;
+        if (!AllDigits(run.substr(dash + 1))) return false;
         run.resize(dash);
     }
-    if (!allDigits(run)) return false;
+    if (!AllDigits(run)) return false;
     if (finalName) *finalName = name.substr(1, tag - 1);
     return true;
 }
@@ -70,7 +70,7 @@ StagedOutput::StagedOutput(fs::path dir, const std::vector<std::string>& mediumN
     if (!fs::exists(dir_, status)) madeDir_ = fs::create_directories(dir_);
     folder_ = Folder::Open(Utf8Of(dir_));
     if (madeDir_) return;
-    for (const std::string& name : namesIn(dir_)) {
+    for (const std::string& name : NamesIn(dir_)) {
         std::string target;
         if (!IsTemporaryName(name, &target)) continue;
         const bool ours = std::any_of(mediumNames.begin(), mediumNames.end(),
@@ -84,7 +84,7 @@ StagedOutput::StagedOutput(fs::path dir, const std::vector<std::string>& mediumN
 
 StagedOutput::~StagedOutput() {
     if (committed_) return;
-    for (const Staged& staged : staged_) folder_.RemoveQuietly(staged.temporary);
+    for (const Staged& staged : staged_) folder_.RemoveQuietly(staged.Temporary);
     folder_ = Folder();
     std::error_code ignored;
     if (madeDir_ && fs::is_empty(dir_, ignored)) fs::remove(dir_, ignored);
@@ -104,10 +104,10 @@ std::vector<std::string> StagedOutput::Commit() {
     // would be found instead of the new one on a file system that tells
     // case apart, and a retired file would ship with the new package.
     std::vector<std::string> leaving;
-    for (const std::string& name : namesIn(dir_)) {
+    for (const std::string& name : NamesIn(dir_)) {
         if (IsTemporaryName(name)) continue;
         const bool otherSpelling = std::any_of(staged_.begin(), staged_.end(), [&](const Staged& staged) {
-            return name != staged.finalName && EqualIgnoringAsciiCase(name, staged.finalName);
+            return name != staged.FinalName && EqualIgnoringAsciiCase(name, staged.FinalName);
         });
         const bool retired = std::any_of(retired_.begin(), retired_.end(),
                                          [&](const std::string& gone) { return EqualIgnoringAsciiCase(name, gone); });
@@ -122,10 +122,10 @@ std::vector<std::string> StagedOutput::Commit() {
                               (kind == Folder::Kind::Directory ? "a folder" : "not a plain file") +
                               ": the medium's " + name + " cannot take its place; nothing was changed");
     };
-    for (const Staged& staged : staged_) refuseFolder(staged.finalName);
+    for (const Staged& staged : staged_) refuseFolder(staged.FinalName);
     for (const std::string& name : leaving) refuseFolder(name);
     folder_.Sync();
-    for (const Staged& staged : staged_) folder_.Rename(staged.temporary, staged.finalName, true);
+    for (const Staged& staged : staged_) folder_.Rename(staged.Temporary, staged.FinalName, true);
     committed_ = true;
     for (const std::string& name : leaving) folder_.Remove(name);
     folder_.Sync();

@@ -49,8 +49,8 @@ public:
 
 private:
     struct Staged {
-        std::string temporary;
-        std::string finalName;
+        std::string Temporary;
+        std::string FinalName;
     };
     std::filesystem::path dir_;
     bool madeDir_ = false;

@@ -11,7 +11,7 @@
 namespace vx::tool {
 namespace {
 
-std::string hintFor(std::uint32_t code) {
+std::string HintFor(std::uint32_t code) {
     switch (CauseOf(code)) {
 #ifdef _WIN32
         case ErrorCause::AccessDenied:
@@ -61,7 +61,7 @@ std::string Describe(const OsError& error) {
 
 std::string ReasonOf(const OsError& error) {
     std::string text = SystemErrorText(error.Code());
-    if (const std::string hint = hintFor(error.Code()); !hint.empty()) text += " (" + hint + ")";
+    if (const std::string hint = HintFor(error.Code()); !hint.empty()) text += " (" + hint + ")";
     return text;
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kDigits[] = "0123456789abcdef";
 
-void appendByte(std::string& out, unsigned char byte) {
+void AppendByte(std::string& out, unsigned char byte) {
     out += "\\x";
     out += kDigits[byte >> 4];
     out += kDigits[byte & 0xF];
@@ -32,7 +32,7 @@ void appendByte(std::string& out, unsigned char byte) {
 // The length of the valid UTF-8 sequence at the start of text and its code
 // point, or 0 when it is not one: overlong forms, surrogates and values past
 // U+10FFFF are not.
-std::size_t decode(std::string_view text, char32_t& code) {
+std::size_t Decode(std::string_view text, char32_t& code) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
     if (lead < 0x80) {
@@ -58,7 +58,7 @@ std::size_t decode(std::string_view text, char32_t& code) {
     return length;
 }
 
-bool shownEscaped(char32_t code) {
+bool ShownEscaped(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x200E || code == 0x200F ||
            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
@@ -73,7 +73,7 @@ std::string Displayable(std::string_view packaged) {
         if (byte >= 0x20 && byte < 0x7F)
             shown += c;
         else
-            appendByte(shown, byte);
+            AppendByte(shown, byte);
     }
     return shown;
 }
@@ -81,7 +81,7 @@ std::string Displayable(std::string_view packaged) {
 std::size_t InvalidUtf8At(std::string_view text) {
     char32_t code = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = decode(text.substr(at), code);
+        const std::size_t length = Decode(text.substr(at), code);
         if (length == 0) return at;
         at += length;
     }
@@ -93,15 +93,15 @@ std::string Printable(std::string_view text) {
     out.reserve(text.size());
     char32_t code = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = decode(text.substr(at), code);
+        const std::size_t length = Decode(text.substr(at), code);
         if (length == 0) {
-            appendByte(out, static_cast<unsigned char>(text[at]));
+            AppendByte(out, static_cast<unsigned char>(text[at]));
             ++at;
             continue;
         }
-        if (code < 0x80 && shownEscaped(code)) {
-            appendByte(out, static_cast<unsigned char>(code));
-        } else if (shownEscaped(code)) {
+        if (code < 0x80 && ShownEscaped(code)) {
+            AppendByte(out, static_cast<unsigned char>(code));
+        } else if (ShownEscaped(code)) {
             out += "\\u";
             for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(code >> shift) & 0xF];
         } else {

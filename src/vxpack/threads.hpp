@@ -68,19 +68,19 @@ public:
     ConditionVariable(const ConditionVariable&) = delete;
     ConditionVariable& operator=(const ConditionVariable&) = delete;
     void notify_all() noexcept;
-    void wait(std::unique_lock<Mutex>& lock) { waitFor(lock, kForever); }
+    void wait(std::unique_lock<Mutex>& lock) { WaitFor(lock, kForever); }
     template <typename Predicate>
     void wait(std::unique_lock<Mutex>& lock, Predicate ready) {
         while (!ready()) wait(lock);
     }
     template <typename Rep, typename Period>
     void wait_for(std::unique_lock<Mutex>& lock, std::chrono::duration<Rep, Period> time) {
-        waitFor(lock, static_cast<unsigned long>(std::chrono::ceil<std::chrono::milliseconds>(time).count()));
+        WaitFor(lock, static_cast<unsigned long>(std::chrono::ceil<std::chrono::milliseconds>(time).count()));
     }
 
 private:
     static constexpr unsigned long kForever = 0xFFFFFFFFul;
-    void waitFor(std::unique_lock<Mutex>& lock, unsigned long milliseconds);
+    void WaitFor(std::unique_lock<Mutex>& lock, unsigned long milliseconds);
     void* condition_ = nullptr;  // a CONDITION_VARIABLE, also one pointer wide
 };
 

@@ -16,7 +16,7 @@ namespace {
 static_assert(sizeof(SRWLOCK) == sizeof(void*) && sizeof(CONDITION_VARIABLE) == sizeof(void*));
 
 // The new thread takes the body over from the one that started it.
-unsigned __stdcall runBody(void* argument) {
+unsigned __stdcall RunBody(void* argument) {
     const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
     try {
         (*body)();
@@ -26,16 +26,16 @@ unsigned __stdcall runBody(void* argument) {
     return 0;
 }
 
-SRWLOCK* srw(void*& lock) { return reinterpret_cast<SRWLOCK*>(&lock); }
+SRWLOCK* Srw(void*& lock) { return reinterpret_cast<SRWLOCK*>(&lock); }
 
 }  // namespace
 
 Thread::Thread(std::function<void()> body) {
     auto owned = std::make_unique<std::function<void()>>(std::move(body));
     // _beginthreadex, not CreateThread: the C runtime sets itself up for the thread.
-    const std::uintptr_t handle = ::_beginthreadex(nullptr, 0, runBody, owned.get(), 0, nullptr);
+    const std::uintptr_t handle = ::_beginthreadex(nullptr, 0, RunBody, owned.get(), 0, nullptr);
     if (handle == 0) throw OsError("cannot start a thread", static_cast<std::uint32_t>(::GetLastError()));
-    owned.release();  // runBody owns it now
+    owned.release();  // RunBody owns it now
     handle_ = handle;
 }
 
@@ -53,17 +53,17 @@ void Thread::detach() {
     handle_ = 0;
 }
 
-void Mutex::lock() noexcept { ::AcquireSRWLockExclusive(srw(lock_)); }
+void Mutex::lock() noexcept { ::AcquireSRWLockExclusive(Srw(lock_)); }
 
-void Mutex::unlock() noexcept { ::ReleaseSRWLockExclusive(srw(lock_)); }
+void Mutex::unlock() noexcept { ::ReleaseSRWLockExclusive(Srw(lock_)); }
 
 void ConditionVariable::notify_all() noexcept {
     ::WakeAllConditionVariable(reinterpret_cast<CONDITION_VARIABLE*>(&condition_));
 }
 
-void ConditionVariable::waitFor(std::unique_lock<Mutex>& lock, unsigned long milliseconds) {
+void ConditionVariable::WaitFor(std::unique_lock<Mutex>& lock, unsigned long milliseconds) {
     // A time-out and a spurious wake look alike to the caller, who looks again.
-    ::SleepConditionVariableSRW(reinterpret_cast<CONDITION_VARIABLE*>(&condition_), srw(lock.mutex()->lock_),
+    ::SleepConditionVariableSRW(reinterpret_cast<CONDITION_VARIABLE*>(&condition_), Srw(lock.mutex()->lock_),
                                 milliseconds, 0);
 }
 

@@ -105,7 +105,7 @@ int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 Screen PrimaryScreen() {
     const Size size{ScreenWidth(), ScreenHeight()};
     RECT area{};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return {size, {0, 0, size.width, size.height}};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return {size, {0, 0, size.Width, size.Height}};
     return {size, {area.left, area.top, area.right, area.bottom}};
 }
 

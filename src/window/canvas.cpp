@@ -39,19 +39,19 @@ void Canvas::SetFont(const FontSpec& spec) {
 void Canvas::SetFontColor(Color color) { SetTextColor(dc_, ColorToRgb(color)); }
 
 void Canvas::Rectangle(const Rect& rect) {
-    if (!::Rectangle(dc_, rect.left, rect.top, rect.right, rect.bottom))
+    if (!::Rectangle(dc_, rect.Left, rect.Top, rect.Right, rect.Bottom))
         throw WindowError("Rectangle failed", GetLastError());
 }
 
 void Canvas::FillRect(const Rect& rect) {
     if (!brush_) SetBrushColor(clWhite);
-    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    const RECT area{rect.Left, rect.Top, rect.Right, rect.Bottom};
     if (!::FillRect(dc_, &area, brush_.get())) throw WindowError("FillRect failed", GetLastError());
 }
 
 void Canvas::DrawFormattedText(const Rect& rect, std::string_view text, unsigned format) {
     std::wstring wide = WideFromCp936(text);
-    RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    RECT area{rect.Left, rect.Top, rect.Right, rect.Bottom};
     const int previousMode = SetBkMode(dc_, TRANSPARENT);
     DrawTextW(dc_, wide.data(), static_cast<int>(wide.size()), &area, format);
     SetBkMode(dc_, previousMode);
@@ -73,8 +73,8 @@ void Canvas::DrawTextAt(int x, int y, std::string_view text) {
 
 void Canvas::CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect) {
     if (destination.Width() <= 0 || destination.Height() <= 0) return;  // nothing to copy
-    if (!StretchBlt(dc_, destination.left, destination.top, destination.Width(), destination.Height(),
-                    source.dc_, sourceRect.left, sourceRect.top, sourceRect.Width(),
+    if (!StretchBlt(dc_, destination.Left, destination.Top, destination.Width(), destination.Height(),
+                    source.dc_, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
                     sourceRect.Height(), SRCCOPY))
         throw WindowError("StretchBlt failed", GetLastError());
 }

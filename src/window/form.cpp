@@ -12,8 +12,8 @@ namespace vx::window {
 namespace {
 
 struct WindowStyle {
-    DWORD style;
-    DWORD extended;
+    DWORD Style;
+    DWORD Extended;
 };
 
 WindowStyle StyleFor(BorderStyle border) {
@@ -28,9 +28,9 @@ Form::Form(Application& application, const FormLayout& layout, HWND owner)
     : application_(application), font_(layout.Font), position_(layout.Position) {
     const WindowStyle style = StyleFor(layout.Border);
     RECT outer{0, 0, layout.ClientWidth, layout.ClientHeight};
-    AdjustWindowRectEx(&outer, style.style, FALSE, style.extended);
+    AdjustWindowRectEx(&outer, style.Style, FALSE, style.Extended);
     const std::wstring title = WideFromCp936(layout.Caption);
-    window_ = CreateWindowExW(style.extended, kFormWindowClass, title.c_str(), style.style, layout.Left,
+    window_ = CreateWindowExW(style.Extended, kFormWindowClass, title.c_str(), style.Style, layout.Left,
                               layout.Top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                               application.Instance(), this);
     if (window_ == nullptr) throw WindowError("a window could not be created", GetLastError());
@@ -89,16 +89,16 @@ void Form::SetWidth(int width) { ResizeTo(width, Height()); }
 void Form::SetHeight(int height) { ResizeTo(Width(), height); }
 
 Point ScreenCentredPosition(Size screen, Size window) {
-    Point position{(screen.width - window.width) / 2, (screen.height - window.height) / 2};
-    if (position.x < 0) position.x = 0;
-    if (position.y < 0) position.y = 0;
+    Point position{(screen.Width - window.Width) / 2, (screen.Height - window.Height) / 2};
+    if (position.X < 0) position.X = 0;
+    if (position.Y < 0) position.Y = 0;
     return position;
 }
 
 void Form::Show() {
     if (position_ == FormPosition::ScreenCenter && !Visible()) {
         const Point place = ScreenCentredPosition({ScreenWidth(), ScreenHeight()}, {Width(), Height()});
-        MoveTo(place.x, place.y);
+        MoveTo(place.X, place.Y);
     }
     ShowWindow(window_, SW_SHOWNORMAL);
     BringWindowToTop(window_);
@@ -128,8 +128,8 @@ void Form::PaintControl(GraphicControl& control, HDC dc) {
     const Rect bounds = control.BoundsRect();
     if (bounds.Width() <= 0 || bounds.Height() <= 0) return;
     SavedDCState saved(dc);
-    IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
-    OffsetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
+    IntersectClipRect(dc, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+    OffsetViewportOrgEx(dc, bounds.Left, bounds.Top, nullptr);
     Canvas canvas(dc);
     control.Paint(canvas);
 }
@@ -140,7 +140,7 @@ void Form::PaintWindow() {
     for (const auto& control : controls_) {
         if (!control->Visible()) continue;
         const Rect bounds = control->BoundsRect();
-        RECT area{bounds.left, bounds.top, bounds.right, bounds.bottom};
+        RECT area{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom};
         RECT overlap{};
         if (IntersectRect(&overlap, &area, &dc.Area())) PaintControl(*control, dc.get());
     }
@@ -152,7 +152,7 @@ void Form::EraseBackground(HDC dc) {
     for (const auto& control : controls_) {
         if (!control->Visible() || !control->Opaque()) continue;
         const Rect bounds = control->BoundsRect();
-        ExcludeClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        ExcludeClipRect(dc, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
     }
     RECT client{};
     GetClientRect(window_, &client);

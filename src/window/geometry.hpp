@@ -5,24 +5,24 @@
 namespace vx::window {
 
 struct Point {
-    int x = 0;
-    int y = 0;
+    int X = 0;
+    int Y = 0;
     friend bool operator==(const Point&, const Point&) = default;
 };
 
 struct Size {
-    int width = 0;
-    int height = 0;
+    int Width = 0;
+    int Height = 0;
     friend bool operator==(const Size&, const Size&) = default;
 };
 
 struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const noexcept { return right - left; }
-    int Height() const noexcept { return bottom - top; }
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const noexcept { return Right - Left; }
+    int Height() const noexcept { return Bottom - Top; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -30,8 +30,8 @@ struct Rect {
 // and other docked bars leave to windows (the whole screen when there are
 // none).
 struct Screen {
-    Size size;
-    Rect workArea;
+    Size Extent;
+    Rect WorkArea;
 };
 
 }  // namespace vx::window

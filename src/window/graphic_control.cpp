@@ -44,7 +44,7 @@ void GraphicControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     if (HWND window = parent_.Handle()) {
-        const RECT area{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom};
+        const RECT area{bounds_.Left, bounds_.Top, bounds_.Right, bounds_.Bottom};
         InvalidateRect(window, &area, TRUE);
     }
 }
@@ -67,7 +67,7 @@ void GraphicControl::SetFont(const FontSpec& font) {
 void GraphicControl::Invalidate() {
     HWND window = parent_.Handle();
     if (window == nullptr || bounds_.Width() <= 0 || bounds_.Height() <= 0) return;
-    const RECT area{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom};
+    const RECT area{bounds_.Left, bounds_.Top, bounds_.Right, bounds_.Bottom};
     InvalidateRect(window, &area, opaque_ ? FALSE : TRUE);
 }
 

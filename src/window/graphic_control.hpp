@@ -36,8 +36,8 @@ public:
     // Takes the control's row of a layout table: bounds, alignment, font.
     void ApplyLayout(const ControlLayout& layout);
 
-    int Left() const noexcept { return bounds_.left; }
-    int Top() const noexcept { return bounds_.top; }
+    int Left() const noexcept { return bounds_.Left; }
+    int Top() const noexcept { return bounds_.Top; }
     int Width() const noexcept { return bounds_.Width(); }
     int Height() const noexcept { return bounds_.Height(); }
     Rect BoundsRect() const noexcept { return bounds_; }

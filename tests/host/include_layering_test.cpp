@@ -25,14 +25,14 @@ constexpr char kBeginMarker[] = "<!-- layering:begin -->";
 constexpr char kEndMarker[] = "<!-- layering:end -->";
 
 struct Exception {
-    std::string from;
-    std::string to;
-    std::string reason;
+    std::string From;
+    std::string To;
+    std::string Reason;
 };
 
 struct Layering {
-    std::map<std::string, std::set<std::string>> allowed;  // part -> the parts it may include
-    std::vector<Exception> exceptions;                      // edges tolerated for now, with their reason
+    std::map<std::string, std::set<std::string>> Allowed;  // part -> the parts it may include
+    std::vector<Exception> Exceptions;                      // edges tolerated for now, with their reason
 };
 
 std::vector<std::string> Words(const std::string& text) {
@@ -57,28 +57,28 @@ Layering ParseLayering(const std::string& note) {
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
         if (std::regex_match(line, m, kException)) {
-            layering.exceptions.push_back({m[1], m[2], m[3]});
+            layering.Exceptions.push_back({m[1], m[2], m[3]});
         } else if (std::regex_match(line, m, kRule)) {
-            std::set<std::string>& parts = layering.allowed[m[1]];
+            std::set<std::string>& parts = layering.Allowed[m[1]];
             for (const std::string& word : Words(m[2]))
                 if (word != "-") parts.insert(word);
         }
     }
-    if (layering.allowed.empty()) throw std::runtime_error("the layering table has no rules");
-    for (const auto& [part, parts] : layering.allowed)
+    if (layering.Allowed.empty()) throw std::runtime_error("the layering table has no rules");
+    for (const auto& [part, parts] : layering.Allowed)
         for (const std::string& to : parts)
-            if (!layering.allowed.contains(to))
+            if (!layering.Allowed.contains(to))
                 throw std::runtime_error(part + " may include " + to + ", which has no rule of its own");
-    for (const Exception& e : layering.exceptions)
-        if (!layering.allowed.contains(e.from) || !layering.allowed.contains(e.to))
-            throw std::runtime_error("the exception " + e.from + " -> " + e.to + " names an unknown part");
+    for (const Exception& e : layering.Exceptions)
+        if (!layering.Allowed.contains(e.From) || !layering.Allowed.contains(e.To))
+            throw std::runtime_error("the exception " + e.From + " -> " + e.To + " names an unknown part");
     return layering;
 }
 
 struct Include {
-    std::string file;  // as under src/, e.g. "ui/splash.cpp"
-    int line;
-    std::string target;
+    std::string File;  // as under src/, e.g. "ui/splash.cpp"
+    int Line;
+    std::string Target;
 };
 
 // The quoted includes of one file's text (angle-bracket ones are system
@@ -102,8 +102,8 @@ std::string PartOf(const std::string& pathUnderSrc) {
 }
 
 struct Verdict {
-    std::vector<std::string> offences;     // "file:line: rule" for each forbidden include
-    std::set<std::pair<std::string, std::string>> exceptionsUsed;
+    std::vector<std::string> Offences;     // "file:line: rule" for each forbidden include
+    std::set<std::pair<std::string, std::string>> ExceptionsUsed;
 };
 
 // Sources include by the path under src/ ("package/inflate.hpp"); a name
@@ -111,24 +111,24 @@ struct Verdict {
 Verdict Check(const Layering& layering, const std::vector<Include>& includes) {
     Verdict verdict;
     for (const Include& include : includes) {
-        const std::string from = PartOf(include.file);
-        const std::string to = include.target.find('/') == std::string::npos ? from : PartOf(include.target);
-        const std::string where = "src/" + include.file + ":" + std::to_string(include.line) + ": ";
-        const auto rule = layering.allowed.find(from);
-        if (rule == layering.allowed.end()) {
-            verdict.offences.push_back(where + "src/" + from + " has no rule in the layering table");
+        const std::string from = PartOf(include.File);
+        const std::string to = include.Target.find('/') == std::string::npos ? from : PartOf(include.Target);
+        const std::string where = "src/" + include.File + ":" + std::to_string(include.Line) + ": ";
+        const auto rule = layering.Allowed.find(from);
+        if (rule == layering.Allowed.end()) {
+            verdict.Offences.push_back(where + "src/" + from + " has no rule in the layering table");
             continue;
         }
         if (to == from || rule->second.contains(to)) continue;
-        const bool excepted = std::any_of(layering.exceptions.begin(), layering.exceptions.end(),
-                                          [&](const Exception& e) { return e.from == from && e.to == to; });
+        const bool excepted = std::any_of(layering.Exceptions.begin(), layering.Exceptions.end(),
+                                          [&](const Exception& e) { return e.From == from && e.To == to; });
         if (excepted) {
-            verdict.exceptionsUsed.insert({from, to});
+            verdict.ExceptionsUsed.insert({from, to});
             continue;
         }
         std::string may;
         for (const std::string& part : rule->second) may += " " + part;
-        verdict.offences.push_back(where + from + " includes \"" + include.target + "\", but " + from +
+        verdict.Offences.push_back(where + from + " includes \"" + include.Target + "\", but " + from +
                                    " may include only" + (may.empty() ? " itself" : may));
     }
     return verdict;
@@ -166,7 +166,7 @@ TEST(Layering, EveryIncludeUnderSrcIsOneTheTableAllows) {
     const std::vector<Include> includes = IncludesUnder(kSourceDir / "src");
     ASSERT_FALSE(includes.empty());
     const Verdict verdict = Check(layering, includes);
-    EXPECT_TRUE(verdict.offences.empty()) << Lines(verdict.offences);
+    EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
 }
 
 // An exception is a debt with a reason: once no include needs it, it
@@ -175,8 +175,8 @@ TEST(Layering, EveryExceptionIsStillNeeded) {
     const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
     const Verdict verdict = Check(layering, IncludesUnder(kSourceDir / "src"));
     std::vector<std::string> unused;
-    for (const Exception& e : layering.exceptions)
-        if (!verdict.exceptionsUsed.contains({e.from, e.to})) unused.push_back(e.from + " -> " + e.to);
+    for (const Exception& e : layering.Exceptions)
+        if (!verdict.ExceptionsUsed.contains({e.From, e.To})) unused.push_back(e.From + " -> " + e.To);
     EXPECT_TRUE(unused.empty()) << "no include needs these exceptions any more, remove them from docs/design.md:\n"
                                 << Lines(unused);
 }
@@ -186,7 +186,7 @@ TEST(Layering, EveryPartOfSrcHasARule) {
     const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
     for (const auto& entry : fs::directory_iterator(kSourceDir / "src")) {
         if (!entry.is_directory()) continue;
-        EXPECT_TRUE(layering.allowed.contains(entry.path().filename().string()))
+        EXPECT_TRUE(layering.Allowed.contains(entry.path().filename().string()))
             << "src/" << entry.path().filename().string() << " has no rule in the layering table";
     }
 }
@@ -203,14 +203,14 @@ const char kSmallTable[] =
     "<!-- layering:end -->\n";
 
 struct IncludeCase {
-    const char* name;
-    const char* file;
-    const char* text;
+    const char* Name;
+    const char* File;
+    const char* Text;
     // The offence reported, or nullptr for none.
-    const char* offence;
+    const char* Offence;
 };
 
-void PrintTo(const IncludeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const IncludeCase& c, std::ostream* out) { *out << c.Name; }
 
 const IncludeCase kIncludeCases[] = {
     {"DownwardsIsAllowed", "top/a.cpp", "#include \"mid/b.hpp\"\n#include \"low/c.hpp\"\n", nullptr},
@@ -232,16 +232,16 @@ class LayeringCheck : public testing::TestWithParam<IncludeCase> {};
 
 TEST_P(LayeringCheck, ReportsExactlyTheForbiddenInclude) {
     const IncludeCase& c = GetParam();
-    const Verdict verdict = Check(ParseLayering(kSmallTable), QuotedIncludes(c.file, c.text));
-    if (c.offence == nullptr) {
-        EXPECT_TRUE(verdict.offences.empty()) << Lines(verdict.offences);
+    const Verdict verdict = Check(ParseLayering(kSmallTable), QuotedIncludes(c.File, c.Text));
+    if (c.Offence == nullptr) {
+        EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
     } else {
-        EXPECT_EQ(verdict.offences, std::vector<std::string>{c.offence});
+        EXPECT_EQ(verdict.Offences, std::vector<std::string>{c.Offence});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayeringCheck, testing::ValuesIn(kIncludeCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(LayeringTable, RefusesARuleNamingAnUnknownPart) {
     EXPECT_THROW(ParseLayering("<!-- layering:begin -->\nlow: -\nmid: lwo\n<!-- layering:end -->\n"),

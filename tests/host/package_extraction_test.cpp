@@ -48,21 +48,21 @@ public:
 
 // A source directory holding a package and an empty working directory.
 struct Scene {
-    TempDir source;
-    TempDir work;
-    RecordingHost host;
+    TempDir Source;
+    TempDir Work;
+    RecordingHost Host;
     // Names reach the file system as they are, read as a Chinese Windows
     // reads them.
-    ExtractionJob job() const {
-        return ExtractionJob{source.withSeparator(), work.path().string(), false, {}, true, kCodePage936};
+    ExtractionJob Job() const {
+        return ExtractionJob{Source.WithSeparator(), Work.Path().string(), false, {}, true, kCodePage936};
     }
-    void run(const FixturePackage& package) {
-        testing::WritePackage(source.path(), package);
-        ExtractPackage(job(), host);
+    void Run(const FixturePackage& package) {
+        testing::WritePackage(Source.Path(), package);
+        ExtractPackage(Job(), Host);
     }
-    std::vector<std::string> workFiles() const {
+    std::vector<std::string> WorkFiles() const {
         std::vector<std::string> names;
-        for (const auto& item : fs::directory_iterator(work.path())) names.push_back(item.path().filename().string());
+        for (const auto& item : fs::directory_iterator(Work.Path())) names.push_back(item.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -81,62 +81,62 @@ TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
     };
     for (const auto& entries : packages) {
         Scene scene;
-        scene.run(FixturePackage{entries});
+        scene.Run(FixturePackage{entries});
         std::int64_t dataSize = 0;
         std::int64_t chunkCalls = 0;
         for (const FixtureEntry& entry : entries) {
-            const Bytes stream = ZlibCompress(entry.contents);
+            const Bytes stream = ZlibCompress(entry.Contents);
             dataSize += static_cast<std::int64_t>(stream.size());
             chunkCalls += ExpectedChunkCalls(stream);
-            EXPECT_TRUE(ReadBytes(scene.work.path() / entry.name) == entry.contents) << entry.name;
+            EXPECT_TRUE(ReadBytes(scene.Work.Path() / entry.Name) == entry.Contents) << entry.Name;
         }
-        EXPECT_EQ(scene.workFiles().size(), entries.size());
-        EXPECT_EQ(scene.host.maximum, dataSize);
-        EXPECT_EQ(scene.host.progress, dataSize);  // the gauge ends at its maximum
-        EXPECT_EQ(static_cast<std::int64_t>(scene.host.chunks.size()), chunkCalls);
-        for (std::int32_t n : scene.host.chunks) EXPECT_LE(n, 16384);
-        EXPECT_GE(scene.host.dispatches, chunkCalls);
+        EXPECT_EQ(scene.WorkFiles().size(), entries.size());
+        EXPECT_EQ(scene.Host.maximum, dataSize);
+        EXPECT_EQ(scene.Host.progress, dataSize);  // the gauge ends at its maximum
+        EXPECT_EQ(static_cast<std::int64_t>(scene.Host.chunks.size()), chunkCalls);
+        for (std::int32_t n : scene.Host.chunks) EXPECT_LE(n, 16384);
+        EXPECT_GE(scene.Host.dispatches, chunkCalls);
     }
 }
 
 TEST(ExtractPackage, ZeroSizedEntryIsOneEmptyReadAndMustHaveChecksumOne) {
     Scene scene;
-    scene.run(FixturePackage{{FixtureEntry{"a", {}}.withStream({}).withCompressedSize(0).withChecksum(1)}});
-    EXPECT_EQ(scene.host.chunks, std::vector<std::int32_t>{0});
-    EXPECT_TRUE(fs::exists(scene.work.path() / "a"));
-    EXPECT_EQ(fs::file_size(scene.work.path() / "a"), 0u);
+    scene.Run(FixturePackage{{FixtureEntry{"a", {}}.WithStream({}).WithCompressedSize(0).WithChecksum(1)}});
+    EXPECT_EQ(scene.Host.chunks, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(fs::exists(scene.Work.Path() / "a"));
+    EXPECT_EQ(fs::file_size(scene.Work.Path() / "a"), 0u);
 
     Scene failing;
-    EXPECT_THROW(failing.run(FixturePackage{{FixtureEntry{"a", {}}.withStream({}).withCompressedSize(0).withChecksum(2)}}), PackageError);
+    EXPECT_THROW(failing.Run(FixturePackage{{FixtureEntry{"a", {}}.WithStream({}).WithCompressedSize(0).WithChecksum(2)}}), PackageError);
 }
 
 TEST(ExtractPackage, CountDecidesHowManyEntriesAreRead) {
     const std::vector<FixtureEntry> three = {{"a", Text(100)}, {"b", Text(200)}, {"c", Text(300)}};
     Scene fewer;
-    fewer.run(FixturePackage{three, 2u});
-    EXPECT_EQ(fewer.workFiles(), (std::vector<std::string>{"a", "b"}));
+    fewer.Run(FixturePackage{three, 2u});
+    EXPECT_EQ(fewer.WorkFiles(), (std::vector<std::string>{"a", "b"}));
 
     Scene more;
-    EXPECT_THROW(more.run(FixturePackage{three, 4u}), PackageError);
-    EXPECT_EQ(more.workFiles(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_THROW(more.Run(FixturePackage{three, 4u}), PackageError);
+    EXPECT_EQ(more.WorkFiles(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(ExtractPackage, BytesAfterTheLastStreamAreNeverRead) {
     Scene scene;
-    scene.run(FixturePackage{{{"a", Text(1000)}}, {}, Bytes(77, 0xFF)});
-    EXPECT_EQ(scene.host.maximum - scene.host.progress, 77);
+    scene.Run(FixturePackage{{{"a", Text(1000)}}, {}, Bytes(77, 0xFF)});
+    EXPECT_EQ(scene.Host.maximum - scene.Host.progress, 77);
 }
 
 // Every damaged or hostile package fails the stage with the fixed text;
 // files of the entries before the failing one stay complete, later ones
 // are never created.
 struct DamageCase {
-    const char* name;
-    FixturePackage package;
-    std::vector<std::string> filesAfter;
+    const char* Name;
+    FixturePackage Package;
+    std::vector<std::string> FilesAfter;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.Name; }
 
 class ExtractDamaged : public ::testing::TestWithParam<DamageCase> {};
 
@@ -144,12 +144,12 @@ TEST_P(ExtractDamaged, FailsWithThePackageError) {
     const DamageCase& c = GetParam();
     Scene scene;
     try {
-        scene.run(c.package);
+        scene.Run(c.Package);
         FAIL() << "extraction succeeded";
     } catch (const PackageError& error) {
         EXPECT_FALSE(error.Reason().empty());
     }
-    EXPECT_EQ(scene.workFiles(), c.filesAfter);
+    EXPECT_EQ(scene.WorkFiles(), c.FilesAfter);
 }
 
 const Bytes kA = Text(40000, 1);
@@ -165,24 +165,24 @@ const auto kStreamBSize = static_cast<std::int32_t>(kStreamB.size());
 INSTANTIATE_TEST_SUITE_P(
     Rows, ExtractDamaged,
     ::testing::Values(
-        DamageCase{"ChecksumMismatchOnTheSecond", {{kEntryA, kEntryB.withChecksum(12345), kEntryC}}, {"a", "b"}},
+        DamageCase{"ChecksumMismatchOnTheSecond", {{kEntryA, kEntryB.WithChecksum(12345), kEntryC}}, {"a", "b"}},
         DamageCase{"CompressedSizeShortOfTheStream",
-                   {{kEntryA, kEntryB.withCompressedSize(kStreamBSize - 9), kEntryC}},
+                   {{kEntryA, kEntryB.WithCompressedSize(kStreamBSize - 9), kEntryC}},
                    {"a", "b"}},
         DamageCase{"CompressedSizeBeyondTheStream",
-                   {{kEntryA, kEntryB.withCompressedSize(kStreamBSize + 1), kEntryC}},
+                   {{kEntryA, kEntryB.WithCompressedSize(kStreamBSize + 1), kEntryC}},
                    {"a", "b"}},
-        DamageCase{"DataFileShorterThanTheStreams", {{kEntryA, kEntryB.withCompressedSize(1 << 20)}}, {"a", "b"}},
-        DamageCase{"CorruptStream", {{kEntryA, kEntryB.withStream({0x78, 0x9c, 0x07, 0})}}, {"a", "b"}},
-        DamageCase{"NameLengthAbove80", {{kEntryA, FixtureEntry{std::string(80, 'n'), kB}.withNameLength(81)}}, {"a"}},
-        DamageCase{"NegativeCompressedSize", {{kEntryA, kEntryB.withCompressedSize(-5)}}, {"a"}},
+        DamageCase{"DataFileShorterThanTheStreams", {{kEntryA, kEntryB.WithCompressedSize(1 << 20)}}, {"a", "b"}},
+        DamageCase{"CorruptStream", {{kEntryA, kEntryB.WithStream({0x78, 0x9c, 0x07, 0})}}, {"a", "b"}},
+        DamageCase{"NameLengthAbove80", {{kEntryA, FixtureEntry{std::string(80, 'n'), kB}.WithNameLength(81)}}, {"a"}},
+        DamageCase{"NegativeCompressedSize", {{kEntryA, kEntryB.WithCompressedSize(-5)}}, {"a"}},
         DamageCase{"EmptyName", {{kEntryA, FixtureEntry{"", kB}}}, {"a"}},
         DamageCase{"ParentDirectory", {{FixtureEntry{"..", kA}}}, {}},
         DamageCase{"PathSeparator", {{kEntryA, FixtureEntry{"../escaped", kB}}}, {"a"}},
         DamageCase{"Backslash", {{FixtureEntry{"x\\y", kA}}}, {}},
         DamageCase{"DeviceName", {{FixtureEntry{"nul.txt", kA}}}, {}},
         DamageCase{"CountBeyondTheList", {{kEntryA}, 2u}, {"a"}}),
-    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.Name); });
 
 TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
     // The list claims fewer bytes than the stream has: what was inflated
@@ -190,9 +190,9 @@ TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
     const Bytes contents = Noise(100000);
     const Bytes stream = ZlibCompress(contents);
     Scene scene;
-    EXPECT_THROW(scene.run(FixturePackage{{FixtureEntry{"big", contents}.withCompressedSize(static_cast<std::int32_t>(stream.size() / 2))}}),
+    EXPECT_THROW(scene.Run(FixturePackage{{FixtureEntry{"big", contents}.WithCompressedSize(static_cast<std::int32_t>(stream.size() / 2))}}),
                  PackageError);
-    const Bytes written = ReadBytes(scene.work.path() / "big");
+    const Bytes written = ReadBytes(scene.Work.Path() / "big");
     EXPECT_GT(written.size(), 0u);
     EXPECT_LT(written.size(), contents.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), contents.begin()));
@@ -203,26 +203,26 @@ TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {
 TEST(ExtractPackage, NameUnsafeAsTheSystemReadsItIsRefused) {
     const std::string name = "\x81\x5C" "x.txt";
     Scene chinese;
-    chinese.run(FixturePackage{{{name, kA}}});
-    EXPECT_EQ(chinese.workFiles(), std::vector<std::string>{name});
+    chinese.Run(FixturePackage{{{name, kA}}});
+    EXPECT_EQ(chinese.WorkFiles(), std::vector<std::string>{name});
 
     Scene western;
-    ExtractionJob job = western.job();
+    ExtractionJob job = western.Job();
     job.FileSystemCodePage = kCodePage1252;
-    testing::WritePackage(western.source.path(), FixturePackage{{{"a", kA}, {name, kB}}});
+    testing::WritePackage(western.Source.Path(), FixturePackage{{{"a", kA}, {name, kB}}});
     try {
-        ExtractPackage(job, western.host);
+        ExtractPackage(job, western.Host);
         ADD_FAILURE() << "the name was extracted";
     } catch (const PackageError& error) {
         EXPECT_EQ(error.EntryIndex(), 1u);
     }
-    EXPECT_EQ(western.workFiles(), std::vector<std::string>{"a"});
+    EXPECT_EQ(western.WorkFiles(), std::vector<std::string>{"a"});
 }
 
 TEST(ExtractPackage, NothingEscapesTheWorkingDirectory) {
     Scene scene;
-    EXPECT_THROW(scene.run(FixturePackage{{FixtureEntry{"../escaped", kA}}}), PackageError);
-    EXPECT_FALSE(fs::exists(scene.work.path().parent_path() / "escaped"));
+    EXPECT_THROW(scene.Run(FixturePackage{{FixtureEntry{"../escaped", kA}}}), PackageError);
+    EXPECT_FALSE(fs::exists(scene.Work.Path().parent_path() / "escaped"));
 }
 
 TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
@@ -238,12 +238,12 @@ TEST(ExtractPackage, SilentModeNamesTheSecondStageVX) {
     };
     for (const auto& c : cases) {
         Scene scene;
-        ExtractionJob job = scene.job();
+        ExtractionJob job = scene.Job();
         job.SilentMode = c.silent;
         job.WorkDir += '/';  // silent mode: the source directory, with its separator
-        testing::WritePackage(scene.source.path(), FixturePackage{{{c.name, kA}}});
-        ExtractPackage(job, scene.host);
-        EXPECT_EQ(scene.workFiles(), std::vector<std::string>{c.written}) << c.name;
+        testing::WritePackage(scene.Source.Path(), FixturePackage{{{c.name, kA}}});
+        ExtractPackage(job, scene.Host);
+        EXPECT_EQ(scene.WorkFiles(), std::vector<std::string>{c.written}) << c.name;
     }
 }
 
@@ -258,82 +258,82 @@ TEST(ExtractPackage, NeverReplacesThePackageItIsReading) {
     };
     for (const auto& c : cases) {
         Scene scene;
-        ExtractionJob job = scene.job();
+        ExtractionJob job = scene.Job();
         job.SilentMode = true;
-        job.WorkDir = scene.source.path().string() + c.workDirSuffix;
-        if (c.workDirSuffix == "/../") job.WorkDir += scene.source.path().filename().string();
-        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}, {c.name, kB}, {"c", kC}}});
+        job.WorkDir = scene.Source.Path().string() + c.workDirSuffix;
+        if (c.workDirSuffix == "/../") job.WorkDir += scene.Source.Path().filename().string();
+        testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}, {c.name, kB}, {"c", kC}}});
         std::vector<Bytes> package;
         for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
-            package.push_back(ReadBytes(scene.source.path() / own));
+            package.push_back(ReadBytes(scene.Source.Path() / own));
         try {
-            ExtractPackage(job, scene.host);
+            ExtractPackage(job, scene.Host);
             ADD_FAILURE() << c.name << " was extracted over the package";
         } catch (const PackageError& error) {
             EXPECT_EQ(error.EntryIndex(), 1u) << c.name;
             EXPECT_TRUE(error.EntryName().empty()) << "a refusal names no file to clean up";
         }
-        EXPECT_TRUE(ReadBytes(scene.source.path() / "a") == kA) << c.name;
-        EXPECT_FALSE(fs::exists(scene.source.path() / "c")) << c.name;
+        EXPECT_TRUE(ReadBytes(scene.Source.Path() / "a") == kA) << c.name;
+        EXPECT_FALSE(fs::exists(scene.Source.Path() / "c")) << c.name;
         std::size_t at = 0;
         for (const char* own : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
-            EXPECT_TRUE(ReadBytes(scene.source.path() / own) == package[at++]) << c.name << " changed " << own;
+            EXPECT_TRUE(ReadBytes(scene.Source.Path() / own) == package[at++]) << c.name << " changed " << own;
     }
 }
 
 TEST(ExtractPackage, LaterEntryOfTheSameNameReplacesTheEarlier) {
     Scene scene;
-    scene.run(FixturePackage{{{"a", kA}, {"a", kB}}});
-    EXPECT_TRUE(ReadBytes(scene.work.path() / "a") == kB);
+    scene.Run(FixturePackage{{{"a", kA}, {"a", kB}}});
+    EXPECT_TRUE(ReadBytes(scene.Work.Path() / "a") == kB);
 }
 
 TEST(ExtractPackage, LocalNameSpellsTheOutputFile) {
     Scene scene;
-    ExtractionJob job = scene.job();
+    ExtractionJob job = scene.Job();
     job.LocalName = [](const std::string& name) { return "local-" + name; };
-    testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
-    ExtractPackage(job, scene.host);
-    EXPECT_EQ(scene.workFiles(), std::vector<std::string>{"local-a"});
+    testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}}});
+    ExtractPackage(job, scene.Host);
+    EXPECT_EQ(scene.WorkFiles(), std::vector<std::string>{"local-a"});
 }
 
 TEST(ExtractPackage, NeverReplacesWhenAskedNotTo) {
     Scene scene;
-    testing::WriteBytes(scene.work.path() / "b", Bytes{1, 2, 3});
-    ExtractionJob job = scene.job();
+    testing::WriteBytes(scene.Work.Path() / "b", Bytes{1, 2, 3});
+    ExtractionJob job = scene.Job();
     job.ReplaceExisting = false;
-    testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}, {"b", kB}}});
-    EXPECT_THROW(ExtractPackage(job, scene.host), OsError);
-    EXPECT_EQ(ReadBytes(scene.work.path() / "b"), (Bytes{1, 2, 3}));
+    testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}, {"b", kB}}});
+    EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
+    EXPECT_EQ(ReadBytes(scene.Work.Path() / "b"), (Bytes{1, 2, 3}));
 }
 
 TEST(ExtractPackage, FileSystemFailuresPassThrough) {
     {
         Scene scene;  // no package at all
-        EXPECT_THROW(ExtractPackage(scene.job(), scene.host), OsError);
+        EXPECT_THROW(ExtractPackage(scene.Job(), scene.Host), OsError);
     }
     {
         Scene scene;
-        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
-        ExtractionJob job = scene.job();
+        testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}}});
+        ExtractionJob job = scene.Job();
         job.WorkDir += "/missing";
-        EXPECT_THROW(ExtractPackage(job, scene.host), OsError);
+        EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
     }
 }
 
 TEST(ExtractPackage, GaugeRefusalAndHugeDataFileFailBeforeAnyEntry) {
     {
         Scene scene;
-        scene.host.refuseMaximum = true;
-        EXPECT_THROW(scene.run(FixturePackage{{{"a", kA}}}), std::runtime_error);
-        EXPECT_TRUE(scene.workFiles().empty());
+        scene.Host.refuseMaximum = true;
+        EXPECT_THROW(scene.Run(FixturePackage{{{"a", kA}}}), std::runtime_error);
+        EXPECT_TRUE(scene.WorkFiles().empty());
     }
     {
         Scene scene;
-        testing::WritePackage(scene.source.path(), FixturePackage{{{"a", kA}}});
-        fs::resize_file(scene.source.path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
-        EXPECT_THROW(ExtractPackage(scene.job(), scene.host), PackageError);
-        EXPECT_EQ(scene.host.maximum, -1);
-        EXPECT_TRUE(scene.workFiles().empty());
+        testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}}});
+        fs::resize_file(scene.Source.Path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
+        EXPECT_THROW(ExtractPackage(scene.Job(), scene.Host), PackageError);
+        EXPECT_EQ(scene.Host.maximum, -1);
+        EXPECT_TRUE(scene.WorkFiles().empty());
     }
 }
 

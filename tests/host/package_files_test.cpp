@@ -35,20 +35,20 @@ class ReadTitleField : public ::testing::TestWithParam<testing::TitleFieldCase> 
 // The 'y' filler after the field's own bytes stays outside the title.
 TEST_P(ReadTitleField, FieldUpToTheFirstNul) {
     TempDir dir;
-    WriteBytes(dir.path() / "lib", LibraryWithField(GetParam().field));
-    EXPECT_EQ(ReadTitle((dir.path() / "lib").string()), GetParam().title);
+    WriteBytes(dir.Path() / "lib", LibraryWithField(GetParam().Field));
+    EXPECT_EQ(ReadTitle((dir.Path() / "lib").string()), GetParam().Title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReadTitleField, ::testing::ValuesIn(testing::kTitleFieldCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(ReadTitle, FileShorterThan556BytesFails) {
     TempDir dir;
-    WriteBytes(dir.path() / "lib", LibraryWithField("Title", kLibraryFileSize - 1));
-    EXPECT_THROW(ReadTitle((dir.path() / "lib").string()), ShortTransferError);
-    WriteBytes(dir.path() / "lib", Bytes(100, 0));  // shorter than the offset itself
-    EXPECT_THROW(ReadTitle((dir.path() / "lib").string()), ShortTransferError);
-    EXPECT_THROW(ReadTitle((dir.path() / "missing").string()), OsError);
+    WriteBytes(dir.Path() / "lib", LibraryWithField("Title", kLibraryFileSize - 1));
+    EXPECT_THROW(ReadTitle((dir.Path() / "lib").string()), ShortTransferError);
+    WriteBytes(dir.Path() / "lib", Bytes(100, 0));  // shorter than the offset itself
+    EXPECT_THROW(ReadTitle((dir.Path() / "lib").string()), ShortTransferError);
+    EXPECT_THROW(ReadTitle((dir.Path() / "missing").string()), OsError);
 }
 
 TEST(ListEntry, EncodedRecordDecodesLittleEndian) {
@@ -105,8 +105,8 @@ TEST(PackageList, CountFromTheLastFourBytesAndRecordsAtStride93) {
     }
     list.insert(list.end(), {0xAB, 0xCD});  // stray bytes before the count
     list.insert(list.end(), {2, 0, 0, 0});
-    WriteBytes(dir.path() / "list", list);
-    PackageList reader((dir.path() / "list").string());
+    WriteBytes(dir.Path() / "list", list);
+    PackageList reader((dir.Path() / "list").string());
     EXPECT_EQ(reader.Count(), 2u);
     EXPECT_EQ(reader.Next().Name, "one");
     EXPECT_EQ(reader.NextIndex(), 1u);
@@ -115,7 +115,7 @@ TEST(PackageList, CountFromTheLastFourBytesAndRecordsAtStride93) {
 
 TEST(PackageList, ShortListsFail) {
     TempDir dir;
-    const auto path = (dir.path() / "list").string();
+    const auto path = (dir.Path() / "list").string();
     for (std::size_t size : {0, 1, 3}) {
         WriteBytes(path, Bytes(size, 0));
         EXPECT_THROW(PackageList{path}, PackageError) << size;
@@ -126,21 +126,21 @@ TEST(PackageList, ShortListsFail) {
     WriteBytes(path, Bytes{1, 0, 0, 0});
     PackageList reader(path);
     EXPECT_THROW(reader.Next(), PackageError);
-    EXPECT_THROW(PackageList((dir.path() / "missing").string()), OsError);
+    EXPECT_THROW(PackageList((dir.Path() / "missing").string()), OsError);
 }
 
 TEST(LocatePackage, FindsTheFilesWhateverTheirCase) {
     TempDir dir;
-    WriteBytes(dir.path() / "_setup.LST", {1});
-    WriteBytes(dir.path() / "_SETUP.Z", {2});
-    WriteBytes(dir.path() / "_Setup.LIB", {3});
-    WriteBytes(dir.path() / "_SETUP.LST.bak", {4});
-    const PackagePaths paths = LocatePackage(dir.withSeparator());
-    EXPECT_EQ(paths.List, (dir.path() / "_setup.LST").string());
-    EXPECT_EQ(paths.Data, (dir.path() / "_SETUP.Z").string());
-    EXPECT_EQ(paths.Library, (dir.path() / "_Setup.LIB").string());
+    WriteBytes(dir.Path() / "_setup.LST", {1});
+    WriteBytes(dir.Path() / "_SETUP.Z", {2});
+    WriteBytes(dir.Path() / "_Setup.LIB", {3});
+    WriteBytes(dir.Path() / "_SETUP.LST.bak", {4});
+    const PackagePaths paths = LocatePackage(dir.WithSeparator());
+    EXPECT_EQ(paths.List, (dir.Path() / "_setup.LST").string());
+    EXPECT_EQ(paths.Data, (dir.Path() / "_SETUP.Z").string());
+    EXPECT_EQ(paths.Library, (dir.Path() / "_Setup.LIB").string());
     // Missing files keep the spelling that is opened.
-    EXPECT_EQ(LocatePackage(dir.withSeparator() + "none/").List, dir.withSeparator() + "none/_Setup.Lst");
+    EXPECT_EQ(LocatePackage(dir.WithSeparator() + "none/").List, dir.WithSeparator() + "none/_Setup.Lst");
 }
 
 TEST(AsciiUpper, OnlyAsciiLettersChange) {

@@ -75,13 +75,13 @@ private:
 
 struct CollectingWriter {
     void operator()(const std::uint8_t* buffer, std::int32_t count) {
-        counts.push_back(count);
-        output.insert(output.end(), buffer, buffer + count);
-        if (throwOnCall && static_cast<int>(counts.size()) == *throwOnCall) throw std::runtime_error("write failed");
+        Counts.push_back(count);
+        Output.insert(Output.end(), buffer, buffer + count);
+        if (ThrowOnCall && static_cast<int>(Counts.size()) == *ThrowOnCall) throw std::runtime_error("write failed");
     }
-    Bytes output;
-    std::vector<std::int32_t> counts;
-    std::optional<int> throwOnCall;
+    Bytes Output;
+    std::vector<std::int32_t> Counts;
+    std::optional<int> ThrowOnCall;
 };
 
 // Counts the blocks handed out and can refuse one of them.
@@ -115,36 +115,36 @@ Bytes WithoutLast(const std::string& hex, std::size_t n) {
 }
 
 struct StreamCase {
-    const char* name;
-    Bytes input;
-    bool result;
+    const char* Name;
+    Bytes Input;
+    bool Result;
     // The expected checksum on success; kUntouched when it must stay.
-    std::uint32_t checksum;
+    std::uint32_t Checksum;
     // The output must be this, or only a prefix of it when partial.
-    Bytes output;
-    bool partial = false;
+    Bytes Output;
+    bool Partial = false;
 };
 
-void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.Name; }
 
 class InflateStreamCases : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(InflateStreamCases, ResultChecksumAndOutput) {
     const StreamCase& c = GetParam();
-    ScriptedReader reader(c.input);
+    ScriptedReader reader(c.Input);
     CollectingWriter writer;
     CountingAllocator allocator;
     std::uint32_t checksum = kUntouched;
     const bool result = InflateStream(std::ref(reader), std::ref(writer), checksum, allocator);
-    EXPECT_EQ(result, c.result);
-    if (c.partial) {
-        ASSERT_LE(writer.output.size(), c.output.size());
-        EXPECT_TRUE(std::equal(writer.output.begin(), writer.output.end(), c.output.begin()));
+    EXPECT_EQ(result, c.Result);
+    if (c.Partial) {
+        ASSERT_LE(writer.Output.size(), c.Output.size());
+        EXPECT_TRUE(std::equal(writer.Output.begin(), writer.Output.end(), c.Output.begin()));
     } else {
-        EXPECT_EQ(writer.output, c.output);
+        EXPECT_EQ(writer.Output, c.Output);
     }
     // A stream cut short reports the checksum of what it handed out.
-    EXPECT_EQ(checksum, c.result && c.partial ? Adler(writer.output) : c.checksum);
+    EXPECT_EQ(checksum, c.Result && c.Partial ? Adler(writer.Output) : c.Checksum);
     for (std::int32_t capacity : reader.capacities) EXPECT_EQ(capacity, kInflateChunk);
     EXPECT_EQ(allocator.live, 0);
 }
@@ -167,15 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"TrailerMismatch", FromHex("78 da cb 48 cd c9 c9 57 c8 40 90 00 3a 2e 06 7e"), false,
                    kUntouched, kHelloText, true},
         StreamCase{"InputAfterStreamEnd", Concat(FromHex(kEmpty), FromHex("00")), false, kUntouched, {}}),
-    [](const ::testing::TestParamInfo<StreamCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<StreamCase>& param) { return std::string(param.param.Name); });
 
 TEST(InflateStream, EmptyStreamWritesOnlyZeroCounts) {
     ScriptedReader reader(FromHex(kEmpty));
     CollectingWriter writer;
     std::uint32_t checksum = kUntouched;
     ASSERT_TRUE(InflateStream(std::ref(reader), std::ref(writer), checksum));
-    ASSERT_FALSE(writer.counts.empty());
-    for (std::int32_t count : writer.counts) EXPECT_EQ(count, 0);
+    ASSERT_FALSE(writer.Counts.empty());
+    for (std::int32_t count : writer.Counts) EXPECT_EQ(count, 0);
 }
 
 TEST(InflateStream, FirstReadEmptyNeverWrites) {
@@ -184,7 +184,7 @@ TEST(InflateStream, FirstReadEmptyNeverWrites) {
     std::uint32_t checksum = kUntouched;
     ASSERT_TRUE(InflateStream(std::ref(reader), std::ref(writer), checksum));
     EXPECT_EQ(reader.calls, 1);
-    EXPECT_TRUE(writer.counts.empty());
+    EXPECT_TRUE(writer.Counts.empty());
 }
 
 // A fault in a later piece of input: what earlier passes produced has
@@ -195,7 +195,7 @@ TEST(InflateStream, BytesBeforeAFaultAreHandedOut) {
     CollectingWriter writer;
     std::uint32_t checksum = kUntouched;
     EXPECT_FALSE(InflateStream(std::ref(reader), std::ref(writer), checksum));
-    EXPECT_EQ(writer.output, AsBytes("hello"));
+    EXPECT_EQ(writer.Output, AsBytes("hello"));
     EXPECT_EQ(checksum, kUntouched);
 }
 
@@ -205,7 +205,7 @@ TEST(InflateStream, InputInALaterReadAfterTheEndFailsWithoutSpinning) {
     std::uint32_t checksum = kUntouched;
     EXPECT_FALSE(InflateStream(std::ref(reader), std::ref(writer), checksum));
     EXPECT_EQ(reader.calls, 2);
-    EXPECT_EQ(writer.output, kHelloText);
+    EXPECT_EQ(writer.Output, kHelloText);
     EXPECT_EQ(checksum, kUntouched);
 }
 
@@ -217,7 +217,7 @@ TEST(InflateStream, ReadResultOutsideTheBufferFails) {
         EXPECT_FALSE(InflateStream([bad](std::uint8_t*, std::int32_t) { return bad; }, std::ref(writer), checksum,
                                    allocator))
             << bad;
-        EXPECT_TRUE(writer.counts.empty());
+        EXPECT_TRUE(writer.Counts.empty());
         EXPECT_EQ(checksum, kUntouched);
         EXPECT_EQ(allocator.live, 0);
     }
@@ -225,24 +225,24 @@ TEST(InflateStream, ReadResultOutsideTheBufferFails) {
 
 struct RoundTripCase {
     std::size_t size;
-    bool noise;
-    std::size_t readPiece;
+    bool Noise;
+    std::size_t ReadPiece;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.size << (c.noise ? " noise" : " text"); }
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.size << (c.Noise ? " noise" : " text"); }
 
 class InflateRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(InflateRoundTrip, EveryByteOnceInOrder) {
     const RoundTripCase& c = GetParam();
-    const Bytes data = c.noise ? testing::Noise(c.size) : testing::Text(c.size);
-    ScriptedReader reader(testing::ZlibCompress(data), c.readPiece);
+    const Bytes data = c.Noise ? testing::Noise(c.size) : testing::Text(c.size);
+    ScriptedReader reader(testing::ZlibCompress(data), c.ReadPiece);
     CollectingWriter writer;
     std::uint32_t checksum = kUntouched;
     ASSERT_TRUE(InflateStream(std::ref(reader), std::ref(writer), checksum));
-    EXPECT_TRUE(writer.output == data);
+    EXPECT_TRUE(writer.Output == data);
     EXPECT_EQ(checksum, Adler(data));
-    for (std::int32_t count : writer.counts) {
+    for (std::int32_t count : writer.Counts) {
         EXPECT_GE(count, 0);
         EXPECT_LE(count, kInflateChunk);
     }
@@ -254,9 +254,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InflateRoundTrip,
                                            RoundTripCase{49152, false, 1000}, RoundTripCase{1000003, false, 16384},
                                            RoundTripCase{100000, true, 7}, RoundTripCase{65536, true, 1}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& param) {
-                             return std::string(param.param.noise ? "Noise" : "Text") +
+                             return std::string(param.param.Noise ? "Noise" : "Text") +
                                     std::to_string(param.param.size) + "ReadBy" +
-                                    std::to_string(param.param.readPiece);
+                                    std::to_string(param.param.ReadPiece);
                          });
 
 // Failures inside the call: the callbacks' own, and an exhausted allocator
@@ -265,28 +265,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InflateRoundTrip,
 // state is taken through the hooks too, nothing live also proves that
 // inflateEnd ran.
 struct CleanupCase {
-    const char* name;
-    std::optional<int> readThrowsOnCall;
-    std::optional<int> writeThrowsOnCall;
-    std::optional<int> failAllocation;
-    bool expectBadAlloc;
+    const char* Name;
+    std::optional<int> ReadThrowsOnCall;
+    std::optional<int> WriteThrowsOnCall;
+    std::optional<int> FailAllocation;
+    bool ExpectBadAlloc;
 };
 
-void PrintTo(const CleanupCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CleanupCase& c, std::ostream* out) { *out << c.Name; }
 
 class InflateCleanup : public ::testing::TestWithParam<CleanupCase> {};
 
 TEST_P(InflateCleanup, ReleasesEverythingAndLeavesTheChecksum) {
     const CleanupCase& c = GetParam();
     ScriptedReader reader(testing::ZlibCompress(testing::Noise(40000)), 20000);
-    reader.throwOnCall = c.readThrowsOnCall;
+    reader.throwOnCall = c.ReadThrowsOnCall;
     CollectingWriter writer;
-    writer.throwOnCall = c.writeThrowsOnCall;
+    writer.ThrowOnCall = c.WriteThrowsOnCall;
     CountingAllocator allocator;
-    allocator.failAllocation = c.failAllocation;
+    allocator.failAllocation = c.FailAllocation;
     std::uint32_t checksum = kUntouched;
     const auto call = [&] { InflateStream(std::ref(reader), std::ref(writer), checksum, allocator); };
-    if (c.expectBadAlloc) {
+    if (c.ExpectBadAlloc) {
         EXPECT_THROW(call(), std::bad_alloc);
     } else {
         EXPECT_THROW(call(), std::runtime_error);
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CleanupCase{"NoOutputBuffer", std::nullopt, std::nullopt, 2, true},
                       CleanupCase{"NoStateAtInit", std::nullopt, std::nullopt, 3, true},
                       CleanupCase{"NoWindowInInflate", std::nullopt, std::nullopt, 4, true}),
-    [](const ::testing::TestParamInfo<CleanupCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<CleanupCase>& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx

@@ -8,17 +8,17 @@ namespace vx {
 namespace {
 
 struct PathCase {
-    const char* name;
-    const CodePage* codePage;
-    std::string path;
-    std::string directory;  // up to and including the last separator
-    bool endsWithSeparator;
+    const char* Name;
+    const CodePage* Page;
+    std::string Path;
+    std::string Directory;  // up to and including the last separator
+    bool EndsWithSeparator;
     // With one closing separator; nullptr: the path ends inside a
     // double-byte character, which a separator would complete.
-    const char* closed;
+    const char* Closed;
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.Name; }
 
 // "運" is DF 5C in code page 936, "功" A5 5C in 950, "ソ" 83 5C in 932;
 // in 932 A5 is a character of its own (a half-width katakana), so A5 5C
@@ -51,23 +51,23 @@ class PathText : public testing::TestWithParam<PathCase> {};
 
 TEST_P(PathText, IsCutAndClosedAtCharacters) {
     const PathCase& c = GetParam();
-    EXPECT_EQ(DirectoryPart(c.path, *c.codePage), c.directory);
-    EXPECT_EQ(NamePart(c.path, *c.codePage), c.path.substr(c.directory.size()));
-    EXPECT_EQ(EndsWithSeparator(c.path, *c.codePage), c.endsWithSeparator);
-    EXPECT_EQ(WithoutClosingSeparator(c.path, *c.codePage),
-              c.endsWithSeparator ? c.path.substr(0, c.path.size() - 1) : c.path);
-    if (c.closed == nullptr) {
-        EXPECT_THROW(WithClosingSeparator(c.path, *c.codePage), BrokenPathError);
-        EXPECT_THROW(JoinPath(c.path, "f", *c.codePage), BrokenPathError);
+    EXPECT_EQ(DirectoryPart(c.Path, *c.Page), c.Directory);
+    EXPECT_EQ(NamePart(c.Path, *c.Page), c.Path.substr(c.Directory.size()));
+    EXPECT_EQ(EndsWithSeparator(c.Path, *c.Page), c.EndsWithSeparator);
+    EXPECT_EQ(WithoutClosingSeparator(c.Path, *c.Page),
+              c.EndsWithSeparator ? c.Path.substr(0, c.Path.size() - 1) : c.Path);
+    if (c.Closed == nullptr) {
+        EXPECT_THROW(WithClosingSeparator(c.Path, *c.Page), BrokenPathError);
+        EXPECT_THROW(JoinPath(c.Path, "f", *c.Page), BrokenPathError);
     } else {
-        EXPECT_EQ(WithClosingSeparator(c.path, *c.codePage), c.closed);
-        EXPECT_EQ(JoinPath(c.path, "f", *c.codePage), std::string(c.closed) + "f");
-        EXPECT_TRUE(EndsWithSeparator(c.closed, *c.codePage));
+        EXPECT_EQ(WithClosingSeparator(c.Path, *c.Page), c.Closed);
+        EXPECT_EQ(JoinPath(c.Path, "f", *c.Page), std::string(c.Closed) + "f");
+        EXPECT_TRUE(EndsWithSeparator(c.Closed, *c.Page));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, PathText, testing::ValuesIn(kPathCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(PathText, PosixPathsJoinAtTheirOwnSeparator) {
     EXPECT_EQ(JoinPath("/tmp/x", "f", kCodePage1252, '/'), "/tmp/x/f");

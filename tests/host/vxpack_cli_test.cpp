@@ -48,60 +48,60 @@ using testing::WriteBytes;
 // A folder of files to pack: a Chinese name, an empty file, sizes on the
 // inflater's buffer boundaries, the second stage.
 struct Inputs {
-    TempDir dir;
+    TempDir Dir;
     Inputs() {
-        WriteBytes(dir.path() / "setup.exe", testing::Noise(70000));
-        WriteBytes(dir.path() / Utf8(u8"中文说明.txt"), testing::Text(5000));
-        WriteBytes(dir.path() / "empty", {});
-        WriteBytes(dir.path() / "block", testing::Text(2 * 16384));
-        WriteBytes(dir.path() / "noise", testing::Noise(16384));
+        WriteBytes(Dir.Path() / "setup.exe", testing::Noise(70000));
+        WriteBytes(Dir.Path() / Utf8(u8"中文说明.txt"), testing::Text(5000));
+        WriteBytes(Dir.Path() / "empty", {});
+        WriteBytes(Dir.Path() / "block", testing::Text(2 * 16384));
+        WriteBytes(Dir.Path() / "noise", testing::Noise(16384));
     }
 };
 
 TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     Inputs inputs;
     TempDir work;
-    const std::string pkg = (work.path() / "pkg").string();
-    const std::string out = (work.path() / "out").string();
-    WriteBytes(work.path() / "boot.exe", testing::PeProgram());
-    WriteBytes(work.path() / "splash.bmp", testing::Bitmap(427, 273));
-    WriteBytes(work.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
-    Outcome created = Vxpack({"create", inputs.dir.path().string(), pkg, "--title", Utf8(u8"示例安装"), "--setup-exe",
-                              (work.path() / "boot.exe").string(), "--splash", (work.path() / "splash.bmp").string(),
-                              "--splash16", (work.path() / "splash16.bmp").string()});
-    ASSERT_EQ(created.code, 0) << created.err;
+    const std::string pkg = (work.Path() / "pkg").string();
+    const std::string out = (work.Path() / "out").string();
+    WriteBytes(work.Path() / "boot.exe", testing::PeProgram());
+    WriteBytes(work.Path() / "splash.bmp", testing::Bitmap(427, 273));
+    WriteBytes(work.Path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
+    Outcome created = Vxpack({"create", inputs.Dir.Path().string(), pkg, "--title", Utf8(u8"示例安装"), "--setup-exe",
+                              (work.Path() / "boot.exe").string(), "--splash", (work.Path() / "splash.bmp").string(),
+                              "--splash16", (work.Path() / "splash16.bmp").string()});
+    ASSERT_EQ(created.Code, 0) << created.Err;
     // The title and names are stored in code page 936.
-    const Bytes library = ReadBytes(work.path() / "pkg" / "_SETUP.LIB");
+    const Bytes library = ReadBytes(work.Path() / "pkg" / "_SETUP.LIB");
     EXPECT_EQ(std::string(library.begin() + 296, library.begin() + 304), "\xCA\xBE\xC0\xFD\xB0\xB2\xD7\xB0");
-    EXPECT_EQ(ReadBytes(work.path() / "pkg" / "Setup.exe"), testing::PeProgram());
-    EXPECT_EQ(ReadBytes(work.path() / "pkg" / "Setup.bmp"), testing::Bitmap(427, 273));
-    EXPECT_EQ(ReadBytes(work.path() / "pkg" / "Setup16.bmp"), testing::Bitmap(427, 273, 8));
+    EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup.exe"), testing::PeProgram());
+    EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup.bmp"), testing::Bitmap(427, 273));
+    EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup16.bmp"), testing::Bitmap(427, 273, 8));
     // Nothing but the medium's own files: the temporary ones are gone.
     EXPECT_EQ(Snapshot(pkg).size(), 6u);
 
     const Outcome tested = Vxpack({"test", pkg, "--strict"});
-    EXPECT_EQ(tested.code, 0) << tested.err;
-    EXPECT_FALSE(Has(tested.err, "warning")) << tested.err;
+    EXPECT_EQ(tested.Code, 0) << tested.Err;
+    EXPECT_FALSE(Has(tested.Err, "warning")) << tested.Err;
     const Outcome listed = Vxpack({"list", pkg, "--test", "--json"});
-    ASSERT_EQ(listed.code, 0) << listed.err;
-    EXPECT_TRUE(Has(listed.out, Utf8(u8"\"title\": \"示例安装\""))) << listed.out;
-    EXPECT_TRUE(Has(listed.out, Utf8(u8"{\"name\": \"中文说明.txt\", \"compressed\": "))) << listed.out;
-    EXPECT_TRUE(Has(listed.out, "\"expanded\": 32768")) << listed.out;
+    ASSERT_EQ(listed.Code, 0) << listed.Err;
+    EXPECT_TRUE(Has(listed.Out, Utf8(u8"\"title\": \"示例安装\""))) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, Utf8(u8"{\"name\": \"中文说明.txt\", \"compressed\": "))) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, "\"expanded\": 32768")) << listed.Out;
     // The checksum is named and written as in the text listing.
     const std::string emptyChecksum = "\"adler32\": \"00000001\", \"status\": \"ok\"";
-    EXPECT_TRUE(Has(listed.out, emptyChecksum)) << listed.out;
-    EXPECT_TRUE(Has(Vxpack({"list", pkg}).out, "00000001  empty")) << Vxpack({"list", pkg}).out;
+    EXPECT_TRUE(Has(listed.Out, emptyChecksum)) << listed.Out;
+    EXPECT_TRUE(Has(Vxpack({"list", pkg}).Out, "00000001  empty")) << Vxpack({"list", pkg}).Out;
 
     const Outcome extracted = Vxpack({"extract", pkg, "-d", out, "-v"});
-    ASSERT_EQ(extracted.code, 0) << extracted.err;
-    EXPECT_TRUE(Has(extracted.out, "noise\n")) << extracted.out;  // -v names each file
-    EXPECT_EQ(Snapshot(inputs.dir.path()), Snapshot(out));
+    ASSERT_EQ(extracted.Code, 0) << extracted.Err;
+    EXPECT_TRUE(Has(extracted.Out, "noise\n")) << extracted.Out;  // -v names each file
+    EXPECT_EQ(Snapshot(inputs.Dir.Path()), Snapshot(out));
 
     // Never overwrites unless asked.
     const Outcome again = Vxpack({"extract", pkg, "-d", out});
-    EXPECT_EQ(again.code, 1);
-    EXPECT_TRUE(Has(again.err, "already exists")) << again.err;
-    EXPECT_EQ(Vxpack({"extract", pkg, "-d", out, "--overwrite"}).code, 0);
+    EXPECT_EQ(again.Code, 1);
+    EXPECT_TRUE(Has(again.Err, "already exists")) << again.Err;
+    EXPECT_EQ(Vxpack({"extract", pkg, "-d", out, "--overwrite"}).Code, 0);
 }
 
 // The package depends on the files alone: one job or two, a file small
@@ -109,30 +109,30 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
 TEST(VxpackCli, OneAndTwoJobsGiveByteIdenticalPackages) {
     Inputs inputs;
     for (int i = 0; i < 12; ++i)
-        WriteBytes(inputs.dir.path() / ("text" + std::to_string(i)), testing::Text(40000 + 777 * i, i));
+        WriteBytes(inputs.Dir.Path() / ("text" + std::to_string(i)), testing::Text(40000 + 777 * i, i));
     Bytes large = testing::Noise(static_cast<std::size_t>(tool::kStreamedAbove) + 5000);
     std::fill(large.begin() + 100000, large.begin() + 2000000, 'z');  // something to compress
-    WriteBytes(inputs.dir.path() / "large", large);
+    WriteBytes(inputs.Dir.Path() / "large", large);
     TempDir work;
     for (const char* jobs : {"1", "2"}) {
         const Outcome created = Vxpack(
-            {"create", inputs.dir.path().string(), (work.path() / jobs).string(), "--title", "T", "-q", "-j", jobs});
-        ASSERT_EQ(created.code, 0) << created.err;
+            {"create", inputs.Dir.Path().string(), (work.Path() / jobs).string(), "--title", "T", "-q", "-j", jobs});
+        ASSERT_EQ(created.Code, 0) << created.Err;
     }
     for (const char* file : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
-        EXPECT_TRUE(ReadBytes(work.path() / "1" / file) == ReadBytes(work.path() / "2" / file)) << file;
-    const Outcome tested = Vxpack({"test", (work.path() / "2").string()});
-    EXPECT_EQ(tested.code, 0) << tested.err;
-    EXPECT_TRUE(Has(tested.err, "ok: 18 entries")) << tested.err;
+        EXPECT_TRUE(ReadBytes(work.Path() / "1" / file) == ReadBytes(work.Path() / "2" / file)) << file;
+    const Outcome tested = Vxpack({"test", (work.Path() / "2").string()});
+    EXPECT_EQ(tested.Code, 0) << tested.Err;
+    EXPECT_TRUE(Has(tested.Err, "ok: 18 entries")) << tested.Err;
 }
 
 TEST(VxpackCli, PackageFilesAreFoundWhateverTheirCase) {
     TempDir pkg;
-    testing::WritePackage(pkg.path(), FixturePackage{{{"a.txt", testing::Text(10)}}}, "_setup.lst", "_Setup.Z",
+    testing::WritePackage(pkg.Path(), FixturePackage{{{"a.txt", testing::Text(10)}}}, "_setup.lst", "_Setup.Z",
                           "_SETUP.lib");
-    const Outcome listed = Vxpack({"list", pkg.path().string()});
-    EXPECT_EQ(listed.code, 0) << listed.err;
-    EXPECT_TRUE(Has(listed.out, "a.txt"));
+    const Outcome listed = Vxpack({"list", pkg.Path().string()});
+    EXPECT_EQ(listed.Code, 0) << listed.Err;
+    EXPECT_TRUE(Has(listed.Out, "a.txt"));
 }
 
 TEST(VxpackCli, UsageErrorsExitWithOne) {
@@ -140,41 +140,41 @@ TEST(VxpackCli, UsageErrorsExitWithOne) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},
-        {"create", dir.path().string()},
-        {"create", dir.path().string(), (dir.path() / "o").string()},  // no title
-        {"create", dir.path().string(), (dir.path() / "o").string(), "--title", "T", "-j", "0"},
-        {"create", dir.path().string(), (dir.path() / "o").string(), "--title", "T", "-jx"},
+        {"create", dir.Path().string()},
+        {"create", dir.Path().string(), (dir.Path() / "o").string()},  // no title
+        {"create", dir.Path().string(), (dir.Path() / "o").string(), "--title", "T", "-j", "0"},
+        {"create", dir.Path().string(), (dir.Path() / "o").string(), "--title", "T", "-jx"},
         {"list"},
-        {"extract", dir.path().string()},  // no -d
-        {"test", dir.path().string(), "--bogus"},
+        {"extract", dir.Path().string()},  // no -d
+        {"test", dir.Path().string(), "--bogus"},
     };
     for (const auto& args : cases) {
         const Outcome outcome = Vxpack(args);
-        EXPECT_EQ(outcome.code, 1) << (args.empty() ? "" : args.back()) << ": " << outcome.err;
-        EXPECT_FALSE(outcome.err.empty());
+        EXPECT_EQ(outcome.Code, 1) << (args.empty() ? "" : args.back()) << ": " << outcome.Err;
+        EXPECT_FALSE(outcome.Err.empty());
     }
     // After the message, where to read on: the command's own help.
-    const Outcome misspelt = Vxpack({"extract", dir.path().string(), "-d", "x", "--overwrit"});
-    EXPECT_EQ(misspelt.err,
+    const Outcome misspelt = Vxpack({"extract", dir.Path().string(), "-d", "x", "--overwrit"});
+    EXPECT_EQ(misspelt.Err,
               "vxpack: error: extract: unknown option --overwrit; did you mean --overwrite?\n"
               "run 'vxpack help extract' for its options\n");
-    EXPECT_TRUE(Has(Vxpack({"frobnicate"}).err, "run 'vxpack --help' for the commands"));
+    EXPECT_TRUE(Has(Vxpack({"frobnicate"}).Err, "run 'vxpack --help' for the commands"));
     // Each command's help three ways, the same text; -q and -v are every command's.
     for (const char* command : {"create", "list", "test", "extract"}) {
         const Outcome help = Vxpack({"help", command});
-        EXPECT_EQ(help.code, 0) << command << ": " << help.err;
-        EXPECT_TRUE(help.out.starts_with(std::string("usage: vxpack ") + command)) << help.out;
-        EXPECT_TRUE(Has(help.out, "130 interrupted")) << command;
-        EXPECT_EQ(Vxpack({command, "--help", "-q", "-v"}).out, help.out) << command;
-        EXPECT_EQ(Vxpack({command, "-hqv"}).out, help.out) << command;
+        EXPECT_EQ(help.Code, 0) << command << ": " << help.Err;
+        EXPECT_TRUE(help.Out.starts_with(std::string("usage: vxpack ") + command)) << help.Out;
+        EXPECT_TRUE(Has(help.Out, "130 interrupted")) << command;
+        EXPECT_EQ(Vxpack({command, "--help", "-q", "-v"}).Out, help.Out) << command;
+        EXPECT_EQ(Vxpack({command, "-hqv"}).Out, help.Out) << command;
     }
     const Outcome overview = Vxpack({"help"});
-    EXPECT_EQ(overview.code, 0);
-    EXPECT_TRUE(overview.out.starts_with("usage: vxpack COMMAND")) << overview.out;
-    EXPECT_EQ(Vxpack({"--help"}).out, overview.out);
+    EXPECT_EQ(overview.Code, 0);
+    EXPECT_TRUE(overview.Out.starts_with("usage: vxpack COMMAND")) << overview.Out;
+    EXPECT_EQ(Vxpack({"--help"}).Out, overview.Out);
     const Outcome version = Vxpack({"--version"});
-    EXPECT_EQ(version.code, 0);
-    EXPECT_TRUE(version.out.starts_with("vxpack 1.")) << version.out;
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_TRUE(version.Out.starts_with("vxpack 1.")) << version.Out;
 }
 
 // Every refusal in one run, exit 1, and an output folder left exactly as
@@ -184,7 +184,7 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
     TempDir work;
     struct Case {
         std::function<void(const fs::path& dir)> make;
-        std::string message;
+        std::string Message;
     };
     std::vector<Case> cases = {
         {[](const fs::path& d) { WriteBytes(d / std::string(81, 'n'), {}); }, "more than 80"},
@@ -205,7 +205,7 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
         {[](const fs::path& d) { fs::create_symlink("gone", d / "link"); },
          "'link': a symbolic link to 'gone', which does not exist"},
         {[](const fs::path&) {}, "--setup-exe '/nonexistent/Setup.exe': no such file or directory"},
-        {[](const fs::path&) {}, "--splash16 '" + (work.path() / "splash.png").string() + "': a PNG picture"},
+        {[](const fs::path&) {}, "--splash16 '" + (work.Path() / "splash.png").string() + "': a PNG picture"},
         {[](const fs::path&) {}, "the title is 300 bytes in code page 936, more than 260"},
     };
     if (geteuid() != 0) {  // root reads every file
@@ -217,27 +217,27 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
     }
     Bytes png(64, 0);
     png[0] = 0x89, png[1] = 'P', png[2] = 'N', png[3] = 'G';
-    WriteBytes(work.path() / "splash.png", png);
-    WriteBytes(inputs.path() / "setup.exe", testing::Text(10));
-    for (const auto& c : cases) c.make(inputs.path());
-    const fs::path out = work.path() / "dist";
+    WriteBytes(work.Path() / "splash.png", png);
+    WriteBytes(inputs.Path() / "setup.exe", testing::Text(10));
+    for (const auto& c : cases) c.make(inputs.Path());
+    const fs::path out = work.Path() / "dist";
     fs::create_directory(out);
     testing::WritePackage(out, FixturePackage{{{"old.txt", testing::Text(10)}}});
     const auto before = Snapshot(out);
 
     const Outcome created =
-        Vxpack({"create", inputs.path().string(), out.string(), "--title", std::string(300, 't'), "--setup-exe",
-                "/nonexistent/Setup.exe", "--splash16", (work.path() / "splash.png").string()});
-    EXPECT_EQ(created.code, 1);
-    for (const auto& c : cases) EXPECT_TRUE(Has(created.err, c.message)) << c.message << "\n" << created.err;
-    EXPECT_FALSE(Has(created.err, "system error")) << created.err;
+        Vxpack({"create", inputs.Path().string(), out.string(), "--title", std::string(300, 't'), "--setup-exe",
+                "/nonexistent/Setup.exe", "--splash16", (work.Path() / "splash.png").string()});
+    EXPECT_EQ(created.Code, 1);
+    for (const auto& c : cases) EXPECT_TRUE(Has(created.Err, c.Message)) << c.Message << "\n" << created.Err;
+    EXPECT_FALSE(Has(created.Err, "system error")) << created.Err;
     EXPECT_EQ(Snapshot(out), before);
 }
 
 // A second run must not pack the first run's package.
 TEST(VxpackCli, CreateRefusesAnOutputFolderInsideItsInput) {
     Inputs inputs;
-    const fs::path in = inputs.dir.path();
+    const fs::path in = inputs.Dir.Path();
     const struct {
         fs::path out;
         const char* message;
@@ -250,20 +250,20 @@ TEST(VxpackCli, CreateRefusesAnOutputFolderInsideItsInput) {
     for (const auto& c : cases) {
         const auto before = Snapshot(in);
         const Outcome created = Vxpack({"create", in.string(), c.out.string(), "--title", "T"});
-        EXPECT_EQ(created.code, 1) << c.out;
-        EXPECT_TRUE(Has(created.err, c.message)) << created.err;
+        EXPECT_EQ(created.Code, 1) << c.out;
+        EXPECT_TRUE(Has(created.Err, c.message)) << created.Err;
         EXPECT_EQ(Snapshot(in), before) << c.out;
     }
 }
 
 // A sound medium beside which to break one thing at a time.
 struct Medium {
-    TempDir dir;
+    TempDir Dir;
     explicit Medium(const FixturePackage& package) {
-        testing::WritePackage(dir.path(), package);
-        WriteBytes(dir.path() / "Setup.exe", testing::PeProgram());
+        testing::WritePackage(Dir.Path(), package);
+        WriteBytes(Dir.Path() / "Setup.exe", testing::PeProgram());
     }
-    fs::path operator/(const char* name) const { return dir.path() / name; }
+    fs::path operator/(const char* name) const { return Dir.Path() / name; }
 };
 
 void Truncate(const fs::path& path, std::uintmax_t size) { fs::resize_file(path, size); }
@@ -320,24 +320,24 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
         {"data file missing", sound(), [](const Medium& m) { fs::remove(m / "_SETUP.z"); }, {"_SETUP.z is missing"}},
         {"two checksums",
          FixturePackage{{{"a", contents},
-                         FixtureEntry{"b", contents}.withChecksum(7),
-                         FixtureEntry{"setup.exe", contents}.withChecksum(8)}},
+                         FixtureEntry{"b", contents}.WithChecksum(7),
+                         FixtureEntry{"setup.exe", contents}.WithChecksum(8)}},
          {},
          {"_SETUP.LST: entry 2 'b': the checksum does not match (list 00000007",
           "_SETUP.LST: entry 3 'setup.exe': the checksum does not match (list 00000008"}},
         {"damaged stream",
-         FixturePackage{{FixtureEntry{"setup.exe", contents}.withStream({0x78, 0x9c, 0x07, 0x00})}},
+         FixturePackage{{FixtureEntry{"setup.exe", contents}.WithStream({0x78, 0x9c, 0x07, 0x00})}},
          {},
          {"entry 1 'setup.exe': the compressed stream is damaged"}},
         {"stream cut inside its trailer",
-         FixturePackage{{FixtureEntry{"setup.exe", contents}.withStream(cutStream)}},
+         FixturePackage{{FixtureEntry{"setup.exe", contents}.WithStream(cutStream)}},
          {},
          {"entry 1 'setup.exe': its stream is cut short"}},
         {"names Setup.exe refuses",
          FixturePackage{{{"setup.exe", contents},
                          {"../evil", contents},
                          {"_SETUP.LIB", contents},
-                         FixtureEntry{std::string(90, 'x'), contents}.withNameLength(90)}},
+                         FixtureEntry{std::string(90, 'x'), contents}.WithNameLength(90)}},
          {},
          {"entry 2 '../evil': Setup.exe refuses this name: the name holds a path separator",
           "entry 3 '_SETUP.LIB': Setup.exe /S refuses this name",
@@ -353,14 +353,14 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
     for (const auto& c : cases) {
         Medium medium(c.package);
         if (c.damage) c.damage(medium);
-        const Outcome tested = Vxpack({"test", medium.dir.path().string()});
-        EXPECT_EQ(tested.code, 2) << c.name << ": " << tested.err;
+        const Outcome tested = Vxpack({"test", medium.Dir.Path().string()});
+        EXPECT_EQ(tested.Code, 2) << c.name << ": " << tested.Err;
         for (const std::string& message : c.messages)
-            EXPECT_TRUE(Has(tested.err, message)) << c.name << ": " << message << "\n" << tested.err;
-        const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
-        EXPECT_EQ(listed.code, 2) << c.name;
-        EXPECT_TRUE(Has(listed.out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: "))
-            << c.name << ": " << listed.out;
+            EXPECT_TRUE(Has(tested.Err, message)) << c.name << ": " << message << "\n" << tested.Err;
+        const Outcome listed = Vxpack({"list", medium.Dir.Path().string(), "--test", "--json"});
+        EXPECT_EQ(listed.Code, 2) << c.name;
+        EXPECT_TRUE(Has(listed.Out, "\"exit\": 2,\n \"error\": {\"message\": \"damaged package: "))
+            << c.name << ": " << listed.Out;
     }
 }
 
@@ -369,28 +369,28 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
 TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
     const Bytes contents = testing::Text(40000);
     Medium medium(FixturePackage{{{"setup.exe", contents},
-                                  FixtureEntry{"b", contents}.withChecksum(7),
+                                  FixtureEntry{"b", contents}.WithChecksum(7),
                                   {"B", contents},
-                                  FixtureEntry{"c", contents}.withStream({0x78, 0x9c, 0x07, 0x00}),
+                                  FixtureEntry{"c", contents}.WithStream({0x78, 0x9c, 0x07, 0x00}),
                                   {"d", contents}},
                                  {},
                                  Bytes{9, 9}});
     fs::remove(medium / "_SETUP.LIB");
-    const Outcome tested = Vxpack({"test", medium.dir.path().string(), "-q"});
-    EXPECT_EQ(tested.code, 2);
+    const Outcome tested = Vxpack({"test", medium.Dir.Path().string(), "-q"});
+    EXPECT_EQ(tested.Code, 2);
     for (const char* message :
          {"_SETUP.LIB is missing", "entry 2 'b': the checksum does not match",
           "entry 3 'B': its name equals that of entry 2 'b'", "entry 4 'c': the compressed stream is damaged",
           "_SETUP.z: 2 bytes after the last entry's stream", "5 problems found"})
-        EXPECT_TRUE(Has(tested.err, message)) << message << "\n" << tested.err;
+        EXPECT_TRUE(Has(tested.Err, message)) << message << "\n" << tested.Err;
 
-    const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
-    EXPECT_EQ(listed.code, 2);
-    EXPECT_TRUE(Has(listed.out, "\"title\": null")) << listed.out;
-    EXPECT_TRUE(Has(listed.out, "{\"name\": \"d\", \"compressed\": ")) << listed.out;  // the entries after the damage
-    EXPECT_TRUE(Has(listed.out, "\"status\": \"damaged\", \"problems\": [\"the compressed stream is damaged"))
-        << listed.out;
-    EXPECT_TRUE(Has(listed.out, "\"expanded\": 40000, \"adler32\"")) << listed.out;
+    const Outcome listed = Vxpack({"list", medium.Dir.Path().string(), "--test", "--json"});
+    EXPECT_EQ(listed.Code, 2);
+    EXPECT_TRUE(Has(listed.Out, "\"title\": null")) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, "{\"name\": \"d\", \"compressed\": ")) << listed.Out;  // the entries after the damage
+    EXPECT_TRUE(Has(listed.Out, "\"status\": \"damaged\", \"problems\": [\"the compressed stream is damaged"))
+        << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, "\"expanded\": 40000, \"adler32\"")) << listed.Out;
 }
 
 // Beside the package: warnings, exit 0, unless --strict makes them damage.
@@ -417,12 +417,12 @@ TEST(VxpackCli, TestWarnsAboutTheMediumAndStrictMakesItDamage) {
     for (const auto& c : cases) {
         Medium medium(package);
         c.change(medium);
-        const Outcome tested = Vxpack({"test", medium.dir.path().string()});
-        EXPECT_EQ(tested.code, 0) << c.name << ": " << tested.err;
-        EXPECT_TRUE(Has(tested.err, std::string("warning: ") + c.message)) << c.name << ": " << tested.err;
-        const Outcome strict = Vxpack({"test", medium.dir.path().string(), "--strict"});
-        EXPECT_EQ(strict.code, 2) << c.name << ": " << strict.err;
-        EXPECT_TRUE(Has(strict.err, std::string("damaged (--strict): ") + c.message)) << c.name << ": " << strict.err;
+        const Outcome tested = Vxpack({"test", medium.Dir.Path().string()});
+        EXPECT_EQ(tested.Code, 0) << c.name << ": " << tested.Err;
+        EXPECT_TRUE(Has(tested.Err, std::string("warning: ") + c.message)) << c.name << ": " << tested.Err;
+        const Outcome strict = Vxpack({"test", medium.Dir.Path().string(), "--strict"});
+        EXPECT_EQ(strict.Code, 2) << c.name << ": " << strict.Err;
+        EXPECT_TRUE(Has(strict.Err, std::string("damaged (--strict): ") + c.message)) << c.name << ": " << strict.Err;
     }
 }
 
@@ -434,13 +434,13 @@ std::vector<std::string> FileNamesIn(const fs::path& folder) {
 }
 
 struct DamagedExtractCase {
-    const char* name;
-    FixturePackage package;
-    std::string message;
-    std::vector<std::string> stays;  // the files verified before the damage
+    const char* Name;
+    FixturePackage Package;
+    std::string Message;
+    std::vector<std::string> Stays;  // the files verified before the damage
 };
 
-void PrintTo(const DamagedExtractCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DamagedExtractCase& c, std::ostream* out) { *out << c.Name; }
 
 class ExtractOfDamagedPackage : public ::testing::TestWithParam<DamagedExtractCase> {};
 
@@ -449,16 +449,16 @@ class ExtractOfDamagedPackage : public ::testing::TestWithParam<DamagedExtractCa
 TEST_P(ExtractOfDamagedPackage, ExitsWithTwoKeepingOnlyVerifiedFiles) {
     const DamagedExtractCase& c = GetParam();
     TempDir pkg;
-    testing::WritePackage(pkg.path(), c.package);
+    testing::WritePackage(pkg.Path(), c.Package);
     TempDir out;
-    const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
-    EXPECT_EQ(extracted.code, 2);
-    EXPECT_TRUE(Has(extracted.err, c.message)) << extracted.err;
-    EXPECT_EQ(FileNamesIn(out.path()), c.stays);
-    if (!c.stays.empty()) {
-        EXPECT_EQ(ReadBytes(out.path() / c.stays.front()), c.package.entries.front().contents);
+    const Outcome extracted = Vxpack({"extract", pkg.Path().string(), "-d", out.Path().string()});
+    EXPECT_EQ(extracted.Code, 2);
+    EXPECT_TRUE(Has(extracted.Err, c.Message)) << extracted.Err;
+    EXPECT_EQ(FileNamesIn(out.Path()), c.Stays);
+    if (!c.Stays.empty()) {
+        EXPECT_EQ(ReadBytes(out.Path() / c.Stays.front()), c.Package.Entries.front().Contents);
     }
-    EXPECT_FALSE(fs::exists(out.path().parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(out.Path().parent_path() / "evil"));
 }
 
 const Bytes kDamagedContents = testing::Text(40000);
@@ -468,15 +468,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedExtractCase{"checksum",
                            FixturePackage{{FixtureEntry{"ok.txt", kDamagedContents},
-                                           FixtureEntry{"bad.txt", kDamagedContents}.withChecksum(1)}},
+                                           FixtureEntry{"bad.txt", kDamagedContents}.WithChecksum(1)}},
                            "entry 2 'bad.txt': the checksum does not match",
                            {"ok.txt"}},
         DamagedExtractCase{"stream",
-                           FixturePackage{{FixtureEntry{"bad.bin", kDamagedContents}.withStream({0x78, 0x9c, 0x07, 0x00})}},
+                           FixturePackage{{FixtureEntry{"bad.bin", kDamagedContents}.WithStream({0x78, 0x9c, 0x07, 0x00})}},
                            "entry 1 'bad.bin': the compressed stream is damaged",
                            {}},
         DamagedExtractCase{"short_data",
-                           FixturePackage{{FixtureEntry{"cut.txt", kDamagedContents}.withCompressedSize(1 << 20)}},
+                           FixturePackage{{FixtureEntry{"cut.txt", kDamagedContents}.WithCompressedSize(1 << 20)}},
                            "entry 1 'cut.txt': the data file ends inside",
                            {}},
         DamagedExtractCase{"unsafe_name",
@@ -487,33 +487,33 @@ INSTANTIATE_TEST_SUITE_P(
                            FixturePackage{{FixtureEntry{"a", kDamagedContents}}, 3u},
                            "entry 2: the list file ends",
                            {}}),
-    [](const ::testing::TestParamInfo<DamagedExtractCase>& tested) { return std::string(tested.param.name); });
+    [](const ::testing::TestParamInfo<DamagedExtractCase>& tested) { return std::string(tested.param.Name); });
 
 TEST(VxpackCli, ExtractWithoutTheLibraryFileExitsWithTwo) {
     const Bytes contents = testing::Text(40000);
     // Without its title the medium does not start, whatever the files.
     TempDir pkg;
-    testing::WritePackage(pkg.path(), FixturePackage{{{"a", contents}}});
-    fs::remove(pkg.path() / "_SETUP.LIB");
+    testing::WritePackage(pkg.Path(), FixturePackage{{{"a", contents}}});
+    fs::remove(pkg.Path() / "_SETUP.LIB");
     TempDir out;
-    const Outcome extracted = Vxpack({"extract", pkg.path().string(), "-d", out.path().string()});
-    EXPECT_EQ(extracted.code, 2);
-    EXPECT_TRUE(Has(extracted.err, "_SETUP.LIB is missing")) << extracted.err;
+    const Outcome extracted = Vxpack({"extract", pkg.Path().string(), "-d", out.Path().string()});
+    EXPECT_EQ(extracted.Code, 2);
+    EXPECT_TRUE(Has(extracted.Err, "_SETUP.LIB is missing")) << extracted.Err;
 }
 
 // Input that cannot be used is refused input (exit 1) whichever command
 // meets it, with what to do about it; nothing is written.
 TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
     TempDir work;
-    const fs::path empty = work.path() / "empty";
+    const fs::path empty = work.Path() / "empty";
     fs::create_directory(empty);
-    const fs::path missing = work.path() / "missing";
-    const fs::path file = work.path() / "file";
+    const fs::path missing = work.Path() / "missing";
+    const fs::path file = work.Path() / "file";
     WriteBytes(file, {1});
-    const fs::path pkg = work.path() / "pkg";
+    const fs::path pkg = work.Path() / "pkg";
     fs::create_directory(pkg);
     testing::WritePackage(pkg, FixturePackage{{{"a.txt", testing::Text(10)}}});
-    const fs::path out = work.path() / "out";
+    const fs::path out = work.Path() / "out";
     fs::create_directory(out);
     WriteBytes(out / "a.txt", {7});
     Inputs inputs;
@@ -524,33 +524,33 @@ TEST(VxpackCli, RefusedInputExitsWithOneForEveryCommand) {
     } cases[] = {
         {{"list", empty.string()}, notAPackage},
         {{"test", empty.string()}, notAPackage},
-        {{"extract", empty.string(), "-d", (work.path() / "x").string()}, notAPackage},
+        {{"extract", empty.string(), "-d", (work.Path() / "x").string()}, notAPackage},
         {{"list", missing.string()}, "'" + missing.string() + "' is not a folder: it does not exist"},
         {{"test", file.string()}, "'" + file.string() + "' is not a folder"},
-        {{"extract", missing.string(), "-d", (work.path() / "x").string()},
+        {{"extract", missing.string(), "-d", (work.Path() / "x").string()},
          "'" + missing.string() + "' is not a folder: it does not exist"},
-        {{"create", missing.string(), (work.path() / "x").string(), "--title", "T"},
+        {{"create", missing.string(), (work.Path() / "x").string(), "--title", "T"},
          "'" + missing.string() + "' is not a folder: it does not exist"},
         {{"extract", pkg.string(), "-d", out.string()},
          "'" + (out / "a.txt").string() + "' already exists (use --overwrite to replace it)"},
         {{"extract", pkg.string(), "-d", file.string()},
          "'" + file.string() + "' already exists and is not a folder: choose another -d DIR"},
-        {{"create", inputs.dir.path().string(), file.string(), "--title", "T"},
+        {{"create", inputs.Dir.Path().string(), file.string(), "--title", "T"},
          "'" + file.string() + "' already exists and is not a folder: OUT is the folder of the medium"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = Vxpack(c.args);
-        EXPECT_EQ(outcome.code, 1) << c.message << "\n" << outcome.err;
-        EXPECT_TRUE(Has(outcome.err, "vxpack: error: " + c.message)) << c.message << "\n" << outcome.err;
+        EXPECT_EQ(outcome.Code, 1) << c.message << "\n" << outcome.Err;
+        EXPECT_TRUE(Has(outcome.Err, "vxpack: error: " + c.message)) << c.message << "\n" << outcome.Err;
     }
     EXPECT_EQ(ReadBytes(out / "a.txt"), Bytes{7});
     EXPECT_EQ(ReadBytes(file), Bytes{1});
-    EXPECT_FALSE(fs::exists(work.path() / "x"));
+    EXPECT_FALSE(fs::exists(work.Path() / "x"));
     // Scripts read the same code in the object.
     const Outcome listed = Vxpack({"list", missing.string(), "--json"});
-    EXPECT_EQ(listed.code, 1);
-    EXPECT_TRUE(Has(listed.out, "{\"error\": {\"message\": \"'")) << listed.out;
-    EXPECT_TRUE(Has(listed.out, "\"exit\": 1}}")) << listed.out;
+    EXPECT_EQ(listed.Code, 1);
+    EXPECT_TRUE(Has(listed.Out, "{\"error\": {\"message\": \"'")) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, "\"exit\": 1}}")) << listed.Out;
 }
 
 bool HasNoByte(const std::string& text, const std::string& bytes) {
@@ -563,14 +563,14 @@ bool HasNoByte(const std::string& text, const std::string& bytes) {
 TEST(VxpackCli, NamesArePrintedSafely) {
     const std::string hostile = "\x1b\x07\x9b\xff\xe2\x80\xae";  // the raw bytes that must not get out
     TempDir inputs;
-    WriteBytes(inputs.path() / "setup.exe", testing::Text(10));
-    WriteBytes(inputs.path() / "clear\x1b[2J.txt", {});
-    WriteBytes(inputs.path() / "\xff.txt", {});
-    WriteBytes(inputs.path() / "evil\xe2\x80\xaetxt.exe", {});
+    WriteBytes(inputs.Path() / "setup.exe", testing::Text(10));
+    WriteBytes(inputs.Path() / "clear\x1b[2J.txt", {});
+    WriteBytes(inputs.Path() / "\xff.txt", {});
+    WriteBytes(inputs.Path() / "evil\xe2\x80\xaetxt.exe", {});
     TempDir work;
     const Outcome created = Vxpack(
-        {"create", inputs.path().string(), (work.path() / "out").string(), "--title", "\xffT\x07"});
-    EXPECT_EQ(created.code, 1);
+        {"create", inputs.Path().string(), (work.Path() / "out").string(), "--title", "\xffT\x07"});
+    EXPECT_EQ(created.Code, 1);
     for (const std::string message : {
              "'clear\\x1b[2J.txt': the name holds a control character",
              "'\\xff.txt': the name cannot be written in code page 936: it is not valid UTF-8 text (byte 0xff at "
@@ -578,38 +578,38 @@ TEST(VxpackCli, NamesArePrintedSafely) {
              "'evil\\u202etxt.exe': the name cannot be written in code page 936: it holds '\\u202e' (U+202E)",
              "the title cannot be written in code page 936: it is not valid UTF-8 text (byte 0xff at offset 0)",
          })
-        EXPECT_TRUE(Has(created.err, message)) << message << "\n" << created.err;
-    EXPECT_TRUE(HasNoByte(created.err, hostile)) << created.err;
+        EXPECT_TRUE(Has(created.Err, message)) << message << "\n" << created.Err;
+    EXPECT_TRUE(HasNoByte(created.Err, hostile)) << created.Err;
 
     // A package whose names were made by another tool.
     TempDir pkg;
-    testing::WritePackage(pkg.path(), FixturePackage{{{"setup.exe", testing::Text(10)},
+    testing::WritePackage(pkg.Path(), FixturePackage{{{"setup.exe", testing::Text(10)},
                                                       {"title\x1b]0;owned\x07", testing::Text(10)},
                                                       {"\xd6\xd0\x1b[31m", testing::Text(10)}}});
-    const Outcome listed = Vxpack({"list", pkg.path().string()});
-    EXPECT_TRUE(Has(listed.out, "title\\x1b]0;owned\\x07\n")) << listed.out;
-    EXPECT_TRUE(Has(listed.out, Utf8(u8"中") + "\\x1b[31m\n")) << listed.out;
-    EXPECT_TRUE(HasNoByte(listed.out + listed.err, hostile)) << listed.out << listed.err;
-    const Outcome tested = Vxpack({"test", pkg.path().string(), "-v"});
-    EXPECT_EQ(tested.code, 2);
-    EXPECT_TRUE(Has(tested.err, "entry 2 'title\\x1b]0;owned\\x07': Setup.exe refuses this name")) << tested.err;
-    EXPECT_TRUE(HasNoByte(tested.out + tested.err, hostile)) << tested.out << tested.err;
+    const Outcome listed = Vxpack({"list", pkg.Path().string()});
+    EXPECT_TRUE(Has(listed.Out, "title\\x1b]0;owned\\x07\n")) << listed.Out;
+    EXPECT_TRUE(Has(listed.Out, Utf8(u8"中") + "\\x1b[31m\n")) << listed.Out;
+    EXPECT_TRUE(HasNoByte(listed.Out + listed.Err, hostile)) << listed.Out << listed.Err;
+    const Outcome tested = Vxpack({"test", pkg.Path().string(), "-v"});
+    EXPECT_EQ(tested.Code, 2);
+    EXPECT_TRUE(Has(tested.Err, "entry 2 'title\\x1b]0;owned\\x07': Setup.exe refuses this name")) << tested.Err;
+    EXPECT_TRUE(HasNoByte(tested.Out + tested.Err, hostile)) << tested.Out << tested.Err;
     // JSON has escapes of its own: the name itself reaches the script.
-    const Outcome json = Vxpack({"list", pkg.path().string(), "--json"});
-    EXPECT_TRUE(Has(json.out, "\"name\": \"title\\u001b]0;owned\\u0007\"")) << json.out;
-    EXPECT_TRUE(HasNoByte(json.out, hostile)) << json.out;
+    const Outcome json = Vxpack({"list", pkg.Path().string(), "--json"});
+    EXPECT_TRUE(Has(json.Out, "\"name\": \"title\\u001b]0;owned\\u0007\"")) << json.Out;
+    EXPECT_TRUE(HasNoByte(json.Out, hostile)) << json.Out;
 }
 
 // The system's refusals in words, with the path, never a bare number.
 TEST(VxpackCli, SystemErrorsAreWordsWithThePath) {
     Inputs inputs;
     TempDir work;
-    WriteBytes(work.path() / "file", {1});
-    const fs::path out = work.path() / "file" / "out";
-    const Outcome outcome = Vxpack({"create", inputs.dir.path().string(), out.string(), "--title", "T"});
-    EXPECT_EQ(outcome.code, 3);
-    EXPECT_TRUE(Has(outcome.err, "'" + out.string() + "': not a directory")) << outcome.err;
-    EXPECT_FALSE(Has(outcome.err, "system error")) << outcome.err;
+    WriteBytes(work.Path() / "file", {1});
+    const fs::path out = work.Path() / "file" / "out";
+    const Outcome outcome = Vxpack({"create", inputs.Dir.Path().string(), out.string(), "--title", "T"});
+    EXPECT_EQ(outcome.Code, 3);
+    EXPECT_TRUE(Has(outcome.Err, "'" + out.string() + "': not a directory")) << outcome.Err;
+    EXPECT_FALSE(Has(outcome.Err, "system error")) << outcome.Err;
 }
 
 // What the bash completion offers for the words typed so far (the last
@@ -620,11 +620,11 @@ std::vector<std::string> Completions(const std::vector<std::string>& words, cons
                                      "COMP_CWORD=$(($# - 1)) && _vxpack && printf '%s\\n' \"${COMPREPLY[@]}\"",
                                      VXPACK_SOURCE_DIR "/vxpack.bash-completion", cwd.string()};
     args.insert(args.end(), words.begin(), words.end());
-    const Outcome outcome = Running(args, "bash").finish();
-    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    const Outcome outcome = Running(args, "bash").Finish();
+    EXPECT_EQ(outcome.Code, 0) << outcome.Err;
     std::vector<std::string> offered;
-    for (std::size_t start = 0, end; (end = outcome.out.find('\n', start)) != std::string::npos; start = end + 1)
-        if (end > start) offered.push_back(outcome.out.substr(start, end - start));
+    for (std::size_t start = 0, end; (end = outcome.Out.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start) offered.push_back(outcome.Out.substr(start, end - start));
     return offered;
 }
 
@@ -670,7 +670,7 @@ namespace {
 TEST_P(DocumentedOptions, InTheHelpTheManualAndTheCompletion) {
     const tool::KnownCommand& command = GetParam();
     ASSERT_FALSE(command.Options.empty());
-    const std::string help = Vxpack({"help", command.Name}).out;
+    const std::string help = Vxpack({"help", command.Name}).Out;
     const std::string manual = ManualSection("Every command") + ManualSection(command.Name);
     EXPECT_FALSE(ManualSection(command.Name).empty()) << command.Name;
     const std::vector<std::string> offered = Completions({"vxpack", command.Name, "-"});
@@ -693,48 +693,48 @@ INSTANTIATE_TEST_SUITE_P(Commands, DocumentedOptions, ::testing::ValuesIn(Comman
 // What the completion offers where no option is meant.
 TEST(VxpackCompletion, OffersCommandsFoldersAndNothingForFreeText) {
     TempDir dir;
-    fs::create_directory(dir.path() / "sub");
-    WriteBytes(dir.path() / "setup.bmp", {});
+    fs::create_directory(dir.Path() / "sub");
+    WriteBytes(dir.Path() / "setup.bmp", {});
     const std::vector<std::string> commands = Completions({"vxpack", ""});
     for (const tool::KnownCommand& command : tool::KnownCommands())
         EXPECT_TRUE(Offers(commands, command.Name)) << command.Name;
     EXPECT_EQ(Completions({"vxpack", "ex"}), std::vector<std::string>{"extract"});
     EXPECT_EQ(Completions({"vxpack", "help", "cr"}), std::vector<std::string>{"create"});
     // Folders where a folder goes; files where a file does.
-    EXPECT_EQ(Completions({"vxpack", "extract", "p", "-d", ""}, dir.path()), std::vector<std::string>{"sub"});
-    EXPECT_EQ(Completions({"vxpack", "list", "s"}, dir.path()), std::vector<std::string>{"sub"});
-    std::vector<std::string> files = Completions({"vxpack", "create", "a", "b", "--splash", "s"}, dir.path());
+    EXPECT_EQ(Completions({"vxpack", "extract", "p", "-d", ""}, dir.Path()), std::vector<std::string>{"sub"});
+    EXPECT_EQ(Completions({"vxpack", "list", "s"}, dir.Path()), std::vector<std::string>{"sub"});
+    std::vector<std::string> files = Completions({"vxpack", "create", "a", "b", "--splash", "s"}, dir.Path());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"setup.bmp", "sub"}));
     // A title or a number of jobs is the user's to type.
-    EXPECT_TRUE(Completions({"vxpack", "create", "--title", ""}, dir.path()).empty());
-    EXPECT_TRUE(Completions({"vxpack", "create", "-j", ""}, dir.path()).empty());
+    EXPECT_TRUE(Completions({"vxpack", "create", "--title", ""}, dir.Path()).empty());
+    EXPECT_TRUE(Completions({"vxpack", "create", "-j", ""}, dir.Path()).empty());
     // After "--" a dash begins a name, not an option.
-    EXPECT_TRUE(Completions({"vxpack", "list", "--", "--"}, dir.path()).empty());
+    EXPECT_TRUE(Completions({"vxpack", "list", "--", "--"}, dir.Path()).empty());
 }
 
 // The manual page is valid roff: groff reports no warning.
 TEST(VxpackManual, FormatsWithoutWarnings) {
     if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed (groff-base)";
     const Outcome formatted =
-        Running({"-man", "-ww", "-z", "-Tutf8", VXPACK_SOURCE_DIR "/vxpack.1"}, "groff").finish();
-    EXPECT_EQ(formatted.code, 0);
-    EXPECT_EQ(formatted.err, "");
+        Running({"-man", "-ww", "-z", "-Tutf8", VXPACK_SOURCE_DIR "/vxpack.1"}, "groff").Finish();
+    EXPECT_EQ(formatted.Code, 0);
+    EXPECT_EQ(formatted.Err, "");
 }
 
 // The install places the program, the manual page and the completion
 // where man and bash look for them.
 TEST(VxpackInstall, InstallsTheManualAndTheCompletionWithTheProgram) {
     TempDir prefix;
-    const Outcome installed = Running({"--install", VX_BINARY_DIR, "--prefix", prefix.path().string(),
+    const Outcome installed = Running({"--install", VX_BINARY_DIR, "--prefix", prefix.Path().string(),
                                        "--component", "vxpack"},
                                       VX_CMAKE_COMMAND)
-                                  .finish();
-    ASSERT_EQ(installed.code, 0) << installed.err;
-    EXPECT_EQ(ReadBytes(prefix.path() / "bin" / "vxpack"), ReadBytes(VXPACK_PROGRAM));
-    EXPECT_EQ(ReadBytes(prefix.path() / "share" / "man" / "man1" / "vxpack.1"),
+                                  .Finish();
+    ASSERT_EQ(installed.Code, 0) << installed.Err;
+    EXPECT_EQ(ReadBytes(prefix.Path() / "bin" / "vxpack"), ReadBytes(VXPACK_PROGRAM));
+    EXPECT_EQ(ReadBytes(prefix.Path() / "share" / "man" / "man1" / "vxpack.1"),
               ReadBytes(VXPACK_SOURCE_DIR "/vxpack.1"));
-    EXPECT_EQ(ReadBytes(prefix.path() / "share" / "bash-completion" / "completions" / "vxpack"),
+    EXPECT_EQ(ReadBytes(prefix.Path() / "share" / "bash-completion" / "completions" / "vxpack"),
               ReadBytes(VXPACK_SOURCE_DIR "/vxpack.bash-completion"));
 }
 
@@ -752,48 +752,48 @@ TEST(VxpackCli, InterruptionLeavesNoPartialFile) {
     TempDir in;
     // Letters compress slowly at the best level; zeros expand quickly into
     // a large file.
-    WriteBytes(in.path() / "setup.exe", testing::Text(24 << 20));
+    WriteBytes(in.Path() / "setup.exe", testing::Text(24 << 20));
     TempDir pkgDir;
-    testing::WritePackage(pkgDir.path(),
+    testing::WritePackage(pkgDir.Path(),
                           FixturePackage{{{"small", testing::Text(100)}, {"zeros", Bytes(256 << 20, 0)}}});
     // SIGINT into a new folder, SIGTERM over an earlier package.
     for (const int signal : {SIGINT, SIGTERM}) {
         TempDir work;
-        const fs::path dist = work.path() / "dist";
+        const fs::path dist = work.Path() / "dist";
         if (signal == SIGTERM) {
             fs::create_directory(dist);
             testing::WritePackage(dist, FixturePackage{{{"old.txt", testing::Text(10)}}});
         }
         const auto before = Snapshot(dist);
-        Running create({"create", in.path().string(), dist.string(), "--title", "T", "-q"});
+        Running create({"create", in.Path().string(), dist.string(), "--title", "T", "-q"});
         const auto temporary = [&] { return Snapshot(dist).size() > before.size(); };
         WaitForFile(temporary);
-        kill(create.pid(), SIGSTOP);
+        kill(create.Pid(), SIGSTOP);
         EXPECT_TRUE(temporary()) << signal;  // its temporary data file
-        kill(create.pid(), signal);
-        kill(create.pid(), SIGCONT);
-        const Outcome created = create.finish();
-        EXPECT_EQ(created.code, 130) << signal << ": " << created.err;
-        EXPECT_TRUE(Has(created.err, "interrupted")) << created.err;
+        kill(create.Pid(), signal);
+        kill(create.Pid(), SIGCONT);
+        const Outcome created = create.Finish();
+        EXPECT_EQ(created.Code, 130) << signal << ": " << created.Err;
+        EXPECT_TRUE(Has(created.Err, "interrupted")) << created.Err;
         EXPECT_EQ(Snapshot(dist), before) << signal;
         EXPECT_EQ(fs::exists(dist), signal == SIGTERM);  // a folder it made is gone too
 
         // The file being expanded is written under a hidden temporary name.
-        const fs::path out = work.path() / "out";
+        const fs::path out = work.Path() / "out";
         const auto writing = [&] {
             std::error_code none;
             for (const auto& item : fs::directory_iterator(out, none))
                 if (item.path().filename().string().rfind(".zeros.vxpack-", 0) == 0) return true;
             return false;
         };
-        Running extract({"extract", pkgDir.path().string(), "-d", out.string()});
+        Running extract({"extract", pkgDir.Path().string(), "-d", out.string()});
         WaitForFile(writing);
-        kill(extract.pid(), SIGSTOP);
+        kill(extract.Pid(), SIGSTOP);
         EXPECT_TRUE(writing());
-        kill(extract.pid(), signal);
-        kill(extract.pid(), SIGCONT);
-        const Outcome extracted = extract.finish();
-        EXPECT_EQ(extracted.code, 130) << signal << ": " << extracted.err;
+        kill(extract.Pid(), signal);
+        kill(extract.Pid(), SIGCONT);
+        const Outcome extracted = extract.Finish();
+        EXPECT_EQ(extracted.Code, 130) << signal << ": " << extracted.Err;
         // Only the file complete and verified before the signal is left.
         EXPECT_EQ(Snapshot(out), (std::map<std::string, Bytes>{{"small", testing::Text(100)}})) << signal;
     }

@@ -77,21 +77,21 @@ std::string Described(const CommandLine& line) {
 // A row's own name as the test's.
 template <typename Row>
 std::string CaseName(const ::testing::TestParamInfo<Row>& row) {
-    return row.param.name;
+    return row.param.Name;
 }
 
 struct Accepted {
-    const char* name;
-    std::vector<std::string> args;
-    const char* read;
+    const char* Name;
+    std::vector<std::string> Args;
+    const char* Read;
 };
 
-void PrintTo(const Accepted& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Accepted& c, std::ostream* out) { *out << c.Name; }
 
 class CommandLineAccepted : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(CommandLineAccepted, IsReadAsMeant) {
-    EXPECT_EQ(Described(ParseCommandLine(GetParam().args)), GetParam().read);
+    EXPECT_EQ(Described(ParseCommandLine(GetParam().Args)), GetParam().Read);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<Accepted>);
 
 struct Refused {
-    const char* name;
-    std::vector<std::string> args;
-    const char* message;
+    const char* Name;
+    std::vector<std::string> Args;
+    const char* Message;
 };
 
-void PrintTo(const Refused& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Refused& c, std::ostream* out) { *out << c.Name; }
 
 class CommandLineRefused : public ::testing::TestWithParam<Refused> {};
 
@@ -150,10 +150,10 @@ class CommandLineRefused : public ::testing::TestWithParam<Refused> {};
 // one was misspelt, never a guess where none is close.
 TEST_P(CommandLineRefused, SaysWhatIsWrong) {
     try {
-        const CommandLine line = ParseCommandLine(GetParam().args);
+        const CommandLine line = ParseCommandLine(GetParam().Args);
         FAIL() << "accepted as " << Described(line);
     } catch (const UsageError& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().message);
+        EXPECT_EQ(std::string(error.what()), GetParam().Message);
     }
 }
 
@@ -218,16 +218,16 @@ TEST(CommandLine, CommandNamedForTheHint) {
 }
 
 struct Shown {
-    const char* name;
-    std::string text;
-    std::string printed;
+    const char* Name;
+    std::string Text;
+    std::string Printed;
 };
 
-void PrintTo(const Shown& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Shown& c, std::ostream* out) { *out << c.Name; }
 
 class PrintableText : public ::testing::TestWithParam<Shown> {};
 
-TEST_P(PrintableText, EscapesWhatATerminalWouldObey) { EXPECT_EQ(Printable(GetParam().text), GetParam().printed); }
+TEST_P(PrintableText, EscapesWhatATerminalWouldObey) { EXPECT_EQ(Printable(GetParam().Text), GetParam().Printed); }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PrintableText,

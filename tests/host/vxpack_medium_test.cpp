@@ -14,23 +14,23 @@ using testing::MediumBytes;
 using testing::PeProgram;
 
 struct Case {
-    const char* what;
-    MediumBytes bytes;
-    const char* problem;  // "" when accepted
-    const char* warning;  // "" when none
+    const char* What;
+    MediumBytes Bytes;
+    const char* Problem;  // "" when accepted
+    const char* Warning;  // "" when none
 };
 
 void Expect(const Case& c, const Findings& found) {
-    if (*c.problem == '\0')
-        EXPECT_EQ(found.Problem, "") << c.what;
+    if (*c.Problem == '\0')
+        EXPECT_EQ(found.Problem, "") << c.What;
     else
-        EXPECT_NE(found.Problem.find(c.problem), std::string::npos) << c.what << ": " << found.Problem;
+        EXPECT_NE(found.Problem.find(c.Problem), std::string::npos) << c.What << ": " << found.Problem;
     std::string warnings;
     for (const std::string& warning : found.Warnings) warnings += warning + "\n";
-    if (*c.warning == '\0')
-        EXPECT_EQ(warnings, "") << c.what;
+    if (*c.Warning == '\0')
+        EXPECT_EQ(warnings, "") << c.What;
     else
-        EXPECT_NE(warnings.find(c.warning), std::string::npos) << c.what << ": " << warnings;
+        EXPECT_NE(warnings.find(c.Warning), std::string::npos) << c.What << ": " << warnings;
 }
 
 TEST(MediumCheck, Bootstrapper) {
@@ -48,7 +48,7 @@ TEST(MediumCheck, Bootstrapper) {
         {"header cut off", cut, "without a PE header", ""},
         {"empty", {}, "does not start with 'MZ'", ""},
     };
-    for (const Case& c : cases) Expect(c, CheckBootstrapper(c.bytes));
+    for (const Case& c : cases) Expect(c, CheckBootstrapper(c.Bytes));
 }
 
 TEST(MediumCheck, SplashBitmap) {
@@ -76,7 +76,7 @@ TEST(MediumCheck, SplashBitmap) {
         {"7 bits per pixel", Bitmap(10, 10, 7), "7 bits per pixel", ""},
         {"not a bitmap", MediumBytes(100, 'x'), "does not start with 'BM'", ""},
     };
-    for (const Case& c : cases) Expect(c, CheckSplashBitmap(c.bytes, false));
+    for (const Case& c : cases) Expect(c, CheckSplashBitmap(c.Bytes, false));
     // The low-colour picture is shown on 8-bit displays.
     Expect({"deep low-colour picture", Bitmap(10, 10, 24), "", "fewer than 16 bits per pixel"},
            CheckSplashBitmap(Bitmap(10, 10, 24), true));

@@ -55,9 +55,9 @@ std::vector<std::string> Tree(const fs::path& dir) {
 // --- extract writes through no link ------------------------------------
 
 struct PlantedLink {
-    const char* name;
-    bool dangling;   // the link points at a name outside -d that does not exist
-    bool overwrite;  // extract --overwrite
+    const char* Name;
+    bool Dangling;   // the link points at a name outside -d that does not exist
+    bool Overwrite;  // extract --overwrite
 };
 
 class ExtractBesideALink : public ::testing::TestWithParam<PlantedLink> {};
@@ -69,31 +69,31 @@ TEST_P(ExtractBesideALink, NeverWritesOutsideTheFolder) {
     const PlantedLink& c = GetParam();
     const Bytes contents = testing::Text(30000);
     TempDir work;
-    const fs::path pkg = work.path() / "pkg";
-    const fs::path out = work.path() / "out";
-    const fs::path outside = work.path() / "outside";
+    const fs::path pkg = work.Path() / "pkg";
+    const fs::path out = work.Path() / "out";
+    const fs::path outside = work.Path() / "outside";
     fs::create_directories(pkg);
     fs::create_directories(out);
     fs::create_directories(outside);
     testing::WritePackage(pkg, FixturePackage{{{"a.txt", testing::Text(100)}, {"readme.txt", contents}}});
     const Bytes victim = testing::Text(50, 9);
-    if (!c.dangling) WriteBytes(outside / "victim.txt", victim);
+    if (!c.Dangling) WriteBytes(outside / "victim.txt", victim);
     fs::create_symlink("../outside/victim.txt", out / "readme.txt");
 
     std::vector<std::string> args = {"extract", pkg.string(), "-d", out.string()};
-    if (c.overwrite) args.push_back("--overwrite");
+    if (c.Overwrite) args.push_back("--overwrite");
     const Outcome extracted = Vxpack(args);
 
     // Outside -d everything is as it was.
-    EXPECT_EQ(Snapshot(outside), c.dangling ? (std::map<std::string, Bytes>{})
+    EXPECT_EQ(Snapshot(outside), c.Dangling ? (std::map<std::string, Bytes>{})
                                             : (std::map<std::string, Bytes>{{"victim.txt", victim}}));
-    if (c.overwrite) {
-        ASSERT_EQ(extracted.code, 0) << extracted.err;
+    if (c.Overwrite) {
+        ASSERT_EQ(extracted.Code, 0) << extracted.Err;
         EXPECT_FALSE(fs::is_symlink(out / "readme.txt"));
         EXPECT_EQ(ReadBytes(out / "readme.txt"), contents);
     } else {
-        EXPECT_EQ(extracted.code, 1) << extracted.err;
-        EXPECT_TRUE(Has(extracted.err, "readme.txt' already exists (use --overwrite to replace it)")) << extracted.err;
+        EXPECT_EQ(extracted.Code, 1) << extracted.Err;
+        EXPECT_TRUE(Has(extracted.Err, "readme.txt' already exists (use --overwrite to replace it)")) << extracted.Err;
         EXPECT_TRUE(fs::is_symlink(out / "readme.txt"));
     }
     // No temporary file stays behind, whatever happened.
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Links, ExtractBesideALink,
                                            PlantedLink{"ToAFileOverwrite", false, true},
                                            PlantedLink{"Dangling", true, false},
                                            PlantedLink{"DanglingOverwrite", true, true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // The list swapped back and forth while extract runs: one list names
 // victim.txt, the other ../victim.txt with the same stream. Whichever it
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Links, ExtractBesideALink,
 TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     const Bytes contents = testing::Text(2000);
     TempDir work;
-    const fs::path pkg = work.path() / "pkg";
-    const fs::path lists = work.path() / "lists";
+    const fs::path pkg = work.Path() / "pkg";
+    const fs::path lists = work.Path() / "lists";
     fs::create_directories(pkg);
     fs::create_directories(lists);
     testing::WritePackage(lists, FixturePackage{{{"../victim.txt", contents}}});
@@ -122,8 +122,8 @@ TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     testing::WritePackage(pkg, FixturePackage{{{"victim.txt", contents}}});
     fs::copy_file(pkg / "_SETUP.LST", lists / "good");
     const Bytes precious = testing::Text(77, 3);
-    WriteBytes(work.path() / "victim.txt", precious);
-    const std::vector<std::string> before = Tree(work.path());
+    WriteBytes(work.Path() / "victim.txt", precious);
+    const std::vector<std::string> before = Tree(work.Path());
 
     // Joined however the test ends.
     std::jthread swapper([&](std::stop_token stop) {
@@ -136,19 +136,19 @@ TEST(VxpackSafety, AListSwappedWhileExtractRunsCannotReachOutside) {
     int refused = 0;
     int extracted = 0;
     for (int run = 0; run < 120 && !::testing::Test::HasFailure(); ++run) {
-        const fs::path out = work.path() / "out";
+        const fs::path out = work.Path() / "out";
         const Outcome outcome = Vxpack({"extract", pkg.string(), "-d", out.string(), "-q"});
-        EXPECT_TRUE(outcome.code == 0 || outcome.code == 2) << outcome.err;
-        (outcome.code == 0 ? extracted : refused) += 1;
-        const fs::path victim = work.path() / "victim.txt";
-        EXPECT_EQ(fs::exists(victim) ? ReadBytes(victim) : Bytes{}, precious) << "run " << run << ": " << outcome.err;
+        EXPECT_TRUE(outcome.Code == 0 || outcome.Code == 2) << outcome.Err;
+        (outcome.Code == 0 ? extracted : refused) += 1;
+        const fs::path victim = work.Path() / "victim.txt";
+        EXPECT_EQ(fs::exists(victim) ? ReadBytes(victim) : Bytes{}, precious) << "run " << run << ": " << outcome.Err;
         fs::remove_all(out);
     }
     swapper.request_stop();
     swapper.join();
     std::error_code ignored;
     fs::remove(pkg / "next", ignored);
-    EXPECT_EQ(Tree(work.path()), before);
+    EXPECT_EQ(Tree(work.Path()), before);
     // Both lists were seen, so the runs did meet the swap.
     EXPECT_GT(refused, 0);
     EXPECT_GT(extracted, 0);
@@ -165,8 +165,8 @@ std::vector<std::string> MountNamespace() {
     for (const auto& ns : candidates) {
         std::vector<std::string> probe(ns.begin() + 1, ns.end());
         probe.insert(probe.end(),
-                     {"sh", "-c", "mount -t tmpfs -o size=64k vx-probe \"$0\"", mountPoint.path().string()});
-        if (testing::Running(probe, "unshare").finish().code == 0) return ns;
+                     {"sh", "-c", "mount -t tmpfs -o size=64k vx-probe \"$0\"", mountPoint.Path().string()});
+        if (testing::Running(probe, "unshare").Finish().Code == 0) return ns;
     }
     return {};
 }
@@ -180,21 +180,21 @@ TEST(VxpackSafety, DiskFullLeavesNoPartOfTheFailedEntry) {
         GTEST_SKIP() << "no tmpfs can be mounted here: neither as uid " << getuid()
                      << " in a mount namespace nor in a user and mount namespace of its own (unshare)";
     TempDir work;
-    testing::WritePackage(work.path(),
+    testing::WritePackage(work.Path(),
                           FixturePackage{{{"small.txt", testing::Text(20000)}, {"zeros.bin", Bytes(4 << 20, 0)}}});
-    const fs::path disk = work.path() / "disk";
+    const fs::path disk = work.Path() / "disk";
     fs::create_directories(disk);
     // The listing is taken inside the namespace: the tmpfs goes with it.
     std::vector<std::string> args(ns.begin() + 1, ns.end());
     args.insert(args.end(), {"sh", "-c",
                              "mount -t tmpfs -o size=1m vx-small-disk \"$1\" || exit 99; "
                              "\"$2\" extract \"$3\" -d \"$1/out\" -q; echo \"exit $?\"; ls -A \"$1/out\"",
-                             "sh", disk.string(), VXPACK_PROGRAM, work.path().string()});
-    const Outcome outcome = testing::Running(args, "unshare").finish();
-    ASSERT_NE(outcome.code, 99) << outcome.err;
-    EXPECT_EQ(outcome.out, "exit 3\nsmall.txt\n") << outcome.err;
-    EXPECT_TRUE(Has(outcome.err, "No space left on device") || Has(outcome.err, "no space left on device"))
-        << outcome.err;
+                             "sh", disk.string(), VXPACK_PROGRAM, work.Path().string()});
+    const Outcome outcome = testing::Running(args, "unshare").Finish();
+    ASSERT_NE(outcome.Code, 99) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "exit 3\nsmall.txt\n") << outcome.Err;
+    EXPECT_TRUE(Has(outcome.Err, "No space left on device") || Has(outcome.Err, "no space left on device"))
+        << outcome.Err;
 }
 
 // --- extract --keep-going and damaged media ------------------------------
@@ -202,48 +202,48 @@ TEST(VxpackSafety, DiskFullLeavesNoPartOfTheFailedEntry) {
 // A medium damaged three ways: a checksum, a stream, and the data file cut
 // inside entry 6 of 8. The cut is said once.
 struct DamagedMedium {
-    TempDir dir;
-    std::vector<Bytes> contents;
+    TempDir Dir;
+    std::vector<Bytes> Contents;
     DamagedMedium() {
-        for (unsigned i = 0; i < 8; ++i) contents.push_back(testing::Text(3000 + 500 * i, i + 1));
+        for (unsigned i = 0; i < 8; ++i) Contents.push_back(testing::Text(3000 + 500 * i, i + 1));
         std::vector<FixtureEntry> entries;
-        for (unsigned i = 0; i < 8; ++i) entries.push_back(FixtureEntry{"f" + std::to_string(i + 1), contents[i]});
-        entries[1] = entries[1].withChecksum(5);
-        entries[3] = entries[3].withStream({0x78, 0x9c, 0x07, 0x00});
-        testing::WritePackage(dir.path(), FixturePackage{entries});
-        WriteBytes(dir.path() / "Setup.exe", testing::PeProgram());
+        for (unsigned i = 0; i < 8; ++i) entries.push_back(FixtureEntry{"f" + std::to_string(i + 1), Contents[i]});
+        entries[1] = entries[1].WithChecksum(5);
+        entries[3] = entries[3].WithStream({0x78, 0x9c, 0x07, 0x00});
+        testing::WritePackage(Dir.Path(), FixturePackage{entries});
+        WriteBytes(Dir.Path() / "Setup.exe", testing::PeProgram());
         Bytes start;
         for (unsigned i = 0; i < 5; ++i) {
-            const Bytes stream = i == 3 ? Bytes{0x78, 0x9c, 0x07, 0x00} : testing::ZlibCompress(contents[i]);
+            const Bytes stream = i == 3 ? Bytes{0x78, 0x9c, 0x07, 0x00} : testing::ZlibCompress(Contents[i]);
             start.insert(start.end(), stream.begin(), stream.end());
         }
-        cutAt = start.size() + 10;  // inside entry 6's stream
-        fs::resize_file(dir.path() / "_SETUP.z", cutAt);
+        CutAt = start.size() + 10;  // inside entry 6's stream
+        fs::resize_file(Dir.Path() / "_SETUP.z", CutAt);
     }
-    std::size_t cutAt = 0;
+    std::size_t CutAt = 0;
 };
 
 TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
     DamagedMedium medium;
     TempDir out;
-    const Outcome salvaged = Vxpack({"extract", medium.dir.path().string(), "-d", out.path().string(), "--keep-going"});
-    EXPECT_EQ(salvaged.code, 2) << salvaged.err;
-    EXPECT_EQ(Snapshot(out.path()), (std::map<std::string, Bytes>{{"f1", medium.contents[0]},
-                                                                  {"f3", medium.contents[2]},
-                                                                  {"f5", medium.contents[4]}}));
-    EXPECT_TRUE(Has(salvaged.err, "damaged: entry 2 'f2': the checksum does not match")) << salvaged.err;
-    EXPECT_TRUE(Has(salvaged.err, "damaged: entry 4 'f4': the compressed stream is damaged")) << salvaged.err;
-    EXPECT_TRUE(Has(salvaged.err, "damaged: _SETUP.z ends at byte " + std::to_string(medium.cutAt) +
+    const Outcome salvaged = Vxpack({"extract", medium.Dir.Path().string(), "-d", out.Path().string(), "--keep-going"});
+    EXPECT_EQ(salvaged.Code, 2) << salvaged.Err;
+    EXPECT_EQ(Snapshot(out.Path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]},
+                                                                  {"f3", medium.Contents[2]},
+                                                                  {"f5", medium.Contents[4]}}));
+    EXPECT_TRUE(Has(salvaged.Err, "damaged: entry 2 'f2': the checksum does not match")) << salvaged.Err;
+    EXPECT_TRUE(Has(salvaged.Err, "damaged: entry 4 'f4': the compressed stream is damaged")) << salvaged.Err;
+    EXPECT_TRUE(Has(salvaged.Err, "damaged: _SETUP.z ends at byte " + std::to_string(medium.CutAt) +
                                       ": entries 6\xE2\x80\x93" "8 are missing"))
-        << salvaged.err;
-    EXPECT_EQ(Count(salvaged.err, "damaged: "), 3u) << salvaged.err;
-    EXPECT_TRUE(Has(salvaged.err, "extracted 3 of the 8 entries")) << salvaged.err;
+        << salvaged.Err;
+    EXPECT_EQ(Count(salvaged.Err, "damaged: "), 3u) << salvaged.Err;
+    EXPECT_TRUE(Has(salvaged.Err, "extracted 3 of the 8 entries")) << salvaged.Err;
 
     // Without it the run stops at the first damage, as before.
     TempDir stopped;
-    const Outcome first = Vxpack({"extract", medium.dir.path().string(), "-d", stopped.path().string()});
-    EXPECT_EQ(first.code, 2);
-    EXPECT_EQ(Snapshot(stopped.path()), (std::map<std::string, Bytes>{{"f1", medium.contents[0]}}));
+    const Outcome first = Vxpack({"extract", medium.Dir.Path().string(), "-d", stopped.Path().string()});
+    EXPECT_EQ(first.Code, 2);
+    EXPECT_EQ(Snapshot(stopped.Path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]}}));
 }
 
 // Faults of the list itself under --keep-going: the entries it still
@@ -267,40 +267,40 @@ TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
          {"a", "b"},
          {"the list file ends before entries 3\xE2\x80\x93" "5 (it declares 5 entries)"}},
         {"negative size",
-         FixturePackage{{{"a", a}, FixtureEntry{"n", b}.withCompressedSize(-1), {"b", b}, {"c", a}}},
+         FixturePackage{{{"a", a}, FixtureEntry{"n", b}.WithCompressedSize(-1), {"b", b}, {"c", a}}},
          {"a"},
          {"entry 2 'n': the compressed size 4294967295 is negative",
           "entries 3\xE2\x80\x93" "4 cannot be found in the data file"}},
     };
     for (const auto& c : cases) {
         TempDir work;
-        testing::WritePackage(work.path(), c.package);
-        const fs::path out = work.path() / "sub" / "out";
-        const Outcome outcome = Vxpack({"extract", work.path().string(), "-d", out.string(), "--keep-going"});
-        EXPECT_EQ(outcome.code, 2) << c.name << ": " << outcome.err;
+        testing::WritePackage(work.Path(), c.package);
+        const fs::path out = work.Path() / "sub" / "out";
+        const Outcome outcome = Vxpack({"extract", work.Path().string(), "-d", out.string(), "--keep-going"});
+        EXPECT_EQ(outcome.Code, 2) << c.name << ": " << outcome.Err;
         std::vector<std::string> names;
         for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
         EXPECT_EQ(names, c.extracted) << c.name;
         for (const std::string& message : c.messages)
-            EXPECT_TRUE(Has(outcome.err, "damaged: " + message)) << c.name << ": " << outcome.err;
-        EXPECT_EQ(Count(outcome.err, "damaged: "), c.messages.size()) << c.name << ": " << outcome.err;
-        EXPECT_FALSE(fs::exists(work.path() / "sub" / "evil")) << c.name;
+            EXPECT_TRUE(Has(outcome.Err, "damaged: " + message)) << c.name << ": " << outcome.Err;
+        EXPECT_EQ(Count(outcome.Err, "damaged: "), c.messages.size()) << c.name << ": " << outcome.Err;
+        EXPECT_FALSE(fs::exists(work.Path() / "sub" / "evil")) << c.name;
     }
 }
 
 // test and list --test say the cut once, and list marks the lost entries.
 TEST(VxpackSafety, ADataFileCutShortIsReportedOnce) {
     DamagedMedium medium;
-    const Outcome tested = Vxpack({"test", medium.dir.path().string()});
-    EXPECT_EQ(tested.code, 2);
-    EXPECT_EQ(Count(tested.err, "_SETUP.z ends at byte " + std::to_string(medium.cutAt) +
+    const Outcome tested = Vxpack({"test", medium.Dir.Path().string()});
+    EXPECT_EQ(tested.Code, 2);
+    EXPECT_EQ(Count(tested.Err, "_SETUP.z ends at byte " + std::to_string(medium.CutAt) +
                                     ": entries 6\xE2\x80\x93" "8 are missing"),
               1u)
-        << tested.err;
-    EXPECT_EQ(Count(tested.err, "vxpack: damaged: "), 3u) << tested.err;  // the cut, f2, f4
-    const Outcome listed = Vxpack({"list", medium.dir.path().string(), "--test", "--json"});
-    EXPECT_EQ(Count(listed.out, "\"status\": \"missing\""), 3u) << listed.out;
-    EXPECT_EQ(Count(listed.out, "\"status\": \"damaged\""), 2u) << listed.out;
+        << tested.Err;
+    EXPECT_EQ(Count(tested.Err, "vxpack: damaged: "), 3u) << tested.Err;  // the cut, f2, f4
+    const Outcome listed = Vxpack({"list", medium.Dir.Path().string(), "--test", "--json"});
+    EXPECT_EQ(Count(listed.Out, "\"status\": \"missing\""), 3u) << listed.Out;
+    EXPECT_EQ(Count(listed.Out, "\"status\": \"damaged\""), 2u) << listed.Out;
 }
 
 // A list file of 1 to 3 GB, nearly all of it a hole, under a 512 MiB
@@ -321,9 +321,9 @@ TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
     };
     for (const auto& c : cases) {
         TempDir pkg;
-        testing::WritePackage(pkg.path(),
+        testing::WritePackage(pkg.Path(),
                               FixturePackage{{{"setup.exe", testing::Text(5000)}, {"b", testing::Text(10)}}});
-        const fs::path list = pkg.path() / "_SETUP.LST";
+        const fs::path list = pkg.Path() / "_SETUP.LST";
         fs::resize_file(list, c.size);
         {
             // The old count field becomes part of the hole; the new one ends the file.
@@ -334,12 +334,12 @@ TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
             for (int i = 0; i < 4; ++i) file.put(static_cast<char>(c.count >> (8 * i)));
         }
         for (const std::vector<std::string>& command : {std::vector<std::string>{"test"}, {"list", "--test"}}) {
-            std::vector<std::string> args = {VXPACK_PROGRAM, command[0], pkg.path().string()};
+            std::vector<std::string> args = {VXPACK_PROGRAM, command[0], pkg.Path().string()};
             args.insert(args.end(), command.begin() + 1, command.end());
             const Outcome outcome = Shell("ulimit -v 524288 && exec \"$@\"", args);
-            EXPECT_EQ(outcome.code, 2) << command[0] << ": " << outcome.err;
-            EXPECT_EQ(Count(outcome.err, c.damage), 1u) << command[0] << ": " << outcome.err;
-            EXPECT_FALSE(Has(outcome.err, "out of memory")) << command[0] << ": " << outcome.err;
+            EXPECT_EQ(outcome.Code, 2) << command[0] << ": " << outcome.Err;
+            EXPECT_EQ(Count(outcome.Err, c.damage), 1u) << command[0] << ": " << outcome.Err;
+            EXPECT_FALSE(Has(outcome.Err, "out of memory")) << command[0] << ": " << outcome.Err;
         }
     }
 }
@@ -347,19 +347,19 @@ TEST(VxpackSafety, TestOfAHugeListFileStaysWithinBoundedMemory) {
 // --- create: the medium as one unit --------------------------------------
 
 struct MediumInputs {
-    TempDir dir;
-    TempDir art;
+    TempDir Dir;
+    TempDir Art;
     MediumInputs() {
-        WriteBytes(dir.path() / "setup.exe", testing::Text(70000));
-        WriteBytes(dir.path() / "readme.txt", testing::Text(500, 2));
-        WriteBytes(art.path() / "splash.bmp", testing::Bitmap(427, 273));
-        WriteBytes(art.path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
+        WriteBytes(Dir.Path() / "setup.exe", testing::Text(70000));
+        WriteBytes(Dir.Path() / "readme.txt", testing::Text(500, 2));
+        WriteBytes(Art.Path() / "splash.bmp", testing::Bitmap(427, 273));
+        WriteBytes(Art.Path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
     }
-    std::vector<std::string> create(const fs::path& out, bool splash) const {
-        std::vector<std::string> args = {"create", dir.path().string(), out.string(), "--title", "T "};
+    std::vector<std::string> Create(const fs::path& out, bool splash) const {
+        std::vector<std::string> args = {"create", Dir.Path().string(), out.string(), "--title", "T "};
         if (splash) {
-            args.insert(args.end(), {"--splash", (art.path() / "splash.bmp").string(), "--splash16",
-                                     (art.path() / "splash16.bmp").string()});
+            args.insert(args.end(), {"--splash", (Art.Path() / "splash.bmp").string(), "--splash16",
+                                     (Art.Path() / "splash16.bmp").string()});
         }
         return args;
     }
@@ -371,17 +371,17 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
     MediumInputs inputs;
     for (const char* folder : {"Setup.bmp", "_setup.lst", "setup16.BMP"}) {
         TempDir work;
-        const fs::path out = work.path() / "dist";
-        ASSERT_EQ(Vxpack(inputs.create(out, false)).code, 0);
-        WriteBytes(inputs.dir.path() / "new.txt", testing::Text(900, 5));
+        const fs::path out = work.Path() / "dist";
+        ASSERT_EQ(Vxpack(inputs.Create(out, false)).Code, 0);
+        WriteBytes(inputs.Dir.Path() / "new.txt", testing::Text(900, 5));
         fs::create_directory(out / folder);
         WriteBytes(out / folder / "inside", {1});
         const auto before = Snapshot(out);
-        const Outcome created = Vxpack(inputs.create(out, std::string(folder) == "Setup.bmp"));
-        EXPECT_EQ(created.code, 3) << folder << ": " << created.err;
-        EXPECT_TRUE(Has(created.err, "is a folder")) << folder << ": " << created.err;
+        const Outcome created = Vxpack(inputs.Create(out, std::string(folder) == "Setup.bmp"));
+        EXPECT_EQ(created.Code, 3) << folder << ": " << created.Err;
+        EXPECT_TRUE(Has(created.Err, "is a folder")) << folder << ": " << created.Err;
         EXPECT_EQ(Snapshot(out), before) << folder;
-        fs::remove(inputs.dir.path() / "new.txt");
+        fs::remove(inputs.Dir.Path() / "new.txt");
     }
 }
 
@@ -390,46 +390,46 @@ TEST(VxpackSafety, CreateChecksEveryTargetBeforeTheFirstRename) {
 TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
     MediumInputs inputs;
     TempDir work;
-    const fs::path out = work.path() / "dist";
-    ASSERT_EQ(Vxpack(inputs.create(out, true)).code, 0);
+    const fs::path out = work.Path() / "dist";
+    ASSERT_EQ(Vxpack(inputs.Create(out, true)).Code, 0);
     fs::rename(out / "Setup16.bmp", out / "setup16.BMP");  // as another tool might have spelt it
     const std::string leftover = "._SETUP.z.vxpack-999999.tmp";
     WriteBytes(out / leftover, testing::Text(4000));
 
     const Outcome warned = Vxpack({"test", out.string()});
-    EXPECT_EQ(warned.code, 0) << warned.err;
-    EXPECT_TRUE(Has(warned.err, "warning: '" + leftover + "' is a temporary file")) << warned.err;
+    EXPECT_EQ(warned.Code, 0) << warned.Err;
+    EXPECT_TRUE(Has(warned.Err, "warning: '" + leftover + "' is a temporary file")) << warned.Err;
     const Outcome strict = Vxpack({"test", out.string(), "--strict"});
-    EXPECT_EQ(strict.code, 2);
-    EXPECT_TRUE(Has(strict.err, "damaged (--strict): '" + leftover + "'")) << strict.err;
+    EXPECT_EQ(strict.Code, 2);
+    EXPECT_TRUE(Has(strict.Err, "damaged (--strict): '" + leftover + "'")) << strict.Err;
 
-    const Outcome created = Vxpack(inputs.create(out, false));
-    ASSERT_EQ(created.code, 0) << created.err;
+    const Outcome created = Vxpack(inputs.Create(out, false));
+    ASSERT_EQ(created.Code, 0) << created.Err;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"_SETUP.LIB", "_SETUP.LST", "_SETUP.z"}));
-    EXPECT_TRUE(Has(created.err, "removed 'Setup.bmp', left by an earlier build")) << created.err;
-    EXPECT_TRUE(Has(created.err, "removed 'setup16.BMP', left by an earlier build")) << created.err;
-    EXPECT_TRUE(Has(created.err, "removed 1 temporary files")) << created.err;
-    EXPECT_FALSE(Has(Vxpack({"test", out.string()}).err, "temporary file"));
+    EXPECT_TRUE(Has(created.Err, "removed 'Setup.bmp', left by an earlier build")) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "removed 'setup16.BMP', left by an earlier build")) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "removed 1 temporary files")) << created.Err;
+    EXPECT_FALSE(Has(Vxpack({"test", out.string()}).Err, "temporary file"));
 }
 
 // The wait each summary shows is the pacing's: 50 ms per read of up to
 // 16 KiB of an entry's stream, one more for its last, empty read, and the
 // full gauge's 2 s.
 struct WaitCase {
-    std::vector<std::int32_t> sizes;
-    std::uint64_t milliseconds;
-    const char* text;
+    std::vector<std::int32_t> Sizes;
+    std::uint64_t Milliseconds;
+    const char* Text;
 };
 
 class EndUserWaitTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(EndUserWaitTest, FollowsThePacing) {
     tool::EndUserWait wait;
-    for (const std::int32_t size : GetParam().sizes) wait.Add(size);
-    EXPECT_EQ(wait.Milliseconds(), GetParam().milliseconds);
-    EXPECT_EQ(tool::WaitText(wait.Milliseconds()), GetParam().text);
+    for (const std::int32_t size : GetParam().Sizes) wait.Add(size);
+    EXPECT_EQ(wait.Milliseconds(), GetParam().Milliseconds);
+    EXPECT_EQ(tool::WaitText(wait.Milliseconds()), GetParam().Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -445,12 +445,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VxpackSafety, CreateAndListShowTheEndUsersWait) {
     MediumInputs inputs;
     TempDir work;
-    const fs::path out = work.path() / "dist";
-    const Outcome created = Vxpack(inputs.create(out, false));
-    ASSERT_EQ(created.code, 0) << created.err;
-    EXPECT_TRUE(Has(created.err, "the end user waits about 2 seconds at the progress window")) << created.err;
-    EXPECT_TRUE(Has(Vxpack({"list", out.string()}).out, "the end user waits about 2 seconds")) << created.err;
-    EXPECT_TRUE(Has(Vxpack({"list", out.string(), "--json"}).out, "\"end_user_wait_ms\": 2")) << created.err;
+    const fs::path out = work.Path() / "dist";
+    const Outcome created = Vxpack(inputs.Create(out, false));
+    ASSERT_EQ(created.Code, 0) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "the end user waits about 2 seconds at the progress window")) << created.Err;
+    EXPECT_TRUE(Has(Vxpack({"list", out.string()}).Out, "the end user waits about 2 seconds")) << created.Err;
+    EXPECT_TRUE(Has(Vxpack({"list", out.string(), "--json"}).Out, "\"end_user_wait_ms\": 2")) << created.Err;
 }
 
 // The title opens the progress window's message and the sentence follows
@@ -472,12 +472,12 @@ TEST(VxpackSafety, CreateWarnsOfATitleThatReadsBadly) {
     for (const auto& c : cases) {
         TempDir work;
         const Outcome created =
-            Vxpack({"create", inputs.dir.path().string(), (work.path() / "dist").string(), "--title", c.title});
-        EXPECT_EQ(created.code, 0) << c.title << ": " << created.err;
+            Vxpack({"create", inputs.Dir.Path().string(), (work.Path() / "dist").string(), "--title", c.title});
+        EXPECT_EQ(created.Code, 0) << c.title << ": " << created.Err;
         if (c.warning)
-            EXPECT_TRUE(Has(created.err, std::string("warning: ") + c.warning)) << c.title << ": " << created.err;
+            EXPECT_TRUE(Has(created.Err, std::string("warning: ") + c.warning)) << c.title << ": " << created.Err;
         else
-            EXPECT_FALSE(Has(created.err, "warning: the title")) << c.title << ": " << created.err;
+            EXPECT_FALSE(Has(created.Err, "warning: the title")) << c.title << ": " << created.Err;
     }
 }
 

@@ -55,30 +55,30 @@ inline Bytes Noise(std::size_t size, unsigned seed = 7) {
 
 struct FixtureEntry {
     FixtureEntry(std::string entryName, Bytes entryContents)
-        : name(std::move(entryName)), contents(std::move(entryContents)) {}
-    std::string name;  // code page 936 bytes
-    Bytes contents;
+        : Name(std::move(entryName)), Contents(std::move(entryContents)) {}
+    std::string Name;  // code page 936 bytes
+    Bytes Contents;
     // Overrides for damaged packages.
-    std::optional<Bytes> stream;  // instead of the honest zlib stream
-    std::optional<std::int32_t> compressedSize;
-    std::optional<std::uint32_t> checksum;
-    std::optional<std::uint8_t> nameLength;
+    std::optional<Bytes> Stream;  // instead of the honest zlib stream
+    std::optional<std::int32_t> CompressedSize;
+    std::optional<std::uint32_t> Checksum;
+    std::optional<std::uint8_t> NameLength;
 
-    FixtureEntry withStream(Bytes value) const { auto e = *this; e.stream = std::move(value); return e; }
-    FixtureEntry withCompressedSize(std::int32_t value) const { auto e = *this; e.compressedSize = value; return e; }
-    FixtureEntry withChecksum(std::uint32_t value) const { auto e = *this; e.checksum = value; return e; }
-    FixtureEntry withNameLength(std::uint8_t value) const { auto e = *this; e.nameLength = value; return e; }
+    FixtureEntry WithStream(Bytes value) const { auto e = *this; e.Stream = std::move(value); return e; }
+    FixtureEntry WithCompressedSize(std::int32_t value) const { auto e = *this; e.CompressedSize = value; return e; }
+    FixtureEntry WithChecksum(std::uint32_t value) const { auto e = *this; e.Checksum = value; return e; }
+    FixtureEntry WithNameLength(std::uint8_t value) const { auto e = *this; e.NameLength = value; return e; }
 };
 
 struct FixturePackage {
     FixturePackage(std::vector<FixtureEntry> packageEntries, std::optional<std::uint32_t> packageCount = {},
                    Bytes tail = {}, std::string packageTitle = "Test")
-        : title(std::move(packageTitle)), entries(std::move(packageEntries)), count(packageCount),
-          dataTail(std::move(tail)) {}
-    std::string title;
-    std::vector<FixtureEntry> entries;
-    std::optional<std::uint32_t> count;  // instead of entries.size()
-    Bytes dataTail;                      // bytes after the last stream
+        : Title(std::move(packageTitle)), Entries(std::move(packageEntries)), Count(packageCount),
+          DataTail(std::move(tail)) {}
+    std::string Title;
+    std::vector<FixtureEntry> Entries;
+    std::optional<std::uint32_t> Count;  // instead of entries.size()
+    Bytes DataTail;                      // bytes after the last stream
 };
 
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
@@ -99,21 +99,21 @@ inline void WritePackage(const std::filesystem::path& dir, const FixturePackage&
                          const std::string& libraryName = "_SETUP.LIB") {
     Bytes list;
     Bytes data;
-    for (const FixtureEntry& item : package.entries) {
-        const Bytes stream = item.stream ? *item.stream : ZlibCompress(item.contents);
+    for (const FixtureEntry& item : package.Entries) {
+        const Bytes stream = item.Stream ? *item.Stream : ZlibCompress(item.Contents);
         ListEntry entry;
-        entry.Name = item.name;
-        entry.CompressedSize = item.compressedSize ? *item.compressedSize : static_cast<std::int32_t>(stream.size());
-        entry.Checksum = item.checksum ? *item.checksum : Adler(item.contents);
+        entry.Name = item.Name;
+        entry.CompressedSize = item.CompressedSize ? *item.CompressedSize : static_cast<std::int32_t>(stream.size());
+        entry.Checksum = item.Checksum ? *item.Checksum : Adler(item.Contents);
         auto record = EncodeListEntry(entry);
-        if (item.nameLength) record[0] = *item.nameLength;
+        if (item.NameLength) record[0] = *item.NameLength;
         list.insert(list.end(), record.begin(), record.end());
         data.insert(data.end(), stream.begin(), stream.end());
     }
-    const std::uint32_t count = package.count ? *package.count : static_cast<std::uint32_t>(package.entries.size());
+    const std::uint32_t count = package.Count ? *package.Count : static_cast<std::uint32_t>(package.Entries.size());
     for (int i = 0; i < 4; ++i) list.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
-    data.insert(data.end(), package.dataTail.begin(), package.dataTail.end());
-    const auto library = EncodeLibraryFile(package.title);
+    data.insert(data.end(), package.DataTail.begin(), package.DataTail.end());
+    const auto library = EncodeLibraryFile(package.Title);
     WriteBytes(dir / listName, list);
     WriteBytes(dir / dataName, data);
     WriteBytes(dir / libraryName, Bytes(library.begin(), library.end()));

@@ -25,9 +25,9 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& Path() const { return path_; }
     // The path as the file layer takes it, with a trailing separator.
-    std::string withSeparator() const { return (path_ / "").string(); }
+    std::string WithSeparator() const { return (path_ / "").string(); }
 
 private:
     std::filesystem::path path_;

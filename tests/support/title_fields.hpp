@@ -11,12 +11,12 @@
 namespace vx::testing {
 
 struct TitleFieldCase {
-    const char* name;
-    std::string field;
-    std::string title;
+    const char* Name;
+    std::string Field;
+    std::string Title;
 };
 
-inline void PrintTo(const TitleFieldCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const TitleFieldCase& c, std::ostream* out) { *out << c.Name; }
 
 inline const TitleFieldCase kTitleFieldCases[] = {
     {"NulFirst", std::string("\0ignored", 8), ""},

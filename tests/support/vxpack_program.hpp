@@ -26,9 +26,9 @@ namespace vx::testing {
 inline std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
+    int Code = -1;
+    std::string Out;
+    std::string Err;
 };
 
 inline std::string ReadText(const std::filesystem::path& path) {
@@ -44,8 +44,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> all = {program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -55,38 +55,38 @@ public:
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Running() {
-        if (pid_ > 0) finish();
+        if (pid_ > 0) Finish();
     }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
-    pid_t pid() const { return pid_; }
-    Outcome finish() {
+    pid_t Pid() const { return pid_; }
+    Outcome Finish() {
         Outcome outcome;
         if (pid_ > 0) {
             int status = 0;
             waitpid(pid_, &status, 0);
-            outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            outcome.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             pid_ = -1;
         }
-        outcome.out = ReadText(outPath());
-        outcome.err = ReadText(errPath());
+        outcome.Out = ReadText(OutPath());
+        outcome.Err = ReadText(ErrPath());
         return outcome;
     }
 
 private:
-    std::string outPath() const { return (capture_.path() / "out").string(); }
-    std::string errPath() const { return (capture_.path() / "err").string(); }
+    std::string OutPath() const { return (capture_.Path() / "out").string(); }
+    std::string ErrPath() const { return (capture_.Path() / "err").string(); }
     TempDir capture_;
     pid_t pid_ = -1;
 };
 
-inline Outcome Vxpack(const std::vector<std::string>& args) { return Running(args).finish(); }
+inline Outcome Vxpack(const std::vector<std::string>& args) { return Running(args).Finish(); }
 
 // A shell script run with sh -c; $1, $2, ... are args.
 inline Outcome Shell(const std::string& script, const std::vector<std::string>& args = {}) {
     std::vector<std::string> all = {"-c", script, "sh"};
     all.insert(all.end(), args.begin(), args.end());
-    return Running(all, "/bin/sh").finish();
+    return Running(all, "/bin/sh").Finish();
 }
 
 inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

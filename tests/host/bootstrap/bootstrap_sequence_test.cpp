@@ -95,12 +95,12 @@ TEST_F(BootstrapSequence, CommandLineOfTheSecondStage) {
 // The first package file missing names itself, and the files after it
 // are not looked at; a directory of the name counts as missing.
 struct MissingCase {
-    const char* name;
-    std::vector<std::string> remove;
-    const char* message;
+    const char* Name;
+    std::vector<std::string> Remove;
+    const char* Message;
 };
 
-void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.Name; }
 
 const MissingCase kMissingCases[] = {
     {"AllThreeShowTheList", {"_SETUP.LST", "_SETUP.Z", "_SETUP.LIB"}, texts::kListFileMissing},
@@ -111,15 +111,15 @@ const MissingCase kMissingCases[] = {
 class MissingPackageFile : public BootstrapSequence, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingPackageFile, IsReportedInOrderBeforeAnythingIsMade) {
-    for (const auto& name : GetParam().remove) files.AddDirectory("D:\\DIST\\" + name);
+    for (const auto& name : GetParam().Remove) files.AddDirectory("D:\\DIST\\" + name);
     Run();
-    EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + GetParam().message);
+    EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + GetParam().Message);
     EXPECT_EQ(files.tempPathCalls, 0);
     EXPECT_FALSE(Contains(log, "show main centred"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MissingPackageFile, ::testing::ValuesIn(kMissingCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 class SilentSwitch : public BootstrapSequence, public ::testing::WithParamInterface<const char*> {};
 
@@ -139,37 +139,37 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SilentSwitch, ::testing::Values("/S", "/s"),
                          [](const auto& param) { return std::string(param.index == 0 ? "Upper" : "Lower"); });
 
 struct NotSilentCase {
-    const char* name;
-    const char* argument;
+    const char* Name;
+    const char* Argument;
 };
 
-void PrintTo(const NotSilentCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NotSilentCase& c, std::ostream* out) { *out << c.Name; }
 
 class NotTheSilentSwitch : public BootstrapSequence, public ::testing::WithParamInterface<NotSilentCase> {};
 
 TEST_P(NotTheSilentSwitch, RunsInTemporaryMode) {
-    Run(GetParam().argument);
+    Run(GetParam().Argument);
     EXPECT_FALSE(silent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, NotTheSilentSwitch,
                          ::testing::Values(NotSilentCase{"OnlyBeginsWithIt", "/SX"}, NotSilentCase{"NoSlash", "S"},
                                            NotSilentCase{"Dash", "-S"}, NotSilentCase{"PurgeLetter", "D"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // GetTempPathW failing, and a path too long for the 260 characters the
 // temporary path was always given.
 struct NoTempCase {
-    const char* name;
-    std::optional<std::string> temp;
+    const char* Name;
+    std::optional<std::string> Temp;
 };
 
-void PrintTo(const NoTempCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NoTempCase& c, std::ostream* out) { *out << c.Name; }
 
 class NoTemporaryPath : public BootstrapSequence, public ::testing::WithParamInterface<NoTempCase> {};
 
 TEST_P(NoTemporaryPath, ShowsItsOwnBoxOnly) {
-    files.temp = GetParam().temp;
+    files.temp = GetParam().Temp;
     Run();
     ASSERT_EQ(windows.boxes.size(), 1u);
     EXPECT_EQ(windows.boxes[0], texts::kNoTempPath);
@@ -181,7 +181,7 @@ TEST_P(NoTemporaryPath, ShowsItsOwnBoxOnly) {
 INSTANTIATE_TEST_SUITE_P(Paths, NoTemporaryPath,
                          ::testing::Values(NoTempCase{"NoneReported", std::nullopt},
                                            NoTempCase{"TooLong", std::string(260, 'T')}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(BootstrapSequence, TemporaryPathGetsExactlyOneBackslash) {
     files.temp = std::string("C:\\TEMP");
@@ -200,13 +200,13 @@ TEST_F(BootstrapSequence, TemporaryPathGetsExactlyOneBackslash) {
 // other failure of a creation, and all 999 names taken, end the run in
 // the generic box before the main window is shown.
 struct ClaimCase {
-    const char* name;
+    const char* Name;
     std::function<void(FakeFileSystem&, FakeRandom&)> arrange;
-    std::string made;  // the directory made, or empty for the generic box
-    std::size_t attempts;
+    std::string Made;  // the directory made, or empty for the generic box
+    std::size_t Attempts;
 };
 
-void PrintTo(const ClaimCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ClaimCase& c, std::ostream* out) { *out << c.Name; }
 
 void Taken(FakeFileSystem& files, int number, bool asFile) {
     const std::string path = "C:\\TEMP\\~vx" + std::to_string(number) + ".dir";
@@ -278,35 +278,35 @@ TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericB
     std::vector<std::string> attempts;
     std::copy_if(log.begin(), log.end(), std::back_inserter(attempts),
                  [](const std::string& e) { return e.rfind("mkdir ", 0) == 0; });
-    EXPECT_EQ(attempts.size(), c.attempts);
-    if (c.made.empty()) {
+    EXPECT_EQ(attempts.size(), c.Attempts);
+    if (c.Made.empty()) {
         EXPECT_EQ(FinalBox(), texts::kGenericError);
         EXPECT_FALSE(Contains(log, "show main centred"));
         EXPECT_FALSE(Contains(log, "message"));
     } else {
         EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
         ASSERT_FALSE(attempts.empty());
-        EXPECT_EQ(attempts.back(), "mkdir " + c.made) << "the last creation is the one that made it";
-        EXPECT_TRUE(Contains(log, "extract into " + c.made)) << "the run goes on in the name it made";
-        EXPECT_TRUE(Contains(log, "rmdir " + c.made + "\\")) << "and purges it at the end";
+        EXPECT_EQ(attempts.back(), "mkdir " + c.Made) << "the last creation is the one that made it";
+        EXPECT_TRUE(Contains(log, "extract into " + c.Made)) << "the run goes on in the name it made";
+        EXPECT_TRUE(Contains(log, "rmdir " + c.Made + "\\")) << "and purges it at the end";
     }
     EXPECT_EQ(files.DirectoriesUnder("C:\\TEMP"), directoriesBefore) << "the taken names stay as they were";
     for (const std::string& path : plainFilesBefore) EXPECT_TRUE(files.IsPlainFile(path)) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, WorkingDirectoryClaim, ::testing::ValuesIn(kClaimCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 class TitleField : public BootstrapSequence, public ::testing::WithParamInterface<TitleFieldCase> {};
 
 TEST_P(TitleField, BecomesTheMessageBeforeTheSentence) {
-    files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().field));
+    files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().Field));
     Run();
-    EXPECT_EQ(windows.message, GetParam().title + texts::kStartingMessage);
+    EXPECT_EQ(windows.message, GetParam().Title + texts::kStartingMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TitleField, ::testing::ValuesIn(kTitleFieldCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(BootstrapSequence, ShortTitleEndsSilentlyAndPurgesOnlyTheTemporaryDirectory) {
     files.AddFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
@@ -355,11 +355,11 @@ TEST_F(BootstrapSequence, LaunchFailureIsReportedAfterTheWindowsAreGone) {
 // However the second stage ends, or if it never starts, the run goes on
 // alike: no box, the directory purged, no restart.
 struct SecondStageEnd {
-    const char* name;
+    const char* Name;
     std::function<void(FakeLauncher&, FakeExtractor&)> arrange;
 };
 
-void PrintTo(const SecondStageEnd& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SecondStageEnd& c, std::ostream* out) { *out << c.Name; }
 
 const SecondStageEnd kSecondStageEnds[] = {
     {"ExitCodeZero", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 0; }},
@@ -383,7 +383,7 @@ TEST_P(SecondStageEnds, PurgesSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SecondStageEnds, ::testing::ValuesIn(kSecondStageEnds),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) {
     launcher.leaveMarker = true;
@@ -455,12 +455,12 @@ TEST_F(BootstrapSequence, SourceDirComesFromTheExecutablesPath) {
 
 // A double-byte character whose second byte is 0x5C, the backslash's.
 struct TrailCharacter {
-    const char* name;
-    const CodePage* codePage;
-    std::string bytes;
+    const char* Name;
+    const CodePage* Page;
+    std::string Bytes;
 };
 
-void PrintTo(const TrailCharacter& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TrailCharacter& c, std::ostream* out) { *out << c.Name; }
 
 const TrailCharacter kTrailCharacters[] = {
     {"Cp936", &kCodePage936, "\xDF\x5C"},  // 運
@@ -473,8 +473,8 @@ class TrailByteInPaths : public BootstrapSequence, public ::testing::WithParamIn
 // package beside it, and a temporary folder whose name ends in it still
 // receives the working directory inside it.
 TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
-    const std::string c = GetParam().bytes;
-    files.codePage = GetParam().codePage;
+    const std::string c = GetParam().Bytes;
+    files.codePage = GetParam().Page;
     files.exePath = "D:\\DIST\\" + c + "Setup.exe";
     files.AddDirectory("C:\\" + c);
     files.temp = "C:\\" + c;
@@ -489,7 +489,7 @@ TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteInPaths, ::testing::ValuesIn(kTrailCharacters),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx::testing

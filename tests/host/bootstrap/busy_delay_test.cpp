@@ -7,8 +7,8 @@ namespace vx::testing {
 namespace {
 
 struct DelayCase {
-    std::uint32_t start;
-    std::int32_t milliseconds;
+    std::uint32_t Start;
+    std::int32_t Milliseconds;
 };
 
 class BusyDelayTest : public ::testing::TestWithParam<DelayCase> {};
@@ -16,10 +16,10 @@ class BusyDelayTest : public ::testing::TestWithParam<DelayCase> {};
 // The fake counter advances one millisecond per reading, so the reading at
 // which the wait stops tells exactly how long it waited.
 TEST_P(BusyDelayTest, WaitsExactlyTheCountAcrossTheWrap) {
-    FakeClock clock(GetParam().start);
-    BusyDelay(clock, GetParam().milliseconds);
-    const std::uint32_t waited = clock.Now() - 1 - GetParam().start;
-    EXPECT_EQ(waited, static_cast<std::uint32_t>(std::max(GetParam().milliseconds, 0)));
+    FakeClock clock(GetParam().Start);
+    BusyDelay(clock, GetParam().Milliseconds);
+    const std::uint32_t waited = clock.Now() - 1 - GetParam().Start;
+    EXPECT_EQ(waited, static_cast<std::uint32_t>(std::max(GetParam().Milliseconds, 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BusyDelayTest,

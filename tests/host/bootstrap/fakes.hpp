@@ -190,7 +190,7 @@ public:
         std::memcpy(buffer, bytes_.data() + position_, count);
         position_ += count;
     }
-    void close() override {}
+    void Close() override {}
 
 private:
     std::string bytes_;

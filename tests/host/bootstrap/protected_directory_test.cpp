@@ -29,13 +29,13 @@ constexpr std::uint32_t kFileAllAccess = 0x1F01FF;
 constexpr std::uint32_t kReadAndExecute = 0x1200A9;
 
 struct Ace {
-    std::string type, flags, rights, trustee;
+    std::string Type, Flags, Rights, Trustee;
 };
 
 // The access list of an SDDL text: its "D:" flags and its entries.
 struct Dacl {
-    std::string flags;
-    std::vector<Ace> aces;
+    std::string Flags;
+    std::vector<Ace> Aces;
 };
 
 Dacl ParseDacl(const std::string& sddl) {
@@ -44,11 +44,11 @@ Dacl ParseDacl(const std::string& sddl) {
     EXPECT_NE(start, std::string::npos) << sddl;
     if (start == std::string::npos) return dacl;
     std::size_t at = start + 2;
-    while (at < sddl.size() && sddl[at] != '(') dacl.flags += sddl[at++];
+    while (at < sddl.size() && sddl[at] != '(') dacl.Flags += sddl[at++];
     static const std::regex ace(R"(\(([^;()]*);([^;()]*);([^;()]*);([^;()]*);([^;()]*);([^;()]*)\))");
     const std::string rest = sddl.substr(at);
     for (std::sregex_iterator it(rest.begin(), rest.end(), ace), end; it != end; ++it)
-        dacl.aces.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[6]});
+        dacl.Aces.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[6]});
     return dacl;
 }
 
@@ -64,17 +64,17 @@ TEST(ProtectedDirectoryDescriptor, OnlySystemAndAdministratorsMayChangeAnythingI
     const std::string sddl = ProtectedDirectoryDescriptor(user);
     const Dacl dacl = ParseDacl(sddl);
 
-    EXPECT_NE(dacl.flags.find('P'), std::string::npos) << "nothing inherited from the user's folder: " << sddl;
-    ASSERT_FALSE(dacl.aces.empty()) << sddl;
+    EXPECT_NE(dacl.Flags.find('P'), std::string::npos) << "nothing inherited from the user's folder: " << sddl;
+    ASSERT_FALSE(dacl.Aces.empty()) << sddl;
     std::map<std::string, std::uint32_t> granted;
-    for (const Ace& ace : dacl.aces) {
-        EXPECT_EQ(ace.type, "A") << sddl;
+    for (const Ace& ace : dacl.Aces) {
+        EXPECT_EQ(ace.Type, "A") << sddl;
         // The directory itself and everything made in it, at every depth.
-        EXPECT_NE(ace.flags.find("OI"), std::string::npos) << sddl;
-        EXPECT_NE(ace.flags.find("CI"), std::string::npos) << sddl;
-        EXPECT_EQ(ace.flags.find("IO"), std::string::npos) << sddl;
-        EXPECT_EQ(ace.flags.find("NP"), std::string::npos) << sddl;
-        granted[ace.trustee] |= Rights(ace.rights);
+        EXPECT_NE(ace.Flags.find("OI"), std::string::npos) << sddl;
+        EXPECT_NE(ace.Flags.find("CI"), std::string::npos) << sddl;
+        EXPECT_EQ(ace.Flags.find("IO"), std::string::npos) << sddl;
+        EXPECT_EQ(ace.Flags.find("NP"), std::string::npos) << sddl;
+        granted[ace.Trustee] |= Rights(ace.Rights);
     }
     EXPECT_EQ(granted["SY"], kFileAllAccess);
     EXPECT_EQ(granted["BA"], kFileAllAccess);

@@ -61,13 +61,13 @@ TEST_F(PurgeDirectoryTest, MissingEmptyOrBrokenDirectoryDoesNothing) {
 // moment or for good. Retried within the bound, then queued for the next
 // restart, files before the folder. (The fake lists names upper-cased.)
 struct LeftoverCase {
-    const char* name;
-    int heldForDeletions;  // -1: for good
-    std::uint32_t clockStart;
-    bool folderGone;
+    const char* Name;
+    int HeldForDeletions;  // -1: for good
+    std::uint32_t ClockStart;
+    bool FolderGone;
 };
 
-void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.Name; }
 
 const LeftoverCase kLeftoverCases[] = {
     {"NothingHeld", 0, 1000, true},
@@ -80,21 +80,21 @@ class LeftoverPurge : public PurgeDirectoryTest, public ::testing::WithParamInte
 
 TEST_P(LeftoverPurge, RetriesWithinTheBoundThenQueuesFilesBeforeTheFolder) {
     const LeftoverCase& c = GetParam();
-    FakeClock clock(c.clockStart);
+    FakeClock clock(c.ClockStart);
     files.AddFile("C:\\W\\setup.exe");
     files.AddFile("C:\\W\\held.dat");
     files.AddFile("C:\\W\\readme.txt");
-    files.Hold("C:\\W\\held.dat", c.heldForDeletions);
+    files.Hold("C:\\W\\held.dat", c.HeldForDeletions);
 
     PurgeWithoutLeftovers(files, clock, "C:\\W\\");
 
     EXPECT_FALSE(files.Exists("C:\\W\\setup.exe"));
     EXPECT_FALSE(files.Exists("C:\\W\\readme.txt"));
-    EXPECT_EQ(files.Exists("C:\\W"), !c.folderGone);
-    EXPECT_LE(static_cast<std::uint32_t>(clock.Now() - c.clockStart), kLeftoverRetry);
-    if (c.folderGone) {
+    EXPECT_EQ(files.Exists("C:\\W"), !c.FolderGone);
+    EXPECT_LE(static_cast<std::uint32_t>(clock.Now() - c.ClockStart), kLeftoverRetry);
+    if (c.FolderGone) {
         EXPECT_TRUE(files.queuedForRestart.empty());
-        EXPECT_EQ(clock.slept, c.heldForDeletions * kLeftoverRetryInterval) << "no pause once it is gone";
+        EXPECT_EQ(clock.slept, c.HeldForDeletions * kLeftoverRetryInterval) << "no pause once it is gone";
     } else {
         EXPECT_GE(clock.slept, kLeftoverRetry - kLeftoverRetryInterval) << "retried for most of the bound";
         EXPECT_EQ(files.queuedForRestart, (std::vector<std::string>{"C:\\W\\HELD.DAT", "C:\\W"}));
@@ -102,23 +102,23 @@ TEST_P(LeftoverPurge, RetriesWithinTheBoundThenQueuesFilesBeforeTheFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Leftovers, LeftoverPurge, ::testing::ValuesIn(kLeftoverCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // A folder whose name ends in a character with the trail byte 0x5C is
 // purged, and not the files beside it whose names the byte would join to.
 struct TrailByteFolder {
-    const char* name;
-    const CodePage* codePage;
-    std::string character;
+    const char* Name;
+    const CodePage* Page;
+    std::string Character;
 };
 
-void PrintTo(const TrailByteFolder& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TrailByteFolder& c, std::ostream* out) { *out << c.Name; }
 
 class TrailByteFolderPurge : public PurgeDirectoryTest, public ::testing::WithParamInterface<TrailByteFolder> {};
 
 TEST_P(TrailByteFolderPurge, IsPurgedAndNothingBesideIt) {
-    files.codePage = GetParam().codePage;
-    const std::string folder = "C:\\" + GetParam().character;
+    files.codePage = GetParam().Page;
+    const std::string folder = "C:\\" + GetParam().Character;
     files.AddDirectory(folder);
     files.AddFile(folder + "\\a.txt");
     files.AddFile(folder + "a.txt");  // beside it: what folder + "a.txt" names
@@ -130,7 +130,7 @@ TEST_P(TrailByteFolderPurge, IsPurgedAndNothingBesideIt) {
 INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteFolderPurge,
                          ::testing::Values(TrailByteFolder{"Cp936", &kCodePage936, "\xDF\x5C"},
                                            TrailByteFolder{"Cp950", &kCodePage950, "\xA5\x5C"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx::testing

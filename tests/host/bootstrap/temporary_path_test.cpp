@@ -16,15 +16,15 @@ const std::u16string kThaiTemp = u"C:\\Users\\\u0E17\u0E14\u0E2A\u0E2D\u0E1A\\Ap
 const std::u16string kThaiShortTemp = u"C:\\Users\\C2F1~1\\AppData\\Local\\Temp\\";
 
 struct TempCase {
-    const char* name;
-    std::u16string temp;
-    std::map<std::u16string, std::u16string> shortForms;
-    std::u16string windowsDir;
-    std::optional<std::string> expected;
-    bool asksForShortForm;
+    const char* Name;
+    std::u16string Temp;
+    std::map<std::u16string, std::u16string> ShortForms;
+    std::u16string WindowsDir;
+    std::optional<std::string> Expected;
+    bool AsksForShortForm;
 };
 
-void PrintTo(const TempCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TempCase& c, std::ostream* out) { *out << c.Name; }
 
 const TempCase kTempCases[] = {
     {"AsciiRoundTrips", u"C:\\TEMP\\", {}, u"C:\\WINDOWS", "C:\\TEMP\\", false},
@@ -50,16 +50,16 @@ TEST_P(TemporaryFolderChoice, IsAnAnsiPathThatNamesTheSameFolder) {
     const TempCase& c = GetParam();
     EventLog log;
     FakeFileSystem files{log};
-    files.wideTemp = c.temp;
-    files.shortForms = c.shortForms;
-    files.windowsDir = c.windowsDir;
+    files.wideTemp = c.Temp;
+    files.shortForms = c.ShortForms;
+    files.windowsDir = c.WindowsDir;
     files.ansiForms = {{kChineseTemp, kChineseTempAnsi}};
-    EXPECT_EQ(TemporaryFolder(files), c.expected);
-    EXPECT_EQ(!log.empty() && log.front() == "short path", c.asksForShortForm);
+    EXPECT_EQ(TemporaryFolder(files), c.Expected);
+    EXPECT_EQ(!log.empty() && log.front() == "short path", c.AsksForShortForm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Temp, TemporaryFolderChoice, ::testing::ValuesIn(kTempCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx::testing

@@ -57,11 +57,11 @@ protected:
 bool OnFrame(int x, int y, int width, int height) { return x < 2 || y < 2 || x >= width - 2 || y >= height - 2; }
 
 struct PaintCase {
-    const char* what;
-    std::int32_t minValue, maxValue, progress;
-    bool showText;
-    int split;         // width of the navy part
-    const char* text;  // nullptr: no text
+    const char* What;
+    std::int32_t MinValue, MaxValue, Progress;
+    bool ShowText;
+    int Split;         // width of the navy part
+    const char* Text;  // nullptr: no text
 };
 
 TEST_F(GaugePaint, FrameAreasAndTextMatchTheState) {
@@ -76,23 +76,23 @@ TEST_F(GaugePaint, FrameAreasAndTextMatchTheState) {
     };
     const PixelGrid frame = SunkenEdgeReference(239, 23);
     for (const PaintCase& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         auto gauge = MainWindowGauge();
-        gauge->SetMaxValue(c.maxValue);
-        gauge->SetMinValue(c.minValue);
-        gauge->SetProgress(c.progress);
-        gauge->SetShowText(c.showText);
+        gauge->SetMaxValue(c.MaxValue);
+        gauge->SetMinValue(c.MinValue);
+        gauge->SetProgress(c.Progress);
+        gauge->SetShowText(c.ShowText);
         const PixelGrid pixels = PaintAlone(*gauge);
         const int w = 235, h = 19;
-        const PixelGrid done = InteriorReference(c.text, w, h, kNavy, kWhite);
-        const PixelGrid remaining = InteriorReference(c.text, w, h, kWhite, kNavy);
+        const PixelGrid done = InteriorReference(c.Text, w, h, kNavy, kWhite);
+        const PixelGrid remaining = InteriorReference(c.Text, w, h, kWhite, kNavy);
         int wrong = 0, inkLeft = 0, inkRight = 0;
         for (int y = 0; y < 23; ++y) {
             for (int x = 0; x < 239; ++x) {
                 std::uint32_t expected;
                 if (OnFrame(x, y, 239, 23)) {
                     expected = frame.at(x, y);
-                } else if (x - 2 < c.split) {
+                } else if (x - 2 < c.Split) {
                     expected = done.at(x - 2, y - 2);
                     inkLeft += expected != kNavy;
                 } else {
@@ -105,10 +105,10 @@ TEST_F(GaugePaint, FrameAreasAndTextMatchTheState) {
             }
         }
         EXPECT_EQ(wrong, 0);
-        if (c.text) {
+        if (c.Text) {
             EXPECT_GT(inkLeft + inkRight, 20) << "the text should leave ink";
         }
-        if (c.progress == 50) {
+        if (c.Progress == 50) {
             EXPECT_GT(inkLeft, 0);
             EXPECT_GT(inkRight, 0);
         }
@@ -132,10 +132,10 @@ TEST_F(GaugePaint, QuarterIsNavyFromTwoToFiftyNineAndWhiteFromSixty) {
 // exactly what a gauge painting for the first time does.
 TEST_F(GaugePaint, RepaintsAfterStateAndSizeChangesMatchAFirstPaint) {
     struct Step {
-        const char* what;
-        int width, height;
-        std::int32_t progress;
-        bool showText;
+        const char* What;
+        int Width, Height;
+        std::int32_t Progress;
+        bool ShowText;
     };
     const Step steps[] = {
         {"first paint", 239, 23, 25, true},
@@ -149,19 +149,19 @@ TEST_F(GaugePaint, RepaintsAfterStateAndSizeChangesMatchAFirstPaint) {
     };
     auto reused = MainWindowGauge();
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        auto fresh = MainWindowGauge(step.width, step.height);
+        SCOPED_TRACE(step.What);
+        auto fresh = MainWindowGauge(step.Width, step.Height);
         for (TLuGauge* gauge : {reused.get(), fresh.get()}) {
-            gauge->SetWidth(step.width);
-            gauge->SetHeight(step.height);
-            gauge->SetProgress(step.progress);
-            gauge->SetShowText(step.showText);
+            gauge->SetWidth(step.Width);
+            gauge->SetHeight(step.Height);
+            gauge->SetProgress(step.Progress);
+            gauge->SetShowText(step.ShowText);
         }
         const PixelGrid expected = PaintAlone(*fresh);
         const PixelGrid pixels = PaintAlone(*reused);
         int wrong = 0;
-        for (int y = 0; y < step.height; ++y)
-            for (int x = 0; x < step.width; ++x) wrong += pixels.at(x, y) != expected.at(x, y);
+        for (int y = 0; y < step.Height; ++y)
+            for (int x = 0; x < step.Width; ++x) wrong += pixels.at(x, y) != expected.at(x, y);
         EXPECT_EQ(wrong, 0);
     }
 }

@@ -31,15 +31,15 @@ public:
 };
 
 struct State {
-    std::int32_t minValue, maxValue, progress;
+    std::int32_t MinValue, MaxValue, Progress;
 };
 
 struct WriterCase {
-    const char* what;
+    const char* What;
     std::function<void(TLuGauge&)> write;
-    State after;
-    bool repaints;
-    bool fails = false;
+    State After;
+    bool Repaints;
+    bool Fails = false;
     std::int32_t lowest = 0, highest = 0;  // bounds carried by the failure
 };
 
@@ -72,11 +72,11 @@ TEST(GaugeWriters, FollowTheRangeRules) {
     };
     auto host = vx::test::MakeHostForm(300, 60);
     for (const WriterCase& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         auto gauge = std::make_unique<CountingGauge>(*host);
         gauge->SetBounds(10, 10, 239, 23);
         ASSERT_EQ(gauge->paints, 0);
-        if (c.fails) {
+        if (c.Fails) {
             try {
                 c.write(*gauge);
                 ADD_FAILURE() << "no EInvalidOperation";
@@ -87,10 +87,10 @@ TEST(GaugeWriters, FollowTheRangeRules) {
         } else {
             c.write(*gauge);
         }
-        EXPECT_EQ(gauge->MinValue(), c.after.minValue);
-        EXPECT_EQ(gauge->MaxValue(), c.after.maxValue);
-        EXPECT_EQ(gauge->Progress(), c.after.progress);
-        EXPECT_EQ(gauge->paints, c.repaints ? 1 : 0);
+        EXPECT_EQ(gauge->MinValue(), c.After.MinValue);
+        EXPECT_EQ(gauge->MaxValue(), c.After.MaxValue);
+        EXPECT_EQ(gauge->Progress(), c.After.Progress);
+        EXPECT_EQ(gauge->paints, c.Repaints ? 1 : 0);
     }
 }
 
@@ -152,29 +152,29 @@ public:
 };
 
 struct LayoutCase {
-    const char* what;
-    vx::ui::GaugeLayout layout;
-    bool fails;
-    State after;
+    const char* What;
+    vx::ui::GaugeLayout Layout;
+    bool Fails;
+    State After;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.What; }
 
 class GaugeLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(GaugeLayoutTest, PropertiesGoThroughTheWritersInPublishedOrder) {
     const LayoutCase& c = GetParam();
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     const int before = vx::test::LiveFormWindows();
-    if (c.fails) {
-        EXPECT_THROW(GaugeWindow window(c.layout), EInvalidOperation);
+    if (c.Fails) {
+        EXPECT_THROW(GaugeWindow window(c.Layout), EInvalidOperation);
         EXPECT_EQ(vx::test::LiveFormWindows(), before);
         return;
     }
-    GaugeWindow window(c.layout);
-    EXPECT_EQ(window.gauge.MinValue(), c.after.minValue);
-    EXPECT_EQ(window.gauge.MaxValue(), c.after.maxValue);
-    EXPECT_EQ(window.gauge.Progress(), c.after.progress);
+    GaugeWindow window(c.Layout);
+    EXPECT_EQ(window.gauge.MinValue(), c.After.MinValue);
+    EXPECT_EQ(window.gauge.MaxValue(), c.After.MaxValue);
+    EXPECT_EQ(window.gauge.Progress(), c.After.Progress);
 }
 
 INSTANTIATE_TEST_SUITE_P(

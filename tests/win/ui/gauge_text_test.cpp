@@ -17,8 +17,8 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 struct TextCase {
-    std::int32_t minValue, maxValue, progress;
-    const char* text;
+    std::int32_t MinValue, MaxValue, Progress;
+    const char* Text;
 };
 
 TEST(GaugeText, TruncatedPercentageInExtendedPrecision) {
@@ -36,15 +36,15 @@ TEST(GaugeText, TruncatedPercentageInExtendedPrecision) {
         {kMin, kMax, kMax, "100 %"},
     };
     for (const TextCase& c : cases) {
-        EXPECT_EQ(GaugeText(c.minValue, c.maxValue, c.progress), c.text)
-            << c.progress << " of " << c.minValue << ".." << c.maxValue;
+        EXPECT_EQ(GaugeText(c.MinValue, c.MaxValue, c.Progress), c.Text)
+            << c.Progress << " of " << c.MinValue << ".." << c.MaxValue;
     }
 }
 
 struct SplitCase {
-    int width;
-    std::int32_t minValue, maxValue, progress;
-    int split;
+    int Width;
+    std::int32_t MinValue, MaxValue, Progress;
+    int Split;
 };
 
 TEST(GaugeSplit, WidthTimesFractionTruncated) {
@@ -58,8 +58,8 @@ TEST(GaugeSplit, WidthTimesFractionTruncated) {
         {235, kMin, kMax, kMin, 0},
     };
     for (const SplitCase& c : cases) {
-        EXPECT_EQ(GaugeSplit(c.width, c.minValue, c.maxValue, c.progress), c.split)
-            << c.progress << " of " << c.minValue << ".." << c.maxValue << " in " << c.width;
+        EXPECT_EQ(GaugeSplit(c.Width, c.MinValue, c.MaxValue, c.Progress), c.Split)
+            << c.Progress << " of " << c.MinValue << ".." << c.MaxValue << " in " << c.Width;
     }
 }
 

@@ -146,7 +146,7 @@ public:
     WorkArea(const WorkArea&) = delete;
     WorkArea& operator=(const WorkArea&) = delete;
     ~WorkArea() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved_, 0); }
-    bool set() const { return set_; }
+    bool Taken() const { return set_; }
 
 private:
     RECT saved_{};
@@ -159,8 +159,8 @@ private:
 TEST(MainForm, SplashPlacementKeepsClearOfTheTaskbar) {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     struct Case {
-        const char* taskbar;
-        RECT workArea;
+        const char* Taskbar;
+        RECT Area;
     };
     const Case cases[] = {
         {"bottom", {0, 0, width, height - 48}},
@@ -168,24 +168,24 @@ TEST(MainForm, SplashPlacementKeepsClearOfTheTaskbar) {
         {"top", {0, 40, width, height}},
     };
     for (const Case& c : cases) {
-        WorkArea area(c.workArea);
-        ASSERT_TRUE(area.set()) << c.taskbar;
+        WorkArea area(c.Area);
+        ASSERT_TRUE(area.Taken()) << c.Taskbar;
         RECT reported{};
         ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &reported, 0));
-        ASSERT_EQ(reported.bottom, c.workArea.bottom) << c.taskbar << ": the work area was not taken";
+        ASSERT_EQ(reported.bottom, c.Area.bottom) << c.Taskbar << ": the work area was not taken";
 
         TMainForm withSplash(vx::test::TestApplication());
         withSplash.PlaceAndShow(true);
         RECT rect{};
         GetWindowRect(withSplash.Handle(), &rect);
-        EXPECT_EQ(rect.right, c.workArea.right - 20) << c.taskbar;
-        EXPECT_EQ(rect.bottom, c.workArea.bottom - 20) << c.taskbar;
+        EXPECT_EQ(rect.right, c.Area.right - 20) << c.Taskbar;
+        EXPECT_EQ(rect.bottom, c.Area.bottom - 20) << c.Taskbar;
 
         TMainForm centred(vx::test::TestApplication());
         centred.PlaceAndShow(false);
         GetWindowRect(centred.Handle(), &rect);
-        EXPECT_EQ(rect.left, (width - centred.Width()) / 2) << c.taskbar;
-        EXPECT_EQ(rect.top, (height - centred.Height()) / 2) << c.taskbar;
+        EXPECT_EQ(rect.left, (width - centred.Width()) / 2) << c.Taskbar;
+        EXPECT_EQ(rect.top, (height - centred.Height()) / 2) << c.Taskbar;
     }
 }
 

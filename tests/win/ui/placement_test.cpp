@@ -9,7 +9,7 @@
 
 namespace vx::window {
 // Places read as coordinates in failure messages.
-void PrintTo(const Point& point, std::ostream* out) { *out << "(" << point.x << ", " << point.y << ")"; }
+void PrintTo(const Point& point, std::ostream* out) { *out << "(" << point.X << ", " << point.Y << ")"; }
 }  // namespace vx::window
 
 namespace {
@@ -22,11 +22,11 @@ using vx::window::Size;
 constexpr Screen kBare{{1024, 768}, {0, 0, 1024, 768}};
 
 struct PlaceCase {
-    const char* name;
-    Screen screen;
-    Size window;
-    bool splashFound;
-    Point place;
+    const char* Name;
+    Screen Display;
+    Size Window;
+    bool SplashFound;
+    Point Place;
 };
 
 TEST(MainWindowPlace, CentredOnTheScreenOrBottomRightOfTheWorkArea) {
@@ -50,13 +50,13 @@ TEST(MainWindowPlace, CentredOnTheScreenOrBottomRightOfTheWorkArea) {
         {"taskbar on the right, centred", {{1024, 768}, {0, 0, 962, 768}}, {312, 129}, false, {356, 319}},
     };
     for (const PlaceCase& c : cases) {
-        EXPECT_EQ(vx::ui::MainWindowPlace(c.screen, c.window, c.splashFound), c.place) << c.name;
+        EXPECT_EQ(vx::ui::MainWindowPlace(c.Display, c.Window, c.SplashFound), c.Place) << c.Name;
     }
 }
 
 struct CentreCase {
-    Size screen, window;
-    Point place;
+    Size Display, Window;
+    Point Place;
 };
 
 TEST(ScreenCentredPosition, NegativeRaisedToZero) {
@@ -67,8 +67,8 @@ TEST(ScreenCentredPosition, NegativeRaisedToZero) {
         {{1024, 768}, {427, 1000}, {298, 0}},
     };
     for (const CentreCase& c : cases) {
-        EXPECT_EQ(vx::window::ScreenCentredPosition(c.screen, c.window), c.place)
-            << c.window.width << "x" << c.window.height;
+        EXPECT_EQ(vx::window::ScreenCentredPosition(c.Display, c.Window), c.Place)
+            << c.Window.Width << "x" << c.Window.Height;
     }
 }
 

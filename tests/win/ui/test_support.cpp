@@ -27,7 +27,7 @@ PixelGrid CapturePixels(HDC source, const window::Rect& area) {
     window::OwnedMemoryDC dc(CreateCompatibleDC(nullptr));
     if (!section || !dc) throw std::runtime_error("capturePixels: no DIB section");
     HGDIOBJ previous = SelectObject(dc.get(), section.get());
-    BitBlt(dc.get(), 0, 0, area.Width(), area.Height(), source, area.left, area.top, SRCCOPY);
+    BitBlt(dc.get(), 0, 0, area.Width(), area.Height(), source, area.Left, area.Top, SRCCOPY);
     GdiFlush();
     PixelGrid grid{area.Width(), area.Height(), {}};
     const auto* bgra = static_cast<const std::uint8_t*>(bits);
