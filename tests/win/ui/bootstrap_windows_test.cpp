@@ -68,7 +68,7 @@ TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
         const vx::test::PixelGrid grid = vx::test::CapturePixels(dc, form.MessageLabel().BoundsRect());
         ReleaseDC(form.Handle(), dc);
         int ink = 0;
-        for (std::uint32_t pixel : grid.pixels) ink += pixel == RGB(0, 0, 0) ? 1 : 0;
+        for (std::uint32_t pixel : grid.Pixels) ink += pixel == RGB(0, 0, 0) ? 1 : 0;
         return ink;
     };
     const int placeholderInk = inkInLabel();
@@ -79,9 +79,9 @@ TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
 TEST(BootstrapWindows, DestroyWindowsTakesSplashAndMainWindow) {
     vx::Win32FileSystem files;
     vx::test::ScratchDirectory directory;
-    vx::test::WriteBitmapFile(directory.path() + "Setup.bmp", vx::test::PatternPicture(100, 50));
+    vx::test::WriteBitmapFile(directory.Path() + "Setup.bmp", vx::test::PatternPicture(100, 50));
     Win32BootstrapWindows windows(vx::test::TestApplication(), files);
-    ASSERT_TRUE(windows.ShowSplash(directory.path()));
+    ASSERT_TRUE(windows.ShowSplash(directory.Path()));
     windows.PlaceAndShowMain(true);
     ASSERT_NE(windows.SplashForm(), nullptr);
     HWND splash = windows.SplashForm()->Handle();

@@ -91,16 +91,16 @@ TEST_F(GaugePaint, FrameAreasAndTextMatchTheState) {
             for (int x = 0; x < 239; ++x) {
                 std::uint32_t expected;
                 if (OnFrame(x, y, 239, 23)) {
-                    expected = frame.at(x, y);
+                    expected = frame.At(x, y);
                 } else if (x - 2 < c.Split) {
-                    expected = done.at(x - 2, y - 2);
+                    expected = done.At(x - 2, y - 2);
                     inkLeft += expected != kNavy;
                 } else {
-                    expected = remaining.at(x - 2, y - 2);
+                    expected = remaining.At(x - 2, y - 2);
                     inkRight += expected != kWhite;
                 }
-                if (pixels.at(x, y) != expected && ++wrong <= 5)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << pixels.at(x, y)
+                if (pixels.At(x, y) != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << pixels.At(x, y)
                                   << ", expected " << expected;
             }
         }
@@ -120,10 +120,10 @@ TEST_F(GaugePaint, QuarterIsNavyFromTwoToFiftyNineAndWhiteFromSixty) {
     gauge->SetProgress(25);
     const PixelGrid pixels = PaintAlone(*gauge);
     for (int y = 2; y <= 20; ++y) {
-        EXPECT_EQ(pixels.at(2, y), kNavy) << y;
-        EXPECT_EQ(pixels.at(59, y), kNavy) << y;
-        EXPECT_EQ(pixels.at(60, y), kWhite) << y;
-        EXPECT_EQ(pixels.at(236, y), kWhite) << y;
+        EXPECT_EQ(pixels.At(2, y), kNavy) << y;
+        EXPECT_EQ(pixels.At(59, y), kNavy) << y;
+        EXPECT_EQ(pixels.At(60, y), kWhite) << y;
+        EXPECT_EQ(pixels.At(236, y), kWhite) << y;
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(GaugePaint, RepaintsAfterStateAndSizeChangesMatchAFirstPaint) {
         const PixelGrid pixels = PaintAlone(*reused);
         int wrong = 0;
         for (int y = 0; y < step.Height; ++y)
-            for (int x = 0; x < step.Width; ++x) wrong += pixels.at(x, y) != expected.at(x, y);
+            for (int x = 0; x < step.Width; ++x) wrong += pixels.At(x, y) != expected.At(x, y);
         EXPECT_EQ(wrong, 0);
     }
 }

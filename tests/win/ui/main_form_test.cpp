@@ -53,14 +53,14 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
     const vx::test::PixelGrid iconPixels = vx::test::CapturePixels(icon.Canvas().Handle(), {0, 0, 32, 32});
     int wrongIcon = 0;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) wrongIcon += client.at(12 + x, 10 + y) != iconPixels.at(x, y);
+        for (int x = 0; x < 32; ++x) wrongIcon += client.At(12 + x, 10 + y) != iconPixels.At(x, y);
     EXPECT_EQ(wrongIcon, 0) << "the icon is not at (12, 10)";
 
     // The message: ink only inside its rectangle.
     int inkInside = 0, inkOutside = 0;
     for (int y = 0; y < 104; ++y) {
         for (int x = 46; x < 306; ++x) {
-            if (client.at(x, y) != RGB(0, 0, 0)) continue;
+            if (client.At(x, y) != RGB(0, 0, 0)) continue;
             const bool inLabel = x >= 58 && x < 297 && y >= 10 && y < 63;
             (inLabel ? inkInside : inkOutside) += 1;
         }
@@ -77,18 +77,18 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 239; ++x) {
             const bool onFrame = x < 2 || y < 2 || x >= 237 || y >= 21;
-            const std::uint32_t expected = onFrame ? frame.at(x, y) : interior.at(x - 2, y - 2);
-            wrongGauge += client.at(58 + x, 70 + y) != expected;
+            const std::uint32_t expected = onFrame ? frame.At(x, y) : interior.At(x - 2, y - 2);
+            wrongGauge += client.At(58 + x, 70 + y) != expected;
         }
     }
     EXPECT_EQ(wrongGauge, 0) << "the gauge is not at (58, 70), 239 by 23, showing 0 %";
     for (int y = 70; y < 93; ++y) {
-        EXPECT_EQ(client.at(57, y), face) << y;
-        EXPECT_EQ(client.at(297, y), face) << y;
+        EXPECT_EQ(client.At(57, y), face) << y;
+        EXPECT_EQ(client.At(297, y), face) << y;
     }
     for (int x = 58; x < 297; ++x) {
-        EXPECT_EQ(client.at(x, 69), face) << x;
-        EXPECT_EQ(client.at(x, 93), face) << x;
+        EXPECT_EQ(client.At(x, 69), face) << x;
+        EXPECT_EQ(client.At(x, 93), face) << x;
     }
 }
 

@@ -77,13 +77,13 @@ void Run(vx::window::Application& application, const std::string& outputDir, con
     TickClock clock;
     vx::test::ScratchDirectory source;
     if (splashContent == nullptr) {
-        vx::test::WriteBitmapFile(source.path() + "Setup.bmp", SplashPicture());
+        vx::test::WriteBitmapFile(source.Path() + "Setup.bmp", SplashPicture());
     } else if (*splashContent != '\0') {
-        std::ofstream(source.path() + "Setup.bmp", std::ios::binary) << splashContent;
+        std::ofstream(source.Path() + "Setup.bmp", std::ios::binary) << splashContent;
     }
     vx::Win32FileSystem files;
     vx::ui::Win32BootstrapWindows windows(application, files);
-    const bool found = windows.ShowSplash(source.path());
+    const bool found = windows.ShowSplash(source.Path());
     windows.PlaceAndShowMain(found);
     // A title with an ampersand pair (shows one) before the fixed sentence.
     windows.ShowMessage(vx::window::Cp936FromWide(

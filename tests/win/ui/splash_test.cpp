@@ -19,13 +19,13 @@ using vx::test::ScratchDirectory;
 enum class Content { None, Picture, Garbage, Directory };
 
 struct SplashCase {
-    const char* what;
-    const char* fileName;
-    Content content;
-    int width, height;     // of the picture
-    bool found;            // SplashFound
-    bool shown;            // a visible splash window
-    vx::window::Rect rect;  // where it is shown
+    const char* What;
+    const char* FileName;
+    Content Picture;
+    int Width, Height;     // of the picture
+    bool Found;            // the splash counts as found
+    bool Shown;            // a visible splash window
+    vx::window::Rect Place;  // where it is shown
 };
 
 TEST(SplashStep, FindsMeasuresPlacesAndShows) {
@@ -42,41 +42,41 @@ TEST(SplashStep, FindsMeasuresPlacesAndShows) {
         {"only the low-colour file", "Setup16.bmp", Content::Picture, 427, 273, false, false, {}},
     };
     for (const SplashCase& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         ScratchDirectory directory;
-        const vx::test::PixelGrid picture = vx::test::PatternPicture(c.width, c.height);
-        if (c.content == Content::Picture) {
-            vx::test::WriteBitmapFile(directory.path() + c.fileName, picture);
-        } else if (c.content == Content::Garbage) {
-            std::ofstream(directory.path() + c.fileName, std::ios::binary) << "BM this is no bitmap at all";
-        } else if (c.content == Content::Directory) {
-            CreateDirectoryA((directory.path() + c.fileName).c_str(), nullptr);
+        const vx::test::PixelGrid picture = vx::test::PatternPicture(c.Width, c.Height);
+        if (c.Picture == Content::Picture) {
+            vx::test::WriteBitmapFile(directory.Path() + c.FileName, picture);
+        } else if (c.Picture == Content::Garbage) {
+            std::ofstream(directory.Path() + c.FileName, std::ios::binary) << "BM this is no bitmap at all";
+        } else if (c.Picture == Content::Directory) {
+            CreateDirectoryA((directory.Path() + c.FileName).c_str(), nullptr);
         }
         vx::ui::TMainForm owner(application);
         vx::Win32FileSystem files;
         std::unique_ptr<vx::ui::TPicForm> splash;
-        EXPECT_EQ(vx::ui::ShowSplash(application, owner, files, directory.path(), splash), c.found);
+        EXPECT_EQ(vx::ui::ShowSplash(application, owner, files, directory.Path(), splash), c.Found);
         const bool shown = splash && IsWindowVisible(splash->Handle());
-        EXPECT_EQ(shown, c.shown);
-        if (!shown || !c.shown) continue;
+        EXPECT_EQ(shown, c.Shown);
+        if (!shown || !c.Shown) continue;
 
         RECT rect{};
         GetWindowRect(splash->Handle(), &rect);
-        EXPECT_EQ((vx::window::Rect{rect.left, rect.top, rect.right, rect.bottom}), c.rect);
-        EXPECT_EQ(splash->ClientWidth(), c.width) << "no frame";
-        EXPECT_EQ(splash->ClientHeight(), c.height) << "no frame";
+        EXPECT_EQ((vx::window::Rect{rect.left, rect.top, rect.right, rect.bottom}), c.Place);
+        EXPECT_EQ(splash->ClientWidth(), c.Width) << "no frame";
+        EXPECT_EQ(splash->ClientHeight(), c.Height) << "no frame";
         EXPECT_FALSE(GetWindowLongPtrW(splash->Handle(), GWL_STYLE) & WS_CAPTION);
         EXPECT_EQ(GetWindow(splash->Handle(), GW_OWNER), owner.Handle());
-        EXPECT_EQ(splash->PicImage().BoundsRect(), (vx::window::Rect{0, 0, c.width, c.height}));
+        EXPECT_EQ(splash->PicImage().BoundsRect(), (vx::window::Rect{0, 0, c.Width, c.Height}));
 
         // Painted at once: the picture's pixels are on the window now (as
         // far as the screen shows them).
-        const int right = std::min(c.width, GetSystemMetrics(SM_CXSCREEN)) - 1;
-        const int bottom = std::min(c.height, GetSystemMetrics(SM_CYSCREEN)) - 1;
+        const int right = std::min(c.Width, GetSystemMetrics(SM_CXSCREEN)) - 1;
+        const int bottom = std::min(c.Height, GetSystemMetrics(SM_CYSCREEN)) - 1;
         HDC dc = GetDC(splash->Handle());
-        EXPECT_EQ(GetPixel(dc, 5, 5), picture.at(5, 5));
-        EXPECT_EQ(GetPixel(dc, right, bottom), picture.at(right, bottom));
-        EXPECT_EQ(GetPixel(dc, 5, bottom), picture.at(5, bottom));
+        EXPECT_EQ(GetPixel(dc, 5, 5), picture.At(5, 5));
+        EXPECT_EQ(GetPixel(dc, right, bottom), picture.At(right, bottom));
+        EXPECT_EQ(GetPixel(dc, 5, bottom), picture.At(5, bottom));
         ReleaseDC(splash->Handle(), dc);
     }
 }

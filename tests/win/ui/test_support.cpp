@@ -31,26 +31,26 @@ PixelGrid CapturePixels(HDC source, const window::Rect& area) {
     GdiFlush();
     PixelGrid grid{area.Width(), area.Height(), {}};
     const auto* bgra = static_cast<const std::uint8_t*>(bits);
-    grid.pixels.reserve(static_cast<std::size_t>(area.Width() * area.Height()));
+    grid.Pixels.reserve(static_cast<std::size_t>(area.Width() * area.Height()));
     for (int i = 0; i < area.Width() * area.Height(); ++i) {
         const std::uint8_t* p = bgra + 4 * i;
-        grid.pixels.push_back(RGB(p[2], p[1], p[0]));
+        grid.Pixels.push_back(RGB(p[2], p[1], p[0]));
     }
     SelectObject(dc.get(), previous);
     return grid;
 }
 
 void WriteBitmapFile(const std::string& path, const PixelGrid& grid) {
-    const int rowBytes = (grid.width * 3 + 3) & ~3;
-    const std::uint32_t imageSize = static_cast<std::uint32_t>(rowBytes * grid.height);
+    const int rowBytes = (grid.Width * 3 + 3) & ~3;
+    const std::uint32_t imageSize = static_cast<std::uint32_t>(rowBytes * grid.Height);
     BITMAPFILEHEADER file{};
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     file.bfSize = file.bfOffBits + imageSize;
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
-    header.biWidth = grid.width;
-    header.biHeight = grid.height;  // bottom-up
+    header.biWidth = grid.Width;
+    header.biHeight = grid.Height;  // bottom-up
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biSizeImage = imageSize;
@@ -58,9 +58,9 @@ void WriteBitmapFile(const std::string& path, const PixelGrid& grid) {
     out.write(reinterpret_cast<const char*>(&file), sizeof file);
     out.write(reinterpret_cast<const char*>(&header), sizeof header);
     std::vector<char> row(static_cast<std::size_t>(rowBytes), 0);
-    for (int y = grid.height - 1; y >= 0; --y) {
-        for (int x = 0; x < grid.width; ++x) {
-            const std::uint32_t c = grid.at(x, y);
+    for (int y = grid.Height - 1; y >= 0; --y) {
+        for (int x = 0; x < grid.Width; ++x) {
+            const std::uint32_t c = grid.At(x, y);
             row[static_cast<std::size_t>(3 * x)] = static_cast<char>(GetBValue(c));
             row[static_cast<std::size_t>(3 * x + 1)] = static_cast<char>(GetGValue(c));
             row[static_cast<std::size_t>(3 * x + 2)] = static_cast<char>(GetRValue(c));
@@ -79,7 +79,7 @@ PixelGrid PatternPicture(int width, int height) {
             std::uint32_t c = RGB(0, 128, 128);
             if (y < 20) c = RGB(200, 0, 0);
             if (x >= width - 40 && y >= height - 40) c = RGB(255, 255, 0);
-            grid.pixels.push_back(c);
+            grid.Pixels.push_back(c);
         }
     }
     return grid;
