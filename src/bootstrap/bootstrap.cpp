@@ -50,13 +50,13 @@ std::string SecondStageCommandLine(const std::string& workDir, const std::string
 void Bootstrap::RunBootstrap() {
     // The package is looked for beside the executable, wherever the
     // process was started from.
-    const std::string exe = seams_.files.ExecutablePath();
-    const CodePage& codePage = seams_.files.PathCodePage();
+    const std::string exe = seams_.Files.ExecutablePath();
+    const CodePage& codePage = seams_.Files.PathCodePage();
     sourceDir_ = WithClosingSeparator(DirectoryPart(exe, codePage), codePage);
 
     // Outside the main scope: the splash absorbs its own failures, all but
     // running out of memory.
-    splashFound_ = seams_.windows.ShowSplash(sourceDir_);
+    splashFound_ = seams_.Windows.ShowSplash(sourceDir_);
 
     try {
         RunMainScope();
@@ -74,28 +74,28 @@ void Bootstrap::RunMainScope() {
         EndWithoutTemporaryPath();
         return;
     }
-    seams_.windows.PlaceAndShowMain(splashFound_);
+    seams_.Windows.PlaceAndShowMain(splashFound_);
 
     const std::optional<std::string> title = ReadPackageTitle();
     if (!title) {
         EndWithUnreadableTitle();
         return;
     }
-    seams_.windows.ShowMessage(*title + texts::kStartingMessage);
+    seams_.Windows.ShowMessage(*title + texts::kStartingMessage);
 
     RunStage(texts::kExtractionFailed, [&] {
         ExtractionJob job;
         job.SourceDir = sourceDir_;
         job.WorkDir = workDir_;
         job.SilentMode = silentMode_;
-        PacedGaugeHost host(seams_.windows, seams_.clock);
-        seams_.extractor.Extract(job, host);
+        PacedGaugeHost host(seams_.Windows, seams_.Clock);
+        seams_.Extractor.Extract(job, host);
     });
 
     // Without the pause a small package's window is gone before the user
     // has read it or seen the gauge full.
-    BusyDelay(seams_.clock, 2000);
-    seams_.windows.DestroyWindows();
+    BusyDelay(seams_.Clock, 2000);
+    seams_.Windows.DestroyWindows();
 
     RunStage(texts::kLaunchFailed, [&] { LaunchSecondStage(); });
 }
@@ -107,7 +107,7 @@ void Bootstrap::CheckPackage() {
         {kLibraryFileName, texts::kLibraryFileMissing},
     };
     for (const auto& [name, message] : required) {
-        if (!seams_.files.IsPlainFile(sourceDir_ + name.Checked)) throw StepFailed(message);
+        if (!seams_.Files.IsPlainFile(sourceDir_ + name.Checked)) throw StepFailed(message);
     }
 }
 
@@ -116,13 +116,13 @@ bool Bootstrap::MakeWorkingDirectory() {
         workDir_ = sourceDir_;
         return true;
     }
-    seams_.random.SeedFromClock();
+    seams_.Random.SeedFromClock();
 
     // A path of 260 characters or more is treated like no temporary path
     // at all.
-    const std::optional<std::string> temp = TemporaryFolder(seams_.files);
+    const std::optional<std::string> temp = TemporaryFolder(seams_.Files);
     if (!temp) return false;
-    const std::string parent = WithClosingSeparator(*temp, seams_.files.PathCodePage());
+    const std::string parent = WithClosingSeparator(*temp, seams_.Files.PathCodePage());
 
     auto nameFor = [&](std::int32_t number) {
         return parent + "~vx" + std::to_string(number) + ".dir";
@@ -135,12 +135,12 @@ bool Bootstrap::MakeWorkingDirectory() {
     // sweep finds any free one left. Only when all 999 are taken does the
     // step fail, like any other failed creation.
     for (std::int32_t draw = 0; draw < kWorkDirNames; ++draw) {
-        workDir_ = nameFor(seams_.random.Next(kWorkDirNames));
-        if (seams_.files.ClaimDirectory(workDir_)) return true;
+        workDir_ = nameFor(seams_.Random.Next(kWorkDirNames));
+        if (seams_.Files.ClaimDirectory(workDir_)) return true;
     }
     for (std::int32_t number = 0; number < kWorkDirNames; ++number) {
         workDir_ = nameFor(number);
-        if (seams_.files.ClaimDirectory(workDir_)) return true;
+        if (seams_.Files.ClaimDirectory(workDir_)) return true;
     }
     throw StepFailed();  // no context: the generic box
 }
@@ -148,7 +148,7 @@ bool Bootstrap::MakeWorkingDirectory() {
 std::optional<std::string> Bootstrap::ReadPackageTitle() {
     // Opening, positioning and closing are failures of the main scope; only
     // the read itself decides the quiet ending.
-    std::unique_ptr<ReadOnlyFile> file = seams_.files.OpenForReading(sourceDir_ + kLibraryFileName.Opened);
+    std::unique_ptr<ReadOnlyFile> file = seams_.Files.OpenForReading(sourceDir_ + kLibraryFileName.Opened);
     SeekToTitleField(*file);
     std::string title;
     try {
@@ -161,10 +161,10 @@ std::optional<std::string> Bootstrap::ReadPackageTitle() {
 }
 
 void Bootstrap::LaunchSecondStage() {
-    workDir_ = WithClosingSeparator(workDir_, seams_.files.PathCodePage());
+    workDir_ = WithClosingSeparator(workDir_, seams_.Files.PathCodePage());
     if (silentMode_) return;
 
-    const LaunchResult result = seams_.launcher.ExecuteAndWait(
+    const LaunchResult result = seams_.Launcher.ExecuteAndWait(
         workDir_ + kSecondStageName, SecondStageCommandLine(workDir_, sourceDir_), kShowAsCreated, workDir_);
     switch (result.Outcome) {
     case LaunchOutcome::kNotStarted:
@@ -179,30 +179,30 @@ void Bootstrap::LaunchSecondStage() {
     }
 
     const std::string marker = workDir_ + kRestartMarker;
-    if (seams_.files.IsPlainFile(marker)) {
-        seams_.files.DeletePlainFile(marker);
-        PurgeWithoutLeftovers(seams_.files, seams_.clock, workDir_);
-        seams_.launcher.EnableShutdownPrivilege();
-        seams_.launcher.RequestRestart(kInstallationRestartReason);
+    if (seams_.Files.IsPlainFile(marker)) {
+        seams_.Files.DeletePlainFile(marker);
+        PurgeWithoutLeftovers(seams_.Files, seams_.Clock, workDir_);
+        seams_.Launcher.EnableShutdownPrivilege();
+        seams_.Launcher.RequestRestart(kInstallationRestartReason);
     } else {
-        PurgeWithoutLeftovers(seams_.files, seams_.clock, workDir_);
+        PurgeWithoutLeftovers(seams_.Files, seams_.Clock, workDir_);
     }
 }
 
 void Bootstrap::EndWithoutTemporaryPath() {
     // The user is told why no directory could be made; the run has
     // nothing to clean up, as nothing was made.
-    seams_.windows.ErrorBox(texts::kNoTempPath);
+    seams_.Windows.ErrorBox(texts::kNoTempPath);
 }
 
 void Bootstrap::EndWithUnreadableTitle() {
     // A damaged title ends the run without a word; only a temporary
     // directory is ours to remove.
-    if (!silentMode_) PurgeDirectory(seams_.files, workDir_);
+    if (!silentMode_) PurgeDirectory(seams_.Files, workDir_);
 }
 
 void Bootstrap::ShowFinalError(const std::string& context) {
-    seams_.windows.ErrorBox(context.empty() ? std::string(texts::kGenericError) : texts::kDetailedHeading + context);
+    seams_.Windows.ErrorBox(context.empty() ? std::string(texts::kGenericError) : texts::kDetailedHeading + context);
 }
 
 }  // namespace vx

@@ -170,13 +170,15 @@ inline constexpr std::uint32_t kRestartReasonFlagPlanned = 0x80000000;
 inline constexpr std::uint32_t kInstallationRestartReason =
     kRestartReasonMajorApplication | kRestartReasonMinorInstallation | kRestartReasonFlagPlanned;
 
+// Each field is named after its seam's type, so the types are written
+// qualified: inside the struct a plain `Clock` would name the field.
 struct BootstrapSeams {
-    FileSystem& files;
-    Clock& clock;
-    RandomSource& random;
-    BootstrapWindows& windows;
-    Extractor& extractor;
-    ProcessLauncher& launcher;
+    vx::FileSystem& Files;
+    vx::Clock& Clock;
+    vx::RandomSource& Random;
+    vx::BootstrapWindows& Windows;
+    vx::Extractor& Extractor;
+    vx::ProcessLauncher& Launcher;
 };
 
 }  // namespace vx
