@@ -78,8 +78,8 @@ private:
     std::int32_t maxValue_ = 100;
     std::int32_t progress_ = 25;
     bool showText_ = true;
-    window::Color foreColor_ = window::clNavy;
-    window::Color backColor_ = window::clWhite;
+    window::Color foreColor_ = window::kNavy;
+    window::Color backColor_ = window::kWhite;
 };
 
 }  // namespace vx::ui

@@ -20,10 +20,10 @@ struct MainFormLayout {
 };
 
 constexpr window::FontSpec kSongTi{
-    .Name = "宋体", .Height = -12, .Style = {}, .Charset = DEFAULT_CHARSET, .Color = window::clBlack};
+    .Name = "宋体", .Height = -12, .Style = {}, .Charset = DEFAULT_CHARSET, .Color = window::kBlack};
 constexpr window::FontSpec kGaugeFont{
     .Name = "MS Sans Serif", .Height = -11, .Style = {.Bold = true}, .Charset = DEFAULT_CHARSET,
-    .Color = window::clBlack};
+    .Color = window::kBlack};
 
 constexpr MainFormLayout kMainFormLayout{
     .Form = {.Border = window::BorderStyle::Dialog, .Position = window::FormPosition::Default,

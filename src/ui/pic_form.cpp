@@ -14,7 +14,7 @@ constexpr PicFormLayout kPicFormLayout{
     .Form = {.Border = window::BorderStyle::None, .Position = window::FormPosition::ScreenCenter,
              .Caption = "", .Left = 276, .Top = 246, .ClientWidth = 427, .ClientHeight = 273,
              .Font = {.Name = "System", .Height = -13, .Style = {}, .Charset = DEFAULT_CHARSET,
-                      .Color = window::clWindowText}},
+                      .Color = window::kWindowText}},
     .PicImage = {.Left = 0, .Top = 0, .Width = 427, .Height = 273, .Align = window::Align::Client},
 };
 

@@ -44,7 +44,7 @@ void Canvas::Rectangle(const Rect& rect) {
 }
 
 void Canvas::FillRect(const Rect& rect) {
-    if (!brush_) SetBrushColor(clWhite);
+    if (!brush_) SetBrushColor(kWhite);
     const RECT area{rect.Left, rect.Top, rect.Right, rect.Bottom};
     if (!::FillRect(dc_, &area, brush_.get())) throw WindowError("FillRect failed", GetLastError());
 }

@@ -8,12 +8,12 @@ namespace vx::window {
 
 using Color = std::uint32_t;
 
-inline constexpr Color clBlack = 0x00000000;
-inline constexpr Color clNavy = 0x00800000;
-inline constexpr Color clWhite = 0x00FFFFFF;
+inline constexpr Color kBlack = 0x00000000;
+inline constexpr Color kNavy = 0x00800000;
+inline constexpr Color kWhite = 0x00FFFFFF;
 inline constexpr Color kSystemColorFlag = 0x80000000;
-inline constexpr Color clWindowText = kSystemColorFlag | 8;  // COLOR_WINDOWTEXT
-inline constexpr Color clBtnFace = kSystemColorFlag | 15;    // COLOR_BTNFACE
+inline constexpr Color kWindowText = kSystemColorFlag | 8;  // COLOR_WINDOWTEXT
+inline constexpr Color kBtnFace = kSystemColorFlag | 15;    // COLOR_BTNFACE
 
 // The RGB value to hand to GDI.
 std::uint32_t ColorToRgb(Color color);

@@ -22,7 +22,7 @@ struct FontSpec {
     int Height = -11;                          // negative: character height without leading
     FontStyle Style;
     std::uint8_t Charset = 1;  // DEFAULT_CHARSET
-    window::Color Color = clWindowText;
+    window::Color Color = kWindowText;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 

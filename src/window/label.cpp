@@ -34,7 +34,7 @@ void Label::SetTransparent(bool transparent) {
 void Label::Paint(Canvas& canvas) {
     const Rect area{0, 0, Width(), Height()};
     if (!transparent_) {
-        canvas.SetBrushColor(clBtnFace);
+        canvas.SetBrushColor(kBtnFace);
         canvas.FillRect(area);
     }
     canvas.SetFont(Font());

@@ -38,7 +38,7 @@ protected:
         font.Name = "MS Sans Serif";
         font.Height = -11;
         font.Style.Bold = true;
-        font.Color = vx::window::clBlack;
+        font.Color = vx::window::kBlack;
         gauge->SetFont(font);
         return gauge;
     }

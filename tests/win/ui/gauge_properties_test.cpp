@@ -66,9 +66,9 @@ TEST(GaugeWriters, FollowTheRangeRules) {
         {"ShowText changed", [](TLuGauge& g) { g.SetShowText(false); }, {0, 100, 25}, true},
         {"ShowText unchanged", [](TLuGauge& g) { g.SetShowText(true); }, {0, 100, 25}, false},
         {"ForeColor changed", [](TLuGauge& g) { g.SetForeColor(RGB(0, 128, 0)); }, {0, 100, 25}, true},
-        {"ForeColor unchanged", [](TLuGauge& g) { g.SetForeColor(vx::window::clNavy); }, {0, 100, 25}, false},
+        {"ForeColor unchanged", [](TLuGauge& g) { g.SetForeColor(vx::window::kNavy); }, {0, 100, 25}, false},
         {"BackColor changed", [](TLuGauge& g) { g.SetBackColor(RGB(255, 255, 0)); }, {0, 100, 25}, true},
-        {"BackColor unchanged", [](TLuGauge& g) { g.SetBackColor(vx::window::clWhite); }, {0, 100, 25}, false},
+        {"BackColor unchanged", [](TLuGauge& g) { g.SetBackColor(vx::window::kWhite); }, {0, 100, 25}, false},
     };
     auto host = vx::test::MakeHostForm(300, 60);
     for (const WriterCase& c : cases) {
