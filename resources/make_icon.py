@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the application icon: one 32 x 32 image in the 16 standard
-colours (4 bits per pixel) with its transparency mask.
+"""Writes the application icon: the 32 x 32 image in the 16 standard
+colours (4 bits per pixel) with its transparency mask, which a 96-DPI
+display shows, then the same picture at 48 x 48 and 64 x 64 for displays
+at 150 % and 200 %, so the system picks an image of the size it needs
+instead of stretching the small one.
 
 Usage: make_icon.py OUTPUT.ico
-The picture is a cardboard box with a blue arrow going into it."""
+The picture is a cardboard box with a blue arrow going into it. The larger
+images map each pixel of the 32-pixel drawing onto the block of pixels it
+covers at their size, so they stay sharp and in the same 16 colours."""
 import struct
 import sys
 
@@ -15,6 +20,7 @@ PALETTE = [  # (red, green, blue) of the 16 standard colours
 ]
 BLACK, OLIVE, NAVY, SILVER, GREY, YELLOW, BLUE, AQUA, WHITE = 0, 3, 4, 7, 8, 11, 12, 14, 15
 SIZE = 32
+SIZES = (32, 48, 64)
 CLEAR = None
 
 
@@ -56,25 +62,43 @@ def draw():
     return px
 
 
-def icon_bytes(px):
-    header = struct.pack('<IiiHHIIiiII', 40, SIZE, SIZE * 2, 1, 4, 0, 0, 0, 0, 16, 0)
+def scaled(px, size):
+    """The drawing at size x size: each target pixel takes the source pixel
+    its centre falls on."""
+    return [[px[(2 * y + 1) * SIZE // (2 * size)][(2 * x + 1) * SIZE // (2 * size)] for x in range(size)]
+            for y in range(size)]
+
+
+def image_bytes(px):
+    size = len(px)
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 4, 0, 0, 0, 0, 16, 0)
     palette = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in PALETTE)
     colours = bytearray()
     mask = bytearray()
-    for y in reversed(range(SIZE)):  # bottom-up rows
+    mask_row = (size + 31) // 32 * 4  # rows of the mask end on a 32-bit boundary
+    for y in reversed(range(size)):  # bottom-up rows
         row = px[y]
-        for x in range(0, SIZE, 2):
+        for x in range(0, size, 2):
             hi = row[x] if row[x] is not None else 0
             lo = row[x + 1] if row[x + 1] is not None else 0
             colours.append(hi << 4 | lo)
         bits = 0
-        for x in range(SIZE):
+        for x in range(size):
             bits = bits << 1 | (1 if row[x] is None else 0)
-        mask += struct.pack('>I', bits)
-    image = header + palette + bytes(colours) + bytes(mask)
-    directory = struct.pack('<HHH', 0, 1, 1)
-    entry = struct.pack('<BBBBHHII', SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
-    return directory + entry + image
+        bits <<= mask_row * 8 - size
+        mask += bits.to_bytes(mask_row, 'big')
+    return header + palette + bytes(colours) + bytes(mask)
+
+
+def icon_bytes(px):
+    images = [image_bytes(px if size == SIZE else scaled(px, size)) for size in SIZES]
+    directory = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries = b''
+    for size, image in zip(SIZES, images):
+        entries += struct.pack('<BBBBHHII', size, size, 16, 0, 1, 4, len(image), offset)
+        offset += len(image)
+    return directory + entries + b''.join(images)
 
 
 if __name__ == '__main__':

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "base/failure.hpp"
 #include "bootstrap/texts.hpp"
@@ -30,8 +31,12 @@ bool Win32BootstrapWindows::ShowSplash(const std::string& sourceDir) {
 void Win32BootstrapWindows::PlaceAndShowMain(bool splashFound) { MainWindow().PlaceAndShow(splashFound); }
 
 void Win32BootstrapWindows::ShowMessage(const std::string& text) {
-    MainWindow().MessageLabel().SetCaption(text);
-    MainWindow().Update();
+    MainWindow().ShowMessage(text);
+    // The message is the package's title followed by the starting
+    // sentence: the title names the splash for screen readers.
+    const std::string_view sentence = texts::kStartingMessage;
+    if (splash_ && text.size() >= sentence.size() && text.ends_with(sentence))
+        splash_->SetAccessibleName(text.substr(0, text.size() - sentence.size()));
 }
 
 void Win32BootstrapWindows::DestroyWindows() {
@@ -45,7 +50,10 @@ void Win32BootstrapWindows::ErrorBox(const std::string& text) {
 
 void Win32BootstrapWindows::DispatchMessages() { application_.ProcessMessages(); }
 
-void Win32BootstrapWindows::SetGaugeMaximum(std::int32_t total) { MainWindow().ProgressBar().SetMaxValue(total); }
+void Win32BootstrapWindows::SetGaugeMaximum(std::int32_t total) {
+    MainWindow().ProgressBar().SetMaxValue(total);
+    MainWindow().GaugeChanged();
+}
 
 void Win32BootstrapWindows::AdvanceGauge(std::int32_t n) {
     TLuGauge& bar = MainWindow().ProgressBar();
@@ -53,6 +61,7 @@ void Win32BootstrapWindows::AdvanceGauge(std::int32_t n) {
     const std::int64_t advanced = std::int64_t{bar.Progress()} + n;
     bar.SetProgress(static_cast<std::int32_t>(std::clamp<std::int64_t>(
         advanced, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+    MainWindow().GaugeChanged();
 }
 
 void Win32BootstrapWindows::UpdateGauge() { MainWindow().ProgressBar().Update(); }

@@ -6,8 +6,10 @@
 
 namespace vx::ui {
 
-// Draws a sunken three-dimensional border (EDGE_SUNKEN on all four sides)
-// two pixels wide just inside rect.
-void DrawFrameEdge(window::Canvas& canvas, const window::Rect& rect);
+// Draws a sunken three-dimensional border just inside rect, width pixels
+// wide: at 2 (96 DPI) the system's EDGE_SUNKEN on all four sides; wider,
+// its outer and inner lines each drawn as many times as half the width
+// asks, so the frame keeps its look at any scale.
+void DrawFrameEdge(window::Canvas& canvas, const window::Rect& rect, int width = 2);
 
 }  // namespace vx::ui

@@ -1,45 +1,14 @@
 #include "ui/lu_gauge.hpp"
 
-#include <cmath>
 #include <limits>
 
 #include "ui/draw_frame_edge.hpp"
 #include "window/bitmap.hpp"
+#include "window/contrast.hpp"
 #include "window/errors.hpp"
+#include "window/form.hpp"
 
 namespace vx::ui {
-namespace {
-
-// The percentages the window has always shown (53 of 0..100 as "52 %")
-// come out only with x87 extended precision: a 64-bit significand.
-static_assert(std::numeric_limits<long double>::digits == 64, "long double must be x87 extended precision");
-
-// The fraction of the range that progress has covered, in x87 extended
-// precision; false for an empty range. The differences are taken in 64
-// bits so that a range wider than 32 bits still gives a fraction within
-// 0 and 1.
-bool GaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress, long double& fraction) {
-    const std::int64_t range = std::int64_t{maxValue} - minValue;
-    if (range == 0) return false;
-    const std::int64_t done = std::int64_t{progress} - minValue;
-    fraction = static_cast<long double>(done) / static_cast<long double>(range);
-    return true;
-}
-
-}  // namespace
-
-std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
-    long double fraction = 0;
-    if (!GaugeFraction(minValue, maxValue, progress, fraction)) return "error";
-    const long double percent = fraction * 100.0L;
-    return std::to_string(static_cast<long long>(std::trunc(percent))) + " %";
-}
-
-int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
-    long double fraction = 0;
-    if (!GaugeFraction(minValue, maxValue, progress, fraction)) return 0;
-    return static_cast<int>(std::trunc(static_cast<long double>(width) * fraction));
-}
 
 TLuGauge::TLuGauge(window::Form& parent) : GraphicControl(parent) {
     SetOpaque(true);
@@ -101,9 +70,11 @@ void TLuGauge::SetBackColor(window::Color value) {
 void TLuGauge::Paint(window::Canvas& canvas) {
     const int outerWidth = Width();
     const int outerHeight = Height();
-    DrawFrameEdge(canvas, {0, 0, outerWidth, outerHeight});
-    const int w = outerWidth - 4;
-    const int h = outerHeight - 4;
+    // Two pixels at 96 DPI, as thick at any other scale.
+    const int edge = Parent().Scale(2);
+    DrawFrameEdge(canvas, {0, 0, outerWidth, outerHeight}, edge);
+    const int w = outerWidth - 2 * edge;
+    const int h = outerHeight - 2 * edge;
     if (w <= 0 || h <= 0) return;  // a frame with no interior
 
     // Two full-size pictures of the interior, one per colour scheme; the
@@ -119,17 +90,19 @@ void TLuGauge::Paint(window::Canvas& canvas) {
         picture.SetBrushColor(fill);
         picture.Rectangle({0, 0, w, h});
         if (!showText_) return;
-        picture.SetFont(Font());
+        picture.SetFont(DrawingFont());
         picture.SetFontColor(ink);
         const window::Size extent = picture.TextExtent(text);
         picture.DrawTextAt(w / 2 - extent.Width / 2, h / 2 - extent.Height / 2, text);
     };
-    compose(done, foreColor_, backColor_);
-    compose(remaining, backColor_, foreColor_);
+    const window::GaugeColors colors = window::GaugeColorsFor(foreColor_, backColor_, Parent().HighContrast());
+    compose(done, colors.DoneFill, colors.DoneInk);
+    compose(remaining, colors.RemainingFill, colors.RemainingInk);
 
     const int split = GaugeSplit(w, minValue_, maxValue_, progress_);
-    canvas.CopyRect({2, 2, split + 2, outerHeight - 2}, done.Canvas(), {0, 0, split, h});
-    canvas.CopyRect({split + 2, 2, outerWidth - 2, outerHeight - 2}, remaining.Canvas(), {split, 0, w, h});
+    canvas.CopyRect({edge, edge, split + edge, outerHeight - edge}, done.Canvas(), {0, 0, split, h});
+    canvas.CopyRect({split + edge, edge, outerWidth - edge, outerHeight - edge}, remaining.Canvas(),
+                    {split, 0, w, h});
 }
 
 void TLuGauge::PreparePictures(int width, int height) {

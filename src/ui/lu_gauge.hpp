@@ -7,20 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "ui/gauge_text.hpp"
 #include "window/bitmap.hpp"
 #include "window/color.hpp"
 #include "window/graphic_control.hpp"
 
 namespace vx::ui {
-
-// The text the gauge shows for a state: the truncated percentage followed
-// by " %", or "error" for an empty range. The fraction and the product are
-// computed in x87 extended precision (64-bit significand).
-std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress);
-
-// Where the bar's colours meet in an interior of the given width: the
-// width times the fraction, truncated; 0 for an empty range.
-int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress);
 
 // A gauge's row in a window's layout table: its place and font, and those
 // of its own properties the window sets (none: the gauge's default).

@@ -4,7 +4,9 @@
 
 #include <exception>
 
+#include "ui/accessible_items.hpp"
 #include "ui/placement.hpp"
+#include "ui/win32_taskbar_button.hpp"
 
 namespace vx::ui {
 namespace {
@@ -50,6 +52,10 @@ TMainForm::TMainForm(window::Application& application)
       icoImage_(MakeMainControl<window::Image>(*this, kMainFormLayout.IcoImage)),
       messageLabel_(MakeMainControl<window::Label>(*this, kMainFormLayout.MessageLabel)),
       progressBar_(MakeMainControl<TLuGauge>(*this, kMainFormLayout.ProgressBar)) {
+    // Owned by the hidden application window, the window would have no
+    // taskbar button of its own to show the progress on.
+    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
+    taskbarButtonCreated_ = AllowTaskbarButtonCreated(Handle());
     // A failing creation handler is reported, and the window still comes
     // into being (perhaps without its icon or with its Close command).
     try {
@@ -61,17 +67,65 @@ TMainForm::TMainForm(window::Application& application)
     }
 }
 
+TMainForm::~TMainForm() {
+    // The button shows no progress once the window is gone.
+    taskbar_.Clear();
+    taskbar_.Attach(nullptr);
+}
+
 void TMainForm::FormCreate() {
     HMENU systemMenu = GetSystemMenu(Handle(), FALSE);
     DeleteMenu(systemMenu, SC_CLOSE, MF_BYCOMMAND);
-    icoImage_.SetIcon(App().Icon());
+    icoImage_.LoadIconResource(App().Instance(), window::kApplicationIconId, Scale(32));
+}
+
+void TMainForm::DpiChanged() {
+    icoImage_.LoadIconResource(App().Instance(), window::kApplicationIconId, Scale(32));
 }
 
 void TMainForm::PlaceAndShow(bool splashFound) {
-    const window::Point place = MainWindowPlace(window::PrimaryScreen(), {Width(), Height()}, splashFound);
+    const window::Point place =
+        MainWindowPlace(window::PrimaryScreen(), {Width(), Height()}, splashFound, Scale(kCornerMargin));
     SetLeft(place.X);
     SetTop(place.Y);
     Show();
+    GaugeChanged();  // what the gauge shows from now on: readers and the taskbar hear of it
+}
+
+void TMainForm::ShowMessage(const std::string& text) {
+    messageLabel_.SetCaption(text);
+    Update();
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, kMessageChildId);
+}
+
+void TMainForm::GaugeChanged() {
+    const TLuGauge& gauge = progressBar_;
+    std::string text = GaugeText(gauge.MinValue(), gauge.MaxValue(), gauge.Progress());
+    if (text != announcedGaugeText_) {
+        announcedGaugeText_ = std::move(text);
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, kGaugeChildId);
+    }
+    taskbar_.Show(gauge.MinValue(), gauge.MaxValue(), gauge.Progress());
+}
+
+std::vector<window::AccessibleItem> TMainForm::AccessibleItems() const {
+    return ProgressWindowItems({.Caption = kMainFormLayout.Form.Caption,
+                                .Client = {0, 0, ClientWidth(), ClientHeight()},
+                                .Message = messageLabel_.Caption(),
+                                .MessageBounds = messageLabel_.BoundsRect(),
+                                .MinValue = progressBar_.MinValue(),
+                                .MaxValue = progressBar_.MaxValue(),
+                                .Progress = progressBar_.Progress(),
+                                .GaugeBounds = progressBar_.BoundsRect()});
+}
+
+std::optional<LRESULT> TMainForm::FormMessage(UINT message, WPARAM, LPARAM) {
+    if (message == 0 || message != taskbarButtonCreated_) return std::nullopt;
+    // Also when the shell restarts: a new button, given the progress anew.
+    taskbar_.Attach(nullptr);
+    taskbarButton_ = Win32TaskbarButton::Connect(App().Libraries(), Handle());
+    taskbar_.Attach(taskbarButton_.get());
+    return 0;
 }
 
 }  // namespace vx::ui

@@ -1,5 +1,7 @@
 #include "ui/pic_form.hpp"
 
+#include "ui/accessible_items.hpp"
+
 namespace vx::ui {
 namespace {
 
@@ -28,5 +30,15 @@ window::Image& MakeImage(window::Form& form, const window::ControlLayout& layout
 
 TPicForm::TPicForm(window::Application& application, HWND owner)
     : Form(application, kPicFormLayout.Form, owner), picImage_(MakeImage(*this, kPicFormLayout.PicImage)) {}
+
+void TPicForm::SetAccessibleName(const std::string& name) {
+    if (name == accessibleName_) return;
+    accessibleName_ = name;
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+std::vector<window::AccessibleItem> TPicForm::AccessibleItems() const {
+    return SplashItems(accessibleName_, {0, 0, ClientWidth(), ClientHeight()});
+}
 
 }  // namespace vx::ui

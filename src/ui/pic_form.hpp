@@ -2,6 +2,9 @@
 // The splash window: a borderless form filled by one image, laid out by
 // its table in pic_form.cpp.
 
+#include <string>
+#include <vector>
+
 #include "window/application.hpp"
 #include "window/form.hpp"
 #include "window/image.hpp"
@@ -15,8 +18,15 @@ public:
 
     window::Image& PicImage() const noexcept { return picImage_; }
 
+    // What a screen reader calls the picture: the package's title, once it
+    // is known (code page 936); empty before. Tells readers of the change.
+    const std::string& AccessibleName() const noexcept { return accessibleName_; }
+    void SetAccessibleName(const std::string& name);
+    std::vector<window::AccessibleItem> AccessibleItems() const override;
+
 private:
     window::Image& picImage_;
+    std::string accessibleName_;
 };
 
 }  // namespace vx::ui

@@ -2,8 +2,9 @@
 
 namespace vx::ui {
 
-window::Point MainWindowPlace(const window::Screen& screen, window::Size window, bool splashFound) {
-    if (splashFound) return {screen.WorkArea.Right - window.Width - 20, screen.WorkArea.Bottom - window.Height - 20};
+window::Point MainWindowPlace(const window::Screen& screen, window::Size window, bool splashFound, int margin) {
+    if (splashFound)
+        return {screen.WorkArea.Right - window.Width - margin, screen.WorkArea.Bottom - window.Height - margin};
     return {(screen.Extent.Width - window.Width) / 2, (screen.Extent.Height - window.Height) / 2};
 }
 

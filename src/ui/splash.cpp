@@ -25,8 +25,9 @@ bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& 
     try {
         measuring.LoadFromFile(sourceDir + names.Measuring);
         splash = std::make_unique<TPicForm>(application, owner.Handle());
-        splash->SetWidth(measuring.Width());
-        splash->SetHeight(measuring.Height());
+        // The picture keeps its physical size: on a display of another
+        // scale the window, and the picture in it, are scaled with it.
+        splash->SetDesignClientSize(measuring.Width(), measuring.Height());
         splash->PicImage().LoadBitmapFile(sourceDir + names.Picture);
         splash->Show();
         splash->Update();

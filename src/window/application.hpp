@@ -10,6 +10,7 @@
 
 #include "window/geometry.hpp"
 #include "window/handles.hpp"
+#include "window/system_libraries.hpp"
 
 namespace vx::window {
 
@@ -31,6 +32,9 @@ public:
     HICON Icon() const noexcept { return icon_; }
     // The title it was made with; also the caption of its boxes.
     const std::string& Title() const noexcept { return title_; }
+    // The libraries screen readers and the taskbar are reached through,
+    // loaded when first used.
+    SystemLibraries& Libraries() noexcept { return libraries_; }
 
     // Dispatches every message waiting in the thread's queue, then returns.
     // A WM_QUIT is taken from the queue and dropped: only the program ends
@@ -42,6 +46,8 @@ public:
     int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
 
 private:
+    // Declared first, so it ends last: COM ends after the hidden window.
+    SystemLibraries libraries_;
     HINSTANCE instance_;
     HICON icon_;
     std::string title_;

@@ -42,6 +42,10 @@ public:
     void DrawTextAt(int x, int y, std::string_view text);
     // A plain pixel copy (SRCCOPY); the rectangles have the same size.
     void CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
+    // A copy scaled to the destination's size, with the halftone filter
+    // (each pixel the average of those it covers), not by dropping or
+    // repeating pixels.
+    void StretchRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
 
 private:
     HDC dc_;

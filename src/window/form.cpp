@@ -3,7 +3,9 @@
 #include <string>
 
 #include "base/callback_boundary.hpp"
+#include "window/accessible_object.hpp"
 #include "window/application.hpp"
+#include "window/dpi.hpp"
 #include "window/errors.hpp"
 #include "window/handles.hpp"
 #include "window/text_encoding.hpp"
@@ -25,16 +27,80 @@ WindowStyle StyleFor(BorderStyle border) {
 }  // namespace
 
 Form::Form(Application& application, const FormLayout& layout, HWND owner)
-    : application_(application), font_(layout.Font), position_(layout.Position) {
+    : application_(application),
+      font_(layout.Font),
+      position_(layout.Position),
+      dpi_(DpiForWindow(nullptr)),
+      designClient_{layout.ClientWidth, layout.ClientHeight},
+      highContrast_(SystemHighContrast()) {
     const WindowStyle style = StyleFor(layout.Border);
-    RECT outer{0, 0, layout.ClientWidth, layout.ClientHeight};
+    RECT outer{0, 0, Scale(layout.ClientWidth), Scale(layout.ClientHeight)};
     AdjustWindowRectEx(&outer, style.Style, FALSE, style.Extended);
     const std::wstring title = WideFromCp936(layout.Caption);
     window_ = CreateWindowExW(style.Extended, kFormWindowClass, title.c_str(), style.Style, layout.Left,
                               layout.Top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                               application.Instance(), this);
     if (window_ == nullptr) throw WindowError("a window could not be created", GetLastError());
+    // Per monitor, the window's display may differ from the system's; and
+    // the frame's metrics at another scale need not be what AdjustWindowRectEx
+    // took, so the client area is measured and set exactly.
+    dpi_ = DpiForWindow(window_);
+    if (dpi_ != kDesignDpi) SetClientSize(Scale(layout.ClientWidth), Scale(layout.ClientHeight));
 }
+
+Form* Form::FromHandle(HWND window) noexcept {
+    if (window == nullptr || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
+    wchar_t name[16] = {};
+    if (GetClassNameW(window, name, 16) == 0 || lstrcmpW(name, kFormWindowClass) != 0) return nullptr;
+    return reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+int Form::Scale(int value) const { return ScaleToDpi(value, dpi_); }
+
+FontSpec Form::ScaledFont(const FontSpec& font) const {
+    FontSpec scaled = font;
+    scaled.Height = Scale(font.Height);
+    return scaled;
+}
+
+void Form::SetClientSize(int width, int height) {
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (client.right == width && client.bottom == height) return;
+    ResizeTo(Width() + width - client.right, Height() + height - client.bottom);
+}
+
+void Form::SetDesignClientSize(int width, int height) {
+    designClient_ = {width, height};
+    SetClientSize(Scale(width), Scale(height));
+}
+
+void Form::ChangeDpi(int dpi, const RECT* suggested) {
+    dpi_ = dpi > 0 ? dpi : kDesignDpi;
+    if (suggested != nullptr) {
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetClientSize(Scale(designClient_.Width), Scale(designClient_.Height));
+    for (const auto& control : controls_) control->ApplyDpi();
+    Realign();
+    DpiChanged();
+    Repaint();
+}
+
+bool SystemHighContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+void Form::SetHighContrast(bool on) {
+    highContrast_ = on;
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, TRUE);
+}
+
+std::optional<LRESULT> Form::FormMessage(UINT, WPARAM, LPARAM) { return std::nullopt; }
 
 Form::~Form() {
     if (window_ != nullptr) DestroyWindow(window_);
@@ -160,6 +226,7 @@ void Form::EraseBackground(HDC dc) {
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const std::optional<LRESULT> answer = FormMessage(message, wParam, lParam)) return *answer;
     switch (message) {
         case WM_PAINT:
             PaintWindow();
@@ -173,6 +240,20 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             // Only the program closes its windows.
             return 0;
+        case WM_DPICHANGED:
+            ChangeDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            // The contrast mode or the colours it draws with may have
+            // changed: read the one, redraw with the other.
+            SetHighContrast(SystemHighContrast());
+            break;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lParam) == OBJID_CLIENT && !AccessibleItems().empty()) {
+                if (const LRESULT answer = AnswerAccessibleObject(*this, wParam)) return answer;
+            }
+            break;
         default:
             break;
     }

@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "window/accessible_item.hpp"
 #include "window/font_spec.hpp"
 #include "window/geometry.hpp"
 #include "window/graphic_control.hpp"
@@ -48,10 +50,36 @@ public:
     virtual ~Form();
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    // The form of one of this thread's form windows; null for any other
+    // window, or once the form's window is gone.
+    static Form* FromHandle(HWND window) noexcept;
 
     Application& App() const noexcept { return application_; }
     HWND Handle() const noexcept { return window_; }
     const FontSpec& Font() const noexcept { return font_; }
+
+    // The DPI the form is laid out for, and a 96-DPI size scaled to it.
+    int Dpi() const noexcept { return dpi_; }
+    int Scale(int value) const;
+    // A font of the table (96 DPI) as drawn at the form's DPI.
+    FontSpec ScaledFont(const FontSpec& font) const;
+    // Sets the client area to a size given at 96 DPI, scaled to the form's
+    // DPI; the form keeps it for a later change of DPI.
+    void SetDesignClientSize(int width, int height);
+    // Lays the form out for dpi: the controls' bounds and the client size
+    // scaled from the table, the window placed at suggested (screen
+    // coordinates, frame included) when given, then redrawn.
+    void ChangeDpi(int dpi, const RECT* suggested);
+
+    // Whether the system's high-contrast mode is on, as last read: when the
+    // form was made and whenever the setting or the system's colours
+    // changed since. Set directly, it holds until the next such change.
+    bool HighContrast() const noexcept { return highContrast_; }
+    void SetHighContrast(bool on);
+
+    // What a screen reader reads of the client area: the form first, then
+    // its children. None (the default): the system's own answer.
+    virtual std::vector<AccessibleItem> AccessibleItems() const { return {}; }
 
     // Outer position and size, frame and title bar included.
     int Left() const;
@@ -90,8 +118,18 @@ public:
     // Draws one control on dc, clipped to its rectangle.
     void PaintControl(GraphicControl& control, HDC dc);
 
+protected:
+    // A message the derived window handles itself, before the form's own
+    // handling; nothing (the default) lets the form handle it.
+    virtual std::optional<LRESULT> FormMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Called after the form has been laid out for a new DPI, before it is
+    // redrawn, for what the table does not describe (an icon's size).
+    virtual void DpiChanged() {}
+
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Makes the client area exactly width by height pixels.
+    void SetClientSize(int width, int height);
     void PaintWindow();
     void EraseBackground(HDC dc);
     void Realign();
@@ -102,6 +140,9 @@ private:
     HWND window_ = nullptr;
     FontSpec font_;
     FormPosition position_;
+    int dpi_;
+    Size designClient_;
+    bool highContrast_;
     std::vector<std::unique_ptr<GraphicControl>> controls_;
 };
 
@@ -109,5 +150,8 @@ private:
 // screen: signed division truncating toward zero, a negative result raised
 // to 0.
 Point ScreenCentredPosition(Size screen, Size window);
+
+// Whether the system's high-contrast mode is on (SPI_GETHIGHCONTRAST).
+bool SystemHighContrast();
 
 }  // namespace vx::window

@@ -16,7 +16,15 @@ void GraphicControl::ApplyLayout(const ControlLayout& layout) {
 }
 
 void GraphicControl::ApplyBounds(const ControlLayout& layout) {
-    SetBounds(layout.Left, layout.Top, layout.Width, layout.Height);
+    designBounds_ = Rect{layout.Left, layout.Top, layout.Left + layout.Width, layout.Top + layout.Height};
+    ApplyDpi();
+}
+
+void GraphicControl::ApplyDpi() {
+    if (!designBounds_) return;
+    const Rect& design = *designBounds_;
+    SetBounds(parent_.Scale(design.Left), parent_.Scale(design.Top), parent_.Scale(design.Width()),
+              parent_.Scale(design.Height()));
 }
 
 void GraphicControl::ApplyAlign(const ControlLayout& layout) {
@@ -50,6 +58,8 @@ void GraphicControl::SetVisible(bool visible) {
 }
 
 const FontSpec& GraphicControl::Font() const noexcept { return parentFont_ ? parent_.Font() : font_; }
+
+FontSpec GraphicControl::DrawingFont() const { return parent_.ScaledFont(Font()); }
 
 void GraphicControl::SetParentFont(bool parentFont) {
     if (parentFont == parentFont_) return;

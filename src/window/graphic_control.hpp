@@ -34,7 +34,10 @@ public:
 
     Form& Parent() const noexcept { return parent_; }
     // Takes the control's row of a layout table: bounds, alignment, font.
+    // The bounds are the table's at 96 DPI, scaled to the parent's DPI.
     void ApplyLayout(const ControlLayout& layout);
+    // Scales the table's bounds again, to the parent's DPI as it is now.
+    void ApplyDpi();
 
     int Left() const noexcept { return bounds_.Left; }
     int Top() const noexcept { return bounds_.Top; }
@@ -52,8 +55,11 @@ public:
     bool Visible() const noexcept { return visible_; }
     void SetVisible(bool visible);
 
-    // The font in force: the parent's while ParentFont is set.
+    // The font in force: the parent's while ParentFont is set; its height
+    // is the table's, at 96 DPI.
     const FontSpec& Font() const noexcept;
+    // The same, with its height scaled to the parent's DPI: what is drawn.
+    FontSpec DrawingFont() const;
     bool ParentFont() const noexcept { return parentFont_; }
     void SetParentFont(bool parentFont);
     // Gives the control a font of its own (ParentFont becomes false).
@@ -89,6 +95,7 @@ protected:
 private:
     Form& parent_;
     Rect bounds_;
+    std::optional<Rect> designBounds_;
     window::Align align_ = window::Align::None;
     bool visible_ = true;
     bool parentFont_ = true;

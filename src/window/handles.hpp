@@ -46,6 +46,9 @@ struct DeleteMemoryDC {
 struct DestroyIconHandle {
     void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
 };
+struct FreeLibraryHandle {
+    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
+};
 struct DestroyWindowHandle {
     void operator()(HWND window) const noexcept { DestroyWindow(window); }
 };
@@ -57,6 +60,7 @@ using OwnedFont = OwnedHandle<HFONT, DeleteGdiObject>;
 using OwnedMemoryDC = OwnedHandle<HDC, DeleteMemoryDC>;
 using OwnedIcon = OwnedHandle<HICON, DestroyIconHandle>;
 using OwnedWindow = OwnedHandle<HWND, DestroyWindowHandle>;
+using OwnedLibrary = OwnedHandle<HMODULE, FreeLibraryHandle>;
 
 // A window's device context from GetDC, released with ReleaseDC.
 class WindowDC {

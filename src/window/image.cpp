@@ -1,6 +1,7 @@
 #include "window/image.hpp"
 
 #include "window/errors.hpp"
+#include "window/form.hpp"
 
 namespace vx::window {
 
@@ -13,6 +14,14 @@ void Image::SetIcon(HICON icon) {
         if (!copy) throw WindowError("CopyIcon failed", GetLastError());
     }
     icon_ = std::move(copy);
+    bitmap_.reset();
+    Invalidate();
+}
+
+void Image::LoadIconResource(HINSTANCE instance, int resourceId, int size) {
+    OwnedIcon icon(static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+    icon_ = std::move(icon);
     bitmap_.reset();
     Invalidate();
 }
@@ -31,7 +40,12 @@ void Image::Paint(Canvas& canvas) {
         DrawIconEx(canvas.Handle(), 0, 0, icon_.get(), 0, 0, 0, nullptr, DI_NORMAL);
     } else if (bitmap_ && bitmap_->Width() > 0 && bitmap_->Height() > 0) {
         const Rect picture{0, 0, bitmap_->Width(), bitmap_->Height()};
-        canvas.CopyRect(picture, bitmap_->Canvas(), picture);
+        const Rect shown{0, 0, Parent().Scale(bitmap_->Width()), Parent().Scale(bitmap_->Height())};
+        if (shown == picture) {
+            canvas.CopyRect(picture, bitmap_->Canvas(), picture);
+        } else {
+            canvas.StretchRect(shown, bitmap_->Canvas(), picture);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The image control: an icon or a bitmap picture drawn at its natural size
-// from the control's top left corner, neither stretched nor centred.
+// from the control's top left corner, neither stretched nor centred. On a
+// display of another scale than 96 DPI the bitmap keeps its physical size:
+// it is drawn scaled by DPI/96 with the system's halftone filter.
 
 #include <windows.h>
 
@@ -19,6 +21,10 @@ public:
 
     // The picture becomes a copy of icon (no picture for a null icon).
     void SetIcon(HICON icon);
+    // The picture becomes the image of an icon resource that best suits
+    // size by size pixels, as the system picks it; no picture when the
+    // program has no such resource.
+    void LoadIconResource(HINSTANCE instance, int resourceId, int size);
     // The picture becomes the Windows bitmap file at path; raises
     // WindowError when it cannot be read, keeping the previous picture.
     void LoadBitmapFile(const std::string& path);

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "window/contrast.hpp"
+#include "window/form.hpp"
+
 namespace vx::window {
 
 Label::Label(Form& parent) : GraphicControl(parent) {}
@@ -37,7 +40,9 @@ void Label::Paint(Canvas& canvas) {
         canvas.SetBrushColor(kBtnFace);
         canvas.FillRect(area);
     }
-    canvas.SetFont(Font());
+    const FontSpec font = DrawingFont();
+    canvas.SetFont(font);
+    canvas.SetFontColor(LabelInk(font.Color, Parent().HighContrast()));
     canvas.DrawFormattedText(area, caption_, DT_LEFT | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : 0u));
 }
 

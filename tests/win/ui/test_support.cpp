@@ -85,7 +85,7 @@ PixelGrid PatternPicture(int width, int height) {
     return grid;
 }
 
-PixelGrid InteriorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink) {
+PixelGrid InteriorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink, int fontHeight) {
     window::Bitmap bitmap;
     bitmap.SetHeight(h);
     bitmap.SetWidth(w);
@@ -95,7 +95,7 @@ PixelGrid InteriorReference(const char* text, int w, int h, std::uint32_t fill, 
     FillRect(dc, &all, brush);
     DeleteObject(brush);
     if (text != nullptr) {
-        HFONT font = CreateFontW(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        HFONT font = CreateFontW(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
         HGDIOBJ previous = SelectObject(dc, font);
         const std::wstring wide = window::WideFromCp936(text);

@@ -31,9 +31,10 @@ PixelGrid CapturePixels(HDC source, const window::Rect& area);
 void WriteBitmapFile(const std::string& path, const PixelGrid& grid);
 // The interior the progress window's gauge should show in one colour
 // scheme, drawn by plain GDI: fill, then the text (none for nullptr) in the
-// gauge's font (MS Sans Serif, 11 pixels, bold) centred on an opaque
-// background of the fill colour.
-PixelGrid InteriorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink);
+// gauge's font (MS Sans Serif, 11 pixels at 96 DPI, bold) centred on an
+// opaque background of the fill colour.
+PixelGrid InteriorReference(const char* text, int w, int h, std::uint32_t fill, std::uint32_t ink,
+                            int fontHeight = -11);
 // The sunken frame DrawEdge draws around a rectangle of that size.
 PixelGrid SunkenEdgeReference(int width, int height);
 // A picture of the given size with a pattern that shows its corners.

@@ -1,0 +1,47 @@
+#pragma once
+// The progress window's taskbar button shows the gauge: a value while the
+// range holds one, the error state while the gauge shows "error", nothing
+// once the windows are closed. Written against a button seam so the rules
+// are tested on the host; in Setup.exe the button is ITaskbarList3's.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vx::ui {
+
+enum class TaskbarState { None, Normal, Error };
+
+class TaskbarButton {
+public:
+    virtual ~TaskbarButton() = default;
+    virtual void SetState(TaskbarState state) = 0;
+    // completed of total: the gauge's value in the normal state, 1 of 1
+    // (a full bar) in the error state.
+    virtual void SetValue(std::uint64_t completed, std::uint64_t total) = 0;
+};
+
+class TaskbarProgress {
+public:
+    // The button exists (the system said so): it is given what the gauge
+    // shows now. Null: the button is gone and nothing more is sent.
+    void Attach(TaskbarButton* button);
+    // The gauge's state. The button hears of it when what the gauge shows
+    // changed (its text, so about a hundred times a run at most).
+    void Show(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress);
+    // The windows are closing: no progress on the button any more.
+    void Clear();
+
+private:
+    void Send();
+
+    TaskbarButton* button_ = nullptr;
+    std::int32_t minValue_ = 0;
+    std::int32_t maxValue_ = 0;
+    std::int32_t progress_ = 0;
+    bool shown_ = false;       // Show has been called and Clear has not
+    std::string sentText_;     // the gauge text last sent to the button
+    std::optional<TaskbarState> sentState_;
+};
+
+}  // namespace vx::ui

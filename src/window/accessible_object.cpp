@@ -1,0 +1,435 @@
+#include "window/accessible_object.hpp"
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/callback_boundary.hpp"
+#include "window/application.hpp"
+#include "window/com_reference.hpp"
+#include "window/form.hpp"
+#include "window/text_encoding.hpp"
+
+namespace vx::window {
+namespace {
+
+// Defined here: the one the import library offers resolves to an import
+// thunk, not to the GUID.
+constexpr IID kIAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+constexpr IID kIDispatch{0x00020400, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr IID kIUnknown{0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// COM interfaces have no virtual destructor: an object ends only through
+// its own Release, never by a delete through the interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// The window's own OBJID_CLIENT object. Only the window's thread calls it
+// (an apartment-threaded object: other processes reach it through COM's
+// marshalling, delivered with the thread's messages).
+class AccessibleObject final : public IAccessible {
+public:
+    AccessibleObject(HWND window, SystemLibraries& libraries) noexcept : window_(window), libraries_(libraries) {}
+    AccessibleObject(const AccessibleObject&) = delete;
+    AccessibleObject& operator=(const AccessibleObject&) = delete;
+    ~AccessibleObject() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) noexcept override;
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
+    ULONG STDMETHODCALLTYPE Release() noexcept override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* text) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* text) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* text) noexcept override;
+    HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) noexcept override;
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
+                                          VARIANT child) noexcept override;
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) noexcept override;
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) noexcept override;
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) noexcept override;
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) noexcept override;
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) noexcept override;
+
+private:
+    // The form's items while its window lives; none once it is gone.
+    std::optional<std::vector<AccessibleItem>> Items() const;
+    // The item a child id names (0: the window itself), or null.
+    static const AccessibleItem* ItemFor(const std::vector<AccessibleItem>& items, const VARIANT& child);
+    HRESULT AnswerText(const std::string& text, BSTR* out);
+    template <class Answer>
+    HRESULT WithItem(const VARIANT& child, Answer answer);
+
+    ULONG references_ = 1;
+    HWND window_;
+    SystemLibraries& libraries_;
+};
+
+#pragma GCC diagnostic pop
+
+std::optional<std::vector<AccessibleItem>> AccessibleObject::Items() const {
+    Form* form = Form::FromHandle(window_);
+    if (form == nullptr) return std::nullopt;
+    return form->AccessibleItems();
+}
+
+const AccessibleItem* AccessibleObject::ItemFor(const std::vector<AccessibleItem>& items, const VARIANT& child) {
+    if (child.vt != VT_I4 || child.lVal < 0 || static_cast<std::size_t>(child.lVal) >= items.size()) return nullptr;
+    return &items[static_cast<std::size_t>(child.lVal)];
+}
+
+HRESULT AccessibleObject::AnswerText(const std::string& text, BSTR* out) {
+    const std::wstring wide = WideFromCp936(text);
+    *out = libraries_.SysAllocString(wide.c_str());
+    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+template <class Answer>
+HRESULT AccessibleObject::WithItem(const VARIANT& child, Answer answer) {
+    const auto items = Items();
+    if (!items || items->empty()) return RPC_E_DISCONNECTED;
+    const AccessibleItem* item = ItemFor(*items, child);
+    if (item == nullptr) return E_INVALIDARG;
+    return answer(*item);
+}
+
+VARIANT ChildId(long id) {
+    VARIANT child;
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+VARIANT Empty() {
+    VARIANT none;
+    none.vt = VT_EMPTY;
+    return none;
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::QueryInterface(REFIID id, void** object) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (object == nullptr) return E_POINTER;
+            if (IsEqualIID(id, kIUnknown) || IsEqualIID(id, kIDispatch) || IsEqualIID(id, kIAccessible)) {
+                *object = static_cast<IAccessible*>(this);
+                AddRef();
+                return S_OK;
+            }
+            *object = nullptr;
+            return E_NOINTERFACE;
+        },
+        [] { return E_FAIL; });
+}
+
+ULONG STDMETHODCALLTYPE AccessibleObject::AddRef() noexcept {
+    return CallbackBoundary([&] { return ++references_; }, [&] { return references_; });
+}
+
+ULONG STDMETHODCALLTYPE AccessibleObject::Release() noexcept {
+    return CallbackBoundary(
+        [&] {
+            const ULONG left = --references_;
+            // A COM object owns itself: the last reference ends it.
+            if (left == 0) delete this;
+            return left;
+        },
+        [] { return ULONG{0}; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::GetTypeInfoCount(UINT* count) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (count == nullptr) return E_POINTER;
+            *count = 0;
+            return S_OK;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (info != nullptr) *info = nullptr;
+            return E_NOTIMPL;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept {
+    return CallbackBoundary([] { return E_NOTIMPL; }, [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                                   UINT*) noexcept {
+    return CallbackBoundary([] { return E_NOTIMPL; }, [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (parent == nullptr) return E_POINTER;
+            // The window's frame, as the system describes it.
+            void* frame = nullptr;
+            const HRESULT result = libraries_.CreateStdAccessibleObject(window_, OBJID_WINDOW, kIDispatch, &frame);
+            *parent = SUCCEEDED(result) ? static_cast<IDispatch*>(frame) : nullptr;
+            return *parent != nullptr ? S_OK : S_FALSE;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChildCount(LONG* count) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (count == nullptr) return E_POINTER;
+            const auto items = Items();
+            if (!items || items->empty()) return RPC_E_DISCONNECTED;
+            *count = static_cast<LONG>(items->size() - 1);
+            return S_OK;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT child, IDispatch** object) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (object == nullptr) return E_POINTER;
+            *object = nullptr;
+            // The children are simple elements, reached by their ids.
+            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accName(VARIANT child, BSTR* name) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (name == nullptr) return E_POINTER;
+            *name = nullptr;
+            return WithItem(child, [&](const AccessibleItem& item) { return AnswerText(item.Name, name); });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accValue(VARIANT child, BSTR* value) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (value == nullptr) return E_POINTER;
+            *value = nullptr;
+            return WithItem(child, [&](const AccessibleItem& item) {
+                return item.HasValue ? AnswerText(item.Value, value) : HRESULT{DISP_E_MEMBERNOTFOUND};
+            });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT child, BSTR* text) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (text == nullptr) return E_POINTER;
+            *text = nullptr;
+            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (role == nullptr) return E_POINTER;
+            *role = Empty();
+            return WithItem(child, [&](const AccessibleItem& item) {
+                *role = ChildId(static_cast<long>(item.Role));
+                return S_OK;
+            });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accState(VARIANT child, VARIANT* state) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (state == nullptr) return E_POINTER;
+            *state = Empty();
+            return WithItem(child, [&](const AccessibleItem& item) {
+                long flags = IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE;
+                if (item.Role != AccessibleRole::Client) flags |= STATE_SYSTEM_READONLY;
+                *state = ChildId(flags);
+                return S_OK;
+            });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelp(VARIANT child, BSTR* text) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (text == nullptr) return E_POINTER;
+            *text = nullptr;
+            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelpTopic(BSTR* file, VARIANT, LONG* topic) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (file != nullptr) *file = nullptr;
+            if (topic != nullptr) *topic = 0;
+            return S_FALSE;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accKeyboardShortcut(VARIANT child, BSTR* text) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (text == nullptr) return E_POINTER;
+            *text = nullptr;
+            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accFocus(VARIANT* child) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (child == nullptr) return E_POINTER;
+            *child = Empty();
+            return S_FALSE;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accSelection(VARIANT* children) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (children == nullptr) return E_POINTER;
+            *children = Empty();
+            return S_FALSE;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDefaultAction(VARIANT child, BSTR* text) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (text == nullptr) return E_POINTER;
+            *text = nullptr;
+            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::accSelect(LONG, VARIANT) noexcept {
+    return CallbackBoundary([] { return HRESULT{DISP_E_MEMBERNOTFOUND}; }, [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
+                                                        VARIANT child) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
+            return WithItem(child, [&](const AccessibleItem& item) {
+                POINT origin{item.Bounds.Left, item.Bounds.Top};
+                ClientToScreen(window_, &origin);
+                *left = origin.x;
+                *top = origin.y;
+                *width = item.Bounds.Width();
+                *height = item.Bounds.Height();
+                return S_OK;
+            });
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(LONG direction, VARIANT start, VARIANT* end) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (end == nullptr) return E_POINTER;
+            *end = Empty();
+            const auto items = Items();
+            if (!items || items->empty()) return RPC_E_DISCONNECTED;
+            if (ItemFor(*items, start) == nullptr) return E_INVALIDARG;
+            const long last = static_cast<long>(items->size()) - 1;
+            const long from = start.lVal;
+            long to = 0;
+            if (from == CHILDID_SELF) {
+                if (direction == NAVDIR_FIRSTCHILD) to = last > 0 ? 1 : 0;
+                if (direction == NAVDIR_LASTCHILD) to = last;
+            } else if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN) {
+                to = from < last ? from + 1 : 0;
+            } else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP) {
+                to = from - 1;
+            }
+            if (to <= 0) return S_FALSE;
+            *end = ChildId(to);
+            return S_OK;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::accHitTest(LONG x, LONG y, VARIANT* child) noexcept {
+    return CallbackBoundary(
+        [&] {
+            if (child == nullptr) return E_POINTER;
+            *child = Empty();
+            const auto items = Items();
+            if (!items || items->empty()) return RPC_E_DISCONNECTED;
+            POINT point{x, y};
+            ScreenToClient(window_, &point);
+            RECT client{};
+            GetClientRect(window_, &client);
+            if (!PtInRect(&client, point)) return S_FALSE;
+            long found = CHILDID_SELF;
+            for (std::size_t i = 1; i < items->size(); ++i) {
+                const Rect& bounds = (*items)[i].Bounds;
+                if (point.x >= bounds.Left && point.x < bounds.Right && point.y >= bounds.Top &&
+                    point.y < bounds.Bottom)
+                    found = static_cast<long>(i);
+            }
+            *child = ChildId(found);
+            return S_OK;
+        },
+        [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::accDoDefaultAction(VARIANT) noexcept {
+    return CallbackBoundary([] { return HRESULT{DISP_E_MEMBERNOTFOUND}; }, [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::put_accName(VARIANT, BSTR) noexcept {
+    return CallbackBoundary([] { return HRESULT{DISP_E_MEMBERNOTFOUND}; }, [] { return E_FAIL; });
+}
+
+HRESULT STDMETHODCALLTYPE AccessibleObject::put_accValue(VARIANT, BSTR) noexcept {
+    return CallbackBoundary([] { return HRESULT{DISP_E_MEMBERNOTFOUND}; }, [] { return E_FAIL; });
+}
+
+}  // namespace
+
+LRESULT AnswerAccessibleObject(Form& form, WPARAM wParam) {
+    SystemLibraries& libraries = form.App().Libraries();
+    // Made with its one reference, which ends here: LresultFromObject
+    // takes the references the client needs.
+    const ComReference<IAccessible> object(new AccessibleObject(form.Handle(), libraries));
+    return libraries.LresultFromObject(kIAccessible, wParam, object.get());
+}
+
+}  // namespace vx::window

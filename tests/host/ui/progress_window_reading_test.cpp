@@ -1,0 +1,180 @@
+// What the progress window and the splash tell screen readers, the colours
+// they draw with in high contrast, and what the taskbar button is sent.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/accessible_items.hpp"
+#include "ui/taskbar_progress.hpp"
+#include "window/contrast.hpp"
+
+namespace {
+
+using vx::window::AccessibleItem;
+using vx::window::AccessibleRole;
+
+struct PrefixCase {
+    const char* Label;
+    std::string Text;
+    std::string Shown;
+};
+
+TEST(AccessibleNames, AmpersandsAreResolvedAsTheLabelDrawsThem) {
+    const std::vector<PrefixCase> cases{
+        {"plain", "Setup 1.0", "Setup 1.0"},
+        {"accelerator", "&Setup", "Setup"},
+        {"inside", "Tom & Jerry", "Tom  Jerry"},
+        {"doubled", "Tom && Jerry", "Tom & Jerry"},
+        {"tripled", "a&&&b", "a&b"},
+        {"trailing", "Save&", "Save&"},
+        {"doubled at end", "Save&&", "Save&"},
+        {"only", "&", "&"},
+        {"empty", "", ""},
+        // Code page 936: a double-byte character after the ampersand is
+        // kept whole, and its bytes are never taken for one.
+        {"before a Chinese character", "&示例", "示例"},
+        {"between Chinese characters", "示&&例", "示&例"},
+    };
+    for (const PrefixCase& c : cases) EXPECT_EQ(vx::ui::WithoutPrefixes(c.Text), c.Shown) << c.Label;
+}
+
+vx::ui::ProgressWindowState StateAt(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
+    return {.Caption = "安装",
+            .Client = {0, 0, 306, 104},
+            .Message = "示例 && 应用",
+            .MessageBounds = {58, 10, 297, 63},
+            .MinValue = minValue,
+            .MaxValue = maxValue,
+            .Progress = progress,
+            .GaugeBounds = {58, 70, 297, 93}};
+}
+
+TEST(AccessibleItems, ProgressWindowIsItsCaptionWithTheMessageAndTheGauge) {
+    const std::vector<AccessibleItem> items = vx::ui::ProgressWindowItems(StateAt(0, 100, 53));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].Role, AccessibleRole::Client);
+    EXPECT_EQ(items[0].Name, "安装");
+    EXPECT_FALSE(items[0].HasValue);
+    EXPECT_EQ(items[0].Bounds, (vx::window::Rect{0, 0, 306, 104}));
+
+    const AccessibleItem& message = items[vx::ui::kMessageChildId];
+    EXPECT_EQ(message.Role, AccessibleRole::StaticText);
+    EXPECT_EQ(message.Name, "示例 & 应用");
+    EXPECT_FALSE(message.HasValue);
+    EXPECT_EQ(message.Bounds, (vx::window::Rect{58, 10, 297, 63}));
+
+    const AccessibleItem& gauge = items[vx::ui::kGaugeChildId];
+    EXPECT_EQ(gauge.Role, AccessibleRole::ProgressBar);
+    EXPECT_TRUE(gauge.HasValue);
+    EXPECT_EQ(gauge.Value, "52 %") << "the text the gauge draws, extended precision and all";
+    EXPECT_EQ(gauge.Bounds, (vx::window::Rect{58, 70, 297, 93}));
+}
+
+TEST(AccessibleItems, GaugeValueFollowsWhatItShows) {
+    struct Case {
+        std::int32_t Min, Max, Progress;
+        const char* Value;
+    };
+    for (const Case& c : {Case{0, 100, 0, "0 %"}, Case{0, 3, 2, "66 %"}, Case{0, 100, 100, "100 %"},
+                          Case{5, 5, 5, "error"}, Case{-100, 100, 0, "50 %"}}) {
+        const auto items = vx::ui::ProgressWindowItems(StateAt(c.Min, c.Max, c.Progress));
+        EXPECT_EQ(items[vx::ui::kGaugeChildId].Value, c.Value) << c.Min << ".." << c.Max << " at " << c.Progress;
+    }
+}
+
+TEST(AccessibleItems, SplashIsAGraphicNamedByTheTitle) {
+    const auto items = vx::ui::SplashItems("示例应用 1.0", {0, 0, 427, 273});
+    ASSERT_EQ(items.size(), 1u) << "no children";
+    EXPECT_EQ(items[0].Role, AccessibleRole::Graphic);
+    EXPECT_EQ(items[0].Name, "示例应用 1.0");
+    EXPECT_EQ(items[0].Bounds, (vx::window::Rect{0, 0, 427, 273}));
+}
+
+TEST(HighContrastColours, OffKeepsTheFixedColoursOnUsesTheSystems) {
+    using namespace vx::window;
+    // Off: the navy bar with white text next to white with navy text.
+    EXPECT_EQ(GaugeColorsFor(kNavy, kWhite, false), (GaugeColors{kNavy, kWhite, kWhite, kNavy}));
+    EXPECT_EQ(LabelInk(kBlack, false), kBlack);
+    // On: highlight with highlight text for the bar, the window colour with
+    // window text for the rest, window text for the label, whatever the
+    // fixed colours were.
+    const GaugeColors system{kSystemColorFlag | 13, kSystemColorFlag | 14, kSystemColorFlag | 5,
+                             kSystemColorFlag | 8};
+    EXPECT_EQ(GaugeColorsFor(kNavy, kWhite, true), system);
+    EXPECT_EQ(GaugeColorsFor(0x123456, 0x654321, true), system);
+    EXPECT_EQ(LabelInk(kBlack, true), kSystemColorFlag | 8);
+}
+
+// Every call the button receives, in order.
+class RecordingButton : public vx::ui::TaskbarButton {
+public:
+    void SetState(vx::ui::TaskbarState state) override {
+        static const char* const names[] = {"none", "normal", "error"};
+        calls.push_back(std::string("state ") + names[static_cast<int>(state)]);
+    }
+    void SetValue(std::uint64_t completed, std::uint64_t total) override {
+        calls.push_back("value " + std::to_string(completed) + "/" + std::to_string(total));
+    }
+    std::vector<std::string> calls;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(TaskbarProgress, ShowsTheGaugeAsItsTextChanges) {
+    RecordingButton button;
+    vx::ui::TaskbarProgress progress;
+    progress.Attach(&button);
+    EXPECT_EQ(button.calls, Calls{}) << "nothing before the gauge is shown";
+    progress.Show(0, 100, 0);
+    progress.Show(0, 1000, 0);     // still "0 %": not sent again
+    progress.Show(0, 1000, 5);     // still "0 %"
+    progress.Show(0, 1000, 530);   // "53 %"
+    progress.Show(0, 1000, 1000);  // "100 %"
+    progress.Show(0, 1000, 1000);
+    EXPECT_EQ(button.calls, (Calls{"state normal", "value 0/100", "value 530/1000", "value 1000/1000"}));
+}
+
+TEST(TaskbarProgress, ErrorStateWhileTheGaugeShowsErrorThenNoneWhenClosed) {
+    RecordingButton button;
+    vx::ui::TaskbarProgress progress;
+    progress.Attach(&button);
+    progress.Show(0, 100, 40);
+    progress.Show(0, 0, 0);  // an empty range: "error"
+    progress.Show(0, 0, 0);
+    progress.Show(0, 10, 5);
+    progress.Clear();
+    progress.Clear();
+    EXPECT_EQ(button.calls, (Calls{"state normal", "value 40/100", "state error", "value 1/1", "state normal",
+                                   "value 5/10", "state none"}));
+}
+
+TEST(TaskbarProgress, ButtonMadeLaterGetsTheCurrentStateAndNothingGoesToADetachedOne) {
+    vx::ui::TaskbarProgress progress;
+    progress.Show(-50, 50, 25);  // no button yet: kept for it
+    RecordingButton first;
+    progress.Attach(&first);
+    EXPECT_EQ(first.calls, (Calls{"state normal", "value 75/100"}));
+
+    // The shell restarted: a new button is given the progress anew.
+    RecordingButton second;
+    progress.Attach(&second);
+    EXPECT_EQ(second.calls, (Calls{"state normal", "value 75/100"}));
+
+    progress.Attach(nullptr);
+    progress.Show(-50, 50, 50);
+    progress.Clear();
+    EXPECT_EQ(first.calls.size(), 2u);
+    EXPECT_EQ(second.calls.size(), 2u);
+}
+
+TEST(TaskbarProgress, RangeWiderThan32BitsIsSentExactly) {
+    RecordingButton button;
+    vx::ui::TaskbarProgress progress;
+    progress.Attach(&button);
+    progress.Show(INT32_MIN, INT32_MAX, 0);
+    EXPECT_EQ(button.calls, (Calls{"state normal", "value 2147483648/4294967295"}));
+}
+
+}  // namespace
