@@ -227,7 +227,7 @@ TEST_F(ScreenReader, ReadsTheProgressWindowAndHearsTheGaugeRise) {
     while (GetTickCount64() - start < kRunTimeout && (announced.empty() || announced.back() != 100)) {
         DispatchFor(10);
         for (; handled < seen.size(); ++handled) {
-            const SeenEvent& event = seen[handled];
+            const SeenEvent event = seen[handled];  // a copy: the reads below may add to seen
             if (event.Window != main->Handle || event.Event != EVENT_OBJECT_VALUECHANGE) continue;
             EXPECT_EQ(event.Object, OBJID_CLIENT);
             EXPECT_EQ(event.Child, 2) << "the gauge's child id";
