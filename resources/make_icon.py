@@ -8,9 +8,11 @@ instead of stretching the small one.
 Usage: make_icon.py OUTPUT.ico
 The picture is a cardboard box with a blue arrow going into it. The larger
 images map each pixel of the 32-pixel drawing onto the block of pixels it
-covers at their size, so they stay sharp and in the same 16 colours."""
+covers at their size, so they stay sharp and in the same 16 colours; they
+are stored as PNG images, which keeps the program small."""
 import struct
 import sys
+import zlib
 
 PALETTE = [  # (red, green, blue) of the 16 standard colours
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
@@ -90,13 +92,31 @@ def image_bytes(px):
     return header + palette + bytes(colours) + bytes(mask)
 
 
+def png_bytes(px):
+    """The picture as a PNG with a palette: the 16 colours, then a 17th,
+    fully transparent, for the clear pixels. An icon may hold PNG images
+    (from Vista on); compressed, the large ones cost a fraction of their
+    bitmap's bytes in the program."""
+    size = len(px)
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+
+    rows = b''.join(b'\0' + bytes(16 if c is None else c for c in row) for row in px)
+    palette = b''.join(bytes(rgb) for rgb in PALETTE) + b'\0\0\0'
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 3, 0, 0, 0))
+            + chunk(b'PLTE', palette) + chunk(b'tRNS', b'\xff' * 16 + b'\0')
+            + chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+
+
 def icon_bytes(px):
-    images = [image_bytes(px if size == SIZE else scaled(px, size)) for size in SIZES]
+    images = [image_bytes(px)] + [png_bytes(scaled(px, size)) for size in SIZES[1:]]
     directory = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
     entries = b''
     for size, image in zip(SIZES, images):
-        entries += struct.pack('<BBBBHHII', size, size, 16, 0, 1, 4, len(image), offset)
+        colours, bits = (16, 4) if size == SIZE else (0, 8)
+        entries += struct.pack('<BBBBHHII', size, size, colours, 0, 1, bits, len(image), offset)
         offset += len(image)
     return directory + entries + b''.join(images)
 

@@ -101,10 +101,11 @@ void TMainForm::ShowMessage(const std::string& text) {
 void TMainForm::GaugeChanged() {
     const TLuGauge& gauge = progressBar_;
     std::string text = GaugeText(gauge.MinValue(), gauge.MaxValue(), gauge.Progress());
-    if (text != announcedGaugeText_) {
-        announcedGaugeText_ = std::move(text);
-        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, kGaugeChildId);
-    }
+    // Only what the user sees: a chunk that leaves the text as it was is
+    // no news to a reader, nor to the shell.
+    if (text == announcedGaugeText_) return;
+    announcedGaugeText_ = std::move(text);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, kGaugeChildId);
     taskbar_.Show(gauge.MinValue(), gauge.MaxValue(), gauge.Progress());
 }
 

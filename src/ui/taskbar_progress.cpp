@@ -1,12 +1,9 @@
 #include "ui/taskbar_progress.hpp"
 
-#include "ui/gauge_text.hpp"
-
 namespace vx::ui {
 
 void TaskbarProgress::Attach(TaskbarButton* button) {
     button_ = button;
-    sentText_.clear();
     sentState_.reset();
     Send();
 }
@@ -30,21 +27,20 @@ void TaskbarProgress::Send() {
         // A button that was never given progress has none to take back.
         if (sentState_ && *sentState_ != TaskbarState::None) button_->SetState(TaskbarState::None);
         if (sentState_) sentState_ = TaskbarState::None;
-        sentText_.clear();
         return;
     }
-    const std::string text = GaugeText(minValue_, maxValue_, progress_);
-    const TaskbarState state = maxValue_ == minValue_ ? TaskbarState::Error : TaskbarState::Normal;
-    if (state == sentState_ && text == sentText_) return;
-    if (state != sentState_) button_->SetState(state);
-    if (state == TaskbarState::Normal) {
-        button_->SetValue(static_cast<std::uint64_t>(std::int64_t{progress_} - minValue_),
-                          static_cast<std::uint64_t>(std::int64_t{maxValue_} - minValue_));
-    } else if (state != sentState_) {
-        button_->SetValue(1, 1);  // the error state colours the bar it has: a full one
-    }
+    // An empty range is what the gauge shows as "error": a full bar in the
+    // error state.
+    const bool error = maxValue_ == minValue_;
+    const TaskbarState state = error ? TaskbarState::Error : TaskbarState::Normal;
+    const std::uint64_t completed = error ? 1 : static_cast<std::uint64_t>(std::int64_t{progress_} - minValue_);
+    const std::uint64_t total = error ? 1 : static_cast<std::uint64_t>(std::int64_t{maxValue_} - minValue_);
+    const bool stateChanged = state != sentState_;
+    if (stateChanged) button_->SetState(state);
+    if (stateChanged || completed != sentCompleted_ || total != sentTotal_) button_->SetValue(completed, total);
     sentState_ = state;
-    sentText_ = text;
+    sentCompleted_ = completed;
+    sentTotal_ = total;
 }
 
 }  // namespace vx::ui

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace vx::ui {
 
@@ -26,8 +25,9 @@ public:
     // The button exists (the system said so): it is given what the gauge
     // shows now. Null: the button is gone and nothing more is sent.
     void Attach(TaskbarButton* button);
-    // The gauge's state. The button hears of it when what the gauge shows
-    // changed (its text, so about a hundred times a run at most).
+    // The gauge's state; the button hears what changed since it last heard.
+    // (The progress window calls it when the gauge's text changed, so the
+    // shell hears of about a hundred values a run at most.)
     void Show(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress);
     // The windows are closing: no progress on the button any more.
     void Clear();
@@ -39,9 +39,12 @@ private:
     std::int32_t minValue_ = 0;
     std::int32_t maxValue_ = 0;
     std::int32_t progress_ = 0;
-    bool shown_ = false;       // Show has been called and Clear has not
-    std::string sentText_;     // the gauge text last sent to the button
+    bool shown_ = false;  // Show has been called and Clear has not
+    // What the button was last sent: its state, and its value (completed,
+    // total) in the normal state.
     std::optional<TaskbarState> sentState_;
+    std::uint64_t sentCompleted_ = 0;
+    std::uint64_t sentTotal_ = 0;
 };
 
 }  // namespace vx::ui

@@ -47,22 +47,22 @@ public:
                                      UINT*) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) noexcept override;
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** object) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) noexcept override;
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) noexcept override;
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* text) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* text) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) noexcept override;
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* text) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* text) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) noexcept override;
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) noexcept override;
-    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* text) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* text) noexcept override;
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) noexcept override;
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
                                           VARIANT child) noexcept override;
-    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) noexcept override;
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG, VARIANT, VARIANT* end) noexcept override;
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) noexcept override;
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) noexcept override;
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) noexcept override;
@@ -74,8 +74,9 @@ private:
     // The item a child id names (0: the window itself), or null.
     static const AccessibleItem* ItemFor(const std::vector<AccessibleItem>& items, const VARIANT& child);
     HRESULT AnswerText(const std::string& text, BSTR* out);
-    template <class Answer>
-    HRESULT WithItem(const VARIANT& child, Answer answer);
+    // The item a child id names, copied into item: S_OK, E_INVALIDARG for
+    // no such child, RPC_E_DISCONNECTED once the window is gone.
+    HRESULT Lookup(const VARIANT& child, AccessibleItem& item) const;
 
     ULONG references_ = 1;
     HWND window_;
@@ -101,13 +102,20 @@ HRESULT AccessibleObject::AnswerText(const std::string& text, BSTR* out) {
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-template <class Answer>
-HRESULT AccessibleObject::WithItem(const VARIANT& child, Answer answer) {
+HRESULT AccessibleObject::Lookup(const VARIANT& child, AccessibleItem& item) const {
     const auto items = Items();
     if (!items || items->empty()) return RPC_E_DISCONNECTED;
-    const AccessibleItem* item = ItemFor(*items, child);
-    if (item == nullptr) return E_INVALIDARG;
-    return answer(*item);
+    const AccessibleItem* found = ItemFor(*items, child);
+    if (found == nullptr) return E_INVALIDARG;
+    item = *found;
+    return S_OK;
+}
+
+// The answer of the texts no item has (description, help, ...).
+HRESULT NoText(BSTR* text) {
+    if (text == nullptr) return E_POINTER;
+    *text = nullptr;
+    return S_FALSE;
 }
 
 VARIANT ChildId(long id) {
@@ -206,13 +214,12 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChildCount(LONG* count) noexc
         [] { return E_FAIL; });
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT child, IDispatch** object) noexcept {
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** object) noexcept {
     return CallbackBoundary(
         [&] {
             if (object == nullptr) return E_POINTER;
             *object = nullptr;
-            // The children are simple elements, reached by their ids.
-            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
+            return S_FALSE;  // the children are simple elements, reached by their ids
         },
         [] { return E_FAIL; });
 }
@@ -222,7 +229,9 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accName(VARIANT child, BSTR* nam
         [&] {
             if (name == nullptr) return E_POINTER;
             *name = nullptr;
-            return WithItem(child, [&](const AccessibleItem& item) { return AnswerText(item.Name, name); });
+            AccessibleItem item;
+            const HRESULT found = Lookup(child, item);
+            return found == S_OK ? AnswerText(item.Name, name) : found;
         },
         [] { return E_FAIL; });
 }
@@ -232,21 +241,16 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accValue(VARIANT child, BSTR* va
         [&] {
             if (value == nullptr) return E_POINTER;
             *value = nullptr;
-            return WithItem(child, [&](const AccessibleItem& item) {
-                return item.HasValue ? AnswerText(item.Value, value) : HRESULT{DISP_E_MEMBERNOTFOUND};
-            });
+            AccessibleItem item;
+            const HRESULT found = Lookup(child, item);
+            if (found != S_OK) return found;
+            return item.HasValue ? AnswerText(item.Value, value) : HRESULT{DISP_E_MEMBERNOTFOUND};
         },
         [] { return E_FAIL; });
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT child, BSTR* text) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (text == nullptr) return E_POINTER;
-            *text = nullptr;
-            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
-        },
-        [] { return E_FAIL; });
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT, BSTR* text) noexcept {
+    return CallbackBoundary([&] { return NoText(text); }, [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) noexcept {
@@ -254,10 +258,10 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* 
         [&] {
             if (role == nullptr) return E_POINTER;
             *role = Empty();
-            return WithItem(child, [&](const AccessibleItem& item) {
-                *role = ChildId(static_cast<long>(item.Role));
-                return S_OK;
-            });
+            AccessibleItem item;
+            const HRESULT found = Lookup(child, item);
+            if (found == S_OK) *role = ChildId(static_cast<long>(item.Role));
+            return found;
         },
         [] { return E_FAIL; });
 }
@@ -267,24 +271,19 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accState(VARIANT child, VARIANT*
         [&] {
             if (state == nullptr) return E_POINTER;
             *state = Empty();
-            return WithItem(child, [&](const AccessibleItem& item) {
-                long flags = IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE;
-                if (item.Role != AccessibleRole::Client) flags |= STATE_SYSTEM_READONLY;
-                *state = ChildId(flags);
-                return S_OK;
-            });
+            AccessibleItem item;
+            const HRESULT found = Lookup(child, item);
+            if (found != S_OK) return found;
+            long flags = IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE;
+            if (item.Role != AccessibleRole::Client) flags |= STATE_SYSTEM_READONLY;
+            *state = ChildId(flags);
+            return S_OK;
         },
         [] { return E_FAIL; });
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelp(VARIANT child, BSTR* text) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (text == nullptr) return E_POINTER;
-            *text = nullptr;
-            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
-        },
-        [] { return E_FAIL; });
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelp(VARIANT, BSTR* text) noexcept {
+    return CallbackBoundary([&] { return NoText(text); }, [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelpTopic(BSTR* file, VARIANT, LONG* topic) noexcept {
@@ -297,14 +296,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelpTopic(BSTR* file, VARIANT
         [] { return E_FAIL; });
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::get_accKeyboardShortcut(VARIANT child, BSTR* text) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (text == nullptr) return E_POINTER;
-            *text = nullptr;
-            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
-        },
-        [] { return E_FAIL; });
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accKeyboardShortcut(VARIANT, BSTR* text) noexcept {
+    return CallbackBoundary([&] { return NoText(text); }, [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accFocus(VARIANT* child) noexcept {
@@ -327,14 +320,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accSelection(VARIANT* children) 
         [] { return E_FAIL; });
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDefaultAction(VARIANT child, BSTR* text) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (text == nullptr) return E_POINTER;
-            *text = nullptr;
-            return WithItem(child, [](const AccessibleItem&) { return S_FALSE; });
-        },
-        [] { return E_FAIL; });
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDefaultAction(VARIANT, BSTR* text) noexcept {
+    return CallbackBoundary([&] { return NoText(text); }, [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accSelect(LONG, VARIANT) noexcept {
@@ -346,41 +333,27 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accLocation(LONG* left, LONG* top, L
     return CallbackBoundary(
         [&] {
             if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-            return WithItem(child, [&](const AccessibleItem& item) {
-                POINT origin{item.Bounds.Left, item.Bounds.Top};
-                ClientToScreen(window_, &origin);
-                *left = origin.x;
-                *top = origin.y;
-                *width = item.Bounds.Width();
-                *height = item.Bounds.Height();
-                return S_OK;
-            });
+            AccessibleItem item;
+            const HRESULT found = Lookup(child, item);
+            if (found != S_OK) return found;
+            POINT origin{item.Bounds.Left, item.Bounds.Top};
+            ClientToScreen(window_, &origin);
+            *left = origin.x;
+            *top = origin.y;
+            *width = item.Bounds.Width();
+            *height = item.Bounds.Height();
+            return S_OK;
         },
         [] { return E_FAIL; });
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(LONG direction, VARIANT start, VARIANT* end) noexcept {
+HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(LONG, VARIANT, VARIANT* end) noexcept {
     return CallbackBoundary(
         [&] {
-            if (end == nullptr) return E_POINTER;
-            *end = Empty();
-            const auto items = Items();
-            if (!items || items->empty()) return RPC_E_DISCONNECTED;
-            if (ItemFor(*items, start) == nullptr) return E_INVALIDARG;
-            const long last = static_cast<long>(items->size()) - 1;
-            const long from = start.lVal;
-            long to = 0;
-            if (from == CHILDID_SELF) {
-                if (direction == NAVDIR_FIRSTCHILD) to = last > 0 ? 1 : 0;
-                if (direction == NAVDIR_LASTCHILD) to = last;
-            } else if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN) {
-                to = from < last ? from + 1 : 0;
-            } else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP) {
-                to = from - 1;
-            }
-            if (to <= 0) return S_FALSE;
-            *end = ChildId(to);
-            return S_OK;
+            // Optional, and superseded: readers reach the children by their
+            // ids (AccessibleChildren) and by hit testing.
+            if (end != nullptr) *end = Empty();
+            return HRESULT{DISP_E_MEMBERNOTFOUND};
         },
         [] { return E_FAIL; });
 }

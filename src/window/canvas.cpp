@@ -79,15 +79,4 @@ void Canvas::CopyRect(const Rect& destination, const Canvas& source, const Rect&
         throw WindowError("StretchBlt failed", GetLastError());
 }
 
-void Canvas::StretchRect(const Rect& destination, const Canvas& source, const Rect& sourceRect) {
-    if (destination.Width() <= 0 || destination.Height() <= 0) return;
-    SavedDCState saved(dc_);
-    SetStretchBltMode(dc_, HALFTONE);
-    SetBrushOrgEx(dc_, 0, 0, nullptr);  // as HALFTONE requires
-    if (!StretchBlt(dc_, destination.Left, destination.Top, destination.Width(), destination.Height(),
-                    source.dc_, sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height(),
-                    SRCCOPY))
-        throw WindowError("StretchBlt failed", GetLastError());
-}
-
 }  // namespace vx::window

@@ -40,12 +40,9 @@ public:
     void DrawFormattedText(const Rect& rect, std::string_view text, unsigned format);
     Size TextExtent(std::string_view text);
     void DrawTextAt(int x, int y, std::string_view text);
-    // A plain pixel copy (SRCCOPY); the rectangles have the same size.
+    // A plain pixel copy (SRCCOPY) when the rectangles have the same size;
+    // otherwise scaled by the context's stretch mode.
     void CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
-    // A copy scaled to the destination's size, with the halftone filter
-    // (each pixel the average of those it covers), not by dropping or
-    // repeating pixels.
-    void StretchRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);
 
 private:
     HDC dc_;

@@ -41,11 +41,13 @@ void Image::Paint(Canvas& canvas) {
     } else if (bitmap_ && bitmap_->Width() > 0 && bitmap_->Height() > 0) {
         const Rect picture{0, 0, bitmap_->Width(), bitmap_->Height()};
         const Rect shown{0, 0, Parent().Scale(bitmap_->Width()), Parent().Scale(bitmap_->Height())};
-        if (shown == picture) {
-            canvas.CopyRect(picture, bitmap_->Canvas(), picture);
-        } else {
-            canvas.StretchRect(shown, bitmap_->Canvas(), picture);
+        if (shown != picture) {
+            // Each pixel the average of those it covers, not a dropped or
+            // repeated one. (The form saved the context's state around us.)
+            SetStretchBltMode(canvas.Handle(), HALFTONE);
+            SetBrushOrgEx(canvas.Handle(), 0, 0, nullptr);  // as HALFTONE requires
         }
+        canvas.CopyRect(shown, bitmap_->Canvas(), picture);
     }
 }
 

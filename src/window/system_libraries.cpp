@@ -20,19 +20,15 @@ SystemLibraries::~SystemLibraries() {
 
 FARPROC SystemLibraries::Function(OwnedLibrary& library, const wchar_t* name, const char* function) {
     if (!library) {
-        // System32 only, whatever the search order: a DLL of that name
-        // beside Setup.exe is never taken.
-        library.reset(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-        if (!library && GetLastError() == ERROR_INVALID_PARAMETER) {
-            // A system without the search flags (Vista, 7 without its
-            // update): the full path to System32 says the same.
-            wchar_t path[MAX_PATH + 16] = {};
-            const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-            if (length == 0 || length >= MAX_PATH) return nullptr;
-            path[length] = L'\\';
-            lstrcpynW(path + length + 1, name, 15);
-            library.reset(LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-        }
+        // By its full path in System32: a DLL of that name beside Setup.exe
+        // is never taken, on every system (the search flags of
+        // LoadLibraryEx are missing on Vista and 7 without their update).
+        wchar_t path[MAX_PATH + 16] = {};
+        const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return nullptr;
+        path[length] = L'\\';
+        for (UINT i = 0; name[i] != 0 && i < 14; ++i) path[length + 1 + i] = name[i];
+        library.reset(LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
         if (!library) return nullptr;
     }
     return GetProcAddress(library.get(), function);

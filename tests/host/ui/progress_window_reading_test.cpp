@@ -122,18 +122,19 @@ public:
 
 using Calls = std::vector<std::string>;
 
-TEST(TaskbarProgress, ShowsTheGaugeAsItsTextChanges) {
+TEST(TaskbarProgress, SendsTheStateOnceAndEachNewValue) {
     RecordingButton button;
     vx::ui::TaskbarProgress progress;
     progress.Attach(&button);
     EXPECT_EQ(button.calls, Calls{}) << "nothing before the gauge is shown";
     progress.Show(0, 100, 0);
-    progress.Show(0, 1000, 0);     // still "0 %": not sent again
-    progress.Show(0, 1000, 5);     // still "0 %"
-    progress.Show(0, 1000, 530);   // "53 %"
-    progress.Show(0, 1000, 1000);  // "100 %"
+    progress.Show(0, 100, 0);  // nothing new
+    progress.Show(0, 1000, 0);
+    progress.Show(0, 1000, 530);
+    progress.Show(0, 1000, 530);
     progress.Show(0, 1000, 1000);
-    EXPECT_EQ(button.calls, (Calls{"state normal", "value 0/100", "value 530/1000", "value 1000/1000"}));
+    EXPECT_EQ(button.calls,
+              (Calls{"state normal", "value 0/100", "value 0/1000", "value 530/1000", "value 1000/1000"}));
 }
 
 TEST(TaskbarProgress, ErrorStateWhileTheGaugeShowsErrorThenNoneWhenClosed) {

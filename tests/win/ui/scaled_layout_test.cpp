@@ -17,6 +17,7 @@
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
 #include "ui/splash.hpp"
+#include "window/bitmap.hpp"
 #include "window/dpi.hpp"
 
 namespace {
@@ -69,6 +70,22 @@ int IconSize(HICON icon) {
     return colour.bmWidth == colour.bmHeight ? colour.bmWidth : -1;
 }
 
+// The icon's image of that size drawn on magenta: the corner is clear, and
+// the arrow's aqua core lies where the 32-pixel drawing has it, scaled.
+void ExpectIconImage(HICON icon, int size) {
+    vx::window::Bitmap canvas;
+    canvas.SetHeight(size);
+    canvas.SetWidth(size);
+    HDC dc = canvas.Canvas().Handle();
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    RECT all{0, 0, size, size};
+    FillRect(dc, &all, magenta);
+    DeleteObject(magenta);
+    DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 255)) << size << ": the clear corner";
+    EXPECT_EQ(GetPixel(dc, 25 * size / 64, 5 * size / 32), RGB(0, 255, 255)) << size << ": the arrow";
+}
+
 void ExpectLayout(const TMainForm& form, const Scaled& scale) {
     SCOPED_TRACE(std::to_string(scale.Dpi) + " DPI");
     EXPECT_EQ(form.Dpi(), scale.Dpi);
@@ -78,6 +95,8 @@ void ExpectLayout(const TMainForm& form, const Scaled& scale) {
     EXPECT_EQ(form.MessageLabel().BoundsRect(), scale.Label);
     EXPECT_EQ(form.ProgressBar().BoundsRect(), scale.Gauge);
     EXPECT_EQ(IconSize(form.IcoImage().Icon()), scale.Icon.Width()) << "the icon image of that size";
+    // The sizes the resource holds (at 120 DPI the system scales one).
+    if (scale.Dpi != 120) ExpectIconImage(form.IcoImage().Icon(), scale.Icon.Width());
     EXPECT_EQ(form.MessageLabel().DrawingFont().Height, -12 * scale.Dpi / 96) << "the message's font";
 }
 
