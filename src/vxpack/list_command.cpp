@@ -147,15 +147,16 @@ void PrintJson(const AuditReport& report, bool tested, int code) {
         Printf(stdout, "}");
         separator = ",";
     }
-    Printf(stdout, "%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
-                report.Entries.empty() ? "" : "\n", static_cast<unsigned long long>(WaitOf(report)),
-                JsonStrings(report.Damage).c_str(), JsonStrings(report.Warnings).c_str(), code);
+    Printf(stdout, "%s],\n \"end_user_wait_ms\": %llu,", report.Entries.empty() ? "" : "\n",
+           static_cast<unsigned long long>(WaitOf(report)));
     // Setup.exe's seal and signature, when the medium was checked (--test).
     if (report.Seal)
-        Printf(stdout, ",\n \"setup_exe\": {\"seal\": %s, \"signed\": %s}", JsonString(report.Seal->Status).c_str(),
+        Printf(stdout, "\n \"setup_exe\": {\"seal\": %s, \"signed\": %s},", JsonString(report.Seal->Status).c_str(),
                report.Seal->Signed ? "true" : "false");
     else
-        Printf(stdout, ",\n \"setup_exe\": null");
+        Printf(stdout, "\n \"setup_exe\": null,");
+    Printf(stdout, "\n \"damage\": %s, \"warnings\": %s, \"exit\": %d", JsonStrings(report.Damage).c_str(),
+           JsonStrings(report.Warnings).c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
         Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
