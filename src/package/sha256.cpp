@@ -1,5 +1,8 @@
 #include "package/sha256.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vx {
 namespace {
 
@@ -49,8 +52,11 @@ void Sha256::Update(const void* data, std::size_t count) noexcept {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     length_ += count;
     while (count != 0) {
-        block_[filled_++] = *bytes++;
-        --count;
+        const std::size_t n = std::min(block_.size() - filled_, count);
+        std::memcpy(block_.data() + filled_, bytes, n);
+        filled_ += n;
+        bytes += n;
+        count -= n;
         if (filled_ == block_.size()) {
             Compress();
             filled_ = 0;
