@@ -3,6 +3,7 @@
 #include "package/package_files.hpp"
 #include "package/seal.hpp"
 #include "setup/seal_room.hpp"
+#include "setup/system_digest.hpp"
 
 namespace vx {
 namespace {
@@ -33,7 +34,7 @@ SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     File* const inOrder[] = {&files.List, &files.Data, &library};
     for (std::size_t i = 0; i < seal.Files.size(); ++i) {
         // A size that differs settles it without reading the file.
-        if (inOrder[i]->size() != seal.Files[i].Size || !(DigestOfOpenFile(*inOrder[i]) == seal.Files[i]))
+        if (inOrder[i]->size() != seal.Files[i].Size || !(SystemDigestOfOpenFile(*inOrder[i]) == seal.Files[i]))
             return SealCheck::kBroken;
     }
     held_.emplace(std::move(files));
