@@ -70,6 +70,14 @@ void Bootstrap::RunBootstrap() {
 void Bootstrap::RunMainScope() {
     silentMode_ = AsciiUpper(argument1_) == "/S";
     CheckPackage();
+    // Before anything is made or written: a sealed program runs nothing
+    // but the package it was sealed for.
+    const SealCheck seal = seams_.Extractor.HoldPackage(sourceDir_);
+    if (seal == SealCheck::kBroken) {
+        EndWithBrokenSeal();
+        return;
+    }
+    sealed_ = seal == SealCheck::kMatches;
     if (!MakeWorkingDirectory()) {
         EndWithoutTemporaryPath();
         return;
@@ -148,7 +156,8 @@ bool Bootstrap::MakeWorkingDirectory() {
 std::optional<std::string> Bootstrap::ReadPackageTitle() {
     // Opening, positioning and closing are failures of the main scope; only
     // the read itself decides the quiet ending.
-    std::unique_ptr<ReadOnlyFile> file = seams_.Files.OpenForReading(sourceDir_ + kLibraryFileName.Opened);
+    std::unique_ptr<ReadOnlyFile> file =
+        sealed_ ? seams_.Extractor.HeldLibrary() : seams_.Files.OpenForReading(sourceDir_ + kLibraryFileName.Opened);
     SeekToTitleField(*file);
     std::string title;
     try {
@@ -199,6 +208,13 @@ void Bootstrap::EndWithUnreadableTitle() {
     // A damaged title ends the run without a word; only a temporary
     // directory is ours to remove.
     if (!silentMode_) PurgeDirectory(seams_.Files, workDir_);
+}
+
+void Bootstrap::EndWithBrokenSeal() {
+    // Nothing was made yet; the user learns that the files beside the
+    // program are not its own, and a caller learns it from the code.
+    seams_.Windows.ErrorBox(texts::kPackageNotSealed);
+    exitCode_ = kSealMismatchExitCode;
 }
 
 void Bootstrap::ShowFinalError(const std::string& context) {

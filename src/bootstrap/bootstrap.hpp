@@ -24,6 +24,10 @@ public:
     // failure.
     void RunBootstrap();
 
+    // What the process ends with: 0 on every path the run handles, except
+    // a package that does not match the program's seal.
+    int ExitCode() const { return exitCode_; }
+
     // State of the run, readable for tests.
     const std::string& SourceDir() const { return sourceDir_; }
     const std::string& WorkDir() const { return workDir_; }
@@ -31,6 +35,8 @@ public:
 
     // The temporary mode's directory names: "~vx" + 0..998 + ".dir".
     static constexpr std::int32_t kWorkDirNames = 999;
+    // The exit code of a run stopped by a package that its seal refuses.
+    static constexpr int kSealMismatchExitCode = 577;
 
 private:
     // Everything between the splash and the end, under the one handler
@@ -46,6 +52,7 @@ private:
     // The quiet endings.
     void EndWithoutTemporaryPath();
     void EndWithUnreadableTitle();
+    void EndWithBrokenSeal();
     // The final error box: context names what failed, or is empty for the
     // generic text.
     void ShowFinalError(const std::string& context);
@@ -55,6 +62,9 @@ private:
     std::string sourceDir_;
     std::string workDir_;
     bool silentMode_ = false;
+    // The package matched the seal and is held: read only through it.
+    bool sealed_ = false;
+    int exitCode_ = 0;
     // Whether the splash file was there: the main window is placed by it.
     bool splashFound_ = false;
 };

@@ -123,10 +123,26 @@ public:
     virtual void UpdateGauge() = 0;
 };
 
+// How the package stands against the seal the program carries.
+enum class SealCheck {
+    kUnsealed,  // the program carries no seal: the package is read as always
+    kMatches,   // every file is the one sealed; they are held until the extraction ends
+    kBroken,    // a file differs from the seal, or the seal cannot be trusted
+};
+
 // Runs the extraction loop (the real one, or a fake in tests).
 class Extractor {
 public:
     virtual ~Extractor() = default;
+    // When the program carries a seal: opens the package's three files in
+    // sourceDir so that no one may change, rename or delete them, reads
+    // each whole and compares it with the seal. On a match they stay held,
+    // and the title and the extraction read only through them, until
+    // Extract returns. Without a seal it touches nothing. A file that
+    // cannot be opened or read raises.
+    virtual SealCheck HoldPackage(const std::string& sourceDir) = 0;
+    // The held library file, after a match: the title is read from it.
+    virtual std::unique_ptr<ReadOnlyFile> HeldLibrary() = 0;
     virtual void Extract(const ExtractionJob& job, ExtractionHost& host) = 0;
 };
 

@@ -19,6 +19,10 @@ inline constexpr char kDataFileMissing[] =
 inline constexpr char kLibraryFileMissing[] =
     "文件_SETUP.LIB不存在于安装目录中。\r\n请纠正这个错误，或获取这个程序新的拷贝。";
 
+// The package files are not the ones this Setup.exe was sealed with.
+inline constexpr char kPackageNotSealed[] =
+    "安装文件不属于这个安装程序,可能已被修改。\r\n请获取这个程序新的拷贝。";
+
 // Follows the package title in the progress window.
 inline constexpr char kStartingMessage[] =
     "安装程序正在启动Vardenix(TM)安装程序向导,以帮助完成接下来的工作,请稍候...";

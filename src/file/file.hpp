@@ -20,6 +20,10 @@ public:
     // Opens an existing file for reading only; other processes may still
     // read and write it meanwhile.
     static File OpenForReading(const std::string& path);
+    // Opens an existing file for reading and keeps it as it is while open:
+    // others may read it, but on Windows no one may write, rename or delete
+    // it until it is closed (POSIX has no such sharing: as OpenForReading).
+    static File OpenForReadingUnchanged(const std::string& path);
     // Creates the file for writing, or cuts an existing one to length 0.
     static File CreateForWriting(const std::string& path);
     // Creates a file that must not exist yet (an existing one is an OsError).

@@ -49,6 +49,8 @@ File File::OpenForReading(const std::string& path) {
     return File(fd, path);
 }
 
+File File::OpenForReadingUnchanged(const std::string& path) { return OpenForReading(path); }
+
 File File::CreateForWriting(const std::string& path) {
     const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) RaiseErrno("cannot create", path);

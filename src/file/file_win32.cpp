@@ -79,6 +79,10 @@ File File::OpenForReading(const std::string& path) {
                 path);
 }
 
+File File::OpenForReadingUnchanged(const std::string& path) {
+    return File(OpenHandle(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, "cannot open"), path);
+}
+
 File File::CreateForWriting(const std::string& path) {
     return File(OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, "cannot create"), path);
 }

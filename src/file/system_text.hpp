@@ -37,6 +37,12 @@ enum class TextEncoding { Utf8, CodePage936 };
 // character in its place).
 std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, TextEncoding from);
 
+// Runs a command line (UTF-8) through the system's shell, sh -c or cmd /c,
+// with this program's standard streams, and returns its exit status; a
+// command ended by a signal counts as 128 + the signal, one that could not
+// be started as -1.
+int RunThroughShell(const std::string& command);
+
 #ifdef _WIN32
 // UTF-16 and UTF-8 apart: nothing for text that is not valid in its
 // encoding (a lone surrogate, a broken sequence).

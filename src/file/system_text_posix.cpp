@@ -3,7 +3,10 @@
 
 #include <iconv.h>
 
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -56,6 +59,15 @@ std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, T
     if (iconv(opened, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;
+}
+
+int RunThroughShell(const std::string& command) {
+    std::fflush(nullptr);
+    const int status = std::system(command.c_str());
+    if (status == -1) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
 }
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 
@@ -116,6 +117,15 @@ std::vector<std::wstring> WideCommandLine() {
     const std::unique_ptr<LPWSTR, LocalFreeing> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
     if (!wide) throw Failure("the command line cannot be read");
     return std::vector<std::wstring>(wide.get(), wide.get() + count);
+}
+
+int RunThroughShell(const std::string& command) {
+    const std::optional<std::wstring> wide = WideFromUtf8(command);
+    if (!wide) return -1;
+    std::fflush(nullptr);
+    // cmd /c takes away the first and the last quote of a line that starts
+    // with one; a pair around the whole line keeps the command's own.
+    return ::_wsystem((L"\"" + *wide + L"\"").c_str());
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #include "package/extraction.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
@@ -23,20 +24,27 @@ public:
 
     void Run() {
         paths_ = LocatePackage(job_.SourceDir);
-        PackageList list(paths_.List);
-        std::uint32_t entriesToDo = list.Count();
-        dataFile_ = File::OpenForReading(paths_.Data);
-        const std::uint64_t dataSize = dataFile_.size();
+        std::optional<PackageList> list;
+        if (job_.Held) {
+            list.emplace(job_.Held->List);
+            dataFile_ = &job_.Held->Data;
+            dataFile_->Seek(0);
+        } else {
+            list.emplace(paths_.List);
+            ownDataFile_ = File::OpenForReading(paths_.Data);
+        }
+        std::uint32_t entriesToDo = list->Count();
+        const std::uint64_t dataSize = dataFile_->size();
         if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
         host_.SetProgressMaximum(static_cast<std::int32_t>(dataSize));
 
         while (entriesToDo != 0) {
-            entryIndex_ = list.NextIndex();
-            const ListEntry entry = list.Next();
+            entryIndex_ = list->NextIndex();
+            const ListEntry entry = list->Next();
             entryName_ = entry.Name;
             outputFile_ = CreateOutput(entry.Name);
             const EntryStreamResult stream = ReadEntryStream(
-                dataFile_, entry.CompressedSize, entry.Checksum,
+                *dataFile_, entry.CompressedSize, entry.Checksum,
                 [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); }, *this);
             if (stream.Outcome == EntryStreamOutcome::DataEnded)
                 throw PackageError("the data file ends inside this entry's stream", entryIndex_, entryName_);
@@ -50,8 +58,8 @@ public:
             outputFile_.Close();
             --entriesToDo;
         }
-        dataFile_.Close();
-        list.Close();
+        if (!job_.Held) ownDataFile_.Close();
+        list->Close();
     }
 
 private:
@@ -86,7 +94,8 @@ private:
     const ExtractionJob& job_;
     ExtractionHost& host_;
     PackagePaths paths_;
-    File dataFile_;
+    File ownDataFile_;
+    File* dataFile_ = &ownDataFile_;
     File outputFile_;
     std::size_t entryIndex_ = 0;
     std::string entryName_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "file/file.hpp"
 #include "file/path.hpp"
 
 namespace vx {
@@ -25,6 +26,13 @@ public:
     virtual void ChunkRead(std::int32_t n) = 0;
 };
 
+// The package's list and data files, opened and held by the caller (a
+// sealed Setup.exe, which reads nothing but the bytes it checked).
+struct HeldPackageFiles {
+    File List;
+    File Data;
+};
+
 struct ExtractionJob {
     std::string SourceDir;  // ends with the platform's separator
     std::string WorkDir;    // joined to each name with exactly one separator
@@ -40,6 +48,9 @@ struct ExtractionJob {
     // The code page the file system reads WorkDir in, and the names when
     // they reach it as they are (no LocalName): the system's own.
     CodePage FileSystemCodePage = SystemCodePage();
+    // Where set, the list and data are read through these handles from
+    // their start, and the files are not opened by name; they stay open.
+    HeldPackageFiles* Held = nullptr;
 };
 
 // The file that an entry named name is written to: WorkDir, exactly one

@@ -125,20 +125,25 @@ PackageList::PackageList(const std::string& listPath) {
         counter.Close();
     }
     // Afresh, so that reading starts again at offset 0.
-    file_ = File::OpenForReading(listPath);
+    ownFile_ = File::OpenForReading(listPath);
+}
+
+PackageList::PackageList(File& heldList) : file_(&heldList) {
+    count_ = ReadListCountOf(heldList);
+    heldList.Seek(0);
 }
 
 ListEntry PackageList::Next() {
     std::array<unsigned char, kListEntrySize> record{};
     const std::size_t index = nextIndex_;
     try {
-        file_.ReadExact(record.data(), record.size());
+        file_->ReadExact(record.data(), record.size());
     } catch (const ShortTransferError&) {
         throw PackageError("the list file ends before this entry (it declares " + std::to_string(count_) +
                                " entries)",
                            index);
     }
-    file_.Skip(kListEntryStride - kListEntrySize);
+    file_->Skip(kListEntryStride - kListEntrySize);
     ++nextIndex_;
     return DecodeListEntry(record, index);
 }

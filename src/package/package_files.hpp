@@ -97,6 +97,12 @@ std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view t
 class PackageList {
 public:
     explicit PackageList(const std::string& listPath);
+    // Reads through a list file the caller holds open (and keeps open):
+    // the file is read from its start whatever its position.
+    explicit PackageList(File& heldList);
+    // It may point at its own file: never moved.
+    PackageList(PackageList&&) = delete;
+    PackageList& operator=(PackageList&&) = delete;
 
     // The number of entries the list declares (its last four bytes).
     std::uint32_t Count() const noexcept { return count_; }
@@ -105,10 +111,13 @@ public:
     ListEntry Next();
     // Position of the entry the next call returns (0 first).
     std::size_t NextIndex() const noexcept { return nextIndex_; }
-    void Close() { file_.Close(); }
+    void Close() {
+        if (file_ == &ownFile_) ownFile_.Close();
+    }
 
 private:
-    File file_;
+    File ownFile_;
+    File* file_ = &ownFile_;
     std::uint32_t count_ = 0;
     std::size_t nextIndex_ = 0;
 };

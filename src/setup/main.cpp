@@ -26,7 +26,7 @@ std::string ExecutableTitle() {
     return name;
 }
 
-void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
+int StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
     vx::window::Application application(ExecutableTitle());
     vx::TickClock clock;
     vx::TimeSeededRandom random;
@@ -37,6 +37,7 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
     vx::Win32ProcessLauncher launcher;
     vx::Bootstrap bootstrap(vx::BootstrapSeams{files, clock, random, windows, extractor, launcher}, argument1);
     bootstrap.RunBootstrap();
+    return bootstrap.ExitCode();
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
         return 0;
     }
     try {
-        StartBootstrap(files, vx::Argument(words, 1));
+        return StartBootstrap(files, vx::Argument(words, 1));
     } catch (...) {
         // Only what comes before the run's own error handling fails out
         // here: the creation of the windows (no memory, no resources), the
@@ -64,5 +65,4 @@ void StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
                     vx::window::WideFromCp936(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
         return 1;
     }
-    return 0;
 }

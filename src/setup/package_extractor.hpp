@@ -1,13 +1,25 @@
 #pragma once
+#include <optional>
+
 #include "bootstrap/seams.hpp"
+#include "file/file.hpp"
 #include "package/extraction.hpp"
 
 namespace vx {
 
-// The real extraction loop behind the bootstrap's extraction seam.
+// The real extraction loop behind the bootstrap's extraction seam, with
+// the check of the package against the program's own seal.
 class PackageExtractor : public Extractor {
 public:
-    void Extract(const ExtractionJob& job, ExtractionHost& host) override { ExtractPackage(job, host); }
+    SealCheck HoldPackage(const std::string& sourceDir) override;
+    std::unique_ptr<ReadOnlyFile> HeldLibrary() override;
+    void Extract(const ExtractionJob& job, ExtractionHost& host) override;
+
+private:
+    // After a match, the three files the seal vouched for, open so that no
+    // one may change them, until the extraction is over.
+    std::optional<HeldPackageFiles> held_;
+    File heldLibrary_;
 };
 
 }  // namespace vx

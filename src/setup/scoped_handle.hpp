@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <utility>
 
@@ -46,6 +47,38 @@ public:
 
 private:
     HANDLE handle_;
+};
+
+// Owns a cryptographic provider context (CryptAcquireContext).
+class ScopedCryptProvider {
+public:
+    ScopedCryptProvider() = default;
+    ScopedCryptProvider(const ScopedCryptProvider&) = delete;
+    ScopedCryptProvider& operator=(const ScopedCryptProvider&) = delete;
+    ~ScopedCryptProvider() {
+        if (provider_ != 0) CryptReleaseContext(provider_, 0);
+    }
+    HCRYPTPROV get() const noexcept { return provider_; }
+    HCRYPTPROV* Receive() noexcept { return &provider_; }
+
+private:
+    HCRYPTPROV provider_ = 0;
+};
+
+// Owns a hash object of a provider (CryptCreateHash).
+class ScopedCryptHash {
+public:
+    ScopedCryptHash() = default;
+    ScopedCryptHash(const ScopedCryptHash&) = delete;
+    ScopedCryptHash& operator=(const ScopedCryptHash&) = delete;
+    ~ScopedCryptHash() {
+        if (hash_ != 0) CryptDestroyHash(hash_);
+    }
+    HCRYPTHASH get() const noexcept { return hash_; }
+    HCRYPTHASH* Receive() noexcept { return &hash_; }
+
+private:
+    HCRYPTHASH hash_ = 0;
 };
 
 }  // namespace vx

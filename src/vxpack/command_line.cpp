@@ -14,7 +14,7 @@
 namespace vx::tool {
 namespace {
 
-constexpr const char* kCommandNames[] = {"create", "list", "test", "extract", "help"};
+constexpr const char* kCommandNames[] = {"create", "list", "test", "extract", "seal", "help"};
 
 // The parser of the whole command line: CLI11 applications writing into a
 // CommandLine, and the positional arguments of each command, which are
@@ -35,6 +35,8 @@ public:
         AddValue(sub, "--splash16", create.Splash16, "FILE");
         AddValue(sub, "-j,--jobs", jobs_, "N");
         sub->add_flag("--fast", create.Fast);
+        sub->add_flag("--no-seal", create.NoSeal);
+        AddValue(sub, "--sign-cmd", create.SignCmd, "COMMAND");
 
         ListOptions& list = line.List;
         sub = AddCommand("list", list);
@@ -51,6 +53,10 @@ public:
         AddValue(sub, "-d", extract.OutputDir, "DIR");
         sub->add_flag("--overwrite", extract.Overwrite);
         sub->add_flag("--keep-going", extract.KeepGoing);
+
+        SealOptions& seal = line.Seal;
+        sub = AddCommand("seal", seal);
+        AddValue(sub, "--sign-cmd", seal.SignCmd, "COMMAND");
 
         // "vxpack help COMMAND": the command's own help.
         CLI::App* help = app_.add_subcommand("help");
@@ -215,7 +221,8 @@ CommandLine ParsedHelpOf(const std::string& name, CommandLine line) {
     } commands[] = {{"create", Command::kCreate, line.Create},
                     {"list", Command::kList, line.List},
                     {"test", Command::kTest, line.Test},
-                    {"extract", Command::kExtract, line.Extract}};
+                    {"extract", Command::kExtract, line.Extract},
+                    {"seal", Command::kSeal, line.Seal}};
     for (const auto& command : commands) {
         if (name != command.name) continue;
         line.Chosen = command.command;
@@ -289,6 +296,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         CheckCreatePositionals(line.Create, positional);
         if (app.get_subcommand("create")->count("--title") == 0) throw UsageError("create needs --title TEXT");
         if (parser.Jobs()) line.Create.Jobs = JobsFrom(*parser.Jobs());
+        if (line.Create.SignCmd && !line.Create.SetupExe)
+            throw UsageError("create --sign-cmd signs the medium's Setup.exe: it needs --setup-exe PATH");
+    } else if (name == "seal") {
+        line.Chosen = Command::kSeal;
+        CheckPackagePositionals(name, line.Seal.Package, positional);
     } else if (name == "list") {
         line.Chosen = Command::kList;
         CheckPackagePositionals(name, line.List.Package, positional);

@@ -25,6 +25,13 @@ struct CreateOptions : CommonOptions {
     std::optional<std::string> Splash16;
     std::optional<unsigned> Jobs;  // nothing: every core
     bool Fast = false;
+    bool NoSeal = false;                 // copy --setup-exe as it is
+    std::optional<std::string> SignCmd;  // run on the staged Setup.exe, {} its quoted path
+};
+
+struct SealOptions : CommonOptions {
+    std::string Package;
+    std::optional<std::string> SignCmd;
 };
 
 struct ListOptions : CommonOptions {
@@ -54,6 +61,7 @@ enum class Command {
     kList,
     kTest,
     kExtract,
+    kSeal,
 };
 
 struct CommandLine {
@@ -62,6 +70,7 @@ struct CommandLine {
     ListOptions List;
     TestOptions Test;
     ExtractOptions Extract;
+    SealOptions Seal;
 };
 
 // Subcommands with their options, combined short switches ("-qv"), values

@@ -16,6 +16,7 @@ int RunCreate(const CreateOptions& options);
 int RunList(const ListOptions& options);
 int RunTest(const TestOptions& options);
 int RunExtract(const ExtractOptions& options);
+int RunSeal(const SealOptions& options);
 
 // What list --json writes when the run fails before its listing: an
 // object with the error's message and exit code.

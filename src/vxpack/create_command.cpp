@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "package/ascii.hpp"
 #include "package/facts.hpp"
 #include "package/package_files.hpp"
+#include "package/pe_seal.hpp"
+#include "package/seal.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
@@ -20,6 +23,7 @@
 #include "vxpack/console_output.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
+#include "vxpack/medium_seal.hpp"
 #include "vxpack/pack_streams.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/staged_output.hpp"
@@ -35,7 +39,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCreateHelp =
     "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]\n"
-    "                     [--splash16 FILE] [-j N] [--fast] [-q] [-v]\n"
+    "                     [--splash16 FILE] [-j N] [--fast] [--no-seal]\n"
+    "                     [--sign-cmd COMMAND] [-q] [-v]\n"
     "\n"
     "Packs every file of the flat folder DIR (sorted by name) into the three\n"
     "package files _SETUP.LST, _SETUP.z and _SETUP.LIB in OUT, which is\n"
@@ -52,7 +57,13 @@ constexpr const char* kCreateHelp =
     "  --title TEXT       the package title shown by the bootstrapper (at most\n"
     "                     260 bytes in code page 936)\n"
     "  --setup-exe PATH   also copy the bootstrapper (a Windows program) into\n"
-    "                     OUT as Setup.exe\n"
+    "                     OUT as Setup.exe, sealed for this package: it then\n"
+    "                     runs no other (seal, then sign: an already signed\n"
+    "                     Setup.exe is refused)\n"
+    "  --no-seal          copy --setup-exe as it is, unsealed\n"
+    "  --sign-cmd COMMAND after sealing, run COMMAND through the shell (sh -c,\n"
+    "                     cmd /c), each {} replaced by the quoted path of the\n"
+    "                     new Setup.exe; if it fails, OUT stays as it was\n"
     "  --splash FILE      the splash picture for displays of 16 bits per pixel\n"
     "                     or more, copied into OUT as Setup.bmp\n"
     "  --splash16 FILE    the one for fewer bits per pixel, as Setup16.bmp\n"
@@ -210,6 +221,25 @@ void CheckExtra(const std::string& option, const std::string& path, InputChecker
         checker.Warnings.push_back(option + " '" + path + "': " + warning);
 }
 
+// A bootstrapper to be sealed must have the room for it and no signature
+// yet (sealing would break it).
+void CheckSealable(const std::string& path, InputChecker& checker) {
+    std::vector<std::uint8_t> image;
+    try {
+        image = ReadFileStart(path, std::numeric_limits<std::size_t>::max());
+    } catch (const OsError&) {
+        return;  // said by the check of the file itself
+    }
+    const PeSealRoom place = FindSealRoom(image);
+    if (!place.Problem.empty())
+        checker.Problems.push_back("--setup-exe '" + path + "': cannot seal it: " + place.Problem +
+                                   " (--no-seal copies it as it is)");
+    else if (place.Signed)
+        checker.Problems.push_back("--setup-exe '" + path +
+                                   "': it is signed already, and sealing would break its signature: give the "
+                                   "unsigned Setup.exe and sign the medium's copy (--sign-cmd), or use --no-seal");
+}
+
 // Every file of the medium is on the disk before any takes its name.
 void Finish(File& file) {
     file.Sync();
@@ -241,6 +271,23 @@ File CreateStaged(StagedOutput& staged, const std::string& finalName, const fs::
 void WriteInto(File file, const void* data, std::size_t size) {
     file.WriteExact(data, size);
     Finish(file);
+}
+
+// The bootstrapper is sealed for the package just staged, and signed when
+// asked, before anything takes its name.
+void StageBootstrapper(const std::string& source, StagedOutput& staged, const CreateOptions& parsed) {
+    std::vector<std::uint8_t> image = ReadFileStart(source, std::numeric_limits<std::size_t>::max());
+    std::optional<SealRoom> seal;
+    if (!parsed.NoSeal) {
+        const PackagePaths stagedPackage{Utf8Of(staged.TemporaryPathOf(kListFileName.Checked)),
+                                         Utf8Of(staged.TemporaryPathOf(kDataFileName.Checked)),
+                                         Utf8Of(staged.TemporaryPathOf(kLibraryFileName.Checked))};
+        const SealedPackage files = DigestsOfPackage(stagedPackage);
+        if (const std::string problem = SealImage(image, files); !problem.empty())
+            throw InputError("--setup-exe '" + source + "': cannot seal it: " + problem);
+        seal = EncodeSeal(files);
+    }
+    StageSealedBootstrapper(staged, kBootstrapperName, image, seal, parsed.SignCmd);
 }
 
 // The title opens the progress window's message, and the bootstrapper's
@@ -297,6 +344,7 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     std::vector<ExtraFile> extras;
     if (parsed.SetupExe) {
         CheckExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
+        if (!parsed.NoSeal) CheckSealable(*parsed.SetupExe, checker);
         extras.push_back({*parsed.SetupExe, kBootstrapperName});
     }
     for (const bool lowColour : {false, true}) {
@@ -367,7 +415,12 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     WriteInto(CreateStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(plan.Title);
     WriteInto(CreateStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
-    for (const ExtraFile& extra : extras) CopyInto(extra.Source, CreateStaged(staged, extra.FinalName, outputDir));
+    for (const ExtraFile& extra : extras) {
+        if (extra.FinalName == kBootstrapperName && (!parsed.NoSeal || parsed.SignCmd))
+            StageBootstrapper(extra.Source, staged, parsed);
+        else
+            CopyInto(extra.Source, CreateStaged(staged, extra.FinalName, outputDir));
+    }
     // The splash of an earlier build must not ship with this one.
     for (const char* splash : {kSplashName, kLowColourSplashName}) {
         const bool made = std::any_of(extras.begin(), extras.end(),

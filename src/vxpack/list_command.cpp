@@ -29,7 +29,8 @@ constexpr const char* kListHelp =
     "itself is checked strictly (its length, names, letter-case clashes).\n"
     "\n"
     "  --test         also audit the whole medium as 'vxpack test' does and\n"
-    "                 show each entry's expanded size and status\n"
+    "                 show each entry's expanded size and status (with --json,\n"
+    "                 also Setup.exe's seal and signature)\n"
     "  --json         one JSON object on standard output, for scripts; on a\n"
     "                 failure a JSON object with an \"error\" member\n"
     "  --strict       with --test, warnings about the medium count as damage\n"
@@ -52,7 +53,11 @@ constexpr const char* kTestHelp =
     "    and the compressed sizes add up to the file's size exactly;\n"
     "  - beside them (warnings): Setup.exe present and a Windows GUI program;\n"
     "    Setup.bmp and Setup16.bmp, when present, bitmaps the splash can load,\n"
-    "    and their size against a 1024x768 screen.\n"
+    "    and their size against a 1024x768 screen;\n"
+    "  - Setup.exe's seal: sealed and matching this package; sealed for other\n"
+    "    files (damage: it refuses this package); or not sealed (a warning);\n"
+    "    and whether it is signed (a certificate table; the chain is not\n"
+    "    verified here).\n"
     "\n"
     "  --strict      warnings count as damage (exit 2)\n"
     "  -q, --quiet   no progress bar, no summary and no warnings\n"
@@ -142,9 +147,16 @@ void PrintJson(const AuditReport& report, bool tested, int code) {
         Printf(stdout, "}");
         separator = ",";
     }
-    Printf(stdout, "%s],\n \"end_user_wait_ms\": %llu,\n \"damage\": %s, \"warnings\": %s, \"exit\": %d",
-                report.Entries.empty() ? "" : "\n", static_cast<unsigned long long>(WaitOf(report)),
-                JsonStrings(report.Damage).c_str(), JsonStrings(report.Warnings).c_str(), code);
+    Printf(stdout, "%s],\n \"end_user_wait_ms\": %llu,", report.Entries.empty() ? "" : "\n",
+           static_cast<unsigned long long>(WaitOf(report)));
+    // Setup.exe's seal and signature, when the medium was checked (--test).
+    if (report.Seal)
+        Printf(stdout, "\n \"setup_exe\": {\"seal\": %s, \"signed\": %s},", JsonString(report.Seal->Status).c_str(),
+               report.Seal->Signed ? "true" : "false");
+    else
+        Printf(stdout, "\n \"setup_exe\": null,");
+    Printf(stdout, "\n \"damage\": %s, \"warnings\": %s, \"exit\": %d", JsonStrings(report.Damage).c_str(),
+           JsonStrings(report.Warnings).c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
         Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
@@ -222,6 +234,9 @@ int RunTest(const TestOptions& parsed) {
     const AuditReport report = AuditMedium(parsed.Package, options);
     progress.Finish();
     const int code = Conclude(report, parsed.Strict, quiet);
+    if (report.Seal && !quiet)
+        Printf(stderr, "Setup.exe: %s; %s\n", report.Seal->Status,
+               report.Seal->Signed ? "signed (a certificate table; its chain is for Windows to verify)" : "not signed");
     if (code == kSuccess && !quiet)
         Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.Entries.size(),
                      report.ExpandedBytes, report.StreamBytes);

@@ -30,9 +30,11 @@ constexpr const char* kHelp =
     "Commands:\n"
     "  create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]\n"
     "         [--splash16 FILE] [-j N] [--fast]         pack DIR into OUT\n"
+    "         [--no-seal] [--sign-cmd COMMAND]\n"
     "  list PKG [--test] [--json] [--strict]            show the entries\n"
     "  test PKG [--strict]                              audit the whole medium\n"
     "  extract PKG -d DIR [--overwrite] [--keep-going]  expand into DIR\n"
+    "  seal PKG [--sign-cmd COMMAND]                    bind Setup.exe to PKG\n"
     "  help COMMAND                                     the command's options\n"
     "\n"
     "PKG is a folder holding _SETUP.LST, _SETUP.z and _SETUP.LIB (any case).\n"
@@ -81,6 +83,8 @@ int Run(const std::vector<std::string>& args) {
             return RunTest(line.Test);
         case Command::kExtract:
             return RunExtract(line.Extract);
+        case Command::kSeal:
+            return RunSeal(line.Seal);
     }
     return kUsage;
 }

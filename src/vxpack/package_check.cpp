@@ -13,6 +13,7 @@
 #include "package/safe_name.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
+#include "vxpack/medium_seal.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/staged_output.hpp"
 #include "vxpack/system_text.hpp"
@@ -273,6 +274,29 @@ private:
         }
     }
 
+    // A seal for other files makes Setup.exe refuse this package; no seal
+    // lets any package run beside it.
+    void CheckSeal(const std::string& setupExe) {
+        const SealFindings found =
+            InspectSeal(ReadFileStart(setupExe, std::numeric_limits<std::size_t>::max()), LocatePackage(sourceDir_));
+        report_.Seal = BootstrapperSeal{SealStatusText(found.Status), found.Signed};
+        const std::string name = FileName(setupExe);
+        switch (found.Status) {
+        case SealStatus::kMatching:
+            break;
+        case SealStatus::kNotMatching:
+            report_.Damage.push_back(name + " is sealed for another package and refuses this one: " + found.Detail);
+            break;
+        case SealStatus::kUnusable:
+            report_.Damage.push_back(name + ": " + found.Detail);
+            break;
+        case SealStatus::kNotSealed:
+            report_.Warnings.push_back(name + " is not sealed (" + found.Detail +
+                                       "): it would run any package put beside it; vxpack seal seals it");
+            break;
+        }
+    }
+
     void CheckMedium() {
         // A run killed before its clean-up leaves its temporary files; they
         // are hidden, and would ship with the medium.
@@ -294,6 +318,7 @@ private:
                 if (!found.Problem.empty()) report_.Warnings.push_back(FileName(setupExe) + ": " + found.Problem);
                 for (const std::string& warning : found.Warnings)
                     report_.Warnings.push_back(FileName(setupExe) + ": " + warning);
+                if (found.Problem.empty()) CheckSeal(setupExe);
             } catch (const OsError& error) {
                 report_.Warnings.push_back(Describe(error));
             }

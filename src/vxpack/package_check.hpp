@@ -25,6 +25,12 @@ struct AuditedEntry {
     bool Missing = false;
 };
 
+// The medium's Setup.exe against its package, when it could be read.
+struct BootstrapperSeal {
+    const char* Status = "";  // SealStatusText
+    bool Signed = false;
+};
+
 struct AuditReport {
     std::optional<std::string> Title;  // when the library file holds one
     std::vector<AuditedEntry> Entries;
@@ -33,6 +39,7 @@ struct AuditReport {
     std::uint64_t DataSize = 0;
     std::uint64_t StreamBytes = 0;  // the sum of the compressed sizes
     std::uint64_t ExpandedBytes = 0;
+    std::optional<BootstrapperSeal> Seal;
 };
 
 struct AuditOptions {

@@ -90,6 +90,12 @@ StagedOutput::~StagedOutput() {
     if (madeDir_ && fs::is_empty(dir_, ignored)) fs::remove(dir_, ignored);
 }
 
+std::filesystem::path StagedOutput::TemporaryPathOf(const std::string& finalName) const {
+    for (const Staged& staged : staged_)
+        if (staged.FinalName == finalName) return dir_ / PathOf(staged.Temporary);
+    return {};
+}
+
 File StagedOutput::Create(const std::string& finalName) {
     const std::string temporary = TemporaryNameFor(finalName);
     File file = folder_.CreateNew(temporary);

@@ -35,6 +35,9 @@ public:
     // A new file that becomes finalName at the commit. The caller writes
     // it and closes it with File::sync first.
     File Create(const std::string& finalName);
+    // Where the file staged for finalName lies until the commit (for a
+    // command that works on it by its path).
+    std::filesystem::path TemporaryPathOf(const std::string& finalName) const;
     // A file of the medium that this run does not make: whatever spelling
     // of it the folder holds goes at the commit.
     void Retire(const std::string& finalName);

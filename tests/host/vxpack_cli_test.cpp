@@ -73,7 +73,14 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     // The title and names are stored in code page 936.
     const Bytes library = ReadBytes(work.Path() / "pkg" / "_SETUP.LIB");
     EXPECT_EQ(std::string(library.begin() + 296, library.begin() + 304), "\xCA\xBE\xC0\xFD\xB0\xB2\xD7\xB0");
-    EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup.exe"), testing::PeProgram());
+    // The bootstrapper given, sealed for the package: its room filled and
+    // its checksum set, every other byte as it was.
+    Bytes sealed = ReadBytes(work.Path() / "pkg" / "Setup.exe");
+    ASSERT_EQ(sealed.size(), testing::PeProgram().size());
+    EXPECT_EQ(sealed[testing::kPeSealRoomAt + 8], 1) << "sealed";
+    std::fill_n(sealed.begin() + testing::kPeSealRoomAt + 8, 136 - 8, 0);
+    std::fill_n(sealed.begin() + testing::kPeOptionalHeaderAt + 64, 4, 0);
+    EXPECT_EQ(sealed, testing::PeProgram());
     EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup.bmp"), testing::Bitmap(427, 273));
     EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup16.bmp"), testing::Bitmap(427, 273, 8));
     // Nothing but the medium's own files: the temporary ones are gone.

@@ -43,6 +43,8 @@ std::string Described(const CommandLine& line) {
             if (c.Splash16) add("splash16=" + *c.Splash16);
             if (c.Jobs) add("jobs=" + std::to_string(*c.Jobs));
             if (c.Fast) add("fast");
+            if (c.NoSeal) add("no-seal");
+            if (c.SignCmd) add("sign-cmd=" + *c.SignCmd);
             break;
         }
         case Command::kList:
@@ -69,6 +71,13 @@ std::string Described(const CommandLine& line) {
             add("d=" + line.Extract.OutputDir);
             if (line.Extract.Overwrite) add("overwrite");
             if (line.Extract.KeepGoing) add("keep-going");
+            break;
+        case Command::kSeal:
+            add("seal");
+            common(line.Seal);
+            if (line.Seal.Help) break;
+            add("pkg=" + line.Seal.Package);
+            if (line.Seal.SignCmd) add("sign-cmd=" + *line.Seal.SignCmd);
             break;
     }
     return out;
@@ -124,6 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"extract", "-d", "o", "p", "--overwrite", "--keep-going", "--quiet"},
                  "extract quiet pkg=p d=o overwrite keep-going"},
         Accepted{"ExtractJoinedDirectory", {"extract", "p", "-do"}, "extract pkg=p d=o"},
+        Accepted{"CreateSealOptions",
+                 {"create", "in", "out", "--title", "T", "--setup-exe", "s", "--no-seal", "--sign-cmd", "sign {} -x"},
+                 "create in=in out=out title=T setup-exe=s no-seal sign-cmd=sign {} -x"},
+        Accepted{"SealWithSignCommand", {"seal", "-q", "p", "--sign-cmd=signtool sign {}"},
+                 "seal quiet pkg=p sign-cmd=signtool sign {}"},
+        Accepted{"HelpOnSeal", {"help", "seal"}, "seal help"},
         Accepted{"HelpCommand", {"help", "create"}, "create help"},
         Accepted{"HelpSwitchBeforeAnythingElse", {"create", "--help"}, "create help"},
         Accepted{"HelpCombined", {"extract", "-hq"}, "extract help quiet"},
@@ -167,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"CreateWithThreeFolders", {"create", "a", "b", "c", "--title", "T"},
                 "create takes DIR and OUT; 'c' is one too many"},
         Refused{"CreateWithoutTitle", {"create", "in", "out"}, "create needs --title TEXT"},
+        Refused{"SignCommandWithoutSetupExe", {"create", "in", "out", "--title", "T", "--sign-cmd", "sign {}"},
+                "create --sign-cmd signs the medium's Setup.exe: it needs --setup-exe PATH"},
+        Refused{"SealWithoutFolder", {"seal", "--sign-cmd", "x"}, "seal needs the package folder PKG"},
         Refused{"TitleWithoutValue", {"create", "in", "out", "--title"}, "create: --title needs a value: --title TEXT"},
         Refused{"MisspeltTitle", {"create", "in", "out", "--titel", "T"},
                 "create: unknown option --titel; did you mean --title?"},

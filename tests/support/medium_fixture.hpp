@@ -2,6 +2,8 @@
 // The files that lie beside a package on a medium, built byte by byte: a
 // bootstrapper's PE header and splash bitmaps.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,19 +21,48 @@ inline void Put32(MediumBytes& b, std::size_t at, std::uint32_t v) {
 }
 
 // The headers of a PE program: 'MZ', the PE signature at 0x40, the
-// machine, the characteristics and the optional header's subsystem.
+// machine, the characteristics, a whole optional header with its 16 data
+// directories and its subsystem, and one section, the seal room (".vxseal",
+// empty as built) at file offset 0x200; 1024 bytes in all.
+inline constexpr std::size_t kPeOptionalHeaderAt = 0x58;
+inline constexpr std::size_t kPeSealRoomAt = 0x200;
 inline MediumBytes PeProgram(std::uint32_t subsystem = 2, std::uint32_t machine = 0x14C,
                              std::uint32_t characteristics = 0x0102) {
-    MediumBytes b(512, 0);
+    MediumBytes b(1024, 0);
     b[0] = 'M';
     b[1] = 'Z';
     Put32(b, 0x3C, 0x40);
     b[0x40] = 'P';
     b[0x41] = 'E';
     Put16(b, 0x44, machine);
+    Put16(b, 0x46, 1);  // sections
+    const bool pe32 = machine == 0x14C;
+    const std::uint32_t optionalSize = pe32 ? 224 : 240;
+    Put16(b, 0x40 + 20, optionalSize);
     Put16(b, 0x40 + 22, characteristics);
-    Put16(b, 0x58, machine == 0x14C ? 0x10B : 0x20B);
-    Put16(b, 0x58 + 68, subsystem);
+    Put16(b, kPeOptionalHeaderAt, pe32 ? 0x10B : 0x20B);
+    Put16(b, kPeOptionalHeaderAt + 68, subsystem);
+    Put32(b, kPeOptionalHeaderAt + (pe32 ? 92 : 108), 16);  // data directories
+    const std::size_t section = kPeOptionalHeaderAt + optionalSize;
+    const char name[8] = {'.', 'v', 'x', 's', 'e', 'a', 'l', 0};
+    std::copy(name, name + 8, b.begin() + static_cast<std::ptrdiff_t>(section));
+    Put32(b, section + 8, 136);              // virtual size
+    Put32(b, section + 12, 0x1000);          // virtual address
+    Put32(b, section + 16, 0x200);           // raw size
+    Put32(b, section + 20, kPeSealRoomAt);   // raw data
+    const char mark[6] = {'V', 'X', 'S', 'E', 'A', 'L'};
+    std::copy(mark, mark + 6, b.begin() + kPeSealRoomAt);
+    return b;
+}
+
+// The program with a certificate table, as a signing tool leaves it: the
+// security directory names bytes appended at the end.
+inline MediumBytes SignedPeProgram() {
+    MediumBytes b = PeProgram();
+    const std::size_t security = kPeOptionalHeaderAt + 96 + 4 * 8;
+    Put32(b, security, static_cast<std::uint32_t>(b.size()));
+    Put32(b, security + 4, 16);
+    b.resize(b.size() + 16, 0x30);
     return b;
 }
 

@@ -47,6 +47,7 @@ protected:
         workDir = bootstrap.WorkDir();
         sourceDir = bootstrap.SourceDir();
         silent = bootstrap.SilentMode();
+        exitCode = bootstrap.ExitCode();
     }
 
     std::string FinalBox() const { return windows.boxes.empty() ? "" : windows.boxes.back(); }
@@ -60,6 +61,7 @@ protected:
     FakeLauncher launcher{log, files};
     std::string workDir, sourceDir;
     bool silent = false;
+    int exitCode = -1;
 };
 
 TEST_F(BootstrapSequence, FullRunExtractsLaunchesAndPurges) {
@@ -490,6 +492,52 @@ TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteInPaths, ::testing::ValuesIn(kTrailCharacters),
                          [](const auto& param) { return std::string(param.param.Name); });
+
+// A package that its seal refuses stops the run before anything is made:
+// one box, its own exit code, in either mode.
+class BrokenSeal : public BootstrapSequence, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BrokenSeal, ShowsOneBoxMakesNothingAndEndsWithItsCode) {
+    extractor.seal = SealCheck::kBroken;
+    Run(GetParam());
+    EXPECT_EQ(windows.boxes, std::vector<std::string>{texts::kPackageNotSealed});
+    EXPECT_EQ(exitCode, Bootstrap::kSealMismatchExitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_TRUE(Contains(log, "hold package in D:\\DIST\\"));
+    EXPECT_EQ(files.tempPathCalls, 0);
+    EXPECT_FALSE(Contains(log, "show main centred"));
+    EXPECT_FALSE(Contains(log, "read the held library"));
+    for (const std::string& event : log) {
+        EXPECT_EQ(event.rfind("extract", 0), std::string::npos) << event;
+        EXPECT_EQ(event.rfind("execute", 0), std::string::npos) << event;
+    }
+    EXPECT_FALSE(files.Exists("D:\\DIST\\readme.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrokenSeal, ::testing::Values("", "/S"),
+                         [](const auto& param) { return std::string(param.index == 0 ? "Temporary" : "Silent"); });
+
+TEST_F(BootstrapSequence, MatchingSealReadsTheTitleFromTheHeldFile) {
+    // The file by its name says otherwise: only the held one counts.
+    extractor.seal = SealCheck::kMatches;
+    extractor.heldLibrary = LibraryWithTitle("Held");
+    files.failTitleOpen = true;
+    random.script = {7};
+    Run();
+    EXPECT_EQ(windows.message, "Held" + std::string(texts::kStartingMessage));
+    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(IndexOf(log, "hold package in D:\\DIST\\"), IndexOf(log, "seed"));
+    EXPECT_TRUE(Contains(log, "extract into C:\\TEMP\\~vx7.dir"));
+    EXPECT_TRUE(Contains(log, "execute"));
+}
+
+TEST_F(BootstrapSequence, UnsealedProgramReadsTheTitleByNameAndEndsWithZero) {
+    Run();
+    EXPECT_FALSE(Contains(log, "read the held library"));
+    EXPECT_EQ(windows.message, "My App" + std::string(texts::kStartingMessage));
+    EXPECT_EQ(exitCode, 0);
+}
 
 }  // namespace
 }  // namespace vx::testing

@@ -280,6 +280,17 @@ class FakeExtractor : public Extractor {
 public:
     FakeExtractor(EventLog& log, FakeFileSystem& files) : log_(log), files_(files) {}
     bool fail = false;
+    // What the seal check finds; the held library's bytes after a match.
+    SealCheck seal = SealCheck::kUnsealed;
+    std::string heldLibrary;
+    SealCheck HoldPackage(const std::string& sourceDir) override {
+        if (seal != SealCheck::kUnsealed) log_.push_back("hold package in " + sourceDir);
+        return seal;
+    }
+    std::unique_ptr<ReadOnlyFile> HeldLibrary() override {
+        log_.push_back("read the held library");
+        return std::make_unique<FakeReadOnlyFile>(heldLibrary);
+    }
     // Files the "extraction" writes into the working directory.
     std::vector<std::string> names{"setup.exe", "readme.txt"};
     void Extract(const ExtractionJob& job, ExtractionHost&) override {

@@ -1,0 +1,59 @@
+#pragma once
+// The seal: what binds a package to one Setup.exe. Setup.exe carries a
+// room of fixed size in a section of its own, which its Authenticode
+// signature covers; sealed, the room holds the size and SHA-256 of each of
+// the three package files. A sealed Setup.exe runs only the package it was
+// sealed for. Built, the room is empty: such a Setup.exe runs any package.
+//
+// The room's 136 bytes, integers little-endian:
+//   0   8 bytes  "VXSEAL\0\0", the room's mark
+//   8   4 bytes  the state: 0 empty (all that follows zero), 1 sealed; any
+//                other room is not to be trusted
+//   12  4 bytes  zero
+//   16  3 x 40   the list, data and library files, in that order:
+//                size (8 bytes), SHA-256 (32 bytes)
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "file/file.hpp"
+#include "package/sha256.hpp"
+
+namespace vx {
+
+inline constexpr char kSealSectionName[] = ".vxseal";
+inline constexpr std::size_t kSealRoomSize = 136;
+inline constexpr std::array<std::uint8_t, 8> kSealMark{'V', 'X', 'S', 'E', 'A', 'L', 0, 0};
+using SealRoom = std::array<std::uint8_t, kSealRoomSize>;
+
+// The size and digest of one package file.
+struct SealedFile {
+    std::uint64_t Size = 0;
+    Sha256Digest Digest{};
+    friend bool operator==(const SealedFile&, const SealedFile&) = default;
+};
+// List, data and library file, the order of kPackageFileNames.
+using SealedPackage = std::array<SealedFile, 3>;
+
+// What a room holds.
+enum class SealState {
+    kEmpty,     // no seal: the package is not checked
+    kSealed,    // a seal to check the package against
+    kUnusable,  // no room's mark, or a state this program does not know
+};
+struct ReadSeal {
+    SealState State = SealState::kUnusable;
+    SealedPackage Files{};
+};
+ReadSeal DecodeSeal(const SealRoom& room);
+// The room of a program as built.
+SealRoom EmptySealRoom();
+SealRoom EncodeSeal(const SealedPackage& files);
+
+// The size and SHA-256 of an open file, read from its start to its end
+// through the handle given; the file is left at its start again.
+SealedFile DigestOfOpenFile(File& file);
+
+}  // namespace vx

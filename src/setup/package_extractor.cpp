@@ -1,0 +1,63 @@
+#include "setup/package_extractor.hpp"
+
+#include "package/package_files.hpp"
+#include "package/seal.hpp"
+#include "setup/seal_room.hpp"
+#include "setup/system_digest.hpp"
+
+namespace vx {
+namespace {
+
+// The held library file as the sequence reads its title; it stays open
+// for the extractor, so the sequence's Close lets nothing go.
+class HeldFileReader : public ReadOnlyFile {
+public:
+    explicit HeldFileReader(File& file) : file_(file) {}
+    void Seek(std::int64_t position) override { file_.Seek(position); }
+    void ReadExact(void* buffer, std::size_t count) override { file_.ReadExact(buffer, count); }
+    void Close() override {}
+
+private:
+    File& file_;
+};
+
+}  // namespace
+
+SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
+    const ReadSeal seal = DecodeSeal(OwnSealRoom());
+    if (seal.State == SealState::kEmpty) return SealCheck::kUnsealed;
+    if (seal.State != SealState::kSealed) return SealCheck::kBroken;
+
+    const PackagePaths paths = LocatePackage(sourceDir);
+    HeldPackageFiles files{File::OpenForReadingUnchanged(paths.List), File::OpenForReadingUnchanged(paths.Data)};
+    File library = File::OpenForReadingUnchanged(paths.Library);
+    File* const inOrder[] = {&files.List, &files.Data, &library};
+    for (std::size_t i = 0; i < seal.Files.size(); ++i) {
+        // A size that differs settles it without reading the file.
+        if (inOrder[i]->size() != seal.Files[i].Size || !(SystemDigestOfOpenFile(*inOrder[i]) == seal.Files[i]))
+            return SealCheck::kBroken;
+    }
+    held_.emplace(std::move(files));
+    heldLibrary_ = std::move(library);
+    return SealCheck::kMatches;
+}
+
+std::unique_ptr<ReadOnlyFile> PackageExtractor::HeldLibrary() {
+    return std::make_unique<HeldFileReader>(heldLibrary_);
+}
+
+void PackageExtractor::Extract(const ExtractionJob& job, ExtractionHost& host) {
+    if (!held_) {
+        ExtractPackage(job, host);
+        return;
+    }
+    ExtractionJob heldJob = job;
+    heldJob.Held = &*held_;
+    ExtractPackage(heldJob, host);
+    // The files stay held through a failure too, until the program ends;
+    // after a whole extraction they are let go.
+    held_.reset();
+    heldLibrary_ = File();
+}
+
+}  // namespace vx

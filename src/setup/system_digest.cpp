@@ -1,0 +1,30 @@
+#include "setup/system_digest.hpp"
+
+#include <vector>
+
+#include "base/failure.hpp"
+#include "setup/scoped_handle.hpp"
+
+namespace vx {
+
+SealedFile SystemDigestOfOpenFile(File& file) {
+    ScopedCryptProvider provider;
+    ScopedCryptHash hash;
+    if (!CryptAcquireContextW(provider.Receive(), nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) ||
+        !CryptCreateHash(provider.get(), CALG_SHA_256, 0, 0, hash.Receive()))
+        throw Failure("no SHA-256 provider");
+    file.Seek(0);
+    SealedFile sealed;
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    while (const std::size_t n = file.ReadSome(buffer.data(), buffer.size())) {
+        if (!CryptHashData(hash.get(), buffer.data(), static_cast<DWORD>(n), 0)) throw Failure("hashing failed");
+        sealed.Size += n;
+    }
+    DWORD length = static_cast<DWORD>(sealed.Digest.size());
+    if (!CryptGetHashParam(hash.get(), HP_HASHVAL, sealed.Digest.data(), &length, 0) || length != sealed.Digest.size())
+        throw Failure("hashing failed");
+    file.Seek(0);
+    return sealed;
+}
+
+}  // namespace vx

@@ -1,0 +1,66 @@
+// vxpack seal PKG [--sign-cmd COMMAND]
+#include <filesystem>
+#include <limits>
+
+#include "file/file.hpp"
+#include "package/facts.hpp"
+#include "package/pe_seal.hpp"
+#include "vxpack/commands.hpp"
+#include "vxpack/console_output.hpp"
+#include "vxpack/medium_check.hpp"
+#include "vxpack/medium_seal.hpp"
+#include "vxpack/package_check.hpp"
+#include "vxpack/staged_output.hpp"
+#include "vxpack/text_encoding.hpp"
+#include "vxpack/tool_error.hpp"
+
+namespace vx::tool {
+namespace {
+
+constexpr const char* kSealHelp =
+    "usage: vxpack seal PKG [--sign-cmd COMMAND] [-q] [-v]\n"
+    "\n"
+    "Seals the Setup.exe of the medium PKG for its package: the size and\n"
+    "SHA-256 of _SETUP.LST, _SETUP.z and _SETUP.LIB go into a section of\n"
+    "Setup.exe that its signature covers, and its header's checksum is set\n"
+    "again. A sealed Setup.exe runs only this package. Seal first, then sign:\n"
+    "a Setup.exe that is signed already is refused, unchanged. The new\n"
+    "Setup.exe is written under a temporary name and takes its name last.\n"
+    "\n"
+    "  --sign-cmd COMMAND  after sealing, run COMMAND through the shell (sh -c,\n"
+    "                      cmd /c), each {} replaced by the quoted path of the\n"
+    "                      sealed Setup.exe; if it fails, nothing changes\n"
+    "  -q, --quiet         no summary\n"
+    "  -v, --verbose       accepted for symmetry; there is one file to name\n"
+    "  -h, --help          this text\n"
+    "\n"
+    "Exit codes: 0 sealed, 1 usage or refused input (not a package, no\n"
+    "Setup.exe, one that cannot be sealed, a signing command that failed;\n"
+    "nothing changed), 3 system or I/O error.\n";
+
+}  // namespace
+
+int RunSeal(const SealOptions& parsed) {
+    if (parsed.Help) {
+        Print(stdout, kSealHelp);
+        return kSuccess;
+    }
+    const PackagePaths paths = LocatePackageIn(parsed.Package);
+    const std::string setupExe = FindIgnoringCase(AsSourceDir(parsed.Package), kBootstrapperName);
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(PathOf(setupExe), status))
+        throw InputError("'" + parsed.Package + "' holds no Setup.exe to seal");
+    std::vector<std::uint8_t> image = ReadFileStart(setupExe, std::numeric_limits<std::size_t>::max());
+    const std::string finalName = Utf8Of(PathOf(setupExe).filename());
+    const SealedPackage files = DigestsOfPackage(paths);
+    if (const std::string problem = SealImage(image, files); !problem.empty())
+        throw InputError("cannot seal '" + finalName + "': " + problem);
+    StagedOutput staged(PathOf(parsed.Package), {finalName});
+    StageSealedBootstrapper(staged, finalName, image, EncodeSeal(files), parsed.SignCmd);
+    staged.Commit();
+    if (!parsed.Quiet)
+        Printf(stderr, "sealed %s for this package%s\n", finalName.c_str(), parsed.SignCmd ? " and signed it" : "");
+    return kSuccess;
+}
+
+}  // namespace vx::tool
