@@ -37,6 +37,11 @@ enum class TextEncoding { Utf8, CodePage936 };
 // character in its place).
 std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, TextEncoding from);
 
+// The upper case of one UTF-16 unit as the system compares file names:
+// the system's own table on Windows, PortableUpperCase (file/name_case.hpp)
+// elsewhere.
+char16_t SystemUpperCase(char16_t unit);
+
 #ifdef _WIN32
 // UTF-16 and UTF-8 apart: nothing for text that is not valid in its
 // encoding (a lone surrogate, a broken sequence).

@@ -14,6 +14,7 @@
 #include "package/facts.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
+#include "vxpack/case_clashes.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/compressor.hpp"

@@ -16,6 +16,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -35,14 +36,18 @@ class Outcome:
         return f"exit {self.code}\nstdout: {self.out!r}\nstderr: {self.err!r}"
 
 
-def windows(args, cwd, locale=None):
-    """vxpack.exe ARGS under Wine in the folder cwd, in the pinned Chinese
-    locale or the one named. Output is read as bytes: decoding is the test."""
+def windows_command(args, locale=None):
     env = dict(os.environ)
     env.pop("VX_WINE_LOCALE", None)
     if locale:
         env["VX_WINE_LOCALE"] = locale
-    command = [str(TOOLS / "wine-run"), f"--arch={ARGS.arch}", ARGS.prefix, ARGS.vxpack, *args]
+    return [str(TOOLS / "wine-run"), f"--arch={ARGS.arch}", ARGS.prefix, ARGS.vxpack, *args], env
+
+
+def windows(args, cwd, locale=None):
+    """vxpack.exe ARGS under Wine in the folder cwd, in the pinned Chinese
+    locale or the one named. Output is read as bytes: decoding is the test."""
+    command, env = windows_command(args, locale)
     return Outcome(subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                   capture_output=True, timeout=600))
 
@@ -209,6 +214,85 @@ class SamePackageEverywhere(WineCase):
             self.assertRan(outcome)
             self.assertIn(f"(libdeflate level 10, {jobs} jobs)", outcome.err.decode("utf-8"))
             self.assertSamePackage(self.dir / f"windows{jobs}", self.dir / "linux", f"-j {jobs}")
+
+
+class LetterCaseBeyondAscii(WineCase):
+    """Windows takes "Ωmega.txt" and "ωmega.txt" for one name."""
+
+    def package_with_both(self):
+        # Linux packs the two under stand-in names of the same length in
+        # code page 936, which the list then takes instead.
+        self.folder("stand-in", {"setup.exe": b"x" * 100, "1_mega.txt": b"upper" * 100,
+                                 "2_mega.txt": b"lower" * 100})
+        self.assertRan(linux(["create", "-q", "stand-in", "pkg", "--title", TITLE], self.dir))
+        listed = self.dir / "pkg" / "_SETUP.LST"
+        names = listed.read_bytes()
+        for stand_in, name in ((b"1_mega.txt", "Ωmega.txt"), (b"2_mega.txt", "ωmega.txt")):
+            self.assertEqual(len(stand_in), len(name.encode("cp936")))
+            names = names.replace(stand_in, name.encode("cp936"))
+        listed.write_bytes(names)
+        return self.dir / "pkg"
+
+    def test_create_refuses_them(self):
+        self.folder("in", {"setup.exe": b"x", "Ωmega.txt": b"upper", "ωmega.txt": b"lower"})
+        outcome = windows(["create", "in", "out", "--title", TITLE], self.dir)
+        self.assertRan(outcome, 1)
+        self.assertIn("'Ωmega.txt' and 'ωmega.txt' differ only in letter case", outcome.err.decode("utf-8"))
+        self.assertFalse((self.dir / "out").exists())
+
+    def test_test_reports_them(self):
+        package = self.package_with_both()
+        outcome = windows(["test", str(package)], self.dir)
+        self.assertRan(outcome, 2)
+        self.assertIn("entry 2 'ωmega.txt': its name equals that of entry 1 'Ωmega.txt' ignoring letter case",
+                      outcome.err.decode("utf-8"))
+
+    def test_extract_lets_the_later_replace_the_earlier(self):
+        package = self.package_with_both()
+        outcome = windows(["extract", str(package), "-d", "expanded"], self.dir)
+        self.assertRan(outcome, 0)
+        found = snapshot(self.dir / "expanded")
+        self.assertEqual(len(found), 2, sorted(found))  # setup.exe and one of the two
+        self.assertEqual([data for name, data in found.items() if name != "setup.exe"], [b"lower" * 100])
+        self.assertIn("entry 2 'ωmega.txt' replaced entry 1 'Ωmega.txt'", outcome.err.decode("utf-8"))
+
+
+class OutputFolderSwapped(WineCase):
+    """The output folder renamed away and a link to another folder put at
+    its name while extract works: nothing lands in the other folder. (Wine
+    follows a Unix link as Windows follows a junction; a Unix process is
+    not stopped by the hold that keeps Windows programs from the rename.)"""
+
+    def test_extract_writes_nothing_elsewhere(self):
+        rng = random.Random(22)
+        inputs = {"setup.exe": rng.randbytes(20000)}
+        for i in range(300):
+            inputs[f"file{i:03}.bin"] = rng.randbytes(20000)
+        self.folder("in", inputs)
+        self.assertRan(linux(["create", "-q", "in", "pkg", "--title", TITLE], self.dir))
+        elsewhere = self.folder("elsewhere", {"victim.txt": b"the user's own file"})
+        out = self.dir / "out"
+        out.mkdir()
+
+        command, env = windows_command(["extract", "-q", "pkg", "-d", "out"])
+        with subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
+            deadline = time.monotonic() + 300
+            while not any(not name.startswith(".") for name in os.listdir(out)):
+                self.assertIsNone(process.poll(), "extract ended before its first file appeared")
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.001)
+            os.rename(out, self.dir / "moved")
+            os.symlink(elsewhere, out)
+            swapped_while_running = process.poll() is None
+            err = process.communicate(timeout=600)[1]
+
+        self.assertTrue(swapped_while_running, "extract ended before the swap: the test proves nothing")
+        self.assertEqual(snapshot(elsewhere), {"victim.txt": b"the user's own file"}, err)
+        # What did land went into the folder the run opened, and whole.
+        for name, data in snapshot(self.dir / "moved").items():
+            if not name.startswith("."):
+                self.assertTrue(inputs.get(name) == data, f"{name}: other bytes")
 
 
 def main():
