@@ -2,7 +2,9 @@
 // Letter case as Windows sees it in file names: two names are one file
 // when their UTF-16 units are equal once each is upper-cased on its own,
 // one unit for one (the simple mapping: "ß" stays, "ω" and "Ω" are one,
-// and so are "ｚ" and "Ｚ"). On Windows the system's own table decides
+// and so are "ｚ" and "Ｚ"), and only where the capital's own small letter
+// is the same unit again (final sigma "ς", long s "ſ" and dotless "ı" are
+// names of their own, not "Σ", "S" and "I"). On Windows the system's own table decides
 // (SystemUpperCase); elsewhere a table of Unicode's simple mapping that
 // agrees with it over the Basic Multilingual Plane, which holds every
 // character of code page 936.

@@ -34,8 +34,11 @@ namespace fs = std::filesystem;
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
+// The system takes names that differ only in letter case for one file.
+constexpr bool kNamesIgnoreCase = true;
 #else
 constexpr char kSeparator = '/';
+constexpr bool kNamesIgnoreCase = false;
 #endif
 
 constexpr const char* kExtractHelp =
@@ -69,8 +72,8 @@ struct PlannedEntry {
     std::string Local;    // the output name in this system's encoding
     std::uint64_t Offset = 0;  // where its stream starts in the data file
     std::string Problem;  // empty: it can be extracted
-    // On Windows: the name of an earlier entry, as the system compares
-    // names, whose file this one replaces (as Setup.exe's would).
+    // On Windows: the earlier entry whose name the system takes for this
+    // one's; this entry's file replaces that one's, as Setup.exe's would.
     std::optional<std::size_t> Replaces;
 };
 
@@ -122,15 +125,12 @@ Plan ReadList(const std::string& listPath, bool replaceExisting) {
             } else if (const auto local = FromPackageText(name)) {
                 planned.Local = *local;
                 const auto [first, isNew] = seen.emplace(CaseKeyOf(name), planned.Index);
-                if (!isNew) {
-#ifdef _WIN32
-                    // One file to the system: the later entry's contents
-                    // replace the earlier's, as the bootstrapper's do.
+                // One file to the system: the later entry's contents replace
+                // the earlier's, as the bootstrapper's do.
+                if (!isNew && kNamesIgnoreCase)
                     planned.Replaces = first->second;
-#else
-                    if (!replaceExisting) planned.Problem = "a second entry of the same name would replace the first";
-#endif
-                }
+                else if (!isNew && !replaceExisting)
+                    planned.Problem = "a second entry of the same name would replace the first";
             } else {
                 planned.Problem = "the name is not valid code page 936 text";
             }

@@ -36,7 +36,11 @@ TEST(NameCase, UpperCasesAsWindowsNamesDo) {
 }
 
 TEST(NameCase, UnitsWithoutACapitalStay) {
-    for (const char16_t unit : {u'A', u'0', u'_', u'\u00DF', u'\u4E2D', char16_t{0xD801}, u'\uFFFF', u'\u0100', u'\u2160'})
+    // Capitals, digits, a sharp s, a Chinese character, a surrogate, and the
+    // letters that are variants of others: final sigma, long s, dotless i,
+    // the micro sign and a title-case digraph.
+    for (const char16_t unit : {u'A', u'0', u'_', u'\u00DF', u'\u4E2D', char16_t{0xD801}, u'\uFFFF', u'\u0100',
+                                u'\u2160', u'\u03C2', u'\u017F', u'\u0131', u'\u00B5', u'\u01C5'})
         EXPECT_EQ(PortableUpperCase(unit), unit) << static_cast<unsigned>(unit);
     EXPECT_EQ(PortableUpperCase(u'\u03C9'), u'\u03A9');
     EXPECT_EQ(PortableUpperCase(u'\uFF5A'), u'\uFF3A');

@@ -12,7 +12,9 @@ import argparse
 import json
 import os
 import random
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -231,7 +233,7 @@ class LetterCaseBeyondAscii(WineCase):
             self.assertEqual(len(stand_in), len(name.encode("cp936")))
             names = names.replace(stand_in, name.encode("cp936"))
         listed.write_bytes(names)
-        return self.dir / "pkg"
+        return "pkg"  # relative: a Unix path would read as a Windows switch
 
     def test_create_refuses_them(self):
         self.folder("in", {"setup.exe": b"x", "Ωmega.txt": b"upper", "ωmega.txt": b"lower"})
@@ -241,15 +243,13 @@ class LetterCaseBeyondAscii(WineCase):
         self.assertFalse((self.dir / "out").exists())
 
     def test_test_reports_them(self):
-        package = self.package_with_both()
-        outcome = windows(["test", str(package)], self.dir)
+        outcome = windows(["test", self.package_with_both()], self.dir)
         self.assertRan(outcome, 2)
         self.assertIn("entry 2 'ωmega.txt': its name equals that of entry 1 'Ωmega.txt' ignoring letter case",
                       outcome.err.decode("utf-8"))
 
     def test_extract_lets_the_later_replace_the_earlier(self):
-        package = self.package_with_both()
-        outcome = windows(["extract", str(package), "-d", "expanded"], self.dir)
+        outcome = windows(["extract", self.package_with_both(), "-d", "expanded"], self.dir)
         self.assertRan(outcome, 0)
         found = snapshot(self.dir / "expanded")
         self.assertEqual(len(found), 2, sorted(found))  # setup.exe and one of the two
@@ -259,40 +259,80 @@ class LetterCaseBeyondAscii(WineCase):
 
 class OutputFolderSwapped(WineCase):
     """The output folder renamed away and a link to another folder put at
-    its name while extract works: nothing lands in the other folder. (Wine
-    follows a Unix link as Windows follows a junction; a Unix process is
-    not stopped by the hold that keeps Windows programs from the rename.)"""
+    its name between two entries of an extract: nothing lands in the other
+    folder. (Wine follows a Unix link as Windows follows a junction; a Unix
+    process is not stopped by the hold that keeps Windows programs from the
+    rename.)
+
+    The swap must come between an entry's rename and the next one's
+    creation, or a run that names files by the folder's path fails on its
+    own. Files of the next entry's temporary names, planted in the folder
+    once the first one tells the process id, make the run look for a free
+    name there for a while; near that entry the run goes on in short
+    steps, stopped after each, until it is stopped inside that search, and
+    the folder is swapped while it is stopped."""
+
+    ENTRIES = 300
+    TARGET = 200  # the entry whose temporary names are taken
 
     def test_extract_writes_nothing_elsewhere(self):
         rng = random.Random(22)
-        inputs = {"setup.exe": rng.randbytes(20000)}
-        for i in range(300):
-            inputs[f"file{i:03}.bin"] = rng.randbytes(20000)
+        inputs = {f"file{i:03}.bin": rng.randbytes(100000) for i in range(self.ENTRIES)}
         self.folder("in", inputs)
         self.assertRan(linux(["create", "-q", "in", "pkg", "--title", TITLE], self.dir))
         elsewhere = self.folder("elsewhere", {"victim.txt": b"the user's own file"})
         out = self.dir / "out"
         out.mkdir()
+        before = f"file{self.TARGET - 1:03}.bin"
+        target = f"file{self.TARGET:03}.bin"
 
         command, env = windows_command(["extract", "-q", "pkg", "-d", "out"])
-        with subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
-            deadline = time.monotonic() + 300
-            while not any(not name.startswith(".") for name in os.listdir(out)):
-                self.assertIsNone(process.poll(), "extract ended before its first file appeared")
-                self.assertLess(time.monotonic(), deadline)
-                time.sleep(0.001)
-            os.rename(out, self.dir / "moved")
-            os.symlink(elsewhere, out)
-            swapped_while_running = process.poll() is None
+        with subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, start_new_session=True) as process:
+            try:
+                pid = self.first_process_id(out, process)
+                planted = {f".{target}.vxpack-{pid}{'' if n == 0 else f'-{n}'}.tmp" for n in range(99)}
+                for name in planted:
+                    (out / name).write_bytes(b"taken")
+                while not (out / f"file{self.TARGET - 2:03}.bin").exists():
+                    self.assertIsNone(process.poll(), "extract ended before the entries near the swap")
+                while True:
+                    self.stop(process)
+                    names = os.listdir(out)
+                    started = [name for name in names if name.startswith(f".{target}.") and name not in planted]
+                    if before in names or started:
+                        break
+                    os.killpg(process.pid, signal.SIGCONT)
+                    time.sleep(0.0002)
+                os.rename(out, self.dir / "moved")
+                os.symlink(elsewhere, out)
+            finally:
+                os.killpg(process.pid, signal.SIGCONT)
             err = process.communicate(timeout=600)[1]
 
-        self.assertTrue(swapped_while_running, "extract ended before the swap: the test proves nothing")
+        self.assertEqual(started, [], "the next entry was begun before the swap: the test proves nothing")
         self.assertEqual(snapshot(elsewhere), {"victim.txt": b"the user's own file"}, err)
         # What did land went into the folder the run opened, and whole.
         for name, data in snapshot(self.dir / "moved").items():
             if not name.startswith("."):
                 self.assertTrue(inputs.get(name) == data, f"{name}: other bytes")
+
+    @staticmethod
+    def stop(process):
+        """Stops the run and returns once the system has stopped it."""
+        os.killpg(process.pid, signal.SIGSTOP)
+        while Path(f"/proc/{process.pid}/stat").read_text().rsplit(")", 1)[1].split()[0] not in ("T", "t", "Z"):
+            time.sleep(0.0001)
+
+    def first_process_id(self, out, process):
+        deadline = time.monotonic() + 300
+        while True:
+            for name in os.listdir(out):
+                match = re.fullmatch(r"\.file\d{3}\.bin\.vxpack-(\d+)(?:-\d+)?\.tmp", name)
+                if match:
+                    return match.group(1)
+            self.assertIsNone(process.poll(), "extract ended before its first file appeared")
+            self.assertLess(time.monotonic(), deadline)
 
 
 def main():
