@@ -335,6 +335,40 @@ class OutputFolderSwapped(WineCase):
             self.assertLess(time.monotonic(), deadline)
 
 
+class TwoCreatesAtOnce(WineCase):
+    def test_a_second_run_keeps_the_first_runs_files(self):
+        # The first run is stopped while it writes its data file; the second
+        # runs into the same folder meanwhile and must take that file for
+        # one in use, not for a killed run's leftover.
+        rng = random.Random(5)
+        self.folder("large", {"setup.exe": rng.randbytes(1 << 20), "data.bin": bytes(8 << 20)})
+        self.folder("small", {"setup.exe": b"small" * 100})
+        out = self.dir / "out"
+        out.mkdir()
+        command, env = windows_command(["create", "-q", "-j", "1", "large", "out", "--title", TITLE])
+        with subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, start_new_session=True) as process:
+            try:
+                deadline = time.monotonic() + 300
+                while not os.listdir(out):
+                    self.assertIsNone(process.poll(), "the first run ended before its first file appeared")
+                    self.assertLess(time.monotonic(), deadline)
+                OutputFolderSwapped.stop(process)
+                held = os.listdir(out)
+                second = windows(["create", "small", "out", "--title", TITLE], self.dir)
+            finally:
+                os.killpg(process.pid, signal.SIGCONT)
+            first_err = process.communicate(timeout=600)[1]
+            first_code = process.returncode
+
+        self.assertRan(second)
+        self.assertNotIn(b"temporary files", second.err)
+        self.assertEqual(first_code, 0, first_err)
+        tested = linux(["test", "out"], self.dir)
+        self.assertRan(tested)
+        self.assertEqual(sorted(os.listdir(out)), sorted(PACKAGE_FILES), f"held first: {held}")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
