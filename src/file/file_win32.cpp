@@ -184,28 +184,6 @@ HANDLE CreateFileIn(const std::string& path, DWORD access, DWORD share, DWORD di
     return ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
-DWORD FileAttributesOf(const std::string& path) {
-    if (gPathEncoding == PathEncoding::Ansi) return ::GetFileAttributesA(path.c_str());
-    std::wstring wide;
-    if (!Widened(path, wide)) return INVALID_FILE_ATTRIBUTES;
-    return ::GetFileAttributesW(wide.c_str());
-}
-
-BOOL MoveFileIn(const std::string& from, const std::string& to, DWORD flags) {
-    if (gPathEncoding == PathEncoding::Ansi) return ::MoveFileExA(from.c_str(), to.c_str(), flags);
-    std::wstring wideFrom;
-    std::wstring wideTo;
-    if (!Widened(from, wideFrom) || !Widened(to, wideTo)) return FALSE;
-    return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags);
-}
-
-BOOL DeleteFileIn(const std::string& path) {
-    if (gPathEncoding == PathEncoding::Ansi) return ::DeleteFileA(path.c_str());
-    std::wstring wide;
-    if (!Widened(path, wide)) return FALSE;
-    return ::DeleteFileW(wide.c_str());
-}
-
 }  // namespace win32
 
 }  // namespace vx

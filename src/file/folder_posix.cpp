@@ -1,12 +1,17 @@
 // The POSIX back end of vx::Folder: a descriptor of the folder and the
-// *at calls relative to it, links never followed.
+// *at calls relative to it, links never followed. CreateNew's files are
+// held under flock, which stays with the open file until its last
+// descriptor closes and goes with the process however it ends.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
@@ -31,6 +36,26 @@ Folder Folder::Open(const std::string& path) {
     return Folder(fd, path);
 }
 
+std::vector<std::string> Folder::Names() const {
+    // A descriptor of its own for the listing, opened through the held one.
+    const int fd = ::openat(Descriptor(handle_.get()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) RaiseErrno("cannot list", path_);
+    DIR* opened = ::fdopendir(fd);
+    if (opened == nullptr) {
+        ::close(fd);
+        RaiseErrno("cannot list", path_);
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opened, ::closedir);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    if (errno != 0) RaiseErrno("cannot list", path_);
+    return names;
+}
+
 Folder::Kind Folder::KindOf(const std::string& name) const {
     struct stat info {};
     if (::fstatat(Descriptor(handle_.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -49,7 +74,17 @@ File Folder::CreateNew(const std::string& name) const {
         fd = ::openat(Descriptor(handle_.get()), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) RaiseErrno("cannot create", Joined(path_, name));
+    // No one else can have it open yet. A file system without these locks
+    // leaves the file unheld: RemoveIfUnheld then keeps every such file.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     return File(fd, Joined(path_, name));
+}
+
+File Folder::Hold(const File& file) const {
+    // A duplicate shares the open file, and so its lock.
+    const int fd = ::fcntl(Descriptor(file.handle_.get()), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) RaiseErrno("cannot open", file.path_);
+    return File(fd, file.path_);
 }
 
 void Folder::Rename(const std::string& from, const std::string& to, bool replace) const {
@@ -67,12 +102,35 @@ void Folder::Rename(const std::string& from, const std::string& to, bool replace
     ::unlinkat(fd, from.c_str(), 0);
 }
 
+void Folder::Rename(const File&, const std::string& from, const std::string& to, bool replace) const {
+    // The lock goes with the file, whatever its name.
+    Rename(from, to, replace);
+}
+
 void Folder::Remove(const std::string& name) const {
     if (::unlinkat(Descriptor(handle_.get()), name.c_str(), 0) != 0) RaiseErrno("cannot remove", Joined(path_, name));
 }
 
 bool Folder::RemoveQuietly(const std::string& name) const noexcept {
     return ::unlinkat(Descriptor(handle_.get()), name.c_str(), 0) == 0;
+}
+
+bool Folder::RemoveQuietly(const File&, const std::string& name) const noexcept { return RemoveQuietly(name); }
+
+bool Folder::RemoveIfUnheld(const std::string& name) const noexcept {
+    const int folder = Descriptor(handle_.get());
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const SystemHandle closing(fd);
+    struct stat opened {};
+    struct stat named {};
+    // Held: the lock is taken. Unsupported: nothing tells, so it stays.
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    // The name must still be the file locked: only what was found free goes.
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino)
+        return false;
+    return ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 void Folder::Sync() const {

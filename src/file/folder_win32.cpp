@@ -1,11 +1,17 @@
 // The Win32 back end of vx::Folder, its paths read as vx::File reads them
-// (SetPathEncoding). The folder is held open (without
-// denying others anything) so that it cannot be removed or renamed away
-// while the run works in it; names are joined to its path. Reparse points
-// (links, junctions) at a name are never followed: files are created only
-// where no name exists, and moving or deleting a name acts on the link.
+// (SetPathEncoding). The folder is held open without delete sharing, so
+// that no one can rename or remove it while the run works in it, and every
+// name is opened through NtCreateFile with that handle as its root
+// directory, and renamed with it as the target's root: nothing is found
+// again by a path that another program could redirect. Reparse points
+// (links, junctions) at a name are opened as themselves, never followed.
 
 #include <windows.h>
+#include <winternl.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
@@ -14,66 +20,261 @@
 namespace vx {
 namespace {
 
-[[noreturn]] void Raise(const std::string& what, const std::string& path) {
-    const DWORD code = ::GetLastError();
+HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+[[noreturn]] void RaiseCode(const std::string& what, const std::string& path, DWORD code) {
     throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
 }
 
+[[noreturn]] void Raise(const std::string& what, const std::string& path) {
+    RaiseCode(what, path, ::GetLastError());
+}
+
+[[noreturn]] void RaiseStatus(const std::string& what, const std::string& path, NTSTATUS status) {
+    RaiseCode(what, path, ::RtlNtStatusToDosError(status));
+}
+
+// A name in the program's path encoding (SetPathEncoding) as UTF-16, and
+// back; false for text that is not valid in its encoding.
+bool ToWide(const std::string& text, UINT codePage, std::wstring& wide) {
+    wide.clear();
+    if (text.empty()) return true;
+    const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                             nullptr, 0);
+    if (length <= 0) return false;
+    wide.resize(static_cast<std::size_t>(length));
+    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(),
+                          length);
+    return true;
+}
+
+bool WideOf(const std::string& name, std::wstring& wide) {
+    return ToWide(name, CurrentPathEncoding() == PathEncoding::Utf8 ? CP_UTF8 : CP_ACP, wide);
+}
+
+bool NarrowOf(const std::wstring& wide, std::string& path) {
+    path.clear();
+    if (wide.empty()) return true;
+    const UINT codePage = CurrentPathEncoding() == PathEncoding::Utf8 ? CP_UTF8 : CP_ACP;
+    const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* defaultFlag = codePage == CP_UTF8 ? nullptr : &usedDefault;
+    const int length = ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                             nullptr, defaultFlag);
+    if (length <= 0 || usedDefault) return false;
+    path.resize(static_cast<std::size_t>(length));
+    ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), path.data(), length, nullptr,
+                          nullptr);
+    return true;
+}
+
+// Where messages say a name is.
 std::string Joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder + name : folder + "\\" + name;
+}
+
+// A name of one component in UTF-16, or false: relative to a root, a
+// separator would reach into a sub-folder and ".." out of the folder.
+bool NameOf(const std::string& name, std::wstring& wide) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos ||
+        !WideOf(name, wide) || wide.size() > 32767 / sizeof(wchar_t)) {
+        ::SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    return true;
+}
+
+// The one open of a name: relative to the folder, compared without
+// letter case as CreateFile does, a reparse point opened as itself.
+NTSTATUS OpenIn(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULONG share, ULONG disposition,
+                ULONG options, HANDLE& opened) {
+    UNICODE_STRING text;
+    text.Buffer = const_cast<PWSTR>(name.c_str());
+    text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    text.MaximumLength = text.Length;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    IO_STATUS_BLOCK io{};
+    return ::NtCreateFile(&opened, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+                          disposition, options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr,
+                          0);
+}
+
+// An open name, closed when it goes.
+class OpenName {
+public:
+    OpenName() = default;
+    ~OpenName() {
+        if (handle_ != nullptr) ::CloseHandle(handle_);
+    }
+    OpenName(const OpenName&) = delete;
+    OpenName& operator=(const OpenName&) = delete;
+    HANDLE& Slot() noexcept { return handle_; }
+    HANDLE get() const noexcept { return handle_; }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+NTSTATUS RenameThrough(HANDLE file, HANDLE folder, const std::wstring& to, bool replace) {
+    const std::size_t bytes = to.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFORMATION, FileName) + bytes + sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = folder;
+    info->FileNameLength = static_cast<ULONG>(bytes);
+    std::memcpy(info->FileName, to.data(), bytes);
+    IO_STATUS_BLOCK io{};
+    return ::NtSetInformationFile(file, &io, info, static_cast<ULONG>(buffer.size()), FileRenameInformation);
+}
+
+// Marks an open name for deletion: it goes when its last handle closes.
+NTSTATUS DeleteThrough(HANDLE file) {
+    BOOLEAN remove = TRUE;
+    IO_STATUS_BLOCK io{};
+    return ::NtSetInformationFile(file, &io, &remove, sizeof remove, FileDispositionInformation);
+}
+
+// Opens a plain file or a link for deletion or renaming, or a status.
+NTSTATUS OpenForMove(HANDLE folder, const std::wstring& name, OpenName& opened) {
+    return OpenIn(folder, name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  FILE_OPEN, FILE_NON_DIRECTORY_FILE, opened.Slot());
 }
 
 }  // namespace
 
 Folder Folder::Open(const std::string& path) {
-    HANDLE handle = win32::CreateFileIn(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    // Without delete sharing: the folder cannot be renamed away or removed
+    // (and so not replaced by a junction) while it is held.
+    HANDLE handle = win32::CreateFileIn(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE) Raise("cannot open the folder", path);
+    Folder folder(reinterpret_cast<std::intptr_t>(handle), path);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        ::CloseHandle(handle);
-        ::SetLastError(ERROR_DIRECTORY);
-        Raise("cannot open the folder", path);
+    if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        RaiseCode("cannot open the folder", path, ERROR_DIRECTORY);
+    return folder;
+}
+
+std::vector<std::string> Folder::Names() const {
+    std::vector<std::string> names;
+    std::vector<unsigned char> buffer(64 * 1024);
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    while (::GetFileInformationByHandleEx(Native(handle_.get()), kind, buffer.data(),
+                                          static_cast<DWORD>(buffer.size()))) {
+        kind = FileIdBothDirectoryInfo;
+        for (std::size_t at = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
+            const std::wstring wide(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            std::string name;
+            if (wide != L"." && wide != L".." && NarrowOf(wide, name)) names.push_back(std::move(name));
+            if (entry->NextEntryOffset == 0) break;
+            at += entry->NextEntryOffset;
+        }
     }
-    return Folder(reinterpret_cast<std::intptr_t>(handle), path);
+    if (::GetLastError() != ERROR_NO_MORE_FILES) Raise("cannot list", path_);
+    return names;
 }
 
 Folder::Kind Folder::KindOf(const std::string& name) const {
     const std::string path = Joined(path_, name);
-    const DWORD attributes = win32::FileAttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD code = ::GetLastError();
+    std::wstring wide;
+    if (!NameOf(name, wide)) Raise("cannot look at", path);
+    OpenName opened;
+    const NTSTATUS status = OpenIn(Native(handle_.get()), wide, FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN, 0, opened.Slot());
+    if (!NT_SUCCESS(status)) {
+        const DWORD code = ::RtlNtStatusToDosError(status);
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Kind::Missing;
-        Raise("cannot look at", path);
+        RaiseCode("cannot look at", path, code);
     }
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::Link;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::Directory;
-    if (attributes & FILE_ATTRIBUTE_DEVICE) return Kind::Other;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(opened.get(), &info)) Raise("cannot look at", path);
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::Link;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::Directory;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return Kind::Other;
     return Kind::PlainFile;
 }
 
 File Folder::CreateNew(const std::string& name) const {
     const std::string path = Joined(path_, name);
-    // CREATE_NEW fails on any existing name, a link included, dangling or not.
-    HANDLE handle = win32::CreateFileIn(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (handle == INVALID_HANDLE_VALUE) Raise("cannot create", path);
-    return File(reinterpret_cast<std::intptr_t>(handle), path);
+    std::wstring wide;
+    if (!NameOf(name, wide)) Raise("cannot create", path);
+    // "Create" fails on any existing name, a link included, dangling or
+    // not. Others may read it, but not delete or rename it while it is
+    // open; this handle may do both.
+    OpenName opened;
+    const NTSTATUS status = OpenIn(Native(handle_.get()), wide, GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE,
+                                   FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, opened.Slot());
+    if (!NT_SUCCESS(status)) RaiseStatus("cannot create", path, status);
+    File file(reinterpret_cast<std::intptr_t>(opened.get()), path);
+    opened.Slot() = nullptr;
+    return file;
+}
+
+File Folder::Hold(const File& file) const {
+    // A duplicate refers to the same open file, and so keeps its share mode.
+    HANDLE copy = nullptr;
+    const HANDLE process = ::GetCurrentProcess();
+    if (!::DuplicateHandle(process, Native(file.handle_.get()), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        Raise("cannot open", file.path_);
+    return File(reinterpret_cast<std::intptr_t>(copy), file.path_);
 }
 
 void Folder::Rename(const std::string& from, const std::string& to, bool replace) const {
     const std::string target = Joined(path_, to);
-    if (!win32::MoveFileIn(Joined(path_, from), target, replace ? MOVEFILE_REPLACE_EXISTING : 0))
-        Raise("cannot rename to", target);
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!NameOf(from, wideFrom) || !NameOf(to, wideTo)) Raise("cannot rename to", target);
+    OpenName opened;
+    NTSTATUS status = OpenForMove(Native(handle_.get()), wideFrom, opened);
+    if (NT_SUCCESS(status)) status = RenameThrough(opened.get(), Native(handle_.get()), wideTo, replace);
+    if (!NT_SUCCESS(status)) RaiseStatus("cannot rename to", target, status);
+}
+
+void Folder::Rename(const File& held, const std::string&, const std::string& to, bool replace) const {
+    const std::string target = Joined(path_, to);
+    std::wstring wideTo;
+    if (!NameOf(to, wideTo)) Raise("cannot rename to", target);
+    const NTSTATUS status = RenameThrough(Native(held.handle_.get()), Native(handle_.get()), wideTo, replace);
+    if (!NT_SUCCESS(status)) RaiseStatus("cannot rename to", target, status);
 }
 
 void Folder::Remove(const std::string& name) const {
     const std::string path = Joined(path_, name);
-    if (!win32::DeleteFileIn(path)) Raise("cannot remove", path);
+    std::wstring wide;
+    if (!NameOf(name, wide)) Raise("cannot remove", path);
+    OpenName opened;
+    NTSTATUS status = OpenForMove(Native(handle_.get()), wide, opened);
+    if (NT_SUCCESS(status)) status = DeleteThrough(opened.get());
+    if (!NT_SUCCESS(status)) RaiseStatus("cannot remove", path, status);
 }
 
 bool Folder::RemoveQuietly(const std::string& name) const noexcept {
-    return win32::DeleteFileIn(Joined(path_, name)) != 0;
+    std::wstring wide;
+    if (!NameOf(name, wide)) return false;
+    OpenName opened;
+    return NT_SUCCESS(OpenForMove(Native(handle_.get()), wide, opened)) && NT_SUCCESS(DeleteThrough(opened.get()));
+}
+
+bool Folder::RemoveQuietly(const File& held, const std::string&) const noexcept {
+    return NT_SUCCESS(DeleteThrough(Native(held.handle_.get())));
+}
+
+bool Folder::RemoveIfUnheld(const std::string& name) const noexcept {
+    std::wstring wide;
+    if (!NameOf(name, wide)) return false;
+    // Asking for the right to delete fails with a sharing violation while
+    // a handle without delete sharing is open: CreateNew's, in a run that
+    // still works.
+    OpenName opened;
+    const NTSTATUS status = OpenForMove(Native(handle_.get()), wide, opened);
+    if (!NT_SUCCESS(status)) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(opened.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return false;
+    return NT_SUCCESS(DeleteThrough(opened.get()));
 }
 
 // NTFS journals its folder entries itself; a folder handle cannot be

@@ -12,8 +12,5 @@
 namespace vx::win32 {
 
 HANDLE CreateFileIn(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
-DWORD FileAttributesOf(const std::string& path);
-BOOL MoveFileIn(const std::string& from, const std::string& to, DWORD flags);
-BOOL DeleteFileIn(const std::string& path);
 
 }  // namespace vx::win32

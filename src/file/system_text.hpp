@@ -43,6 +43,11 @@ std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, T
 // be started as -1.
 int RunThroughShell(const std::string& command);
 
+// The upper case of one UTF-16 unit as the system compares file names:
+// the system's own table on Windows, PortableUpperCase (file/name_case.hpp)
+// elsewhere.
+char16_t SystemUpperCase(char16_t unit);
+
 #ifdef _WIN32
 // UTF-16 and UTF-8 apart: nothing for text that is not valid in its
 // encoding (a lone surrogate, a broken sequence).

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "file/name_case.hpp"
 #include "file/system_text.hpp"
 
 namespace vx {
@@ -24,6 +25,10 @@ struct IconvClose {
 }  // namespace
 
 bool WriteToConsole(std::FILE*, std::string_view) { return false; }
+
+// Linux file systems tell letter case apart; the question is how Windows
+// would see the names.
+char16_t SystemUpperCase(char16_t unit) { return PortableUpperCase(unit); }
 
 std::string SystemErrorWords(std::uint32_t code) { return std::strerror(static_cast<int>(code)); }
 

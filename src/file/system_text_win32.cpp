@@ -5,6 +5,7 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,11 @@
 
 #include "base/failure.hpp"
 #include "file/system_text.hpp"
+
+// The table the object manager and the file systems compare names by
+// (case-insensitive opens), not a language's rules. Exported by ntdll;
+// the headers declare it only for drivers.
+extern "C" WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR unit);
 
 namespace vx {
 namespace {
@@ -53,6 +59,8 @@ std::optional<std::string> FromWide(std::wstring_view wide, UINT codePage) {
 }
 
 }  // namespace
+
+char16_t SystemUpperCase(char16_t unit) { return static_cast<char16_t>(::RtlUpcaseUnicodeChar(unit)); }
 
 bool WriteToConsole(std::FILE* stream, std::string_view utf8) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

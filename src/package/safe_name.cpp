@@ -1,7 +1,6 @@
 #include "package/safe_name.hpp"
 
 #include <array>
-#include <map>
 
 #include "package/ascii.hpp"
 #include "package/cp936_text.hpp"
@@ -66,18 +65,6 @@ std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePa
         at += length;
     }
     return {};
-}
-
-std::vector<std::pair<std::size_t, std::size_t>> CaseClashes(const std::vector<std::string>& names) {
-    std::map<std::string, std::vector<std::size_t>> byUpper;
-    for (std::size_t i = 0; i < names.size(); ++i) byUpper[AsciiUpper(names[i])].push_back(i);
-    std::vector<std::pair<std::size_t, std::size_t>> clashes;
-    for (const auto& [upper, indices] : byUpper) {
-        for (std::size_t a = 0; a < indices.size(); ++a) {
-            for (std::size_t b = a + 1; b < indices.size(); ++b) clashes.emplace_back(indices[a], indices[b]);
-        }
-    }
-    return clashes;
 }
 
 }  // namespace vx

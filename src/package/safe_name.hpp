@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "file/path.hpp"
 
@@ -24,10 +22,5 @@ std::string UnsafeNameReason(std::string_view name);
 // page 936 may fall apart (1252 reads 81 5C as two characters, the second
 // a backslash; 932 reads A5 5C so as well).
 std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePage);
-
-// The pairs of names that Windows takes for one file, as indexes into
-// names (the earlier first): names equal once ASCII letter case is set
-// aside. Grouped by that common spelling, then in the order given.
-std::vector<std::pair<std::size_t, std::size_t>> CaseClashes(const std::vector<std::string>& names);
 
 }  // namespace vx

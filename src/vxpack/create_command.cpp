@@ -17,6 +17,7 @@
 #include "package/pe_seal.hpp"
 #include "package/seal.hpp"
 #include "package/safe_name.hpp"
+#include "vxpack/case_clashes.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/compressor.hpp"

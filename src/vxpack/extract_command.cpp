@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "file/file.hpp"
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
 #include "file/path.hpp"
-#include "package/ascii.hpp"
 #include "package/entry_stream.hpp"
 #include "package/facts.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
+#include "vxpack/case_clashes.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/console_output.hpp"
@@ -34,8 +34,11 @@ namespace fs = std::filesystem;
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
+// The system takes names that differ only in letter case for one file.
+constexpr bool kNamesIgnoreCase = true;
 #else
 constexpr char kSeparator = '/';
+constexpr bool kNamesIgnoreCase = false;
 #endif
 
 constexpr const char* kExtractHelp =
@@ -69,6 +72,9 @@ struct PlannedEntry {
     std::string Local;    // the output name in this system's encoding
     std::uint64_t Offset = 0;  // where its stream starts in the data file
     std::string Problem;  // empty: it can be extracted
+    // On Windows: the earlier entry whose name the system takes for this
+    // one's; this entry's file replaces that one's, as Setup.exe's would.
+    std::optional<std::size_t> Replaces;
 };
 
 struct Plan {
@@ -96,7 +102,7 @@ Plan ReadList(const std::string& listPath, bool replaceExisting) {
     list.Seek(0);
 
     Plan plan;
-    std::set<std::string> seen;
+    std::map<std::string, std::size_t> seen;  // the first entry of each name, as Windows compares them
     std::uint64_t offset = 0;
     constexpr std::size_t kRecordsPerRead = 256;
     std::vector<unsigned char> piece(kRecordsPerRead * kListEntryStride);
@@ -118,7 +124,12 @@ Plan ReadList(const std::string& listPath, bool replaceExisting) {
                 planned.Problem = std::move(reason);
             } else if (const auto local = FromPackageText(name)) {
                 planned.Local = *local;
-                if (!seen.insert(AsciiUpper(name)).second && !replaceExisting)
+                const auto [first, isNew] = seen.emplace(CaseKeyOf(name), planned.Index);
+                // One file to the system: the later entry's contents replace
+                // the earlier's, as the bootstrapper's do.
+                if (!isNew && kNamesIgnoreCase)
+                    planned.Replaces = first->second;
+                else if (!isNew && !replaceExisting)
                     planned.Problem = "a second entry of the same name would replace the first";
             } else {
                 planned.Problem = "the name is not valid code page 936 text";
@@ -213,18 +224,19 @@ public:
     }
     ~TemporaryFile() {
         if (!placed_) {
+            folder_.RemoveQuietly(file, name_);
             file = File();
-            folder_.RemoveQuietly(name_);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
+    // Renamed through its own handle, still held, then closed.
     void Place(const std::string& finalName, bool replaceExisting) {
         file.Sync();
-        file.Close();
-        folder_.Rename(name_, finalName, replaceExisting);
+        folder_.Rename(file, name_, finalName, replaceExisting);
         placed_ = true;
+        file.Close();
     }
 
     File file;
@@ -318,7 +330,10 @@ int RunExtract(const ExtractOptions& parsed) {
             damage.push_back(Label(planned) + ": " + problem);
             continue;
         }
-        output.Place(planned.Local, replaceExisting);
+        output.Place(planned.Local, replaceExisting || planned.Replaces.has_value());
+        if (planned.Replaces && !quiet)
+            Warn(Label(planned) + " replaced " + Label(plan.Entries[*planned.Replaces]) +
+                 ": Windows takes the two names for one");
         ++extracted;
         if (verbose) progress.Note(Displayable(planned.Entry.Name));
     }

@@ -11,6 +11,7 @@
 #include "package/entry_stream.hpp"
 #include "package/facts.hpp"
 #include "package/safe_name.hpp"
+#include "vxpack/case_clashes.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/medium_seal.hpp"

@@ -33,10 +33,17 @@ bool AllDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string> NamesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& item : fs::directory_iterator(dir)) names.push_back(Utf8Of(item.path().filename()));
-    return names;
+bool NoLeadingZero(const std::string& digits) { return AllDigits(digits) && digits[0] != '0'; }
+
+// Whether name is what TemporaryNameFor(medium) makes in some process:
+// the medium's name as it is spelt, and no attempt number.
+bool IsStagedNameOf(const std::string& name, const std::string& medium) {
+    const std::string head = "." + medium + kTag;
+    const std::size_t suffixLength = sizeof kSuffix - 1;
+    if (name.size() <= head.size() + suffixLength || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0)
+        return false;
+    return NoLeadingZero(name.substr(head.size(), name.size() - suffixLength - head.size()));
 }
 
 }  // namespace
@@ -70,21 +77,17 @@ StagedOutput::StagedOutput(fs::path dir, const std::vector<std::string>& mediumN
     if (!fs::exists(dir_, status)) madeDir_ = fs::create_directories(dir_);
     folder_ = Folder::Open(Utf8Of(dir_));
     if (madeDir_) return;
-    for (const std::string& name : NamesIn(dir_)) {
-        std::string target;
-        if (!IsTemporaryName(name, &target)) continue;
+    for (const std::string& name : folder_.Names()) {
         const bool ours = std::any_of(mediumNames.begin(), mediumNames.end(),
-                                      [&](const std::string& medium) { return EqualIgnoringAsciiCase(target, medium); });
-        if (ours && folder_.KindOf(name) == Folder::Kind::PlainFile) {
-            folder_.Remove(name);
-            staleRemoved_.push_back(name);
-        }
+                                      [&](const std::string& medium) { return IsStagedNameOf(name, medium); });
+        if (ours && folder_.RemoveIfUnheld(name)) staleRemoved_.push_back(name);
     }
 }
 
 StagedOutput::~StagedOutput() {
     if (committed_) return;
-    for (const Staged& staged : staged_) folder_.RemoveQuietly(staged.Temporary);
+    for (const Staged& staged : staged_) folder_.RemoveQuietly(staged.Hold, staged.Temporary);
+    staged_.clear();
     folder_ = Folder();
     std::error_code ignored;
     if (madeDir_ && fs::is_empty(dir_, ignored)) fs::remove(dir_, ignored);
@@ -99,7 +102,7 @@ std::filesystem::path StagedOutput::TemporaryPathOf(const std::string& finalName
 File StagedOutput::Create(const std::string& finalName) {
     const std::string temporary = TemporaryNameFor(finalName);
     File file = folder_.CreateNew(temporary);
-    staged_.push_back(Staged{temporary, finalName});
+    staged_.push_back(Staged{temporary, finalName, folder_.Hold(file)});
     return file;
 }
 
@@ -110,7 +113,7 @@ std::vector<std::string> StagedOutput::Commit() {
     // would be found instead of the new one on a file system that tells
     // case apart, and a retired file would ship with the new package.
     std::vector<std::string> leaving;
-    for (const std::string& name : NamesIn(dir_)) {
+    for (const std::string& name : folder_.Names()) {
         if (IsTemporaryName(name)) continue;
         const bool otherSpelling = std::any_of(staged_.begin(), staged_.end(), [&](const Staged& staged) {
             return name != staged.FinalName && EqualIgnoringAsciiCase(name, staged.FinalName);
@@ -131,8 +134,9 @@ std::vector<std::string> StagedOutput::Commit() {
     for (const Staged& staged : staged_) refuseFolder(staged.FinalName);
     for (const std::string& name : leaving) refuseFolder(name);
     folder_.Sync();
-    for (const Staged& staged : staged_) folder_.Rename(staged.Temporary, staged.FinalName, true);
+    for (const Staged& staged : staged_) folder_.Rename(staged.Hold, staged.Temporary, staged.FinalName, true);
     committed_ = true;
+    for (Staged& staged : staged_) staged.Hold = File();
     for (const std::string& name : leaving) folder_.Remove(name);
     folder_.Sync();
     return leaving;

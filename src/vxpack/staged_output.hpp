@@ -24,9 +24,13 @@ bool IsTemporaryName(const std::string& name, std::string* finalName = nullptr);
 
 class StagedOutput {
 public:
-    // Creates the folder when missing. Temporary files of this naming that
-    // an earlier run left for one of mediumNames (a run killed before it
-    // could clean up) are removed.
+    // Creates the folder when missing. Temporary files that a run killed
+    // before it could clean up left for one of mediumNames are removed:
+    // only names exactly as this class makes them (the spelling of the
+    // medium's name, a process id, no attempt number) and only when no
+    // process holds the file any more (Folder::RemoveIfUnheld). A running
+    // create's files, held until they take their names, and a user's file
+    // of another shape stay.
     StagedOutput(std::filesystem::path dir, const std::vector<std::string>& mediumNames);
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
@@ -43,7 +47,8 @@ public:
     void Retire(const std::string& finalName);
     // Every target is checked before the first rename (a folder in the
     // way fails the run with nothing changed); then every temporary file
-    // takes its final name, replacing the file of that name, and last the
+    // takes its final name through the handle that held it, replacing the
+    // file of that name, and last the
     // other letter-case spellings of those names and the retired files are
     // removed. Returns the names removed that way.
     std::vector<std::string> Commit();
@@ -54,6 +59,7 @@ private:
     struct Staged {
         std::string Temporary;
         std::string FinalName;
+        File Hold;  // open until the file has its name, so that it is seen in use
     };
     std::filesystem::path dir_;
     bool madeDir_ = false;

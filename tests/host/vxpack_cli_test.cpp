@@ -208,6 +208,12 @@ TEST(VxpackCli, CreateReportsEveryBadInputAndLeavesTheOutputUntouched) {
          "'READ.ME' and 'Read.me' differ only in letter case"},
         {[](const fs::path&) {}, "'READ.ME' and 'read.me' differ"},
         {[](const fs::path&) {}, "'Read.me' and 'read.me' differ"},
+        // Windows upper-cases beyond ASCII: Greek and full-width letters too.
+        {[](const fs::path& d) {
+             for (const char8_t* name : {u8"Ωmega.txt", u8"ωmega.txt", u8"ｚ.txt", u8"Ｚ.txt"}) WriteBytes(d / Utf8(name), {});
+         },
+         Utf8(u8"'Ωmega.txt' and 'ωmega.txt' differ only in letter case")},
+        {[](const fs::path&) {}, Utf8(u8"'Ｚ.txt' and 'ｚ.txt' differ only in letter case")},
         {[](const fs::path& d) { fs::create_directory(d / "plugins"); }, "'plugins': a sub-folder"},
         {[](const fs::path& d) { fs::create_symlink("gone", d / "link"); },
          "'link': a symbolic link to 'gone', which does not exist"},
@@ -355,6 +361,12 @@ TEST(VxpackCli, TestReportsEveryDamageOfTheMedium) {
          {"entry 3 'a.TXT': its name equals that of entry 2 'A.txt' ignoring letter case",
           "entry 4 'a.txt': its name equals that of entry 2 'A.txt'",
           "entry 4 'a.txt': its name equals that of entry 3 'a.TXT'"}},
+        {"names equal as Windows upper-cases them",
+         FixturePackage{{{"setup.exe", contents}, {"Ωmega.txt", contents}, {"ωmega.txt", contents},
+                         {"ёлка", contents}, {"ЁЛКА", contents}}},
+         {},
+         {Utf8(u8"entry 3 'ωmega.txt': its name equals that of entry 2 'Ωmega.txt' ignoring letter case"),
+          Utf8(u8"entry 5 'ЁЛКА': its name equals that of entry 4 'ёлка' ignoring letter case")}},
     };
     std::vector<std::string> all;
     for (const auto& c : cases) {

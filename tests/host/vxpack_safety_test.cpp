@@ -3,8 +3,12 @@
 // an output medium with leftovers of earlier builds, damaged and huge
 // media.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +35,7 @@ using testing::FixturePackage;
 using testing::Has;
 using testing::Outcome;
 using testing::ReadBytes;
+using testing::Running;
 using testing::Shell;
 using testing::Snapshot;
 using testing::TempDir;
@@ -412,6 +417,79 @@ TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
     EXPECT_TRUE(Has(created.Err, "removed 'setup16.BMP', left by an earlier build")) << created.Err;
     EXPECT_TRUE(Has(created.Err, "removed 1 temporary files")) << created.Err;
     EXPECT_FALSE(Has(Vxpack({"test", out.string()}).Err, "temporary file"));
+}
+
+// A create that starts while another works in the same folder takes none
+// of the other's temporary files for a killed run's: both end well, and
+// the folder holds one whole medium.
+TEST(VxpackSafety, TwoCreatesAtOnceKeepEachOthersFiles) {
+    TempDir large;
+    WriteBytes(large.Path() / "setup.exe", testing::Text(8 << 20));  // slow to compress at the best level
+    MediumInputs small;
+    TempDir work;
+    const fs::path out = work.Path() / "dist";
+    fs::create_directory(out);
+
+    Running first({"create", large.Path().string(), out.string(), "--title", "T ", "-q", "-j", "1"});
+    for (int i = 0; i < 20000 && fs::is_empty(out); ++i) {
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    // Stopped while its temporary data file is open: the second run is
+    // sure to find it there.
+    kill(first.Pid(), SIGSTOP);
+    const auto temporary = Snapshot(out);
+    ASSERT_EQ(temporary.size(), 1u);
+    EXPECT_TRUE(tool::IsTemporaryName(temporary.begin()->first)) << temporary.begin()->first;
+
+    const Outcome second = Vxpack(small.Create(out, false));
+    EXPECT_EQ(second.Code, 0) << second.Err;
+    EXPECT_FALSE(Has(second.Err, "temporary files")) << second.Err;
+    EXPECT_TRUE(Snapshot(out).contains(temporary.begin()->first));
+    kill(first.Pid(), SIGCONT);
+    const Outcome firstDone = first.Finish();
+    EXPECT_EQ(firstDone.Code, 0) << firstDone.Err;
+
+    // The first run renamed last: its medium, whole, and nothing else.
+    const Outcome tested = Vxpack({"test", out.string()});
+    EXPECT_EQ(tested.Code, 0) << tested.Err;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : Snapshot(out)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"_SETUP.LIB", "_SETUP.LST", "_SETUP.z"}));
+}
+
+// Only a file create itself would have made, and that no running process
+// holds, is a killed run's leftover: a user's file of a like shape stays,
+// and so does one that another process holds locked as create does.
+TEST(VxpackSafety, CreateRemovesOnlyItsOwnUnheldTemporaryFiles) {
+    MediumInputs inputs;
+    TempDir work;
+    const fs::path out = work.Path() / "dist";
+    fs::create_directory(out);
+    const std::string held = "._SETUP.LST.vxpack-" + std::to_string(getpid()) + ".tmp";
+    const std::vector<std::string> kept = {
+        "._setup.z.vxpack-12.tmp",     // another spelling of the medium's name
+        "._SETUP.z.vxpack-012.tmp",    // a process id is never written so
+        "._SETUP.z.vxpack-12-1.tmp",   // an attempt number: extract's naming, not create's
+        ".notes.txt.vxpack-12.tmp",    // not a file of the medium
+        "._SETUP.z.vxpack-12.tmp.bak",
+        held,
+    };
+    for (const std::string& name : kept) WriteBytes(out / name, testing::Text(300));
+    const std::string stale = "._SETUP.LIB.vxpack-999999.tmp";
+    WriteBytes(out / stale, testing::Text(300));
+    // The lock a running create holds on its files while it writes them.
+    const int holder = open((out / held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    const Outcome created = Vxpack(inputs.Create(out, false));
+    close(holder);
+    EXPECT_EQ(created.Code, 0) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "removed 1 temporary files")) << created.Err;
+    const auto left = Snapshot(out);
+    for (const std::string& name : kept) EXPECT_EQ(left.count(name), 1u) << name;
+    EXPECT_EQ(left.count(stale), 0u);
 }
 
 // The wait each summary shows is the pacing's: 50 ms per read of up to

@@ -12,10 +12,13 @@ import argparse
 import json
 import os
 import random
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -35,14 +38,18 @@ class Outcome:
         return f"exit {self.code}\nstdout: {self.out!r}\nstderr: {self.err!r}"
 
 
-def windows(args, cwd, locale=None):
-    """vxpack.exe ARGS under Wine in the folder cwd, in the pinned Chinese
-    locale or the one named. Output is read as bytes: decoding is the test."""
+def windows_command(args, locale=None):
     env = dict(os.environ)
     env.pop("VX_WINE_LOCALE", None)
     if locale:
         env["VX_WINE_LOCALE"] = locale
-    command = [str(TOOLS / "wine-run"), f"--arch={ARGS.arch}", ARGS.prefix, ARGS.vxpack, *args]
+    return [str(TOOLS / "wine-run"), f"--arch={ARGS.arch}", ARGS.prefix, ARGS.vxpack, *args], env
+
+
+def windows(args, cwd, locale=None):
+    """vxpack.exe ARGS under Wine in the folder cwd, in the pinned Chinese
+    locale or the one named. Output is read as bytes: decoding is the test."""
+    command, env = windows_command(args, locale)
     return Outcome(subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                   capture_output=True, timeout=600))
 
@@ -209,6 +216,157 @@ class SamePackageEverywhere(WineCase):
             self.assertRan(outcome)
             self.assertIn(f"(libdeflate level 10, {jobs} jobs)", outcome.err.decode("utf-8"))
             self.assertSamePackage(self.dir / f"windows{jobs}", self.dir / "linux", f"-j {jobs}")
+
+
+class LetterCaseBeyondAscii(WineCase):
+    """Windows takes "Ωmega.txt" and "ωmega.txt" for one name."""
+
+    def package_with_both(self):
+        # Linux packs the two under stand-in names of the same length in
+        # code page 936, which the list then takes instead.
+        self.folder("stand-in", {"setup.exe": b"x" * 100, "1_mega.txt": b"upper" * 100,
+                                 "2_mega.txt": b"lower" * 100})
+        self.assertRan(linux(["create", "-q", "stand-in", "pkg", "--title", TITLE], self.dir))
+        listed = self.dir / "pkg" / "_SETUP.LST"
+        names = listed.read_bytes()
+        for stand_in, name in ((b"1_mega.txt", "Ωmega.txt"), (b"2_mega.txt", "ωmega.txt")):
+            self.assertEqual(len(stand_in), len(name.encode("cp936")))
+            names = names.replace(stand_in, name.encode("cp936"))
+        listed.write_bytes(names)
+        return "pkg"  # relative: a Unix path would read as a Windows switch
+
+    def test_create_refuses_them(self):
+        self.folder("in", {"setup.exe": b"x", "Ωmega.txt": b"upper", "ωmega.txt": b"lower"})
+        outcome = windows(["create", "in", "out", "--title", TITLE], self.dir)
+        self.assertRan(outcome, 1)
+        self.assertIn("'Ωmega.txt' and 'ωmega.txt' differ only in letter case", outcome.err.decode("utf-8"))
+        self.assertFalse((self.dir / "out").exists())
+
+    def test_test_reports_them(self):
+        outcome = windows(["test", self.package_with_both()], self.dir)
+        self.assertRan(outcome, 2)
+        self.assertIn("entry 2 'ωmega.txt': its name equals that of entry 1 'Ωmega.txt' ignoring letter case",
+                      outcome.err.decode("utf-8"))
+
+    def test_extract_lets_the_later_replace_the_earlier(self):
+        outcome = windows(["extract", self.package_with_both(), "-d", "expanded"], self.dir)
+        self.assertRan(outcome, 0)
+        found = snapshot(self.dir / "expanded")
+        self.assertEqual(len(found), 2, sorted(found))  # setup.exe and one of the two
+        self.assertEqual([data for name, data in found.items() if name != "setup.exe"], [b"lower" * 100])
+        self.assertIn("entry 2 'ωmega.txt' replaced entry 1 'Ωmega.txt'", outcome.err.decode("utf-8"))
+
+
+class OutputFolderSwapped(WineCase):
+    """The output folder renamed away and a link to another folder put at
+    its name between two entries of an extract: nothing lands in the other
+    folder. (Wine follows a Unix link as Windows follows a junction; a Unix
+    process is not stopped by the hold that keeps Windows programs from the
+    rename.)
+
+    The swap must come between an entry's rename and the next one's
+    creation, or a run that names files by the folder's path fails on its
+    own. Files of the next entry's temporary names, planted in the folder
+    once the first one tells the process id, make the run look for a free
+    name there for a while; near that entry the run goes on in short
+    steps, stopped after each, until it is stopped inside that search, and
+    the folder is swapped while it is stopped."""
+
+    ENTRIES = 300
+    TARGET = 200  # the entry whose temporary names are taken
+
+    def test_extract_writes_nothing_elsewhere(self):
+        rng = random.Random(22)
+        inputs = {f"file{i:03}.bin": rng.randbytes(100000) for i in range(self.ENTRIES)}
+        self.folder("in", inputs)
+        self.assertRan(linux(["create", "-q", "in", "pkg", "--title", TITLE], self.dir))
+        elsewhere = self.folder("elsewhere", {"victim.txt": b"the user's own file"})
+        out = self.dir / "out"
+        out.mkdir()
+        before = f"file{self.TARGET - 1:03}.bin"
+        target = f"file{self.TARGET:03}.bin"
+
+        command, env = windows_command(["extract", "-q", "pkg", "-d", "out"])
+        with subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, start_new_session=True) as process:
+            try:
+                pid = self.first_process_id(out, process)
+                planted = {f".{target}.vxpack-{pid}{'' if n == 0 else f'-{n}'}.tmp" for n in range(99)}
+                for name in planted:
+                    (out / name).write_bytes(b"taken")
+                while not (out / f"file{self.TARGET - 2:03}.bin").exists():
+                    self.assertIsNone(process.poll(), "extract ended before the entries near the swap")
+                while True:
+                    self.stop(process)
+                    names = os.listdir(out)
+                    started = [name for name in names if name.startswith(f".{target}.") and name not in planted]
+                    if before in names or started:
+                        break
+                    os.killpg(process.pid, signal.SIGCONT)
+                    time.sleep(0.0002)
+                os.rename(out, self.dir / "moved")
+                os.symlink(elsewhere, out)
+            finally:
+                os.killpg(process.pid, signal.SIGCONT)
+            err = process.communicate(timeout=600)[1]
+
+        self.assertEqual(started, [], "the next entry was begun before the swap: the test proves nothing")
+        self.assertEqual(snapshot(elsewhere), {"victim.txt": b"the user's own file"}, err)
+        # What did land went into the folder the run opened, and whole.
+        for name, data in snapshot(self.dir / "moved").items():
+            if not name.startswith("."):
+                self.assertTrue(inputs.get(name) == data, f"{name}: other bytes")
+
+    @staticmethod
+    def stop(process):
+        """Stops the run and returns once the system has stopped it."""
+        os.killpg(process.pid, signal.SIGSTOP)
+        while Path(f"/proc/{process.pid}/stat").read_text().rsplit(")", 1)[1].split()[0] not in ("T", "t", "Z"):
+            time.sleep(0.0001)
+
+    def first_process_id(self, out, process):
+        deadline = time.monotonic() + 300
+        while True:
+            for name in os.listdir(out):
+                match = re.fullmatch(r"\.file\d{3}\.bin\.vxpack-(\d+)(?:-\d+)?\.tmp", name)
+                if match:
+                    return match.group(1)
+            self.assertIsNone(process.poll(), "extract ended before its first file appeared")
+            self.assertLess(time.monotonic(), deadline)
+
+
+class TwoCreatesAtOnce(WineCase):
+    def test_a_second_run_keeps_the_first_runs_files(self):
+        # The first run is stopped while it writes its data file; the second
+        # runs into the same folder meanwhile and must take that file for
+        # one in use, not for a killed run's leftover.
+        rng = random.Random(5)
+        self.folder("large", {"setup.exe": rng.randbytes(1 << 20), "data.bin": bytes(8 << 20)})
+        self.folder("small", {"setup.exe": b"small" * 100})
+        out = self.dir / "out"
+        out.mkdir()
+        command, env = windows_command(["create", "-q", "-j", "1", "large", "out", "--title", TITLE])
+        with subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, start_new_session=True) as process:
+            try:
+                deadline = time.monotonic() + 300
+                while not os.listdir(out):
+                    self.assertIsNone(process.poll(), "the first run ended before its first file appeared")
+                    self.assertLess(time.monotonic(), deadline)
+                OutputFolderSwapped.stop(process)
+                held = os.listdir(out)
+                second = windows(["create", "small", "out", "--title", TITLE], self.dir)
+            finally:
+                os.killpg(process.pid, signal.SIGCONT)
+            first_err = process.communicate(timeout=600)[1]
+            first_code = process.returncode
+
+        self.assertRan(second)
+        self.assertNotIn(b"temporary files", second.err)
+        self.assertEqual(first_code, 0, first_err)
+        tested = linux(["test", "out"], self.dir)
+        self.assertRan(tested)
+        self.assertEqual(sorted(os.listdir(out)), sorted(PACKAGE_FILES), f"held first: {held}")
 
 
 def main():
