@@ -48,4 +48,20 @@ private:
     HANDLE handle_;
 };
 
+// Owns an open registry key.
+class ScopedKey {
+public:
+    ScopedKey() = default;
+    ScopedKey(const ScopedKey&) = delete;
+    ScopedKey& operator=(const ScopedKey&) = delete;
+    ~ScopedKey() {
+        if (key_ != nullptr) RegCloseKey(key_);
+    }
+    HKEY get() const noexcept { return key_; }
+    HKEY* Receive() noexcept { return &key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
 }  // namespace vx
