@@ -27,7 +27,8 @@
 //                VX_STAGE2_RECORD + ".copy" how many plain files it finds
 //                in its directory (copy_files=N) and "copy_end"
 //   app=PATH     after writing the record, start PATH (a program in
-//                another folder) with " linger 60000", as an installer
+//                another folder) with " linger 60000" in its own folder,
+//                as an installer
 //                starts the installed application at its end; the record
 //                says app=<its process id>
 // Started as "setup.exe copy N" it is that chain's member N.
@@ -217,11 +218,12 @@ DWORD LeaveHeldByAChild(const std::string& name) {
     return child;
 }
 
-bool StartSelf(const std::string& program, std::string commandLine, DWORD* processId = nullptr) {
+bool StartSelf(const std::string& program, std::string commandLine, DWORD* processId = nullptr,
+               const char* directory = nullptr) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
                         &process))
         return false;
     if (processId != nullptr) *processId = process.dwProcessId;
@@ -302,7 +304,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
 
     DWORD app = 0;
-    if (const std::string program = ReadConfig("app"); !program.empty()) StartSelf(program, "app.exe linger 60000", &app);
+    if (const std::string program = ReadConfig("app"); !program.empty()) {
+        // In its own folder, as installers start the application they
+        // installed.
+        const std::string folder = program.substr(0, program.find_last_of('\\'));
+        StartSelf(program, "app.exe linger 60000", &app, folder.c_str());
+    }
 
     if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
         if (FILE* record = std::fopen(recordPath, "ab")) {
