@@ -88,12 +88,15 @@ File File::CreateForWriting(const std::string& path) {
     HANDLE handle = win32::CreateFileIn(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == INVALID_HANDLE_VALUE) Raise("cannot create", path);
+    const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
     File file(reinterpret_cast<std::intptr_t>(handle), path);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info)) Raise("cannot inspect", path);
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1) {
+    // A hidden or system file is refused as CREATE_ALWAYS refuses it.
+    constexpr DWORD kRefused = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if ((existed && (info.dwFileAttributes & kRefused) != 0) || info.nNumberOfLinks > 1) {
         ::SetLastError(ERROR_ACCESS_DENIED);
-        Raise("not replacing a link", path);
+        Raise("not replacing", path);
     }
     if (!::SetEndOfFile(handle)) Raise("cannot cut", path);
     return file;

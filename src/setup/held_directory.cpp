@@ -37,9 +37,8 @@ NTSTATUS OpenNative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULO
     return status;
 }
 
-[[noreturn]] void RaiseNative(const std::wstring& path, NTSTATUS status) {
-    std::string text(path.begin(), path.end());  // for the message only
-    throw OsError("cannot hold " + text, RtlNtStatusToDosError(status));
+[[noreturn]] void RaiseNative(NTSTATUS status) {
+    throw OsError("cannot make the working directory", RtlNtStatusToDosError(status));
 }
 
 ScopedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share) {
@@ -59,29 +58,28 @@ std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, voi
     // Made relative to its parent, so that the name handed to the native
     // call is a plain name and no form of the path needs translating.
     const std::size_t cut = path.find_last_of(L'\\');
-    if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseNative(path, static_cast<NTSTATUS>(0xC0000033));
+    if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseNative(static_cast<NTSTATUS>(0xC0000033));
     const ScopedHandle parent = OpenFolder(path.substr(0, cut + 1), FILE_TRAVERSE, kShareAll);
-    if (parent.get() == INVALID_HANDLE_VALUE) throw OsError("cannot open the parent", GetLastError());
+    if (parent.get() == INVALID_HANDLE_VALUE) throw OsError("cannot make the working directory", GetLastError());
     ScopedHandle pin;
     const NTSTATUS status =
         OpenNative(parent.get(), std::wstring_view(path).substr(cut + 1), kListing, kShareNoDelete, FILE_CREATE,
                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, descriptor, pin);
     if (status == kNameCollision) return std::nullopt;
-    if (status < 0) RaiseNative(path, status);
+    if (status < 0) RaiseNative(status);
     ScopedHandle reference = Reference(pin.get());
-    if (!reference.get()) RaiseNative(path, static_cast<NTSTATUS>(0xC0000001));
+    if (!reference.get()) RaiseNative(static_cast<NTSTATUS>(0xC0000001));
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
 HeldDirectory HeldDirectory::Open(const std::wstring& path) {
     ScopedHandle pin = OpenFolder(path, kListing, kShareNoDelete);
-    if (pin.get() == INVALID_HANDLE_VALUE) throw OsError("cannot open the directory", GetLastError());
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(pin.get(), &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        throw OsError("not a directory", ERROR_DIRECTORY);
-    ScopedHandle reference = Reference(pin.get());
-    if (!reference.get()) throw OsError("cannot hold the directory", ERROR_DIRECTORY);
+    ScopedHandle reference;
+    if (pin.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(pin.get(), &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        reference = Reference(pin.get());
+    if (!reference.get()) throw OsError("no directory to purge", ERROR_DIRECTORY);
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 

@@ -127,7 +127,7 @@ HeldDirectory& Win32FileSystem::HeldFor(const std::string& path) {
     const CodePage& codePage = SystemCodePage();
     if (held_) {
         if (WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage)) return *held_;
-        throw OsError("another directory is held: " + path, ERROR_BUSY);
+        throw OsError("another directory is held", ERROR_BUSY);
     }
     held_ = HeldDirectory::Open(WideSystemPath(path));
     heldPath_ = path;
@@ -135,7 +135,7 @@ HeldDirectory& Win32FileSystem::HeldFor(const std::string& path) {
 }
 
 void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
-    if (!HeldFor(path).Remove()) throw OsError("cannot remove " + path, ERROR_DIR_NOT_EMPTY);
+    if (!HeldFor(path).Remove()) throw OsError("cannot remove the directory", ERROR_DIR_NOT_EMPTY);
     held_.reset();
     heldPath_.clear();
 }

@@ -19,6 +19,8 @@ namespace {
 // failed start.
 constexpr std::size_t kMaxCommandLine = 32766;
 constexpr std::size_t kMaxDirectory = MAX_PATH - 2;
+// The longest path the wide calls take.
+constexpr DWORD kLongestWidePath = 32768;
 
 // Waits until the handle is signalled or the time is up, while answering
 // the messages that other programs send to this thread meanwhile. Our
@@ -60,17 +62,13 @@ bool HeldProgram(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
+// The long form of an existing path; the path itself when there is none.
 std::wstring LongForm(const std::wstring& path) {
-    std::wstring longer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetLongPathNameW(path.c_str(), longer.data(), static_cast<DWORD>(longer.size()));
-        if (length == 0) return path;
-        if (length < longer.size()) {
-            longer.resize(length);
-            return longer;
-        }
-        longer.assign(length, L'\0');
-    }
+    std::wstring longer(kLongestWidePath, L'\0');
+    const DWORD length = GetLongPathNameW(path.c_str(), longer.data(), kLongestWidePath);
+    if (length == 0 || length >= kLongestWidePath) return path;
+    longer.resize(length);
+    return longer;
 }
 
 }  // namespace
@@ -121,16 +119,10 @@ std::uint32_t Win32ProcessLauncher::WaitForStarted() {
 // compares names, in the long form of both (a short form names the same
 // folder).
 ProgramPlace Win32ProcessLauncher::PlaceOf(HANDLE process) const {
-    std::wstring image(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = static_cast<DWORD>(image.size());
-        if (QueryFullProcessImageNameW(process, 0, image.data(), &length)) {
-            image.resize(length);
-            break;
-        }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || image.size() >= 32768) return ProgramPlace::kUnknown;
-        image.resize(image.size() * 2);
-    }
+    std::wstring image(kLongestWidePath, L'\0');
+    DWORD length = kLongestWidePath;
+    if (!QueryFullProcessImageNameW(process, 0, image.data(), &length)) return ProgramPlace::kUnknown;
+    image.resize(length);
     image = LongForm(image);
     const int size = static_cast<int>(directory_.size());
     const bool inside = image.size() > directory_.size() &&
