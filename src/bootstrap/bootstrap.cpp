@@ -5,6 +5,7 @@
 #include "bootstrap/busy_delay.hpp"
 #include "bootstrap/paced_extraction.hpp"
 #include "bootstrap/purge_directory.hpp"
+#include "bootstrap/second_stage_run.hpp"
 #include "bootstrap/temporary_path.hpp"
 #include "bootstrap/texts.hpp"
 #include "base/failure.hpp"
@@ -127,8 +128,9 @@ bool Bootstrap::MakeWorkingDirectory() {
     seams_.Random.SeedFromClock();
 
     // A path of 260 characters or more is treated like no temporary path
-    // at all.
-    const std::optional<std::string> temp = TemporaryFolder(seams_.Files);
+    // at all; one too long for the package's names is passed over.
+    const std::optional<std::string> temp =
+        TemporaryFolder(seams_.Files, seams_.Files.LongestListedName(sourceDir_ + kListFileName.Opened));
     if (!temp) return false;
     const std::string parent = WithClosingSeparator(*temp, seams_.Files.PathCodePage());
 
@@ -173,12 +175,14 @@ void Bootstrap::LaunchSecondStage() {
     workDir_ = WithClosingSeparator(workDir_, seams_.Files.PathCodePage());
     if (silentMode_) return;
 
-    const LaunchResult result = seams_.Launcher.ExecuteAndWait(
-        workDir_ + kSecondStageName, SecondStageCommandLine(workDir_, sourceDir_), kShowAsCreated, workDir_);
+    const LaunchResult result =
+        RunSecondStage(seams_.Launcher, seams_.Clock, workDir_ + kSecondStageName,
+                       SecondStageCommandLine(workDir_, sourceDir_), kShowAsCreated, workDir_);
     switch (result.Outcome) {
     case LaunchOutcome::kNotStarted:
-        // No setup.exe among the files, or a path the system cannot take:
-        // nothing ran, and the user is not told. It is no failure of the
+        // No setup.exe among the files, a path the system cannot take, or a
+        // program still held when the retries ran out: nothing ran, and the
+        // user is not told. It is no failure of the
         // stage, so the launch box stays for what raises in here (running
         // out of memory); the directory is ours to remove all the same.
     case LaunchOutcome::kEnded:

@@ -11,4 +11,8 @@ std::string ProtectedDirectoryDescriptor(const std::string& userSid) {
            readAndExecute + "OW)";
 }
 
+std::string PrivateDirectoryDescriptor(const std::string& userSid) {
+    return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + userSid + ")";
+}
+
 }  // namespace vx

@@ -20,4 +20,12 @@ namespace vx {
 // userSid: the token user's SID as text ("S-1-5-21-...").
 std::string ProtectedDirectoryDescriptor(const std::string& userSid);
 
+// The descriptor a run without elevation makes its working directory
+// with: full control for the user, SYSTEM and the Administrators and for
+// nobody else, protected and inherited like the one above. Where the
+// temporary path is a folder that all users may write (the Windows
+// directory's Temp), the names are predictable and other users could
+// otherwise add a DLL the second stage loads from its own folder.
+std::string PrivateDirectoryDescriptor(const std::string& userSid);
+
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "file/path.hpp"
 
@@ -45,32 +46,35 @@ public:
     // and back to the same UTF-16 text: a character the code page lacks
     // would come out as '?' or a look-alike and name another file.
     virtual std::optional<std::string> AnsiExactly(const std::u16string& path) = 0;
+    // The length in bytes of the longest name the package list holds; 0
+    // when the list cannot be read (the extraction then says why).
+    virtual std::size_t LongestListedName(const std::string& listPath) = 0;
     // True for an existing entry that is not a directory.
     virtual bool IsPlainFile(const std::string& path) = 0;
     // Creates the directory; the creation is the test. True when it was
-    // made, false when the name is taken by a directory or a file
-    // (ERROR_ALREADY_EXISTS); raises on any other failure. A process with
-    // elevation makes it writable by SYSTEM and the Administrators only.
-    // The directory made is held open, so that it cannot be renamed,
-    // removed or swapped for a link, until RemoveEmptyDirectory is asked to
-    // remove it; what was opened is checked to be a directory and no
-    // reparse point, or the claim raises.
+    // made, false when the name is taken by a directory or a file; raises
+    // on any other failure. The creation opens it in the same call and the
+    // directory stays held from then on, so that no other folder can take
+    // its place and nobody can rename or remove it, until RemoveEmptyDirectory
+    // has removed it or the process ends. Its access list is for SYSTEM and
+    // the Administrators only when the process is elevated, for the user,
+    // SYSTEM and the Administrators otherwise.
     virtual bool ClaimDirectory(const std::string& path) = 0;
-    // Lets go of a held directory first. Raises on failure.
+    // Removes the directory through its handle (the claimed one, or one
+    // opened now for any other); raises when it cannot be removed (not
+    // empty, in use), and the directory then stays held.
     virtual void RemoveEmptyDirectory(const std::string& path) = 0;
-    // True for an existing directory.
-    virtual bool IsDirectory(const std::string& path) = 0;
-    // Queues every plain file directly in directory, listed and joined in
-    // UTF-16 like DeleteFilesIn, and then the directory itself, for deletion
-    // when the system next starts (MoveFileExW with
-    // MOVEFILE_DELAY_UNTIL_REBOOT), in that order. Reports nothing.
+    // Queues what is left in the held directory, its plain files first and
+    // the directory last, for deletion when the system next starts, but
+    // only where nobody without elevation could redirect those paths
+    // before then; otherwise queues nothing. Reports nothing.
     virtual void DeleteAtRestart(const std::string& directory) = 0;
     virtual bool DeletePlainFile(const std::string& path) = 0;  // result only
     // Deletes every plain file directly in directory (hidden and system
-    // ones too; sub-directories stay), listed and deleted by the names the
-    // system keeps (UTF-16), each joined to the directory as such: what is
-    // deleted is exactly what was listed, inside the directory, whatever
-    // the ANSI code page would make of a name. Reports nothing.
+    // ones too; sub-directories stay), listed by the names the system keeps
+    // (UTF-16) and each opened relative to the directory's handle, as
+    // itself: what is deleted is exactly what was listed, inside the
+    // directory, and a link is deleted, never followed. Reports nothing.
     virtual void DeleteFilesIn(const std::string& directory) = 0;
     virtual std::unique_ptr<ReadOnlyFile> OpenForReading(const std::string& path) = 0;
 };
@@ -161,14 +165,41 @@ struct LaunchResult {
 // its normal state (SW_SHOWNORMAL, 1).
 inline constexpr std::uint16_t kShowAsCreated = 5;
 
+// One attempt to start a program: started, refused because another
+// process holds the program file (an on-access scanner looking at a new
+// program: worth trying again), or refused for any other reason.
+enum class StartOutcome { kStarted, kProgramHeld, kRefused };
+
+// Where a running process's program file lies, seen from the working
+// directory (compared as the system compares paths); unknown when the
+// system does not tell.
+enum class ProgramPlace { kInside, kOutside, kUnknown };
+
+// A process running on the machine, other than this one.
+struct RunningProcess {
+    bool InTree = false;  // started by the second stage or by its children
+    ProgramPlace Program = ProgramPlace::kUnknown;
+};
+
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
-    // Starts program with the command line and current directory and
-    // waits for its end without limit. A start that fails is a result, not
-    // a failure; only running out of memory raises.
-    virtual LaunchResult ExecuteAndWait(const std::string& program, const std::string& commandLine,
-                                        std::uint16_t showState, const std::string& directory) = 0;
+    // Starts program with the command line and current directory, in a
+    // group of its own that its children join (a job object) where the
+    // system allows. A start that fails is a result, not a failure; only
+    // running out of memory raises.
+    virtual StartOutcome Start(const std::string& program, const std::string& commandLine, std::uint16_t showState,
+                               const std::string& directory) = 0;
+    // Waits without limit for the end of the started process, answering
+    // the messages other programs send meanwhile, and returns its exit
+    // code.
+    virtual std::uint32_t WaitForStarted() = 0;
+    // The processes running now, this one aside, with their place in the
+    // started process's tree and of their program against the working
+    // directory given to Start.
+    virtual std::vector<RunningProcess> RunningProcesses() = 0;
+    // Lets the given milliseconds pass, answering sent messages.
+    virtual void Pause(std::uint32_t milliseconds) = 0;
     // Enables the shutdown privilege of the process token, without which
     // Windows NT refuses the restart. Best effort: the result is not used.
     virtual void EnableShutdownPrivilege() = 0;

@@ -84,7 +84,26 @@ File File::OpenForReadingUnchanged(const std::string& path) {
 }
 
 File File::CreateForWriting(const std::string& path) {
-    return File(OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, "cannot create"), path);
+    // The name is opened as itself, never followed, and judged through the
+    // handle before anything is cut: a link or a second name of another
+    // file planted at it (in a folder others may write) would otherwise
+    // turn the write into one wherever it points. CREATE_ALWAYS cannot be
+    // asked, as it cuts the file in the same call.
+    HANDLE handle = win32::CreateFileIn(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle == INVALID_HANDLE_VALUE) Raise("cannot create", path);
+    const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
+    File file(reinterpret_cast<std::intptr_t>(handle), path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) Raise("cannot inspect", path);
+    // A hidden or system file is refused as CREATE_ALWAYS refuses it.
+    constexpr DWORD kRefused = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if ((existed && (info.dwFileAttributes & kRefused) != 0) || info.nNumberOfLinks > 1) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        Raise("not replacing", path);
+    }
+    if (!::SetEndOfFile(handle)) Raise("cannot cut", path);
+    return file;
 }
 
 File File::CreateNew(const std::string& path) {

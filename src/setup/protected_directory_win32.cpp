@@ -17,7 +17,7 @@ bool RunsElevated() {
            elevation.TokenIsElevated != 0;
 }
 
-LocalMemory ElevatedDirectoryDescriptor() {
+LocalMemory WorkingDirectoryDescriptor(bool elevated) {
     ScopedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()))
         throw OsError("cannot open the process token", GetLastError());
@@ -31,7 +31,8 @@ LocalMemory ElevatedDirectoryDescriptor() {
         throw OsError("cannot write the user's SID", GetLastError());
     const std::unique_ptr<char, LocalFreer> sid(sidText);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(ProtectedDirectoryDescriptor(sidText).c_str(),
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
+            (elevated ? ProtectedDirectoryDescriptor(sidText) : PrivateDirectoryDescriptor(sidText)).c_str(),
                                                               SDDL_REVISION_1, &descriptor, nullptr))
         throw OsError("cannot build the working directory's descriptor", GetLastError());
     return LocalMemory(descriptor);

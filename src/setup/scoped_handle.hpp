@@ -81,4 +81,20 @@ private:
     HCRYPTHASH hash_ = 0;
 };
 
+// Owns an open registry key.
+class ScopedKey {
+public:
+    ScopedKey() = default;
+    ScopedKey(const ScopedKey&) = delete;
+    ScopedKey& operator=(const ScopedKey&) = delete;
+    ~ScopedKey() {
+        if (key_ != nullptr) RegCloseKey(key_);
+    }
+    HKEY get() const noexcept { return key_; }
+    HKEY* Receive() noexcept { return &key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,7 +8,10 @@
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "file/path.hpp"
+#include "package/package_files.hpp"
+#include "setup/held_directory.hpp"
 #include "setup/protected_directory_win32.hpp"
+#include "setup/restart_queue.hpp"
 #include "setup/scoped_handle.hpp"
 #include "setup/win32_seams.hpp"
 
@@ -38,22 +42,6 @@ std::wstring WideSystemPath(const std::string& path) {
     MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
                         length);
     return wide;
-}
-
-// Hands visit the full UTF-16 path of every entry directly in directory
-// ("." and ".." aside) with its attributes, while the listing is open.
-template <class Visit>
-void ForEachEntryIn(const std::string& directory, Visit&& visit) {
-    const std::wstring wide = WideSystemPath(directory);
-    if (wide.empty()) return;
-    const std::wstring dir = WideWithClosingSeparator(wide);
-    WIN32_FIND_DATAW entry{};
-    ScopedFind find(FindFirstFileW((dir + L"*.*").c_str(), &entry));
-    if (!find.Valid()) return;
-    do {
-        const std::wstring_view name = entry.cFileName;
-        if (name != L"." && name != L"..") visit(dir + entry.cFileName, entry.dwFileAttributes);
-    } while (FindNextFileW(find.get(), &entry));
 }
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
@@ -104,71 +92,73 @@ std::optional<std::string> Win32FileSystem::AnsiExactly(const std::u16string& pa
     return ansi;
 }
 
+std::size_t Win32FileSystem::LongestListedName(const std::string& listPath) {
+    std::size_t longest = 0;
+    try {
+        PackageList list(listPath);
+        for (std::uint32_t index = 0; index < list.Count(); ++index) longest = std::max(longest, list.Next().Name.size());
+    } catch (...) {
+        // A list that cannot be read fails the extraction, with its box.
+    }
+    return longest;
+}
+
 bool Win32FileSystem::IsPlainFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool Win32FileSystem::ClaimDirectory(const std::string& path) {
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-    LocalMemory descriptor;
-    if (RunsElevated()) {
-        descriptor = ElevatedDirectoryDescriptor();
-        attributes.lpSecurityDescriptor = descriptor.get();
-    }
-    if (!CreateDirectoryA(path.c_str(), descriptor ? &attributes : nullptr)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_ALREADY_EXISTS) return false;
-        throw OsError("cannot create " + path, error);
-    }
-    HoldDirectory(path);
+    // Elevated, the directory is the elevated side's alone; not elevated,
+    // it is the user's alone, which matters where the temporary path is a
+    // folder other users share (the Windows directory's Temp).
+    const LocalMemory descriptor = WorkingDirectoryDescriptor(RunsElevated());
+    std::optional<HeldDirectory> made = HeldDirectory::Create(WideSystemPath(path), descriptor.get());
+    if (!made) return false;
+    held_ = std::move(made);
+    heldPath_ = path;
     return true;
 }
 
-// The user may still delete the new directory from the parent and put a
-// junction of its name in its place, turning an elevated extraction to a
-// folder of their choosing. Held open without delete sharing, it can be
-// neither removed nor renamed; opened as itself rather than followed, the
-// handle shows whether it is still the directory that was made.
-void Win32FileSystem::HoldDirectory(const std::string& path) {
-    // Listing access, as a handle with attribute access only takes no part
-    // in the sharing checks of later openings.
-    ScopedHandle held(CreateFileW(WideSystemPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (held.get() == INVALID_HANDLE_VALUE) throw OsError("cannot hold " + path, GetLastError());
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(held.get(), &information))
-        throw OsError("cannot inspect " + path, GetLastError());
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        throw OsError("not the directory made: " + path, ERROR_DIRECTORY);
-    heldDirectory_ = std::move(held);
+// The D command's directory is opened once, as its name leads now, and
+// everything after goes through that handle; the install run's working
+// directory has been held since its creation.
+HeldDirectory& Win32FileSystem::HeldFor(const std::string& path) {
+    const CodePage& codePage = SystemCodePage();
+    if (held_) {
+        if (WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage)) return *held_;
+        throw OsError("another directory is held", ERROR_BUSY);
+    }
+    held_ = HeldDirectory::Open(WideSystemPath(path));
     heldPath_ = path;
+    return *held_;
 }
 
 void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
-    const CodePage& codePage = SystemCodePage();
-    const bool held = !heldPath_.empty() &&
-                      WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage);
-    if (held) {
-        heldDirectory_ = ScopedHandle();
-        heldPath_.clear();
-    }
-    if (!RemoveDirectoryA(path.c_str())) throw OsError("cannot remove " + path, GetLastError());
+    if (!HeldFor(path).Remove()) throw OsError("cannot remove the directory", ERROR_DIR_NOT_EMPTY);
+    held_.reset();
+    heldPath_.clear();
 }
 
-bool Win32FileSystem::IsDirectory(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
+// A path in the user's temporary folder is never queued: after this
+// program has ended, the user could rename the folder and put a link at its
+// name, and the system would delete through it at the restart. Elevated,
+// the leftovers are moved through their handle into the Windows
+// directory's Temp, where the user may neither rename nor replace them,
+// and queued there; otherwise nothing is queued (the list is the
+// elevated side's anyway).
 void Win32FileSystem::DeleteAtRestart(const std::string& directory) {
-    ForEachEntryIn(directory, [](const std::wstring& path, DWORD attributes) {
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    });
-    const std::wstring dir = WideWithoutClosingSeparator(WideSystemPath(directory));
-    if (!dir.empty()) MoveFileExW(dir.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (!held_ || !RunsElevated()) return;
+    try {
+        HeldFor(directory);
+    } catch (...) {
+        return;
+    }
+    const std::wstring held = WideWithoutClosingSeparator(WideSystemPath(heldPath_));
+    const std::u16string windows = WindowsDirectory();
+    if (windows.empty()) return;
+    const std::wstring folder = WideWithoutClosingSeparator(WideWithClosingSeparator(std::wstring(Wide(windows))) + L"Temp");
+    QueueDeletionsAtRestart(held_->MoveInto(folder, held.substr(held.find_last_of(L'\\') + 1)));
 }
 
 bool Win32FileSystem::DeletePlainFile(const std::string& path) {
@@ -176,8 +166,11 @@ bool Win32FileSystem::DeletePlainFile(const std::string& path) {
 }
 
 void Win32FileSystem::DeleteFilesIn(const std::string& directory) {
-    // A sub-directory's deletion simply fails, as does a read-only file's.
-    ForEachEntryIn(directory, [](const std::wstring& path, DWORD) { DeleteFileW(path.c_str()); });
+    try {
+        HeldFor(directory).DeletePlainFiles();
+    } catch (...) {
+        // No such directory, or not one: nothing to delete.
+    }
 }
 
 std::unique_ptr<ReadOnlyFile> Win32FileSystem::OpenForReading(const std::string& path) {

@@ -1,6 +1,9 @@
 #include <windows.h>
 #include <reason.h>
 
+#include <tlhelp32.h>
+
+#include <string>
 #include <vector>
 
 #include "setup/scoped_handle.hpp"
@@ -16,35 +19,63 @@ namespace {
 // failed start.
 constexpr std::size_t kMaxCommandLine = 32766;
 constexpr std::size_t kMaxDirectory = MAX_PATH - 2;
+// The longest path the wide calls take.
+constexpr DWORD kLongestWidePath = 32768;
 
-// Waits until the process has ended, without limit, while answering the
-// messages that other programs send to this thread meanwhile. Our hidden
-// application window is still a top-level window: a second stage that
-// broadcasts WM_SETTINGCHANGE or WM_DDE_INITIATE with SendMessage would
-// otherwise wait for our answer while we wait for its end, for ever.
-// Posted messages stay queued; only sent ones are handled here.
-void WaitAnsweringSentMessages(HANDLE process) {
+// Waits until the handle is signalled or the time is up, while answering
+// the messages that other programs send to this thread meanwhile. Our
+// hidden application window is still a top-level window: a second stage
+// that broadcasts WM_SETTINGCHANGE or WM_DDE_INITIATE with SendMessage
+// would otherwise wait for our answer while we wait for its end, for
+// ever. Posted messages stay queued; only sent ones are handled here.
+void WaitAnsweringSentMessages(HANDLE handle, DWORD milliseconds) {
+    const DWORD began = GetTickCount();
+    const DWORD count = handle != nullptr ? 1 : 0;
     for (;;) {
-        const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (woken == WAIT_OBJECT_0) return;
-        if (woken != WAIT_OBJECT_0 + 1) {
-            // The wait itself failed: fall back on the plain wait rather
-            // than leave before the second stage has ended.
-            WaitForSingleObject(process, INFINITE);
-            return;
+        const DWORD elapsed = GetTickCount() - began;
+        const DWORD left = milliseconds == INFINITE ? INFINITE : (elapsed >= milliseconds ? 0 : milliseconds - elapsed);
+        const DWORD woken = MsgWaitForMultipleObjects(count, &handle, FALSE, left, QS_SENDMESSAGE);
+        if (woken == WAIT_OBJECT_0 + count) {
+            // Peeking delivers every message sent to this thread that is
+            // pending; PM_QS_SENDMESSAGE leaves the posted ones in the queue.
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            continue;
         }
-        // Peeking delivers every message sent to this thread that is
-        // pending; PM_QS_SENDMESSAGE leaves the posted ones in the queue.
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (woken == WAIT_FAILED) {
+            // The wait itself failed: fall back on the plain wait rather
+            // than leave before the time or the process is over.
+            if (handle != nullptr) WaitForSingleObject(handle, left);
+            else Sleep(left);
+        }
+        return;
     }
+}
+
+// A program file another process holds open: an on-access scanner looking
+// at a program just written refuses us with a sharing violation, or with
+// a lock violation over a range it locked; some give access denied while
+// they scan. Access denied can also be a policy that never lets the
+// program run; that costs the retries' bound once, then the start fails
+// as it would have.
+bool HeldProgram(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// The long form of an existing path; the path itself when there is none.
+std::wstring LongForm(const std::wstring& path) {
+    std::wstring longer(kLongestWidePath, L'\0');
+    const DWORD length = GetLongPathNameW(path.c_str(), longer.data(), kLongestWidePath);
+    if (length == 0 || length >= kLongestWidePath) return path;
+    longer.resize(length);
+    return longer;
 }
 
 }  // namespace
 
-LaunchResult Win32ProcessLauncher::ExecuteAndWait(const std::string& program, const std::string& commandLine,
-                                                  std::uint16_t showState, const std::string& directory) {
-    if (commandLine.size() > kMaxCommandLine || directory.size() > kMaxDirectory) return {LaunchOutcome::kNotStarted, 0};
+StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::string& commandLine,
+                                         std::uint16_t showState, const std::string& directory) {
+    if (commandLine.size() > kMaxCommandLine || directory.size() > kMaxDirectory) return StartOutcome::kRefused;
     // CreateProcessA may write into the command line, so it gets a copy.
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
@@ -54,17 +85,74 @@ LaunchResult Win32ProcessLauncher::ExecuteAndWait(const std::string& program, co
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = showState;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+    // Suspended until it has joined the job, so that no child it starts at
+    // once escapes it.
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED,
                         nullptr, directory.c_str(), &startup, &info)) {
-        return {LaunchOutcome::kNotStarted, 0};
+        return HeldProgram(GetLastError()) ? StartOutcome::kProgramHeld : StartOutcome::kRefused;
     }
-    const ScopedHandle process(info.hProcess);
+    process_ = ScopedHandle(info.hProcess);
     const ScopedHandle thread(info.hThread);
-    WaitAnsweringSentMessages(process.get());
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.get(), &exitCode);
-    return {LaunchOutcome::kEnded, exitCode};
+    job_ = ScopedHandle(CreateJobObjectW(nullptr, nullptr));
+    // Where this process already runs in a job on a system without nested
+    // jobs, the second stage cannot join one of ours.
+    if (job_.get() != nullptr && !AssignProcessToJobObject(job_.get(), info.hProcess)) job_ = ScopedHandle();
+    ResumeThread(info.hThread);
+
+    const int length = MultiByteToWideChar(CP_ACP, 0, directory.data(), static_cast<int>(directory.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, directory.data(), static_cast<int>(directory.size()), wide.data(), length);
+    directory_ = LongForm(wide);
+    if (directory_.empty() || directory_.back() != L'\\') directory_ += L'\\';
+    return StartOutcome::kStarted;
 }
+
+std::uint32_t Win32ProcessLauncher::WaitForStarted() {
+    WaitAnsweringSentMessages(process_.get(), INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process_.get(), &exitCode);
+    process_ = ScopedHandle();
+    return exitCode;
+}
+
+// Compared in UTF-16 and without regard to letter case, as the system
+// compares names, in the long form of both (a short form names the same
+// folder).
+ProgramPlace Win32ProcessLauncher::PlaceOf(HANDLE process) const {
+    std::wstring image(kLongestWidePath, L'\0');
+    DWORD length = kLongestWidePath;
+    if (!QueryFullProcessImageNameW(process, 0, image.data(), &length)) return ProgramPlace::kUnknown;
+    image.resize(length);
+    image = LongForm(image);
+    const int size = static_cast<int>(directory_.size());
+    const bool inside = image.size() > directory_.size() &&
+                        CompareStringOrdinal(image.data(), size, directory_.data(), size, TRUE) == CSTR_EQUAL;
+    return inside ? ProgramPlace::kInside : ProgramPlace::kOutside;
+}
+
+std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
+    std::vector<RunningProcess> running;
+    const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot.get() == INVALID_HANDLE_VALUE) return running;
+    const DWORD self = GetCurrentProcessId();
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ProcessID == self || entry.th32ProcessID == 0) continue;
+        // Asking only: no right to end, suspend or change it is requested.
+        const ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        RunningProcess facts;
+        if (process.get() != nullptr) {
+            BOOL inJob = FALSE;
+            facts.InTree = job_.get() != nullptr && IsProcessInJob(process.get(), job_.get(), &inJob) && inJob;
+            facts.Program = PlaceOf(process.get());
+        }
+        running.push_back(facts);
+    }
+    return running;
+}
+
+void Win32ProcessLauncher::Pause(std::uint32_t milliseconds) { WaitAnsweringSentMessages(nullptr, milliseconds); }
 
 void Win32ProcessLauncher::EnableShutdownPrivilege() {
     ScopedHandle token;

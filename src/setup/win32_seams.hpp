@@ -2,8 +2,11 @@
 // The bootstrap's seams filled with the real Win32 calls.
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "bootstrap/seams.hpp"
+#include "setup/held_directory.hpp"
 #include "setup/scoped_handle.hpp"
 
 namespace vx {
@@ -16,20 +19,21 @@ public:
     std::u16string ShortPath(const std::u16string& path) override;
     std::u16string WindowsDirectory() override;
     std::optional<std::string> AnsiExactly(const std::u16string& path) override;
+    std::size_t LongestListedName(const std::string& listPath) override;
     bool IsPlainFile(const std::string& path) override;
     bool ClaimDirectory(const std::string& path) override;
     void RemoveEmptyDirectory(const std::string& path) override;
-    bool IsDirectory(const std::string& path) override;
     void DeleteAtRestart(const std::string& directory) override;
     bool DeletePlainFile(const std::string& path) override;
     void DeleteFilesIn(const std::string& directory) override;
     std::unique_ptr<ReadOnlyFile> OpenForReading(const std::string& path) override;
 
 private:
-    void HoldDirectory(const std::string& path);
+    HeldDirectory& HeldFor(const std::string& path);
 
-    // The working directory made by ClaimDirectory, open until its removal.
-    ScopedHandle heldDirectory_;
+    // The working directory made by ClaimDirectory (or the D command's),
+    // held until it is gone.
+    std::optional<HeldDirectory> held_;
     std::string heldPath_;
 };
 
@@ -52,10 +56,24 @@ private:
 
 class Win32ProcessLauncher : public ProcessLauncher {
 public:
-    LaunchResult ExecuteAndWait(const std::string& program, const std::string& commandLine,
-                                std::uint16_t showState, const std::string& directory) override;
+    StartOutcome Start(const std::string& program, const std::string& commandLine, std::uint16_t showState,
+                       const std::string& directory) override;
+    std::uint32_t WaitForStarted() override;
+    std::vector<RunningProcess> RunningProcesses() override;
+    void Pause(std::uint32_t milliseconds) override;
     void EnableShutdownPrivilege() override;
     void RequestRestart(std::uint32_t reason) override;
+
+private:
+    ProgramPlace PlaceOf(HANDLE process) const;
+
+    // The second stage's job: every process it starts joins it, unless it
+    // could not be made or joined (then the program-path rule alone).
+    // Closing it ends nothing.
+    ScopedHandle job_;
+    ScopedHandle process_;
+    // The working directory in its long form, with its closing backslash.
+    std::wstring directory_;
 };
 
 }  // namespace vx

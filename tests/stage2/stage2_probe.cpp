@@ -20,6 +20,18 @@
 //                             plain SendMessageW to every top-level window,
 //                             as installers do; the record then says
 //                             broadcast=returned
+//   relaunch=N   after writing the record, start a copy of itself from its
+//                own directory (as installers that relaunch themselves
+//                do) through a chain of N processes, each starting the next
+//                and ending at once; the last waits 3 s, then appends to
+//                VX_STAGE2_RECORD + ".copy" how many plain files it finds
+//                in its directory (copy_files=N) and "copy_end"
+//   app=PATH     after writing the record, start PATH (a program in
+//                another folder) with " linger 60000" in its own folder,
+//                as an installer
+//                starts the installed application at its end; the record
+//                says app=<its process id>
+// Started as "setup.exe copy N" it is that chain's member N.
 // The record also says whether the process runs elevated and which SIDs
 // the security descriptor of its current directory grants any right to
 // change something in it (writers=, comma-separated, with its SDDL as
@@ -206,6 +218,48 @@ DWORD LeaveHeldByAChild(const std::string& name) {
     return child;
 }
 
+bool StartSelf(const std::string& program, std::string commandLine, DWORD* processId = nullptr,
+               const char* directory = nullptr) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
+                        &process))
+        return false;
+    if (processId != nullptr) *processId = process.dwProcessId;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+std::string OwnProgram() {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    return self;
+}
+
+// A member of a relaunch chain: passes the work on, or, the last, does it.
+int RunAsCopy(int members) {
+    if (members > 1) return StartSelf(OwnProgram(), "setup.exe copy " + std::to_string(members - 1)) ? 0 : 1;
+    Sleep(3000);
+    int files = 0;
+    WIN32_FIND_DATAA found{};
+    HANDLE first = FindFirstFileA("*", &found);
+    if (first != INVALID_HANDLE_VALUE) {
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;
+        } while (FindNextFileA(first, &found));
+        FindClose(first);
+    }
+    if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
+        if (FILE* record = std::fopen((std::string(recordPath) + ".copy").c_str(), "ab")) {
+            std::fprintf(record, "copy_files=%d\ncopy_end\n", files);
+            std::fclose(record);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -217,6 +271,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Sleep(static_cast<DWORD>(std::atoi(ownLine.c_str() + linger + 8)));
         return 0;
     }
+    const std::size_t copy = ownLine.find(" copy ");
+    if (copy != std::string::npos) return RunAsCopy(std::atoi(ownLine.c_str() + copy + 6));
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -247,6 +303,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         }
     }
 
+    DWORD app = 0;
+    if (const std::string program = ReadConfig("app"); !program.empty()) {
+        // In its own folder, as installers start the application they
+        // installed.
+        const std::string folder = program.substr(0, program.find_last_of('\\'));
+        StartSelf(program, "app.exe linger 60000", &app, folder.c_str());
+    }
+
     if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
         if (FILE* record = std::fopen(recordPath, "ab")) {
             std::fprintf(record, "commandline=%s\n", GetCommandLineA());
@@ -261,11 +325,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             std::fprintf(record, "writers=%s\n", writers.c_str());
             if (!held.empty()) std::fprintf(record, "holder=%lu\n", static_cast<unsigned long>(holder));
             if (planted) std::fprintf(record, "planted=1\n");
+            if (app != 0) std::fprintf(record, "app=%lu\n", static_cast<unsigned long>(app));
             std::fputs(search.Described.c_str(), record);
             std::fprintf(record, "end\n");
             std::fclose(record);
         }
     }
+
+    if (const std::string relaunch = ReadConfig("relaunch"); !relaunch.empty())
+        StartSelf(OwnProgram(), "setup.exe copy " + relaunch);
 
     const std::string pause = ReadConfig("sleep");
     if (!pause.empty()) Sleep(static_cast<DWORD>(std::atoi(pause.c_str())));

@@ -69,5 +69,47 @@ TEST_P(SilentRun, WritesBesideSetupExeAndStartsNothing) {
 INSTANTIATE_TEST_SUITE_P(Silent, SilentRun, testing::ValuesIn(kSilentCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
+class SilentBeside : public InstallRunCase {};
+
+// A folder others may write (Downloads): someone puts a second name of a
+// file of theirs choosing at an entry's name beside Setup.exe. The
+// elevated /S run must not write through it: that entry fails with the
+// extraction box, and the file the name leads to keeps its bytes. (A
+// symbolic link to a file cannot be shown under Wine: it follows a Unix
+// link without telling, so this case stands for both.)
+TEST_F(SilentBeside, DoesNotWriteThroughASecondNameOfAnotherFile) {
+    PackageSpec spec;
+    spec.Title = "hard link";
+    spec.Entries.emplace_back("first.txt", "first");
+    spec.Entries.emplace_back("readme.txt", "the package's readme");
+    WritePackage(*folder, L"src", spec);
+    folder->MakeDirectory(L"victim");
+    const std::string victimBytes = "a file of the victim folder\r\n";
+    const std::filesystem::path victim = folder->WriteFile(L"victim\\target.txt", victimBytes);
+    ASSERT_TRUE(CreateHardLinkW(folder->Path(L"src\\readme.txt").c_str(), victim.c_str(), nullptr))
+        << LastErrorText("CreateHardLinkW");
+
+    ProcessRun run(InstallRun(L"/S"));
+    const auto box = run.WaitForMessageBox(kRunTimeout);
+    ASSERT_TRUE(box.has_value()) << "the entry must fail\n" << run.DescribeEvents();
+    ExpectErrorBoxThenExit(run, kExtractionFailedBox);
+
+    EXPECT_EQ(folder->ReadFile(L"victim\\target.txt"), victimBytes) << "written through the second name";
+    EXPECT_EQ(folder->ReadFile(L"src\\first.txt"), "first") << "the entry before it is written as usual";
+}
+
+// An ordinary older file of an entry's name is still replaced.
+TEST_F(SilentBeside, ReplacesAnOrdinaryOlderFile) {
+    PackageSpec spec;
+    spec.Title = "older";
+    spec.Entries.emplace_back("readme.txt", "new");
+    WritePackage(*folder, L"src", spec);
+    folder->WriteFile(L"src\\readme.txt", "an older and longer readme");
+
+    ProcessRun run(InstallRun(L"/S"));
+    ExpectEndWithoutBox(run);
+    EXPECT_EQ(folder->ReadFile(L"src\\readme.txt"), "new");
+}
+
 }  // namespace
 }  // namespace vx::e2e

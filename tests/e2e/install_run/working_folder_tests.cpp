@@ -87,6 +87,55 @@ bool FileSystemKeepsAccessLists(const std::filesystem::path& probe) {
     return kept;
 }
 
+bool StillRuns(DWORD processId) {
+    const KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    return process.get() != nullptr && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
+// The working folder while the run is on, once it is there.
+std::optional<std::filesystem::path> WorkingFolderNow(const std::filesystem::path& temp) {
+    for (const std::wstring& name : NamesIn(temp)) {
+        if (name.rfind(L"~vx", 0) == 0) return temp / name;
+    }
+    return std::nullopt;
+}
+
+std::wstring FromUnixName(const char* name) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), length);
+    wide.pop_back();
+    return wide;
+}
+
+// Puts a Unix symbolic link at link to target: Wine cannot make a junction,
+// and follows such a link as Windows follows one. Wine runs a Unix program
+// such as ln when asked to start it.
+bool LinkAsWineDoes(const std::filesystem::path& link, const std::filesystem::path& target) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+    if (found == nullptr) return false;
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(found));
+    char* linkName = unixName(link.c_str());
+    char* targetName = unixName(target.c_str());
+    bool made = false;
+    if (linkName != nullptr && targetName != nullptr) {
+        std::wstring line = L"ln -s " + FromUnixName(targetName) + L" " + FromUnixName(linkName);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        if (CreateProcessW(L"Z:\\bin\\ln", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+            const KernelHandle process(info.hProcess);
+            const KernelHandle thread(info.hThread);
+            WaitForSingleObject(process.get(), 10000);
+            made = GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+        }
+    }
+    HeapFree(GetProcessHeap(), 0, linkName);
+    HeapFree(GetProcessHeap(), 0, targetName);
+    return made;
+}
+
 class WorkingFolder : public InstallRunCase {};
 
 // Setup.exe asks for elevation in its manifest; the second stage runs with
@@ -152,11 +201,11 @@ TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm
     EXPECT_TRUE(folder->List(thai.filename().wstring()).empty()) << "the working folder is purged";
 }
 
-// A child left behind by the second stage holds one of its files (no
-// delete sharing) for 4 s after the run has ended: the run ends quietly,
-// and what stays is queued for deletion at the next restart, the folder
-// included.
-TEST_F(WorkingFolder, FilesHeldAfterTheRunAreQueuedForTheRestart) {
+// A child left behind by the second stage, its program in the working
+// folder, holds one of its files for 4 s after the second stage has ended:
+// it is part of the work, so the run waits for it, and then nothing is
+// left and nothing is queued for the restart.
+TEST_F(WorkingFolder, ChildHoldingAFileIsWaitedForThenAllIsPurged) {
     PackageSpec spec;
     spec.Title = "held";
     spec.Entries = SecondStageEntries("hold=held.dat\n");
@@ -170,31 +219,72 @@ TEST_F(WorkingFolder, FilesHeldAfterTheRunAreQueuedForTheRestart) {
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_NE(starts[0].HolderProcessId, 0u) << "the holding child did not start";
-    HANDLE holder = OpenProcess(SYNCHRONIZE, FALSE, starts[0].HolderProcessId);
-    const bool holderStillRuns = holder != nullptr && WaitForSingleObject(holder, 0) == WAIT_TIMEOUT;
+    EXPECT_FALSE(StillRuns(starts[0].HolderProcessId)) << "the run ended before the child";
+    ASSERT_EQ(WorkingFoldersAdded(temp).size(), 1u);
+    EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
+    for (const std::wstring& path : PendingDeletions())
+        EXPECT_NE(path.rfind(Lowered(tempDir.wstring()), 0), 0u) << ToUtf8(path) << " queued";
+}
 
-    const auto workFolders = WorkingFoldersAdded(temp);
-    ASSERT_EQ(workFolders.size(), 1u);
-    const std::wstring workFolder = L"tmp\\" + workFolders[0];
-    std::vector<std::wstring> left;
-    if (!folder->List(L"tmp").empty()) {
-        left = folder->List(workFolder);
-        const std::set<std::wstring> pending = PendingDeletions();
-        EXPECT_EQ(pending.count(Lowered((tempDir / workFolders[0]).wstring())), 1u)
-            << "the folder is not queued for deletion";
-        for (const std::wstring& name : left) {
-            EXPECT_EQ(pending.count(Lowered((tempDir / workFolders[0] / name).wstring())), 1u)
-                << ToUtf8(name) << " is left and not queued for deletion";
+// Another program of the user (no part of the run) holds an extracted
+// file, so that the purge cannot empty the folder; it waits until the
+// folder can be opened for deletion, renames it and puts a link of its
+// name to a folder of three files (a Unix symbolic link, which Wine
+// follows as Windows follows a junction). Nothing in that folder may be
+// deleted, during the run or through the queue for the restart.
+TEST_F(WorkingFolder, LinkPutInItsPlaceNeverLeadsTheDeletionElsewhere) {
+    PackageSpec spec;
+    spec.Title = "swap";
+    spec.Entries = SecondStageEntries("exit=0\n");
+    spec.Entries.emplace_back("readme.txt", "text");
+    spec.Entries.emplace_back("inuse.dll", "held");
+    WritePackage(*folder, L"src", spec);
+    folder->MakeDirectory(L"victim");
+    const std::vector<std::wstring> victimFiles = {L"inuse.dll", L"readme.txt", L"setup.exe"};
+    for (const std::wstring& name : victimFiles) folder->WriteFile(L"victim\\" + name, "the victim's " + ToUtf8(name));
+    const FolderSnapshot victim = folder->Snapshot(L"victim");
+
+    ProcessRun run(InstallRun(L""));
+    const DWORD runId = run.ProcessId();
+    KernelHandle heldFile;
+    std::filesystem::path work;
+    bool swapped = false;
+    const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
+    while (GetTickCount64() < deadline && StillRuns(runId) && !swapped) {
+        if (work.empty()) {
+            if (const auto now = WorkingFolderNow(tempDir)) work = *now;
+        } else if (!heldFile) {
+            KernelHandle file(CreateFileW((work / L"inuse.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file.get() != INVALID_HANDLE_VALUE) heldFile = std::move(file);
+        } else {
+            KernelHandle folderHandle(CreateFileW(work.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  nullptr, OPEN_EXISTING,
+                                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+            if (folderHandle.get() != INVALID_HANDLE_VALUE) {
+                folderHandle.reset();
+                swapped = MoveFileW(work.c_str(), (work.wstring() + L".moved").c_str()) &&
+                          LinkAsWineDoes(work, folder->Path(L"victim"));
+            }
         }
-        EXPECT_FALSE(std::find(left.begin(), left.end(), L"readme.txt") != left.end()) << "not held, so deleted";
+        Sleep(1);
     }
-    std::printf("holder running at the end of the run: %s; left in the working folder:", holderStillRuns ? "yes" : "no");
-    for (const std::wstring& name : left) std::printf(" %s", ToUtf8(name).c_str());
-    std::printf("%s\n", folder->List(L"tmp").empty() ? " (folder gone)" : "");
-    if (holder != nullptr) {
-        WaitForSingleObject(holder, 10000);
-        CloseHandle(holder);
+    std::printf("the folder %s swapped for a link during the run\n", swapped ? "was" : "was never");
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_FALSE(run.SawMessageBox()) << run.DescribeEvents();
+    ASSERT_TRUE(heldFile) << "the extracted file was never held";
+    heldFile.reset();
+
+    EXPECT_EQ(folder->Snapshot(L"victim"), victim) << "deleted through the link:\n" << Describe(folder->Snapshot(L"victim"));
+    const std::wstring victimPath = Lowered(folder->Path(L"victim").wstring());
+    for (const std::wstring& path : PendingDeletions()) {
+        EXPECT_NE(path.rfind(Lowered(tempDir.wstring()), 0), 0u) << ToUtf8(path) << " queued in the user's folder";
+        EXPECT_NE(path.rfind(victimPath, 0), 0u) << ToUtf8(path) << " queued";
     }
+    // The link's own removal, so that cleaning the case folder does not
+    // follow it.
+    if (swapped) DeleteFileW(work.c_str());
 }
 
 }  // namespace

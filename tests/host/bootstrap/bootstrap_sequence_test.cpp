@@ -58,7 +58,7 @@ protected:
     FakeRandom random{log};
     FakeWindows windows{log};
     FakeExtractor extractor{log, files};
-    FakeLauncher launcher{log, files};
+    FakeLauncher launcher{log, files, clock};
     std::string workDir, sourceDir;
     bool silent = false;
     int exitCode = -1;

@@ -99,11 +99,14 @@ public:
         }
         return ansi;
     }
+    // What LongestListedName reports, whatever the list.
+    std::size_t longestListedName = 12;
+    std::size_t LongestListedName(const std::string&) override { return longestListedName; }
     bool IsPlainFile(const std::string& path) override {
         auto it = nodes_.find(Key(path));
         return it != nodes_.end() && !it->second.directory;
     }
-    bool IsDirectory(const std::string& path) override {
+    bool IsDirectory(const std::string& path) const {
         auto it = nodes_.find(Key(path));
         return it != nodes_.end() && it->second.directory;
     }
@@ -306,28 +309,57 @@ private:
 
 class FakeLauncher : public ProcessLauncher {
 public:
-    FakeLauncher(EventLog& log, FakeFileSystem& files) : log_(log), files_(files) {}
+    FakeLauncher(EventLog& log, FakeFileSystem& files, Clock& clock) : log_(log), files_(files), clock_(clock) {}
     std::uint32_t exitCode = 0;
     bool leaveMarker = false;
     bool markerAsDirectory = false;
     // The system refuses the start though the program is there.
     bool refuseStart = false;
     bool runOutOfMemory = false;
+    // Starts refused because the program is held, before one is let
+    // through; -1 holds it for good.
+    int heldStarts = 0;
+    // What RunningProcesses reports after the started process has ended,
+    // one list per call; past the end, nothing runs.
+    std::deque<std::vector<RunningProcess>> running;
     std::string program, commandLine, directory;
     std::uint16_t showState = 0;
+    std::vector<std::uint32_t> startsAt;  // the clock at each attempt
+    std::vector<std::uint32_t> pauses;
+    int snapshots = 0;
 
-    LaunchResult ExecuteAndWait(const std::string& programFile, const std::string& line,
-                                std::uint16_t show, const std::string& dir) override {
+    StartOutcome Start(const std::string& programFile, const std::string& line, std::uint16_t show,
+                       const std::string& dir) override {
         log_.push_back("execute");
         if (runOutOfMemory) throw std::bad_alloc();
+        startsAt.push_back(clock_.TickCount());
         program = programFile;
         commandLine = line;
         showState = show;
         directory = dir;
-        if (refuseStart || !files_.IsPlainFile(programFile)) return {LaunchOutcome::kNotStarted, 0};
-        if (leaveMarker) files_.AddFile(dir + "~~~~~~~~.~~~");
-        if (markerAsDirectory) files_.AddDirectory(dir + "~~~~~~~~.~~~");
-        return {LaunchOutcome::kEnded, exitCode};
+        if (heldStarts != 0) {
+            if (heldStarts > 0) --heldStarts;
+            return StartOutcome::kProgramHeld;
+        }
+        if (refuseStart || !files_.IsPlainFile(programFile)) return StartOutcome::kRefused;
+        return StartOutcome::kStarted;
+    }
+    std::uint32_t WaitForStarted() override {
+        log_.push_back("second stage ended");
+        if (leaveMarker) files_.AddFile(directory + "~~~~~~~~.~~~");
+        if (markerAsDirectory) files_.AddDirectory(directory + "~~~~~~~~.~~~");
+        return exitCode;
+    }
+    std::vector<RunningProcess> RunningProcesses() override {
+        ++snapshots;
+        if (running.empty()) return {};
+        std::vector<RunningProcess> now = running.front();
+        running.pop_front();
+        return now;
+    }
+    void Pause(std::uint32_t milliseconds) override {
+        pauses.push_back(milliseconds);
+        clock_.Sleep(milliseconds);
     }
     void EnableShutdownPrivilege() override { log_.push_back("privilege"); }
     std::uint32_t restartReason = 0;
@@ -339,6 +371,7 @@ public:
 private:
     EventLog& log_;
     FakeFileSystem& files_;
+    Clock& clock_;
 };
 
 }  // namespace vx::testing

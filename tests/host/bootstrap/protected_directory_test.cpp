@@ -88,5 +88,26 @@ TEST(ProtectedDirectoryDescriptor, OnlySystemAndAdministratorsMayChangeAnythingI
     }
 }
 
+// Without elevation the folder is the user's alone: in a temporary folder
+// all users share, nobody else may add a file the second stage would load.
+TEST(PrivateDirectoryDescriptor, OnlyTheUserSystemAndAdministratorsHaveAnyRight) {
+    const std::string user = "S-1-5-21-1004336348-1177238915-682003330-1001";
+    const std::string sddl = PrivateDirectoryDescriptor(user);
+    const Dacl dacl = ParseDacl(sddl);
+
+    EXPECT_NE(dacl.Flags.find('P'), std::string::npos) << "nothing inherited from the shared folder: " << sddl;
+    std::map<std::string, std::uint32_t> granted;
+    for (const Ace& ace : dacl.Aces) {
+        EXPECT_EQ(ace.Type, "A") << sddl;
+        EXPECT_NE(ace.Flags.find("OI"), std::string::npos) << sddl;
+        EXPECT_NE(ace.Flags.find("CI"), std::string::npos) << sddl;
+        EXPECT_EQ(ace.Flags.find("IO"), std::string::npos) << sddl;
+        granted[ace.Trustee] |= Rights(ace.Rights);
+    }
+    EXPECT_EQ(granted, (std::map<std::string, std::uint32_t>{
+                           {"SY", kFileAllAccess}, {"BA", kFileAllAccess}, {user, kFileAllAccess}}))
+        << sddl;
+}
+
 }  // namespace
 }  // namespace vx::testing

@@ -37,8 +37,17 @@ const TempCase kTempCases[] = {
     {"NoShortFormFallsBackToTheSystemFolder", kThaiTemp, {}, u"D:\\WinNT\\", "D:\\WinNT\\Temp\\", true},
     {"NoWindowsDirectoryEitherIsNoTemporaryPath", kThaiTemp, {}, u"", std::nullopt, true},
     {"NoTemporaryPath", u"", {}, u"C:\\WINDOWS", std::nullopt, false},
-    {"LongestTemporaryPath", u"C:\\" + std::u16string(256, u'T'), {}, u"C:\\WINDOWS",
-     "C:\\" + std::string(256, 'T'), false},
+    // A path the system gives whole, but too long for the working
+    // directory and its files: the next choice is taken, as for a path the
+    // code page cannot hold.
+    {"LongestTemporaryPath", u"C:\\" + std::u16string(256, u'T'),
+     {{u"C:\\" + std::u16string(256, u'T'), u"C:\\TTTTTT~1"}}, u"C:\\WINDOWS", "C:\\TTTTTT~1", true},
+    // Room left for "~vx998.dir", its backslash and a 12-byte name, and
+    // one byte short of it.
+    {"TemporaryPathJustShortEnough", u"C:\\" + std::u16string(232, u'T') + u"\\", {}, u"C:\\WINDOWS",
+     "C:\\" + std::string(232, 'T') + "\\", false},
+    {"TemporaryPathOneByteTooLong", u"C:\\" + std::u16string(233, u'T') + u"\\", {}, u"C:\\WINDOWS",
+     "C:\\WINDOWS\\Temp\\", true},
     // Its short form would fit, but the path the system gives decides.
     {"TemporaryPathOf260Characters", u"C:\\" + std::u16string(257, u'\u0E17'),
      {{u"C:\\" + std::u16string(257, u'\u0E17'), u"C:\\TTTTTT~1"}}, u"C:\\WINDOWS", std::nullopt, false},
@@ -54,7 +63,7 @@ TEST_P(TemporaryFolderChoice, IsAnAnsiPathThatNamesTheSameFolder) {
     files.shortForms = c.ShortForms;
     files.windowsDir = c.WindowsDir;
     files.ansiForms = {{kChineseTemp, kChineseTempAnsi}};
-    EXPECT_EQ(TemporaryFolder(files), c.Expected);
+    EXPECT_EQ(TemporaryFolder(files, 12), c.Expected) << "with 12-byte names";
     EXPECT_EQ(!log.empty() && log.front() == "short path", c.AsksForShortForm);
 }
 

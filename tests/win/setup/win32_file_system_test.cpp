@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +48,7 @@ constexpr DWORD kAnyChange = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA 
 // that is made inside, full control for SYSTEM and the Administrators, the
 // token's own user reading and running only.
 TEST(ElevatedDirectoryDescriptor, IsProtectedAndLetsOnlySystemAndAdministratorsChangeAnything) {
-    const LocalMemory descriptor = ElevatedDirectoryDescriptor();
+    const LocalMemory descriptor = WorkingDirectoryDescriptor(true);
     ASSERT_TRUE(IsValidSecurityDescriptor(descriptor.get()));
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -112,6 +115,102 @@ TEST_F(WorkingDirectoryOnDisk, ClaimedDirectoryIsHeldUntilItsRemoval) {
 
     files.RemoveEmptyDirectory(ansi(work) + "\\");
     EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+// Removes each directory of the names it can and makes a folder of its
+// own there, marked by a file inside, until told to stop.
+struct Racer {
+    const std::vector<std::filesystem::path>& Names;
+    std::atomic<bool> Stop;
+    static DWORD WINAPI Run(void* context) {
+        auto* race = static_cast<Racer*>(context);
+        while (!race->Stop) {
+            for (const auto& name : race->Names) {
+                if (!RemoveDirectoryW(name.c_str())) continue;
+                CreateDirectoryW(name.c_str(), nullptr);
+                CloseHandle(CreateFileW((name / L"planted").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+            }
+        }
+        return 0;
+    }
+};
+
+// Another program removes each new directory it sees and makes a folder of
+// its own under the name, marked by a file inside. A claim that succeeds
+// must hold the directory it made: created and opened in one call, there
+// is no moment in which the name can be given another folder.
+TEST_F(WorkingDirectoryOnDisk, NoOtherFolderTakesItsPlaceBetweenCreationAndHold) {
+    std::vector<std::filesystem::path> names;
+    for (int number = 0; number < 200; ++number) names.push_back(root / (L"~vx" + std::to_wstring(number) + L".dir"));
+    Racer race{names, {}};
+    HANDLE racer = CreateThread(nullptr, 0, Racer::Run, &race, 0, nullptr);
+    ASSERT_NE(racer, nullptr);
+    std::vector<std::unique_ptr<Win32FileSystem>> holders;
+    int claimed = 0;
+    std::vector<std::string> replaced;
+    for (const auto& name : names) {
+        auto holder = std::make_unique<Win32FileSystem>();
+        try {
+            if (!holder->ClaimDirectory(ansi(name))) continue;
+        } catch (const std::exception&) {
+            continue;  // a claim that fails is no harm: the run shows its box
+        }
+        ++claimed;
+        if (std::filesystem::exists(name / L"planted")) replaced.push_back(ansi(name));
+        holders.push_back(std::move(holder));
+    }
+    race.Stop = true;
+    WaitForSingleObject(racer, INFINITE);
+    CloseHandle(racer);
+    std::printf("%d of %zu claims succeeded\n", claimed, names.size());
+    EXPECT_GT(claimed, 0);
+    EXPECT_TRUE(replaced.empty()) << replaced.size() << " claimed directories were another's folder, first "
+                                  << replaced.front();
+}
+
+// Leftovers that cannot be deleted are never queued by a path in the
+// user's folder. Elevated, the held directory moves through its handle to
+// the Windows directory's Temp and is queued there, in one update of the
+// list, files before the directory; the name it had is free.
+TEST_F(WorkingDirectoryOnDisk, LeftoversAreQueuedOnlyWhereTheUserCannotRedirectThem) {
+    if (!RunsElevated()) GTEST_SKIP() << "only an elevated run queues anything";
+    const std::filesystem::path work = root / L"~vx8.dir";
+    ASSERT_TRUE(files.ClaimDirectory(ansi(work)));
+    HANDLE held = CreateFileW((work / L"held.dat").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    files.DeleteFilesIn(ansi(work));
+    EXPECT_THROW(files.RemoveEmptyDirectory(ansi(work)), std::exception);
+
+    files.DeleteAtRestart(ansi(work));
+    CloseHandle(held);
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::filesystem::path moved = std::filesystem::path(windows) / L"Temp" / L"~vx8.dir";
+    const bool wasMoved = std::filesystem::exists(moved / L"held.dat");
+    std::wstring pending;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
+                      &key) == ERROR_SUCCESS) {
+        DWORD size = 0;
+        RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
+        pending.assign(size / sizeof(wchar_t), L'\0');
+        RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(pending.data()),
+                         &size);
+        RegCloseKey(key);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(moved, ignored);
+
+    EXPECT_FALSE(std::filesystem::exists(work)) << "left at its name in the user's folder";
+    ASSERT_TRUE(wasMoved) << "not moved to " << moved.string();
+    const std::wstring file = L"\\??\\" + (moved / L"held.dat").wstring();
+    const std::wstring directory = L"\\??\\" + moved.wstring();
+    const std::size_t fileAt = pending.find(file + L'\0' + L'\0');
+    const std::size_t directoryAt = pending.find(directory + L'\0' + L'\0');
+    EXPECT_NE(fileAt, std::wstring::npos);
+    EXPECT_NE(directoryAt, std::wstring::npos);
+    EXPECT_LT(fileAt, directoryAt) << "the directory before its file";
+    EXPECT_EQ(pending.find(root.wstring()), std::wstring::npos) << "a path in the user's folder was queued";
 }
 
 // The package is looked for beside this path: it is the running program's

@@ -1,0 +1,155 @@
+#include "setup/held_directory.hpp"
+
+#include <winternl.h>
+
+#include <cstddef>
+#include <string_view>
+
+#include "file/os_error.hpp"
+
+namespace vx {
+namespace {
+
+constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);  // STATUS_OBJECT_NAME_COLLISION
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Everyone may read and write beside us, nobody may delete or rename.
+constexpr ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr ACCESS_MASK kListing = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+
+// NtCreateFile relative to root (null for a full NT path), synchronous.
+// An empty name with a root opens the root's own file again.
+NTSTATUS OpenNative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share, ULONG disposition,
+                    ULONG options, void* descriptor, ScopedHandle& handle) {
+    const auto bytes = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    UNICODE_STRING text{bytes, bytes, const_cast<wchar_t*>(name.data())};
+    OBJECT_ATTRIBUTES attributes{};
+    attributes.Length = sizeof attributes;
+    attributes.RootDirectory = root;
+    attributes.ObjectName = &text;
+    attributes.Attributes = OBJ_CASE_INSENSITIVE;
+    attributes.SecurityDescriptor = descriptor;
+    IO_STATUS_BLOCK io{};
+    HANDLE opened = nullptr;
+    const NTSTATUS status = NtCreateFile(&opened, access | SYNCHRONIZE, &attributes, &io, nullptr,
+                                         FILE_ATTRIBUTE_NORMAL, share, disposition,
+                                         options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    if (status >= 0) handle = ScopedHandle(opened);
+    return status;
+}
+
+[[noreturn]] void RaiseNative(NTSTATUS status) {
+    throw OsError("cannot make the working directory", RtlNtStatusToDosError(status));
+}
+
+ScopedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share) {
+    return ScopedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                    nullptr));
+}
+
+ScopedHandle Reference(HANDLE directory) {
+    ScopedHandle reference;
+    OpenNative(directory, {}, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, nullptr, reference);
+    return reference;
+}
+
+}  // namespace
+
+std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, void* descriptor) {
+    // Made relative to its parent, so that the name handed to the native
+    // call is a plain name and no form of the path needs translating.
+    const std::size_t cut = path.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseNative(static_cast<NTSTATUS>(0xC0000033));
+    const ScopedHandle parent = OpenFolder(path.substr(0, cut + 1), FILE_TRAVERSE, kShareAll);
+    if (parent.get() == INVALID_HANDLE_VALUE) throw OsError("cannot make the working directory", GetLastError());
+    ScopedHandle pin;
+    const NTSTATUS status =
+        OpenNative(parent.get(), std::wstring_view(path).substr(cut + 1), kListing, kShareNoDelete, FILE_CREATE,
+                   FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, descriptor, pin);
+    if (status == kNameCollision) return std::nullopt;
+    if (status < 0) RaiseNative(status);
+    ScopedHandle reference = Reference(pin.get());
+    if (!reference.get()) RaiseNative(static_cast<NTSTATUS>(0xC0000001));
+    return HeldDirectory(std::move(pin), std::move(reference));
+}
+
+HeldDirectory HeldDirectory::Open(const std::wstring& path) {
+    ScopedHandle pin = OpenFolder(path, kListing, kShareNoDelete);
+    BY_HANDLE_FILE_INFORMATION information{};
+    ScopedHandle reference;
+    if (pin.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(pin.get(), &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        reference = Reference(pin.get());
+    if (!reference.get()) throw OsError("no directory to purge", ERROR_DIRECTORY);
+    return HeldDirectory(std::move(pin), std::move(reference));
+}
+
+std::vector<std::wstring> HeldDirectory::PlainFileNames() {
+    std::vector<std::wstring> names;
+    // FILE_ID_BOTH_DIR_INFO needs 8-byte alignment.
+    std::vector<ULONGLONG> buffer(2048);
+    const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(ULONGLONG));
+    for (auto kind = FileIdBothDirectoryRestartInfo;
+         GetFileInformationByHandleEx(pin_.get(), kind, buffer.data(), size); kind = FileIdBothDirectoryInfo) {
+        const auto* entry = reinterpret_cast<const std::byte*>(buffer.data());
+        for (;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(entry);
+            // A sub-directory is left alone, and so is a link to one.
+            if ((info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                names.emplace_back(info->FileName, info->FileNameLength / sizeof(wchar_t));
+            if (info->NextEntryOffset == 0) break;
+            entry += info->NextEntryOffset;
+        }
+    }
+    return names;
+}
+
+void HeldDirectory::DeletePlainFiles() {
+    if (!pin_.get()) return;
+    for (const std::wstring& name : PlainFileNames()) {
+        // Deleted when the handle closes; a read-only file refuses the open.
+        ScopedHandle file;
+        OpenNative(pin_.get(), name, DELETE, kShareAll, FILE_OPEN,
+                   FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_DELETE_ON_CLOSE, nullptr, file);
+    }
+}
+
+bool HeldDirectory::TakeDeleteAccess() {
+    if (deleting_) return true;
+    // Our own pin shares no deletion, so it must go first; the directory is
+    // then opened again by the reference, never by its name, so a rename
+    // in the moment between changes nothing but where it lies.
+    pin_ = ScopedHandle();
+    deleting_ = OpenNative(reference_.get(), {}, kListing | DELETE, kShareNoDelete, FILE_OPEN, FILE_DIRECTORY_FILE,
+                           nullptr, pin_) >= 0;
+    if (!deleting_) OpenNative(reference_.get(), {}, kListing, kShareNoDelete, FILE_OPEN, FILE_DIRECTORY_FILE, nullptr, pin_);
+    return deleting_;
+}
+
+bool HeldDirectory::Remove() {
+    if (!TakeDeleteAccess()) return false;
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!SetFileInformationByHandle(pin_.get(), FileDispositionInfo, &disposition, sizeof disposition)) return false;
+    pin_ = ScopedHandle();
+    reference_ = ScopedHandle();
+    return true;
+}
+
+std::vector<std::wstring> HeldDirectory::MoveInto(const std::wstring& folder, const std::wstring& name) {
+    if (!TakeDeleteAccess()) return {};
+    const std::wstring moved = folder + L'\\' + name;
+    // The full native name of the place: the folder is the system's own,
+    // named by a drive letter.
+    const std::wstring target = L"\\??\\" + moved;
+    std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    target.copy(rename->FileName, target.size());
+    if (!SetFileInformationByHandle(pin_.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) return {};
+    std::vector<std::wstring> paths;
+    for (const std::wstring& file : PlainFileNames()) paths.push_back(moved + L'\\' + file);
+    paths.push_back(moved);
+    return paths;
+}
+
+}  // namespace vx

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <ostream>
+
+#include "bootstrap/second_stage_run.hpp"
+#include "fakes.hpp"
+
+namespace vx::testing {
+namespace {
+
+constexpr RunningProcess Process(bool inTree, ProgramPlace place) { return RunningProcess{inTree, place}; }
+constexpr RunningProcess kTreeInside = Process(true, ProgramPlace::kInside);
+constexpr RunningProcess kTreeOutside = Process(true, ProgramPlace::kOutside);
+constexpr RunningProcess kTreeUnknown = Process(true, ProgramPlace::kUnknown);
+constexpr RunningProcess kStrangerInside = Process(false, ProgramPlace::kInside);
+constexpr RunningProcess kStrangerOutside = Process(false, ProgramPlace::kOutside);
+constexpr RunningProcess kStrangerUnknown = Process(false, ProgramPlace::kUnknown);
+
+class SecondStageRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files.AddDirectory("C:");
+        files.AddDirectory("C:\\W");
+        files.AddFile("C:\\W\\setup.exe");
+    }
+    LaunchResult Run() {
+        return RunSecondStage(launcher, clock, "C:\\W\\setup.exe", "C:\\W\\setup.exe \"D:\\\" /sourcepath \"D:\\\"",
+                              kShowAsCreated, "C:\\W\\");
+    }
+
+    EventLog log;
+    FakeFileSystem files{log};
+    FakeClock clock{5000};
+    FakeLauncher launcher{log, files, clock};
+};
+
+// After the started process has ended, the wait goes on while anything of
+// the work still runs. Each row is what the system shows at each look;
+// the run ends at the first look where nothing keeps the work going.
+struct WaitCase {
+    const char* Name;
+    std::vector<std::vector<RunningProcess>> Looks;
+    int LooksTaken;  // how many looks the wait takes before it ends
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.Name; }
+
+const WaitCase kWaitCases[] = {
+    {"NothingLeft", {}, 1},
+    // A relaunched copy, still in the tree, its program in the directory.
+    {"ChildRunningFromTheDirectory", {{kTreeInside}, {kTreeInside}, {}}, 3},
+    // The same copy started through the system's service: not in the tree.
+    {"StrangerRunningFromTheDirectory", {{kStrangerInside}, {kStrangerInside, kTreeOutside}, {kTreeOutside}}, 3},
+    // The application installed and started at the end, a browser.
+    {"ChildRunningFromElsewhere", {{kTreeOutside, kStrangerOutside}}, 1},
+    {"StrangersOnly", {{kStrangerOutside, kStrangerUnknown}}, 1},
+    // The system will not name the program of a process in the tree: it
+    // may be the work's, so it is waited for; a stranger's is not.
+    {"ChildWhoseProgramIsNotNamed", {{kTreeUnknown}, {kStrangerUnknown}}, 2},
+    // A grandchild chain ending one by one, and out of their start order.
+    {"ChainEndingInAnyOrder",
+     {{kTreeInside, kTreeInside, kStrangerInside}, {kTreeInside, kStrangerInside}, {kStrangerInside}, {kTreeOutside}},
+     4},
+    // No job could be made: nothing is in the tree, the program rule alone.
+    {"NoJobProgramRuleAlone", {{kStrangerInside, kStrangerOutside}, {kStrangerOutside}}, 2},
+};
+
+class SecondStageWait : public SecondStageRunTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(SecondStageWait, WaitsWhileTheWorkRunsAndNotForWhatLiesOutside) {
+    const WaitCase& c = GetParam();
+    launcher.running.assign(c.Looks.begin(), c.Looks.end());
+    launcher.exitCode = 7;
+    const LaunchResult result = Run();
+    EXPECT_EQ(result.Outcome, LaunchOutcome::kEnded);
+    EXPECT_EQ(result.ExitCode, 7u) << "the started process's own code";
+    EXPECT_EQ(launcher.snapshots, c.LooksTaken);
+    EXPECT_EQ(launcher.pauses, std::vector<std::uint32_t>(c.LooksTaken - 1, kWorkPollInterval));
+    EXPECT_EQ(launcher.startsAt.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, SecondStageWait, ::testing::ValuesIn(kWaitCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+// A start refused because the program file is held is tried again with a
+// growing pause; the last attempt is at the limit. Any other refusal, and
+// a program still held at the limit, is a failed start as before.
+struct StartCase {
+    const char* Name;
+    int HeldStarts;  // -1: for good
+    bool RefusedOtherwise;
+    LaunchOutcome Outcome;
+    std::size_t Attempts;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.Name; }
+
+const StartCase kStartCases[] = {
+    {"FreeAtOnce", 0, false, LaunchOutcome::kEnded, 1},
+    {"HeldForAFewAttempts", 5, false, LaunchOutcome::kEnded, 6},
+    {"HeldForGood", -1, false, LaunchOutcome::kNotStarted, 0},
+    {"RefusedForAnotherReason", 0, true, LaunchOutcome::kNotStarted, 1},
+    {"HeldThenRefused", 2, true, LaunchOutcome::kNotStarted, 3},
+};
+
+class SecondStageStart : public SecondStageRunTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(SecondStageStart, RetriesAHeldProgramWithinTheLimit) {
+    const StartCase& c = GetParam();
+    launcher.heldStarts = c.HeldStarts;
+    launcher.refuseStart = c.RefusedOtherwise;
+    const LaunchResult result = Run();
+    EXPECT_EQ(result.Outcome, c.Outcome);
+    if (c.Attempts != 0) {
+        EXPECT_EQ(launcher.startsAt.size(), c.Attempts);
+    }
+
+    // Each pause at least as long as the one before, none longer than the
+    // longest, and no attempt after the limit.
+    for (std::size_t i = 1; i < launcher.pauses.size(); ++i) {
+        if (i + 1 < launcher.pauses.size()) {
+            EXPECT_GE(launcher.pauses[i], launcher.pauses[i - 1]);
+        }
+        EXPECT_LE(launcher.pauses[i], kLongestStartRetryPause);
+    }
+    const std::uint32_t lastAttempt = launcher.startsAt.back() - launcher.startsAt.front();
+    EXPECT_LE(lastAttempt, kStartRetryLimit + static_cast<std::uint32_t>(launcher.startsAt.size()))
+        << "the fake clock also ticks once per reading";
+    if (c.HeldStarts < 0) {
+        EXPECT_GE(lastAttempt, kStartRetryLimit) << "tried until the limit";
+        EXPECT_EQ(launcher.snapshots, 0) << "nothing ran, nothing to wait for";
+    }
+    if (c.RefusedOtherwise) {
+        EXPECT_EQ(launcher.pauses.size(), static_cast<std::size_t>(c.HeldStarts));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SecondStageStart, ::testing::ValuesIn(kStartCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+// The clock wraps after 49.7 days; the limit holds across the wrap.
+TEST_F(SecondStageRunTest, HeldProgramLimitHoldsAcrossTheCounterWrap) {
+    FakeClock wrapping(0xFFFFF000u);
+    FakeLauncher held{log, files, wrapping};
+    held.heldStarts = -1;
+    const LaunchResult result = RunSecondStage(held, wrapping, "C:\\W\\setup.exe", "x", kShowAsCreated, "C:\\W\\");
+    EXPECT_EQ(result.Outcome, LaunchOutcome::kNotStarted);
+    const std::uint32_t paused = std::accumulate(held.pauses.begin(), held.pauses.end(), 0u);
+    EXPECT_GE(paused + static_cast<std::uint32_t>(held.startsAt.size()) * 2, kStartRetryLimit);
+    EXPECT_LE(paused, kStartRetryLimit);
+}
+
+}  // namespace
+}  // namespace vx::testing
