@@ -1,6 +1,8 @@
 // What a sealed Setup.exe's check costs: the three package files opened as
-// the check opens them and each read whole through SHA-256, the same code,
-// timed. Usage: seal_check_cost LIST DATA LIBRARY
+// the check opens them and each read whole through SHA-256, timed: on
+// Windows with the system's provider, as Setup.exe does, and with our own
+// (vxpack's) for comparison; elsewhere with our own.
+// Usage: seal_check_cost LIST DATA LIBRARY
 #include <cstdint>
 #include <cstdio>
 #ifdef _WIN32
@@ -11,6 +13,9 @@
 
 #include "file/file.hpp"
 #include "package/seal.hpp"
+#ifdef _WIN32
+#include "setup/system_digest.hpp"
+#endif
 
 namespace {
 
@@ -33,15 +38,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: seal_check_cost LIST DATA LIBRARY\n");
         return 1;
     }
-    const std::uint64_t start = NowMilliseconds();
-    std::uint64_t bytes = 0;
-    for (int i = 1; i < 4; ++i) {
-        vx::File file = vx::File::OpenForReadingUnchanged(argv[i]);
-        bytes += vx::DigestOfOpenFile(file).Size;
-        file.Close();
-    }
-    const std::uint64_t ms = NowMilliseconds() - start;
-    std::printf("seal_check_bytes %llu\nseal_check_ms %llu\n", static_cast<unsigned long long>(bytes),
-                static_cast<unsigned long long>(ms));
+    const auto timed = [&](const char* name, vx::SealedFile (*digest)(vx::File&)) {
+        const std::uint64_t start = NowMilliseconds();
+        std::uint64_t bytes = 0;
+        for (int i = 1; i < 4; ++i) {
+            vx::File file = vx::File::OpenForReadingUnchanged(argv[i]);
+            bytes += digest(file).Size;
+            file.Close();
+        }
+        std::printf("%s: %llu bytes in %llu ms\n", name, static_cast<unsigned long long>(bytes),
+                    static_cast<unsigned long long>(NowMilliseconds() - start));
+    };
+#ifdef _WIN32
+    timed("system provider (Setup.exe)", vx::SystemDigestOfOpenFile);
+#endif
+    timed("own SHA-256 (vxpack)", vx::DigestOfOpenFile);
     return 0;
 }
