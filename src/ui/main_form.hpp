@@ -46,10 +46,6 @@ public:
 
     std::vector<window::AccessibleItem> AccessibleItems() const override;
 
-    // The seam the taskbar button is driven through; the system's once it
-    // says the button exists. Replaced in tests.
-    TaskbarProgress& Taskbar() noexcept { return taskbar_; }
-
 protected:
     std::optional<LRESULT> FormMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DpiChanged() override;
@@ -58,6 +54,8 @@ private:
     window::Image& icoImage_;
     window::Label& messageLabel_;
     TLuGauge& progressBar_;
+    // The taskbar button's progress, sent to the system's button once the
+    // shell says it exists.
     TaskbarProgress taskbar_;
     std::unique_ptr<TaskbarButton> taskbarButton_;
     UINT taskbarButtonCreated_ = 0;
