@@ -28,7 +28,7 @@ int DpiForWindow(HWND window) {
             if (dpi != 0) return static_cast<int>(dpi);
         }
     }
-    // No screen to ask: the layout as designed.
+    // The system's DPI; with no screen to ask, the layout as designed.
     const int dpi = DeviceCapability(nullptr, LOGPIXELSY);
     return dpi > 0 ? dpi : kDesignDpi;
 }
