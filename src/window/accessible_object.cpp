@@ -69,7 +69,7 @@ public:
 
 private:
     // What Describe tells of an item.
-    enum class Ask { Name, Value, Role, State, Location };
+    enum class Ask { Name, Value, Role, State, Location, Count, Hit };
 
     // The form's items while its window lives; none once it is gone.
     std::vector<AccessibleItem> Items() const;
@@ -77,6 +77,8 @@ private:
     // through the one output its question uses: S_OK, E_POINTER for no
     // output, E_INVALIDARG for no such child, RPC_E_DISCONNECTED once the
     // window is gone, DISP_E_MEMBERNOTFOUND for a value the item lacks.
+    // Count (the children, in box[0]) and Hit (the child at the screen
+    // point box[0], box[1], in number) ask of the whole window instead.
     HRESULT Describe(const VARIANT& child, Ask ask, BSTR* text, VARIANT* number, LONG* box) const;
 
     ULONG references_ = 1;
@@ -111,6 +113,25 @@ HRESULT AccessibleObject::Describe(const VARIANT& child, Ask ask, BSTR* text, VA
     if (number != nullptr) *number = Empty();
     const std::vector<AccessibleItem> items = Items();
     if (items.empty()) return RPC_E_DISCONNECTED;
+    if (ask == Ask::Count) {
+        box[0] = static_cast<LONG>(items.size() - 1);
+        return S_OK;
+    }
+    if (ask == Ask::Hit) {
+        POINT point{box[0], box[1]};
+        ScreenToClient(window_, &point);
+        RECT client{};
+        GetClientRect(window_, &client);
+        if (!PtInRect(&client, point)) return S_FALSE;
+        long found = CHILDID_SELF;
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            const Rect& bounds = items[i].Bounds;
+            if (point.x >= bounds.Left && point.x < bounds.Right && point.y >= bounds.Top && point.y < bounds.Bottom)
+                found = static_cast<long>(i);
+        }
+        *number = ChildId(found);
+        return S_OK;
+    }
     if (child.vt != VT_I4 || child.lVal < 0 || static_cast<std::size_t>(child.lVal) >= items.size())
         return E_INVALIDARG;
     const AccessibleItem& item = items[static_cast<std::size_t>(child.lVal)];
@@ -140,6 +161,9 @@ HRESULT AccessibleObject::Describe(const VARIANT& child, Ask ask, BSTR* text, VA
         box[3] = item.Bounds.Height();
         return S_OK;
     }
+    case Ask::Count:
+    case Ask::Hit:
+        break;  // answered above
     }
     return E_INVALIDARG;
 }
@@ -223,15 +247,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) no
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChildCount(LONG* count) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (count == nullptr) return E_POINTER;
-            const std::vector<AccessibleItem> items = Items();
-            if (items.empty()) return RPC_E_DISCONNECTED;
-            *count = static_cast<LONG>(items.size() - 1);
-            return S_OK;
-        },
-        [] { return E_FAIL; });
+    return CallbackBoundary([&] { return Describe(Empty(), Ask::Count, nullptr, nullptr, count); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** object) noexcept {
@@ -346,23 +363,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accHitTest(LONG x, LONG y, VARIANT* 
     return CallbackBoundary(
         [&] {
             if (child == nullptr) return E_POINTER;
-            *child = Empty();
-            const std::vector<AccessibleItem> items = Items();
-            if (items.empty()) return RPC_E_DISCONNECTED;
-            POINT point{x, y};
-            ScreenToClient(window_, &point);
-            RECT client{};
-            GetClientRect(window_, &client);
-            if (!PtInRect(&client, point)) return S_FALSE;
-            long found = CHILDID_SELF;
-            for (std::size_t i = 1; i < items.size(); ++i) {
-                const Rect& bounds = items[i].Bounds;
-                if (point.x >= bounds.Left && point.x < bounds.Right && point.y >= bounds.Top &&
-                    point.y < bounds.Bottom)
-                    found = static_cast<long>(i);
-            }
-            *child = ChildId(found);
-            return S_OK;
+            LONG point[2] = {x, y};
+            return Describe(Empty(), Ask::Hit, nullptr, child, point);
         },
         [] { return E_FAIL; });
 }
