@@ -27,8 +27,22 @@ bool GaugeFraction(std::int32_t minValue, std::int32_t maxValue, std::int32_t pr
 std::string GaugeText(std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {
     long double fraction = 0;
     if (!GaugeFraction(minValue, maxValue, progress, fraction)) return "error";
-    const long double percent = fraction * 100.0L;
-    return std::to_string(static_cast<long long>(std::trunc(percent))) + " %";
+    const long long percent = static_cast<long long>(std::trunc(fraction * 100.0L));
+    // The digits written from the right, then the sign: one small loop in
+    // place of the general conversion.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* first = end - 2;
+    first[0] = ' ';
+    first[1] = '%';
+    const auto magnitude = static_cast<unsigned long long>(percent);
+    unsigned long long rest = percent < 0 ? 0 - magnitude : magnitude;
+    do {
+        *--first = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (percent < 0) *--first = '-';
+    return std::string(first, end);
 }
 
 int GaugeSplit(int width, std::int32_t minValue, std::int32_t maxValue, std::int32_t progress) {

@@ -81,28 +81,29 @@ void TLuGauge::Paint(window::Canvas& canvas) {
     // bar is the left part of the first next to the right part of the
     // second, so the text changes colour exactly at the boundary.
     PreparePictures(w, h);
-    window::Bitmap& done = *done_;
-    window::Bitmap& remaining = *remaining_;
     const std::string text = GaugeText(minValue_, maxValue_, progress_);
-    const auto compose = [&](window::Bitmap& bitmap, window::Color fill, window::Color ink) {
-        window::Canvas& picture = bitmap.Canvas();
-        picture.SetPenColor(fill);
-        picture.SetBrushColor(fill);
-        picture.Rectangle({0, 0, w, h});
-        if (!showText_) return;
-        picture.SetFont(DrawingFont());
-        picture.SetFontColor(ink);
-        const window::Size extent = picture.TextExtent(text);
-        picture.DrawTextAt(w / 2 - extent.Width / 2, h / 2 - extent.Height / 2, text);
-    };
     const window::GaugeColors colors = window::GaugeColorsFor(foreColor_, backColor_, Parent().HighContrast());
-    compose(done, colors.DoneFill, colors.DoneInk);
-    compose(remaining, colors.RemainingFill, colors.RemainingInk);
-
     const int split = GaugeSplit(w, minValue_, maxValue_, progress_);
-    canvas.CopyRect({edge, edge, split + edge, outerHeight - edge}, done.Canvas(), {0, 0, split, h});
-    canvas.CopyRect({split + edge, edge, outerWidth - edge, outerHeight - edge}, remaining.Canvas(),
-                    {split, 0, w, h});
+    const window::FontSpec font = DrawingFont();
+    const struct {
+        window::Bitmap& Bitmap;
+        window::Color Fill, Ink;
+        int From, To;  // the columns of the interior it shows
+    } parts[] = {{*done_, colors.DoneFill, colors.DoneInk, 0, split},
+                 {*remaining_, colors.RemainingFill, colors.RemainingInk, split, w}};
+    for (const auto& part : parts) {
+        window::Canvas& picture = part.Bitmap.Canvas();
+        picture.SetPenColor(part.Fill);
+        picture.SetBrushColor(part.Fill);
+        picture.Rectangle({0, 0, w, h});
+        if (showText_) {
+            picture.SetFont(font);
+            picture.SetFontColor(part.Ink);
+            picture.DrawCentredText(w, h, text);
+        }
+        canvas.CopyRect({part.From + edge, edge, part.To + edge, outerHeight - edge}, picture,
+                        {part.From, 0, part.To, h});
+    }
 }
 
 void TLuGauge::PreparePictures(int width, int height) {

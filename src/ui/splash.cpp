@@ -3,17 +3,11 @@
 #include <windows.h>
 
 #include "window/bitmap.hpp"
-#include "window/errors.hpp"
-#include "window/handles.hpp"
+#include "window/dpi.hpp"
 
 namespace vx::ui {
 int DisplayBitsPerPixel(HWND window) {
-    try {
-        const window::WindowDC dc(window);
-        return GetDeviceCaps(dc.get(), BITSPIXEL);
-    } catch (const window::WindowError&) {
-        return 0;  // unknown depth: the low-colour picture
-    }
+    return window::DeviceCapability(window, BITSPIXEL);  // 0, unknown: the low-colour picture
 }
 
 bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,

@@ -1,5 +1,7 @@
 #include "ui/win32_taskbar_button.hpp"
 
+#include "window/dpi.hpp"
+
 namespace vx::ui {
 namespace {
 
@@ -35,12 +37,8 @@ UINT AllowTaskbarButtonCreated(HWND window) {
     if (message == 0) return 0;
     // From Windows 7 on; looked up so that older systems still start.
     using FilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-    const HMODULE user = GetModuleHandleW(L"user32.dll");
-    const FARPROC found = user ? GetProcAddress(user, "ChangeWindowMessageFilterEx") : nullptr;
-    if (found) {
-        const auto allow = reinterpret_cast<FilterFn>(reinterpret_cast<void (*)()>(found));
+    if (const auto allow = window::User32Function<FilterFn>("ChangeWindowMessageFilterEx"))
         allow(window, message, 1 /* MSGFLT_ALLOW */, nullptr);
-    }
     return message;
 }
 

@@ -3,7 +3,6 @@
 #include <ole2.h>
 #include <oleacc.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,14 +68,18 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) noexcept override;
 
 private:
+    // What Describe tells of an item.
+    enum class Ask { Name, Value, Role, State, Location, Count, Hit };
+
     // The form's items while its window lives; none once it is gone.
-    std::optional<std::vector<AccessibleItem>> Items() const;
-    // The item a child id names (0: the window itself), or null.
-    static const AccessibleItem* ItemFor(const std::vector<AccessibleItem>& items, const VARIANT& child);
-    HRESULT AnswerText(const std::string& text, BSTR* out);
-    // The item a child id names, copied into item: S_OK, E_INVALIDARG for
-    // no such child, RPC_E_DISCONNECTED once the window is gone.
-    HRESULT Lookup(const VARIANT& child, AccessibleItem& item) const;
+    std::vector<AccessibleItem> Items() const;
+    // Tells one thing of the item a child id names (0: the window itself)
+    // through the one output its question uses: S_OK, E_POINTER for no
+    // output, E_INVALIDARG for no such child, RPC_E_DISCONNECTED once the
+    // window is gone, DISP_E_MEMBERNOTFOUND for a value the item lacks.
+    // Count (the children, in box[0]) and Hit (the child at the screen
+    // point box[0], box[1], in number) ask of the whole window instead.
+    HRESULT Describe(const VARIANT& child, Ask ask, BSTR* text, VARIANT* number, LONG* box) const;
 
     ULONG references_ = 1;
     HWND window_;
@@ -85,37 +88,10 @@ private:
 
 #pragma GCC diagnostic pop
 
-std::optional<std::vector<AccessibleItem>> AccessibleObject::Items() const {
+std::vector<AccessibleItem> AccessibleObject::Items() const {
     Form* form = Form::FromHandle(window_);
-    if (form == nullptr) return std::nullopt;
+    if (form == nullptr) return {};
     return form->AccessibleItems();
-}
-
-const AccessibleItem* AccessibleObject::ItemFor(const std::vector<AccessibleItem>& items, const VARIANT& child) {
-    if (child.vt != VT_I4 || child.lVal < 0 || static_cast<std::size_t>(child.lVal) >= items.size()) return nullptr;
-    return &items[static_cast<std::size_t>(child.lVal)];
-}
-
-HRESULT AccessibleObject::AnswerText(const std::string& text, BSTR* out) {
-    const std::wstring wide = WideFromCp936(text);
-    *out = libraries_.SysAllocString(wide.c_str());
-    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT AccessibleObject::Lookup(const VARIANT& child, AccessibleItem& item) const {
-    const auto items = Items();
-    if (!items || items->empty()) return RPC_E_DISCONNECTED;
-    const AccessibleItem* found = ItemFor(*items, child);
-    if (found == nullptr) return E_INVALIDARG;
-    item = *found;
-    return S_OK;
-}
-
-// The answer of the texts no item has (description, help, ...).
-HRESULT NoText(BSTR* text) {
-    if (text == nullptr) return E_POINTER;
-    *text = nullptr;
-    return S_FALSE;
 }
 
 VARIANT ChildId(long id) {
@@ -129,6 +105,74 @@ VARIANT Empty() {
     VARIANT none;
     none.vt = VT_EMPTY;
     return none;
+}
+
+HRESULT AccessibleObject::Describe(const VARIANT& child, Ask ask, BSTR* text, VARIANT* number, LONG* box) const {
+    if (text == nullptr && number == nullptr && box == nullptr) return E_POINTER;
+    if (text != nullptr) *text = nullptr;
+    if (number != nullptr) *number = Empty();
+    const std::vector<AccessibleItem> items = Items();
+    if (items.empty()) return RPC_E_DISCONNECTED;
+    if (ask == Ask::Count) {
+        box[0] = static_cast<LONG>(items.size() - 1);
+        return S_OK;
+    }
+    if (ask == Ask::Hit) {
+        POINT point{box[0], box[1]};
+        ScreenToClient(window_, &point);
+        RECT client{};
+        GetClientRect(window_, &client);
+        if (!PtInRect(&client, point)) return S_FALSE;
+        long found = CHILDID_SELF;
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            const Rect& bounds = items[i].Bounds;
+            if (point.x >= bounds.Left && point.x < bounds.Right && point.y >= bounds.Top && point.y < bounds.Bottom)
+                found = static_cast<long>(i);
+        }
+        *number = ChildId(found);
+        return S_OK;
+    }
+    if (child.vt != VT_I4 || child.lVal < 0 || static_cast<std::size_t>(child.lVal) >= items.size())
+        return E_INVALIDARG;
+    const AccessibleItem& item = items[static_cast<std::size_t>(child.lVal)];
+    switch (ask) {
+    case Ask::Name:
+    case Ask::Value: {
+        if (ask == Ask::Value && !item.HasValue) return DISP_E_MEMBERNOTFOUND;
+        const std::wstring wide = WideFromCp936(ask == Ask::Name ? item.Name : item.Value);
+        *text = libraries_.SysAllocString(wide.c_str());
+        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    case Ask::Role:
+        *number = ChildId(static_cast<long>(item.Role));
+        return S_OK;
+    case Ask::State: {
+        long flags = IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE;
+        if (item.Role != AccessibleRole::Client) flags |= STATE_SYSTEM_READONLY;
+        *number = ChildId(flags);
+        return S_OK;
+    }
+    case Ask::Location: {
+        POINT origin{item.Bounds.Left, item.Bounds.Top};
+        ClientToScreen(window_, &origin);
+        box[0] = origin.x;
+        box[1] = origin.y;
+        box[2] = item.Bounds.Width();
+        box[3] = item.Bounds.Height();
+        return S_OK;
+    }
+    case Ask::Count:
+    case Ask::Hit:
+        break;  // answered above
+    }
+    return E_INVALIDARG;
+}
+
+// The answer of the texts no item has (description, help, ...).
+HRESULT NoText(BSTR* text) {
+    if (text == nullptr) return E_POINTER;
+    *text = nullptr;
+    return S_FALSE;
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::QueryInterface(REFIID id, void** object) noexcept {
@@ -203,15 +247,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) no
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChildCount(LONG* count) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (count == nullptr) return E_POINTER;
-            const auto items = Items();
-            if (!items || items->empty()) return RPC_E_DISCONNECTED;
-            *count = static_cast<LONG>(items->size() - 1);
-            return S_OK;
-        },
-        [] { return E_FAIL; });
+    return CallbackBoundary([&] { return Describe(Empty(), Ask::Count, nullptr, nullptr, count); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** object) noexcept {
@@ -225,28 +262,13 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** ob
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accName(VARIANT child, BSTR* name) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (name == nullptr) return E_POINTER;
-            *name = nullptr;
-            AccessibleItem item;
-            const HRESULT found = Lookup(child, item);
-            return found == S_OK ? AnswerText(item.Name, name) : found;
-        },
-        [] { return E_FAIL; });
+    return CallbackBoundary([&] { return Describe(child, Ask::Name, name, nullptr, nullptr); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accValue(VARIANT child, BSTR* value) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (value == nullptr) return E_POINTER;
-            *value = nullptr;
-            AccessibleItem item;
-            const HRESULT found = Lookup(child, item);
-            if (found != S_OK) return found;
-            return item.HasValue ? AnswerText(item.Value, value) : HRESULT{DISP_E_MEMBERNOTFOUND};
-        },
-        [] { return E_FAIL; });
+    return CallbackBoundary([&] { return Describe(child, Ask::Value, value, nullptr, nullptr); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT, BSTR* text) noexcept {
@@ -254,32 +276,13 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT, BSTR* te
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (role == nullptr) return E_POINTER;
-            *role = Empty();
-            AccessibleItem item;
-            const HRESULT found = Lookup(child, item);
-            if (found == S_OK) *role = ChildId(static_cast<long>(item.Role));
-            return found;
-        },
-        [] { return E_FAIL; });
+    return CallbackBoundary([&] { return Describe(child, Ask::Role, nullptr, role, nullptr); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accState(VARIANT child, VARIANT* state) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (state == nullptr) return E_POINTER;
-            *state = Empty();
-            AccessibleItem item;
-            const HRESULT found = Lookup(child, item);
-            if (found != S_OK) return found;
-            long flags = IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE;
-            if (item.Role != AccessibleRole::Client) flags |= STATE_SYSTEM_READONLY;
-            *state = ChildId(flags);
-            return S_OK;
-        },
-        [] { return E_FAIL; });
+    return CallbackBoundary([&] { return Describe(child, Ask::State, nullptr, state, nullptr); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelp(VARIANT, BSTR* text) noexcept {
@@ -333,15 +336,13 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accLocation(LONG* left, LONG* top, L
     return CallbackBoundary(
         [&] {
             if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-            AccessibleItem item;
-            const HRESULT found = Lookup(child, item);
+            LONG box[4];
+            const HRESULT found = Describe(child, Ask::Location, nullptr, nullptr, box);
             if (found != S_OK) return found;
-            POINT origin{item.Bounds.Left, item.Bounds.Top};
-            ClientToScreen(window_, &origin);
-            *left = origin.x;
-            *top = origin.y;
-            *width = item.Bounds.Width();
-            *height = item.Bounds.Height();
+            *left = box[0];
+            *top = box[1];
+            *width = box[2];
+            *height = box[3];
             return S_OK;
         },
         [] { return E_FAIL; });
@@ -362,23 +363,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accHitTest(LONG x, LONG y, VARIANT* 
     return CallbackBoundary(
         [&] {
             if (child == nullptr) return E_POINTER;
-            *child = Empty();
-            const auto items = Items();
-            if (!items || items->empty()) return RPC_E_DISCONNECTED;
-            POINT point{x, y};
-            ScreenToClient(window_, &point);
-            RECT client{};
-            GetClientRect(window_, &client);
-            if (!PtInRect(&client, point)) return S_FALSE;
-            long found = CHILDID_SELF;
-            for (std::size_t i = 1; i < items->size(); ++i) {
-                const Rect& bounds = (*items)[i].Bounds;
-                if (point.x >= bounds.Left && point.x < bounds.Right && point.y >= bounds.Top &&
-                    point.y < bounds.Bottom)
-                    found = static_cast<long>(i);
-            }
-            *child = ChildId(found);
-            return S_OK;
+            LONG point[2] = {x, y};
+            return Describe(Empty(), Ask::Hit, nullptr, child, point);
         },
         [] { return E_FAIL; });
 }

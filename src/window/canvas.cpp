@@ -57,17 +57,13 @@ void Canvas::DrawFormattedText(const Rect& rect, std::string_view text, unsigned
     SetBkMode(dc_, previousMode);
 }
 
-Size Canvas::TextExtent(std::string_view text) {
+void Canvas::DrawCentredText(int width, int height, std::string_view text) {
     const std::wstring wide = WideFromCp936(text);
+    const int length = static_cast<int>(wide.size());
     SIZE size{};
-    if (!GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &size))
+    if (!GetTextExtentPoint32W(dc_, wide.c_str(), length, &size))
         throw WindowError("GetTextExtentPoint32 failed", GetLastError());
-    return {size.cx, size.cy};
-}
-
-void Canvas::DrawTextAt(int x, int y, std::string_view text) {
-    const std::wstring wide = WideFromCp936(text);
-    if (!TextOutW(dc_, x, y, wide.c_str(), static_cast<int>(wide.size())))
+    if (!TextOutW(dc_, width / 2 - size.cx / 2, height / 2 - size.cy / 2, wide.c_str(), length))
         throw WindowError("TextOut failed", GetLastError());
 }
 

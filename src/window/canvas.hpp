@@ -38,8 +38,10 @@ public:
     // Text laid out in a rectangle by DrawText's format flags, on a
     // transparent background.
     void DrawFormattedText(const Rect& rect, std::string_view text, unsigned format);
-    Size TextExtent(std::string_view text);
-    void DrawTextAt(int x, int y, std::string_view text);
+    // One line of text (TextOut, with the context's background mode)
+    // centred in a width x height area at the origin: its extent halved,
+    // truncated, off the area's half.
+    void DrawCentredText(int width, int height, std::string_view text);
     // A plain pixel copy (SRCCOPY) when the rectangles have the same size;
     // otherwise scaled by the context's stretch mode.
     void CopyRect(const Rect& destination, const Canvas& source, const Rect& sourceRect);

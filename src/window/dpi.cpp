@@ -8,13 +8,6 @@ namespace {
 // The per-monitor awareness value of GetAwarenessFromDpiAwarenessContext.
 constexpr int kPerMonitorAware = 2;
 
-template <class Function>
-Function User32Function(const char* name) {
-    const HMODULE user = GetModuleHandleW(L"user32.dll");
-    const FARPROC found = user ? GetProcAddress(user, name) : nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
-
 bool ThreadIsPerMonitorAware() {
     using ThreadContextFn = HANDLE(WINAPI*)();
     using AwarenessFn = int(WINAPI*)(HANDLE);
@@ -35,12 +28,17 @@ int DpiForWindow(HWND window) {
             if (dpi != 0) return static_cast<int>(dpi);
         }
     }
+    // The system's DPI; with no screen to ask, the layout as designed.
+    const int dpi = DeviceCapability(nullptr, LOGPIXELSY);
+    return dpi > 0 ? dpi : kDesignDpi;
+}
+
+int DeviceCapability(HWND window, int index) {
     try {
-        const WindowDC screen(nullptr);
-        const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
-        return dpi > 0 ? dpi : kDesignDpi;
+        const WindowDC dc(window);
+        return GetDeviceCaps(dc.get(), index);
     } catch (const WindowError&) {
-        return kDesignDpi;  // no screen to ask: the layout as designed
+        return 0;
     }
 }
 

@@ -20,4 +20,17 @@ int ScaleToDpi(int value, int dpi);
 // the system's DPI.
 int DpiForWindow(HWND window);
 
+// GetDeviceCaps(index) on a device context of window (null: the screen),
+// or 0 when no device context can be had.
+int DeviceCapability(HWND window, int index);
+
+// The function user32 exports under name, or null where the system has
+// none (one newer than the oldest the program runs on).
+template <class Function>
+Function User32Function(const char* name) {
+    const HMODULE user = GetModuleHandleW(L"user32.dll");
+    const FARPROC found = user ? GetProcAddress(user, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
 }  // namespace vx::window
