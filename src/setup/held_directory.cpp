@@ -86,11 +86,10 @@ HeldDirectory HeldDirectory::Open(const std::wstring& path) {
 std::vector<std::wstring> HeldDirectory::PlainFileNames() {
     std::vector<std::wstring> names;
     // FILE_ID_BOTH_DIR_INFO needs 8-byte alignment.
-    std::vector<ULONGLONG> buffer(2048);
-    const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(ULONGLONG));
+    ULONGLONG buffer[2048];
     for (auto kind = FileIdBothDirectoryRestartInfo;
-         GetFileInformationByHandleEx(pin_.get(), kind, buffer.data(), size); kind = FileIdBothDirectoryInfo) {
-        const auto* entry = reinterpret_cast<const std::byte*>(buffer.data());
+         GetFileInformationByHandleEx(pin_.get(), kind, buffer, sizeof buffer); kind = FileIdBothDirectoryInfo) {
+        const auto* entry = reinterpret_cast<const std::byte*>(buffer);
         for (;;) {
             const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(entry);
             // A sub-directory is left alone, and so is a link to one.
@@ -134,20 +133,22 @@ bool HeldDirectory::Remove() {
     return true;
 }
 
-std::vector<std::wstring> HeldDirectory::MoveInto(const std::wstring& folder, const std::wstring& name) {
-    if (!TakeDeleteAccess()) return {};
-    const std::wstring moved = folder + L'\\' + name;
+std::vector<std::wstring> HeldDirectory::MoveInto(const std::wstring& moved) {
     // The full native name of the place: the folder is the system's own,
-    // named by a drive letter.
-    const std::wstring target = L"\\??\\" + moved;
-    std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t));
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->ReplaceIfExists = FALSE;
-    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-    target.copy(rename->FileName, target.size());
-    if (!SetFileInformationByHandle(pin_.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) return {};
-    std::vector<std::wstring> paths;
-    for (const std::wstring& file : PlainFileNames()) paths.push_back(moved + L'\\' + file);
+    // named by a drive letter. A name too long for any folder is refused
+    // as the system would refuse it.
+    struct {
+        FILE_RENAME_INFO info;
+        wchar_t room[2 * MAX_PATH];
+    } rename{};
+    const std::size_t length = moved.size() + 4;
+    if (length >= 2 * MAX_PATH || !TakeDeleteAccess()) return {};
+    rename.info.FileNameLength = static_cast<DWORD>(length * sizeof(wchar_t));
+    std::wstring_view(L"\\??\\").copy(rename.info.FileName, 4);
+    moved.copy(rename.info.FileName + 4, moved.size());
+    if (!SetFileInformationByHandle(pin_.get(), FileRenameInfo, &rename, sizeof rename)) return {};
+    std::vector<std::wstring> paths = PlainFileNames();
+    for (std::wstring& file : paths) file.insert(0, moved + L'\\');
     paths.push_back(moved);
     return paths;
 }

@@ -33,11 +33,11 @@ public:
     // Removes the directory through its handle; true once it is gone. False
     // while something is left in it or it is in use; it stays held.
     bool Remove();
-    // Moves the directory, through its handle, into folder (a path the
-    // user cannot change) under its own name, and returns the full paths
+    // Moves the directory, through its handle, to the full path moved (in
+    // a folder the user cannot change), and returns the full paths
     // of what it then holds, plain files first and the directory last;
     // nothing when it cannot be moved there.
-    std::vector<std::wstring> MoveInto(const std::wstring& folder, const std::wstring& name);
+    std::vector<std::wstring> MoveInto(const std::wstring& moved);
 
 private:
     HeldDirectory(ScopedHandle pin, ScopedHandle reference)

@@ -148,17 +148,16 @@ void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
 // and queued there; otherwise nothing is queued (the list is the
 // elevated side's anyway).
 void Win32FileSystem::DeleteAtRestart(const std::string& directory) {
-    if (!held_ || !RunsElevated()) return;
-    try {
-        HeldFor(directory);
-    } catch (...) {
+    const CodePage& codePage = SystemCodePage();
+    if (!held_ || !RunsElevated() ||
+        WithoutClosingSeparator(directory, codePage) != WithoutClosingSeparator(heldPath_, codePage))
         return;
-    }
+    std::wstring place(Wide(WindowsDirectory()));
+    if (place.empty()) return;
     const std::wstring held = WideWithoutClosingSeparator(WideSystemPath(heldPath_));
-    const std::u16string windows = WindowsDirectory();
-    if (windows.empty()) return;
-    const std::wstring folder = WideWithoutClosingSeparator(WideWithClosingSeparator(std::wstring(Wide(windows))) + L"Temp");
-    QueueDeletionsAtRestart(held_->MoveInto(folder, held.substr(held.find_last_of(L'\\') + 1)));
+    place = WideWithClosingSeparator(std::move(place));
+    place.append(L"Temp\\").append(held, held.find_last_of(L'\\') + 1);
+    QueueDeletionsAtRestart(held_->MoveInto(place));
 }
 
 bool Win32FileSystem::DeletePlainFile(const std::string& path) {
