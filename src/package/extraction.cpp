@@ -20,14 +20,15 @@ namespace {
 // a buffer and a count.
 class ExtractionRun : private EntryStreamHooks {
 public:
-    ExtractionRun(const ExtractionJob& job, ExtractionHost& host) : job_(job), host_(host) {}
+    ExtractionRun(const ExtractionJob& job, ExtractionHost& host, HeldPackageFiles* held)
+        : job_(job), host_(host), held_(held) {}
 
     void Run() {
         paths_ = LocatePackage(job_.SourceDir);
         std::optional<PackageList> list;
-        if (job_.Held) {
-            list.emplace(job_.Held->List);
-            dataFile_ = &job_.Held->Data;
+        if (held_) {
+            list.emplace(held_->List);
+            dataFile_ = &held_->Data;
             dataFile_->Seek(0);
         } else {
             list.emplace(paths_.List);
@@ -58,7 +59,7 @@ public:
             outputFile_.Close();
             --entriesToDo;
         }
-        if (!job_.Held) ownDataFile_.Close();
+        if (!held_) ownDataFile_.Close();
         list->Close();
     }
 
@@ -93,6 +94,7 @@ private:
 
     const ExtractionJob& job_;
     ExtractionHost& host_;
+    HeldPackageFiles* const held_;
     PackagePaths paths_;
     File ownDataFile_;
     File* dataFile_ = &ownDataFile_;
@@ -110,8 +112,8 @@ std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
     return JoinPath(job.WorkDir, fileName, job.FileSystemCodePage, kSystemSeparator);
 }
 
-void ExtractPackage(const ExtractionJob& job, ExtractionHost& host) {
-    ExtractionRun(job, host).Run();
+void ExtractPackage(const ExtractionJob& job, ExtractionHost& host, HeldPackageFiles* held) {
+    ExtractionRun(job, host, held).Run();
 }
 
 }  // namespace vx

@@ -51,9 +51,7 @@ void PackageExtractor::Extract(const ExtractionJob& job, ExtractionHost& host) {
         ExtractPackage(job, host);
         return;
     }
-    ExtractionJob heldJob = job;
-    heldJob.Held = &*held_;
-    ExtractPackage(heldJob, host);
+    ExtractPackage(job, host, &*held_);
     // The files stay held through a failure too, until the program ends;
     // after a whole extraction they are let go.
     held_.reset();
