@@ -72,14 +72,14 @@ std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, voi
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
-HeldDirectory HeldDirectory::Open(const std::wstring& path) {
+std::optional<HeldDirectory> HeldDirectory::Open(const std::wstring& path) {
     ScopedHandle pin = OpenFolder(path, kListing, kShareNoDelete);
     BY_HANDLE_FILE_INFORMATION information{};
     ScopedHandle reference;
     if (pin.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(pin.get(), &information) &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         reference = Reference(pin.get());
-    if (!reference.get()) throw OsError("no directory to purge", ERROR_DIRECTORY);
+    if (!reference.get()) return std::nullopt;
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 

@@ -21,9 +21,9 @@ public:
     // between the creation and the hold. Nothing when the name is taken by
     // a directory or a file; raises on any other failure.
     static std::optional<HeldDirectory> Create(const std::wstring& path, void* descriptor);
-    // Opens an existing directory as the path leads to it now; raises when
+    // Opens an existing directory as the path leads to it now; nothing when
     // it cannot.
-    static HeldDirectory Open(const std::wstring& path);
+    static std::optional<HeldDirectory> Open(const std::wstring& path);
 
     // Deletes every plain file directly in it (hidden and system ones too),
     // each opened relative to the handle and as itself (a link is deleted,

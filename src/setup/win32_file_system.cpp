@@ -123,19 +123,20 @@ bool Win32FileSystem::ClaimDirectory(const std::string& path) {
 // The D command's directory is opened once, as its name leads now, and
 // everything after goes through that handle; the install run's working
 // directory has been held since its creation.
-HeldDirectory& Win32FileSystem::HeldFor(const std::string& path) {
+HeldDirectory* Win32FileSystem::Held(const std::string& path) {
     const CodePage& codePage = SystemCodePage();
-    if (held_) {
-        if (WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage)) return *held_;
-        throw OsError("another directory is held", ERROR_BUSY);
-    }
+    if (held_)
+        return WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage) ? &*held_
+                                                                                                      : nullptr;
     held_ = HeldDirectory::Open(WideSystemPath(path));
+    if (!held_) return nullptr;
     heldPath_ = path;
-    return *held_;
+    return &*held_;
 }
 
 void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
-    if (!HeldFor(path).Remove()) throw OsError("cannot remove the directory", ERROR_DIR_NOT_EMPTY);
+    HeldDirectory* const held = Held(path);
+    if (!held || !held->Remove()) throw OsError("cannot remove the directory", ERROR_DIR_NOT_EMPTY);
     held_.reset();
     heldPath_.clear();
 }
@@ -148,10 +149,7 @@ void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
 // and queued there; otherwise nothing is queued (the list is the
 // elevated side's anyway).
 void Win32FileSystem::DeleteAtRestart(const std::string& directory) {
-    const CodePage& codePage = SystemCodePage();
-    if (!held_ || !RunsElevated() ||
-        WithoutClosingSeparator(directory, codePage) != WithoutClosingSeparator(heldPath_, codePage))
-        return;
+    if (!held_ || !RunsElevated() || !Held(directory)) return;
     std::wstring place(Wide(WindowsDirectory()));
     if (place.empty()) return;
     const std::wstring held = WideWithoutClosingSeparator(WideSystemPath(heldPath_));
@@ -165,11 +163,8 @@ bool Win32FileSystem::DeletePlainFile(const std::string& path) {
 }
 
 void Win32FileSystem::DeleteFilesIn(const std::string& directory) {
-    try {
-        HeldFor(directory).DeletePlainFiles();
-    } catch (...) {
-        // No such directory, or not one: nothing to delete.
-    }
+    // No such directory, or not one: nothing to delete.
+    if (HeldDirectory* const held = Held(directory)) held->DeletePlainFiles();
 }
 
 std::unique_ptr<ReadOnlyFile> Win32FileSystem::OpenForReading(const std::string& path) {
