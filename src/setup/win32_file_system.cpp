@@ -9,6 +9,7 @@
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "package/package_files.hpp"
+#include "setup/file_reader.hpp"
 #include "setup/held_directory.hpp"
 #include "setup/protected_directory_win32.hpp"
 #include "setup/restart_queue.hpp"
@@ -17,17 +18,6 @@
 
 namespace vx {
 namespace {
-
-class Win32ReadOnlyFile : public ReadOnlyFile {
-public:
-    explicit Win32ReadOnlyFile(File file) : file_(std::move(file)) {}
-    void Seek(std::int64_t position) override { file_.Seek(position); }
-    void ReadExact(void* buffer, std::size_t count) override { file_.ReadExact(buffer, count); }
-    void Close() override { file_.Close(); }
-
-private:
-    File file_;
-};
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
@@ -168,7 +158,7 @@ void Win32FileSystem::DeleteFilesIn(const std::string& directory) {
 }
 
 std::unique_ptr<ReadOnlyFile> Win32FileSystem::OpenForReading(const std::string& path) {
-    return std::make_unique<Win32ReadOnlyFile>(File::OpenForReading(path));
+    return std::make_unique<FileReader>(File::OpenForReading(path));
 }
 
 }  // namespace vx
