@@ -37,9 +37,7 @@ NTSTATUS OpenNative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULO
     return status;
 }
 
-[[noreturn]] void RaiseNative(NTSTATUS status) {
-    throw OsError("cannot make the working directory", RtlNtStatusToDosError(status));
-}
+[[noreturn]] void RaiseMaking(DWORD error) { throw OsError("cannot make the working directory", error); }
 
 ScopedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share) {
     return ScopedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
@@ -58,17 +56,17 @@ std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, voi
     // Made relative to its parent, so that the name handed to the native
     // call is a plain name and no form of the path needs translating.
     const std::size_t cut = path.find_last_of(L'\\');
-    if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseNative(static_cast<NTSTATUS>(0xC0000033));
+    if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseMaking(ERROR_INVALID_NAME);
     const ScopedHandle parent = OpenFolder(path.substr(0, cut + 1), FILE_TRAVERSE, kShareAll);
-    if (parent.get() == INVALID_HANDLE_VALUE) throw OsError("cannot make the working directory", GetLastError());
+    if (parent.get() == INVALID_HANDLE_VALUE) RaiseMaking(GetLastError());
     ScopedHandle pin;
     const NTSTATUS status =
         OpenNative(parent.get(), std::wstring_view(path).substr(cut + 1), kListing, kShareNoDelete, FILE_CREATE,
                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, descriptor, pin);
     if (status == kNameCollision) return std::nullopt;
-    if (status < 0) RaiseNative(status);
+    if (status < 0) RaiseMaking(RtlNtStatusToDosError(status));
     ScopedHandle reference = Reference(pin.get());
-    if (!reference.get()) RaiseNative(static_cast<NTSTATUS>(0xC0000001));
+    if (!reference.get()) RaiseMaking(ERROR_GEN_FAILURE);
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
