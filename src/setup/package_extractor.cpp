@@ -34,11 +34,7 @@ std::unique_ptr<ReadOnlyFile> PackageExtractor::HeldLibrary() {
 }
 
 void PackageExtractor::Extract(const ExtractionJob& job, ExtractionHost& host) {
-    if (!held_) {
-        ExtractPackage(job, host);
-        return;
-    }
-    ExtractPackage(job, host, &*held_);
+    ExtractPackage(job, host, held_ ? &*held_ : nullptr);
     // The files stay held through a failure too, until the program ends;
     // after a whole extraction they are let go.
     held_.reset();

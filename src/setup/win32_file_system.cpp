@@ -105,7 +105,7 @@ bool Win32FileSystem::ClaimDirectory(const std::string& path) {
     const LocalMemory descriptor = WorkingDirectoryDescriptor(RunsElevated());
     std::optional<HeldDirectory> made = HeldDirectory::Create(WideSystemPath(path), descriptor.get());
     if (!made) return false;
-    held_ = std::move(made);
+    held_.emplace(std::move(*made));
     heldPath_ = path;
     return true;
 }
@@ -118,10 +118,10 @@ HeldDirectory* Win32FileSystem::Held(const std::string& path) {
     if (held_)
         return WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage) ? &*held_
                                                                                                       : nullptr;
-    held_ = HeldDirectory::Open(WideSystemPath(path));
-    if (!held_) return nullptr;
+    std::optional<HeldDirectory> opened = HeldDirectory::Open(WideSystemPath(path));
+    if (!opened) return nullptr;
     heldPath_ = path;
-    return &*held_;
+    return &held_.emplace(std::move(*opened));
 }
 
 void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
