@@ -133,8 +133,9 @@ bool HeldDirectory::Remove() {
 
 std::vector<std::wstring> HeldDirectory::MoveInto(const std::wstring& moved) {
     // The full native name of the place: the folder is the system's own,
-    // named by a drive letter. A name too long for any folder is refused
-    // as the system would refuse it.
+    // named by a drive letter. The Windows directory is shorter than
+    // MAX_PATH and a name at most 255 characters, so the room suffices; a
+    // longer text is refused, never cut.
     struct {
         FILE_RENAME_INFO info;
         wchar_t room[2 * MAX_PATH];
