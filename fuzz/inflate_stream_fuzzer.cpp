@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::size_t reads = 0;
     std::vector<std::uint8_t> written;
     std::size_t writes = 0;
-    const vx::InflateReader read = [&](std::uint8_t* buffer, std::int32_t capacity) -> std::int32_t {
+    const auto read = [&](std::uint8_t* buffer, std::int32_t capacity) -> std::int32_t {
         if (capacity != vx::kInflateChunk) Fault("the reader was asked for " + std::to_string(capacity) + " bytes");
         const std::int32_t wanted = sizeCount == 0 ? capacity : ReadSize(sizes[reads % sizeCount]);
         ++reads;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         fed += n;
         return static_cast<std::int32_t>(n);
     };
-    const vx::InflateWriter write = [&](const std::uint8_t* buffer, std::int32_t count) {
+    const auto write = [&](const std::uint8_t* buffer, std::int32_t count) {
         if (count < 0 || count > vx::kInflateChunk) Fault("the writer got " + std::to_string(count) + " bytes");
         ++writes;
         // Every pass that asked no new input must have used some of the

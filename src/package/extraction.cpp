@@ -20,14 +20,15 @@ namespace {
 // a buffer and a count.
 class ExtractionRun : private EntryStreamHooks {
 public:
-    ExtractionRun(const ExtractionJob& job, ExtractionHost& host) : job_(job), host_(host) {}
+    ExtractionRun(const ExtractionJob& job, ExtractionHost& host, HeldPackageFiles* held)
+        : job_(job), host_(host), held_(held) {}
 
     void Run() {
         paths_ = LocatePackage(job_.SourceDir);
         std::optional<PackageList> list;
-        if (job_.Held) {
-            list.emplace(job_.Held->List);
-            dataFile_ = &job_.Held->Data;
+        if (held_) {
+            list.emplace(held_->List);
+            dataFile_ = &held_->Data;
             dataFile_->Seek(0);
         } else {
             list.emplace(paths_.List);
@@ -46,19 +47,20 @@ public:
             const EntryStreamResult stream = ReadEntryStream(
                 *dataFile_, entry.CompressedSize, entry.Checksum,
                 [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); }, *this);
-            if (stream.Outcome == EntryStreamOutcome::DataEnded)
-                throw PackageError("the data file ends inside this entry's stream", entryIndex_, entryName_);
-            if (stream.Outcome == EntryStreamOutcome::Damaged)
-                throw PackageError("the compressed stream is damaged", entryIndex_, entryName_);
             // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
-            if (!stream.ChecksumMatches)
-                throw PackageError("the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
-                                       ChecksumText(stream.Checksum) + ")",
-                                   entryIndex_, entryName_);
+            std::string reason;
+            if (stream.Outcome == EntryStreamOutcome::DataEnded)
+                reason = "the data file ends inside this entry's stream";
+            else if (stream.Outcome == EntryStreamOutcome::Damaged)
+                reason = "the compressed stream is damaged";
+            else if (!stream.ChecksumMatches)
+                reason = "the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
+                         ChecksumText(stream.Checksum) + ")";
+            if (!reason.empty()) throw PackageError(std::move(reason), entryIndex_, entryName_);
             outputFile_.Close();
             --entriesToDo;
         }
-        if (!job_.Held) ownDataFile_.Close();
+        if (!held_) ownDataFile_.Close();
         list->Close();
     }
 
@@ -93,6 +95,7 @@ private:
 
     const ExtractionJob& job_;
     ExtractionHost& host_;
+    HeldPackageFiles* const held_;
     PackagePaths paths_;
     File ownDataFile_;
     File* dataFile_ = &ownDataFile_;
@@ -110,8 +113,8 @@ std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
     return JoinPath(job.WorkDir, fileName, job.FileSystemCodePage, kSystemSeparator);
 }
 
-void ExtractPackage(const ExtractionJob& job, ExtractionHost& host) {
-    ExtractionRun(job, host).Run();
+void ExtractPackage(const ExtractionJob& job, ExtractionHost& host, HeldPackageFiles* held) {
+    ExtractionRun(job, host, held).Run();
 }
 
 }  // namespace vx

@@ -48,9 +48,6 @@ struct ExtractionJob {
     // The code page the file system reads WorkDir in, and the names when
     // they reach it as they are (no LocalName): the system's own.
     CodePage FileSystemCodePage = SystemCodePage();
-    // Where set, the list and data are read through these handles from
-    // their start, and the files are not opened by name; they stay open.
-    HeldPackageFiles* Held = nullptr;
 };
 
 // The file that an entry named name is written to: WorkDir, exactly one
@@ -62,6 +59,8 @@ std::string OutputPathOf(const ExtractionJob& job, const std::string& name);
 // Raises on every failure: a PackageError for a damaged or unsafe package,
 // the file layer's failures for files that cannot be opened, created or
 // written, std::bad_alloc when memory runs out. Files written before the failure stay as they are.
-void ExtractPackage(const ExtractionJob& job, ExtractionHost& host);
+// Where held is given, the list and data are read through its handles from
+// their start, and the files are not opened by name; they stay open.
+void ExtractPackage(const ExtractionJob& job, ExtractionHost& host, HeldPackageFiles* held = nullptr);
 
 }  // namespace vx

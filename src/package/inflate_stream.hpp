@@ -4,15 +4,41 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace vx {
 
+// A callable the caller keeps alive for the call it is passed to: nothing
+// is copied or allocated, one indirect call per use.
+template <class Signature>
+class CallbackRef;
+
+template <class Result, class... Args>
+class CallbackRef<Result(Args...)> {
+public:
+    template <class Callable>
+        requires(!std::is_same_v<std::remove_cvref_t<Callable>, CallbackRef> &&
+                 std::is_invocable_r_v<Result, Callable&, Args...>)
+    CallbackRef(Callable&& callable) noexcept  // NOLINT: converts like a function parameter
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
+          call_([](void* object, Args... args) -> Result {
+              return (*static_cast<std::remove_reference_t<Callable>*>(object))(std::forward<Args>(args)...);
+          }) {}
+
+    Result operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+private:
+    void* object_;
+    Result (*call_)(void*, Args...);
+};
+
 // Places 0 to capacity bytes at the start of buffer and returns their
 // number; 0 means the input is exhausted.
-using InflateReader = std::function<std::int32_t(std::uint8_t* buffer, std::int32_t capacity)>;
+using InflateReader = CallbackRef<std::int32_t(std::uint8_t* buffer, std::int32_t capacity)>;
 // Takes all count bytes (0 to 16384; 0 too).
-using InflateWriter = std::function<void(const std::uint8_t* buffer, std::int32_t count)>;
+using InflateWriter = CallbackRef<void(const std::uint8_t* buffer, std::int32_t count)>;
 
 // Where InflateStream takes its two buffers and zlib its state from.
 class BlockAllocator {

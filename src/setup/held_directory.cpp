@@ -37,9 +37,7 @@ NTSTATUS OpenNative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULO
     return status;
 }
 
-[[noreturn]] void RaiseNative(NTSTATUS status) {
-    throw OsError("cannot make the working directory", RtlNtStatusToDosError(status));
-}
+[[noreturn]] void RaiseMaking(DWORD error) { throw OsError("cannot make the working directory", error); }
 
 ScopedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share) {
     return ScopedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
@@ -58,39 +56,38 @@ std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, voi
     // Made relative to its parent, so that the name handed to the native
     // call is a plain name and no form of the path needs translating.
     const std::size_t cut = path.find_last_of(L'\\');
-    if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseNative(static_cast<NTSTATUS>(0xC0000033));
+    if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseMaking(ERROR_INVALID_NAME);
     const ScopedHandle parent = OpenFolder(path.substr(0, cut + 1), FILE_TRAVERSE, kShareAll);
-    if (parent.get() == INVALID_HANDLE_VALUE) throw OsError("cannot make the working directory", GetLastError());
+    if (parent.get() == INVALID_HANDLE_VALUE) RaiseMaking(GetLastError());
     ScopedHandle pin;
     const NTSTATUS status =
         OpenNative(parent.get(), std::wstring_view(path).substr(cut + 1), kListing, kShareNoDelete, FILE_CREATE,
                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, descriptor, pin);
     if (status == kNameCollision) return std::nullopt;
-    if (status < 0) RaiseNative(status);
+    if (status < 0) RaiseMaking(RtlNtStatusToDosError(status));
     ScopedHandle reference = Reference(pin.get());
-    if (!reference.get()) RaiseNative(static_cast<NTSTATUS>(0xC0000001));
+    if (!reference.get()) RaiseMaking(ERROR_GEN_FAILURE);
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
-HeldDirectory HeldDirectory::Open(const std::wstring& path) {
+std::optional<HeldDirectory> HeldDirectory::Open(const std::wstring& path) {
     ScopedHandle pin = OpenFolder(path, kListing, kShareNoDelete);
     BY_HANDLE_FILE_INFORMATION information{};
     ScopedHandle reference;
     if (pin.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(pin.get(), &information) &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         reference = Reference(pin.get());
-    if (!reference.get()) throw OsError("no directory to purge", ERROR_DIRECTORY);
+    if (!reference.get()) return std::nullopt;
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
 std::vector<std::wstring> HeldDirectory::PlainFileNames() {
     std::vector<std::wstring> names;
     // FILE_ID_BOTH_DIR_INFO needs 8-byte alignment.
-    std::vector<ULONGLONG> buffer(2048);
-    const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(ULONGLONG));
+    ULONGLONG buffer[2048];
     for (auto kind = FileIdBothDirectoryRestartInfo;
-         GetFileInformationByHandleEx(pin_.get(), kind, buffer.data(), size); kind = FileIdBothDirectoryInfo) {
-        const auto* entry = reinterpret_cast<const std::byte*>(buffer.data());
+         GetFileInformationByHandleEx(pin_.get(), kind, buffer, sizeof buffer); kind = FileIdBothDirectoryInfo) {
+        const auto* entry = reinterpret_cast<const std::byte*>(buffer);
         for (;;) {
             const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(entry);
             // A sub-directory is left alone, and so is a link to one.
@@ -134,20 +131,23 @@ bool HeldDirectory::Remove() {
     return true;
 }
 
-std::vector<std::wstring> HeldDirectory::MoveInto(const std::wstring& folder, const std::wstring& name) {
-    if (!TakeDeleteAccess()) return {};
-    const std::wstring moved = folder + L'\\' + name;
+std::vector<std::wstring> HeldDirectory::MoveInto(const std::wstring& moved) {
     // The full native name of the place: the folder is the system's own,
-    // named by a drive letter.
-    const std::wstring target = L"\\??\\" + moved;
-    std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + (target.size() + 1) * sizeof(wchar_t));
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->ReplaceIfExists = FALSE;
-    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-    target.copy(rename->FileName, target.size());
-    if (!SetFileInformationByHandle(pin_.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) return {};
-    std::vector<std::wstring> paths;
-    for (const std::wstring& file : PlainFileNames()) paths.push_back(moved + L'\\' + file);
+    // named by a drive letter. The Windows directory is shorter than
+    // MAX_PATH and a name at most 255 characters, so the room suffices; a
+    // longer text is refused, never cut.
+    struct {
+        FILE_RENAME_INFO info;
+        wchar_t room[2 * MAX_PATH];
+    } rename{};
+    const std::size_t length = moved.size() + 4;
+    if (length >= 2 * MAX_PATH || !TakeDeleteAccess()) return {};
+    rename.info.FileNameLength = static_cast<DWORD>(length * sizeof(wchar_t));
+    std::wstring_view(L"\\??\\").copy(rename.info.FileName, 4);
+    moved.copy(rename.info.FileName + 4, moved.size());
+    if (!SetFileInformationByHandle(pin_.get(), FileRenameInfo, &rename, sizeof rename)) return {};
+    std::vector<std::wstring> paths = PlainFileNames();
+    for (std::wstring& file : paths) file.insert(0, moved + L'\\');
     paths.push_back(moved);
     return paths;
 }

@@ -21,9 +21,9 @@ public:
     // between the creation and the hold. Nothing when the name is taken by
     // a directory or a file; raises on any other failure.
     static std::optional<HeldDirectory> Create(const std::wstring& path, void* descriptor);
-    // Opens an existing directory as the path leads to it now; raises when
+    // Opens an existing directory as the path leads to it now; nothing when
     // it cannot.
-    static HeldDirectory Open(const std::wstring& path);
+    static std::optional<HeldDirectory> Open(const std::wstring& path);
 
     // Deletes every plain file directly in it (hidden and system ones too),
     // each opened relative to the handle and as itself (a link is deleted,
@@ -33,11 +33,11 @@ public:
     // Removes the directory through its handle; true once it is gone. False
     // while something is left in it or it is in use; it stays held.
     bool Remove();
-    // Moves the directory, through its handle, into folder (a path the
-    // user cannot change) under its own name, and returns the full paths
+    // Moves the directory, through its handle, to the full path moved (in
+    // a folder the user cannot change), and returns the full paths
     // of what it then holds, plain files first and the directory last;
     // nothing when it cannot be moved there.
-    std::vector<std::wstring> MoveInto(const std::wstring& folder, const std::wstring& name);
+    std::vector<std::wstring> MoveInto(const std::wstring& moved);
 
 private:
     HeldDirectory(ScopedHandle pin, ScopedHandle reference)

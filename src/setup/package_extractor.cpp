@@ -2,26 +2,11 @@
 
 #include "package/package_files.hpp"
 #include "package/seal.hpp"
+#include "setup/file_reader.hpp"
 #include "setup/seal_room.hpp"
 #include "setup/system_digest.hpp"
 
 namespace vx {
-namespace {
-
-// The held library file as the sequence reads its title; it stays open
-// for the extractor, so the sequence's Close lets nothing go.
-class HeldFileReader : public ReadOnlyFile {
-public:
-    explicit HeldFileReader(File& file) : file_(file) {}
-    void Seek(std::int64_t position) override { file_.Seek(position); }
-    void ReadExact(void* buffer, std::size_t count) override { file_.ReadExact(buffer, count); }
-    void Close() override {}
-
-private:
-    File& file_;
-};
-
-}  // namespace
 
 SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     const ReadSeal seal = DecodeSeal(OwnSealRoom());
@@ -42,18 +27,14 @@ SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     return SealCheck::kMatches;
 }
 
+// The held library file as the sequence reads its title; it stays open
+// for the extractor, so the sequence's Close lets nothing go.
 std::unique_ptr<ReadOnlyFile> PackageExtractor::HeldLibrary() {
-    return std::make_unique<HeldFileReader>(heldLibrary_);
+    return std::make_unique<FileReader>(heldLibrary_);
 }
 
 void PackageExtractor::Extract(const ExtractionJob& job, ExtractionHost& host) {
-    if (!held_) {
-        ExtractPackage(job, host);
-        return;
-    }
-    ExtractionJob heldJob = job;
-    heldJob.Held = &*held_;
-    ExtractPackage(heldJob, host);
+    ExtractPackage(job, host, held_ ? &*held_ : nullptr);
     // The files stay held through a failure too, until the program ends;
     // after a whole extraction they are let go.
     held_.reset();

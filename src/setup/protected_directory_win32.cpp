@@ -17,24 +17,31 @@ bool RunsElevated() {
            elevation.TokenIsElevated != 0;
 }
 
+namespace {
+
+// Read at the failing call, before anything is released.
+[[noreturn]] void RaiseDescriptorFailure() {
+    throw OsError("cannot build the working directory's descriptor", GetLastError());
+}
+
+}  // namespace
+
 LocalMemory WorkingDirectoryDescriptor(bool elevated) {
     ScopedHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()))
-        throw OsError("cannot open the process token", GetLastError());
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) RaiseDescriptorFailure();
     DWORD size = 0;
     GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     const std::unique_ptr<std::byte[]> user = std::make_unique<std::byte[]>(size);
-    if (!GetTokenInformation(token.get(), TokenUser, user.get(), size, &size))
-        throw OsError("cannot read the token's user", GetLastError());
     char* sidText = nullptr;
-    if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid, &sidText))
-        throw OsError("cannot write the user's SID", GetLastError());
+    if (!GetTokenInformation(token.get(), TokenUser, user.get(), size, &size) ||
+        !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid, &sidText))
+        RaiseDescriptorFailure();
     const std::unique_ptr<char, LocalFreer> sid(sidText);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
             (elevated ? ProtectedDirectoryDescriptor(sidText) : PrivateDirectoryDescriptor(sidText)).c_str(),
-                                                              SDDL_REVISION_1, &descriptor, nullptr))
-        throw OsError("cannot build the working directory's descriptor", GetLastError());
+            SDDL_REVISION_1, &descriptor, nullptr))
+        RaiseDescriptorFailure();
     return LocalMemory(descriptor);
 }
 

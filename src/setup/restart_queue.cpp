@@ -34,9 +34,7 @@ void QueueDeletionsAtRestart(const std::vector<std::wstring>& paths) {
         at = targetEnd + 1;
     }
     for (const std::wstring& path : paths) {
-        list += L"\\??\\" + path;
-        list += L'\0';
-        list += L'\0';
+        list.append(L"\\??\\").append(path).append(2, L'\0');
     }
     list += L'\0';
     RegSetValueExW(key.get(), kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),

@@ -16,12 +16,15 @@ SealedFile SystemDigestOfOpenFile(File& file) {
     file.Seek(0);
     SealedFile sealed;
     std::vector<std::uint8_t> buffer(64 * 1024);
+    bool hashed = true;
     while (const std::size_t n = file.ReadSome(buffer.data(), buffer.size())) {
-        if (!CryptHashData(hash.get(), buffer.data(), static_cast<DWORD>(n), 0)) throw Failure("hashing failed");
+        hashed = hashed && CryptHashData(hash.get(), buffer.data(), static_cast<DWORD>(n), 0);
+        if (!hashed) break;
         sealed.Size += n;
     }
     DWORD length = static_cast<DWORD>(sealed.Digest.size());
-    if (!CryptGetHashParam(hash.get(), HP_HASHVAL, sealed.Digest.data(), &length, 0) || length != sealed.Digest.size())
+    if (!hashed || !CryptGetHashParam(hash.get(), HP_HASHVAL, sealed.Digest.data(), &length, 0) ||
+        length != sealed.Digest.size())
         throw Failure("hashing failed");
     file.Seek(0);
     return sealed;

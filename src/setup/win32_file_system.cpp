@@ -9,6 +9,7 @@
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "package/package_files.hpp"
+#include "setup/file_reader.hpp"
 #include "setup/held_directory.hpp"
 #include "setup/protected_directory_win32.hpp"
 #include "setup/restart_queue.hpp"
@@ -17,17 +18,6 @@
 
 namespace vx {
 namespace {
-
-class Win32ReadOnlyFile : public ReadOnlyFile {
-public:
-    explicit Win32ReadOnlyFile(File file) : file_(std::move(file)) {}
-    void Seek(std::int64_t position) override { file_.Seek(position); }
-    void ReadExact(void* buffer, std::size_t count) override { file_.ReadExact(buffer, count); }
-    void Close() override { file_.Close(); }
-
-private:
-    File file_;
-};
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
@@ -115,7 +105,7 @@ bool Win32FileSystem::ClaimDirectory(const std::string& path) {
     const LocalMemory descriptor = WorkingDirectoryDescriptor(RunsElevated());
     std::optional<HeldDirectory> made = HeldDirectory::Create(WideSystemPath(path), descriptor.get());
     if (!made) return false;
-    held_ = std::move(made);
+    held_.emplace(std::move(*made));
     heldPath_ = path;
     return true;
 }
@@ -123,19 +113,20 @@ bool Win32FileSystem::ClaimDirectory(const std::string& path) {
 // The D command's directory is opened once, as its name leads now, and
 // everything after goes through that handle; the install run's working
 // directory has been held since its creation.
-HeldDirectory& Win32FileSystem::HeldFor(const std::string& path) {
+HeldDirectory* Win32FileSystem::Held(const std::string& path) {
     const CodePage& codePage = SystemCodePage();
-    if (held_) {
-        if (WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage)) return *held_;
-        throw OsError("another directory is held", ERROR_BUSY);
-    }
-    held_ = HeldDirectory::Open(WideSystemPath(path));
+    if (held_)
+        return WithoutClosingSeparator(path, codePage) == WithoutClosingSeparator(heldPath_, codePage) ? &*held_
+                                                                                                      : nullptr;
+    std::optional<HeldDirectory> opened = HeldDirectory::Open(WideSystemPath(path));
+    if (!opened) return nullptr;
     heldPath_ = path;
-    return *held_;
+    return &held_.emplace(std::move(*opened));
 }
 
 void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
-    if (!HeldFor(path).Remove()) throw OsError("cannot remove the directory", ERROR_DIR_NOT_EMPTY);
+    HeldDirectory* const held = Held(path);
+    if (!held || !held->Remove()) throw OsError("cannot remove the directory", ERROR_DIR_NOT_EMPTY);
     held_.reset();
     heldPath_.clear();
 }
@@ -148,17 +139,13 @@ void Win32FileSystem::RemoveEmptyDirectory(const std::string& path) {
 // and queued there; otherwise nothing is queued (the list is the
 // elevated side's anyway).
 void Win32FileSystem::DeleteAtRestart(const std::string& directory) {
-    if (!held_ || !RunsElevated()) return;
-    try {
-        HeldFor(directory);
-    } catch (...) {
-        return;
-    }
+    if (!held_ || !RunsElevated() || !Held(directory)) return;
+    std::wstring place(Wide(WindowsDirectory()));
+    if (place.empty()) return;
     const std::wstring held = WideWithoutClosingSeparator(WideSystemPath(heldPath_));
-    const std::u16string windows = WindowsDirectory();
-    if (windows.empty()) return;
-    const std::wstring folder = WideWithoutClosingSeparator(WideWithClosingSeparator(std::wstring(Wide(windows))) + L"Temp");
-    QueueDeletionsAtRestart(held_->MoveInto(folder, held.substr(held.find_last_of(L'\\') + 1)));
+    place = WideWithClosingSeparator(std::move(place));
+    place.append(L"Temp\\").append(held, held.find_last_of(L'\\') + 1);
+    QueueDeletionsAtRestart(held_->MoveInto(place));
 }
 
 bool Win32FileSystem::DeletePlainFile(const std::string& path) {
@@ -166,15 +153,12 @@ bool Win32FileSystem::DeletePlainFile(const std::string& path) {
 }
 
 void Win32FileSystem::DeleteFilesIn(const std::string& directory) {
-    try {
-        HeldFor(directory).DeletePlainFiles();
-    } catch (...) {
-        // No such directory, or not one: nothing to delete.
-    }
+    // No such directory, or not one: nothing to delete.
+    if (HeldDirectory* const held = Held(directory)) held->DeletePlainFiles();
 }
 
 std::unique_ptr<ReadOnlyFile> Win32FileSystem::OpenForReading(const std::string& path) {
-    return std::make_unique<Win32ReadOnlyFile>(File::OpenForReading(path));
+    return std::make_unique<FileReader>(File::OpenForReading(path));
 }
 
 }  // namespace vx

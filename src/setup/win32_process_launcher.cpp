@@ -77,8 +77,7 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
                                          std::uint16_t showState, const std::string& directory) {
     if (commandLine.size() > kMaxCommandLine || directory.size() > kMaxDirectory) return StartOutcome::kRefused;
     // CreateProcessA may write into the command line, so it gets a copy.
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
+    std::string line = commandLine;
 
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);

@@ -29,7 +29,9 @@ public:
     std::unique_ptr<ReadOnlyFile> OpenForReading(const std::string& path) override;
 
 private:
-    HeldDirectory& HeldFor(const std::string& path);
+    // The directory at path, held from now on if nothing is held yet;
+    // nothing when another one is held or there is none to hold.
+    HeldDirectory* Held(const std::string& path);
 
     // The working directory made by ClaimDirectory (or the D command's),
     // held until it is gone.
