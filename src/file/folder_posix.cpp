@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
@@ -26,6 +27,30 @@ using posix::RaiseErrno;
 // Where messages say a name is.
 std::string Joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// A file made without a name and locked before it gets one, so that no
+// other run ever finds it under its name unheld. Nothing when the file
+// system or the kernel cannot (errno EEXIST: the name is taken, even by a
+// dangling link, as O_EXCL would say); the caller then creates by name.
+SystemHandle CreateLockedBeforeNamed(int folder, const char* name) {
+#if defined(O_TMPFILE)
+    int fd;
+    do {
+        fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    SystemHandle unnamed(fd);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return {};
+    // Named through /proc, which needs no privilege.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0) return {};
+    return unnamed;
+#else
+    (void)folder;
+    (void)name;
+    errno = ENOSYS;
+    return {};
+#endif
 }
 
 }  // namespace
@@ -69,15 +94,22 @@ Folder::Kind Folder::KindOf(const std::string& name) const {
 }
 
 File Folder::CreateNew(const std::string& name) const {
-    int fd;
-    do {
-        fd = ::openat(Descriptor(handle_.get()), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) RaiseErrno("cannot create", Joined(path_, name));
-    // No one else can have it open yet. A file system without these locks
-    // leaves the file unheld: RemoveIfUnheld then keeps every such file.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    return File(fd, Joined(path_, name));
+    const int folder = Descriptor(handle_.get());
+    SystemHandle made = CreateLockedBeforeNamed(folder, name.c_str());
+    if (!made.IsOpen()) {
+        if (errno == EEXIST) RaiseErrno("cannot create", Joined(path_, name));
+        int fd;
+        do {
+            fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) RaiseErrno("cannot create", Joined(path_, name));
+        made = SystemHandle(fd);
+        // Named first and locked at once after: the shortest window this
+        // file system allows. One without these locks leaves the file
+        // unheld, and RemoveIfUnheld then keeps every such file.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+    }
+    return File(made.release(), Joined(path_, name));
 }
 
 File Folder::Hold(const File& file) const {
