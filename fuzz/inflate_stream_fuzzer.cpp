@@ -82,7 +82,7 @@ Reference InflateAtOnce(const std::uint8_t* data, std::size_t size) {
 struct OutputCapReached {};
 
 std::int32_t ReadSize(std::uint8_t s) {
-    if (s == 0) return vx::kInflateChunk;
+    if (s == 0) return vx::kReadChunkSize;
     if (s < 128) return s;
     return (s - 127) * 128;
 }
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::vector<std::uint8_t> written;
     std::size_t writes = 0;
     const auto read = [&](std::uint8_t* buffer, std::int32_t capacity) -> std::int32_t {
-        if (capacity != vx::kInflateChunk) Fault("the reader was asked for " + std::to_string(capacity) + " bytes");
+        if (capacity != vx::kReadChunkSize) Fault("the reader was asked for " + std::to_string(capacity) + " bytes");
         const std::int32_t wanted = sizeCount == 0 ? capacity : ReadSize(sizes[reads % sizeCount]);
         ++reads;
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wanted), streamSize - fed);
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return static_cast<std::int32_t>(n);
     };
     const auto write = [&](const std::uint8_t* buffer, std::int32_t count) {
-        if (count < 0 || count > vx::kInflateChunk) Fault("the writer got " + std::to_string(count) + " bytes");
+        if (count < 0 || count > vx::kReadChunkSize) Fault("the writer got " + std::to_string(count) + " bytes");
         ++writes;
         // Every pass that asked no new input must have used some of the
         // pending input or handed out bytes: passes are bounded by both.

@@ -11,6 +11,7 @@
 #include "base/failure.hpp"
 #include "package/ascii.hpp"
 #include "package/extraction.hpp"
+#include "package/facts.hpp"
 #include "package/package_files.hpp"
 
 namespace vx {
@@ -103,7 +104,7 @@ void Bootstrap::RunMainScope() {
 
     // Without the pause a small package's window is gone before the user
     // has read it or seen the gauge full.
-    BusyDelay(seams_.Clock, 2000);
+    BusyDelay(seams_.Clock, kFullGaugePauseMilliseconds);
     seams_.Windows.DestroyWindows();
 
     RunStage(texts::kLaunchFailed, [&] { LaunchSecondStage(); });

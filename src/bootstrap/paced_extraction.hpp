@@ -8,11 +8,9 @@
 #include "bootstrap/busy_delay.hpp"
 #include "bootstrap/seams.hpp"
 #include "package/extraction.hpp"
+#include "package/facts.hpp"
 
 namespace vx {
-
-// How long the run waits after each chunk of the data file it reads.
-inline constexpr std::int32_t kChunkPacingMilliseconds = 50;
 
 class PacedGaugeHost final : public ExtractionHost {
 public:

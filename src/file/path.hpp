@@ -7,61 +7,14 @@
 // cuts a path from the system, tests its end or joins to it goes through
 // here.
 
-#include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "base/failure.hpp"
+#include "file/code_page.hpp"
 
 namespace vx {
-
-// Which bytes of a code page open a double-byte character. As in the
-// system's own walk (CharNextExA), a lead byte takes the byte after it
-// whatever that byte is, and a lead byte with nothing after it is a
-// character of its own.
-class CodePage {
-public:
-    struct LeadRange {
-        unsigned char First;
-        unsigned char Last;
-    };
-
-    // A code page of single-byte characters only (1252; also UTF-8, whose
-    // multi-byte sequences never hold an ASCII byte).
-    constexpr CodePage() = default;
-    constexpr CodePage(std::initializer_list<LeadRange> leadRanges) {
-        for (const LeadRange range : leadRanges) {
-            for (unsigned byte = range.First; byte <= range.Last; ++byte) lead_[byte] = true;
-        }
-    }
-    // From a predicate asked once for every byte value.
-    template <class IsLeadByte>
-    static CodePage FromLeadBytes(IsLeadByte isLeadByte) {
-        CodePage page;
-        for (unsigned byte = 0; byte < page.lead_.size(); ++byte)
-            page.lead_[byte] = isLeadByte(static_cast<unsigned char>(byte));
-        return page;
-    }
-
-    constexpr bool IsLead(unsigned char byte) const { return lead_[byte]; }
-    // Length in bytes of the character that starts at text[at]: 2 for a
-    // lead byte with a byte after it, otherwise 1.
-    constexpr std::size_t CharacterLength(std::string_view text, std::size_t at) const {
-        return IsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-    }
-
-private:
-    std::array<bool, 256> lead_{};
-};
-
-// The code pages of the systems Setup.exe meets, for tests and checks that
-// must not depend on the machine they run on.
-inline constexpr CodePage kCodePage1252{};
-inline constexpr CodePage kCodePage936{{0x81, 0xFE}};  // Simplified Chinese
-inline constexpr CodePage kCodePage950{{0x81, 0xFE}};  // Traditional Chinese
-inline constexpr CodePage kCodePage932{{0x81, 0x9F}, {0xE0, 0xFC}};  // Japanese
 
 // The code page the system's ANSI paths are written in: on Windows the
 // lead bytes of the ANSI code page (CP_ACP) as the system reports them; on

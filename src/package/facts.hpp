@@ -65,15 +65,49 @@ inline constexpr SplashFileNames SplashFileNamesFor(int bitsPerPixel) {
     return {kSplashName, "setup.bmp", kSplashName};
 }
 
-// A name in the list is at most 80 bytes (code page 936).
+// The layout of the package's files. All integers are little-endian on
+// every platform.
+//
+// The list file: one record per entry, then the number of entries in its
+// last four bytes. A record is read in one piece of 89 bytes and is followed
+// by 4 unused bytes:
+//   0   the name's length in bytes
+//   1   the name (code page 936), at most 80 bytes; the rest is zero
+//   81  the size of the entry's zlib stream in the data file (signed 32-bit)
+//   85  the Adler-32 of the entry's expanded bytes
+inline constexpr std::size_t kNameLengthOffset = 0;
+inline constexpr std::size_t kNameOffset = 1;
 inline constexpr std::size_t kMaxNameLength = 80;
+inline constexpr std::size_t kCompressedSizeOffset = kNameOffset + kMaxNameLength;  // 81
+inline constexpr std::size_t kChecksumOffset = kCompressedSizeOffset + 4;            // 85
+inline constexpr std::size_t kListEntrySize = kChecksumOffset + 4;                   // 89
+inline constexpr std::size_t kListEntryStride = kListEntrySize + 4;                  // 93
+// The list's size for a count of entries: the records, then the count.
+inline constexpr std::uint64_t ListFileSize(std::uint32_t count) { return std::uint64_t{kListEntryStride} * count + 4; }
+//
+// The library file: 556 bytes, of which only the title field is read, the
+// title (code page 936) up to its first NUL or all 260 bytes.
+inline constexpr std::uint64_t kTitleOffset = 296;
+inline constexpr std::size_t kTitleFieldSize = 260;
+inline constexpr std::size_t kLibraryFileSize = kTitleOffset + kTitleFieldSize;  // 556
+//
+// The data file: the entries' zlib streams one after another, in the
+// list's order, and nothing after the last.
 
 // The data file is below 2 GiB: the bootstrapper's gauge takes its size as
-// a signed 32-bit maximum.
+// a signed 32-bit maximum. Every reader and writer gives this one reason.
 inline constexpr std::uint64_t kMaxDataSize = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 inline constexpr bool DataSizeFits(std::uint64_t size) { return size <= kMaxDataSize; }
-// Why a reader refuses a data file that does not fit.
 inline constexpr char kDataTooLargeReason[] = "the data file is 2 GiB or larger";
+static_assert(kMaxDataSize + 1 == std::uint64_t{2} << 30, "the reason names the limit");
+
+// The bootstrapper paces its expansion, so that even a small package's run
+// can be watched: it reads an entry's stream in chunks of at most 16 KiB
+// and waits 50 ms after every read, the entry's last, empty read included;
+// then the full gauge stays on screen for 2 s before the window closes.
+inline constexpr std::int32_t kReadChunkSize = 16384;
+inline constexpr std::int32_t kChunkPacingMilliseconds = 50;
+inline constexpr std::int32_t kFullGaugePauseMilliseconds = 2000;
 
 // The checks of one list record's fields: the reason the field is refused,
 // or an empty text when it is accepted.

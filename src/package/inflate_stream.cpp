@@ -42,7 +42,7 @@ struct BufferRelease {
 using Buffer = std::unique_ptr<std::uint8_t[], BufferRelease>;
 
 Buffer TakeBuffer(BlockAllocator& allocator) {
-    void* block = allocator.Allocate(kInflateChunk);
+    void* block = allocator.Allocate(kReadChunkSize);
     if (block == nullptr) throw std::bad_alloc();
     return Buffer(static_cast<std::uint8_t*>(block), BufferRelease{&allocator});
 }
@@ -108,19 +108,19 @@ bool InflateStream(const InflateReader& read, const InflateWriter& write, std::u
     const bool inputExhausted = [&] {
         bool streamEnded = false;
         for (;;) {  // one read per pass
-            const std::int32_t got = read(input.get(), kInflateChunk);
+            const std::int32_t got = read(input.get(), kReadChunkSize);
             if (got == 0) return true;
             // Input after the stream's end would make zlib report the end
             // again and again without taking it: the stream was not all
             // the input, so the call fails rather than spin.
-            if (got < 0 || got > kInflateChunk || streamEnded) return false;
+            if (got < 0 || got > kReadChunkSize || streamEnded) return false;
             stream.next_in = input.get();
             stream.avail_in = static_cast<uInt>(got);
             // zlib leaves input untaken only when it has filled the output
             // buffer (or the stream has ended): expand until it is taken.
             do {
                 stream.next_out = output.get();
-                stream.avail_out = kInflateChunk;
+                stream.avail_out = kReadChunkSize;
                 stream.total_out = 0;
                 switch (inflate(&stream, Z_PARTIAL_FLUSH)) {
                 case Z_OK:

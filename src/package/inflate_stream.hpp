@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "package/facts.hpp"
+
 namespace vx {
 
 // A callable the caller keeps alive for the call it is passed to: nothing
@@ -37,7 +39,7 @@ private:
 // Places 0 to capacity bytes at the start of buffer and returns their
 // number; 0 means the input is exhausted.
 using InflateReader = CallbackRef<std::int32_t(std::uint8_t* buffer, std::int32_t capacity)>;
-// Takes all count bytes (0 to 16384; 0 too).
+// Takes all count bytes (0 to kReadChunkSize; 0 too).
 using InflateWriter = CallbackRef<void(const std::uint8_t* buffer, std::int32_t count)>;
 
 // Where InflateStream takes its two buffers and zlib its state from.
@@ -52,8 +54,9 @@ public:
 // The program's general allocator.
 BlockAllocator& GeneralAllocator();
 
-inline constexpr std::int32_t kInflateChunk = 16384;
-
+// The stream is read and written in chunks of kReadChunkSize bytes, the
+// unit of the bootstrapper's pacing.
+//
 // True when the input ran out (the read callback returned 0 with no input
 // pending) and zlib ended without complaint; checksum is then the Adler-32
 // of every byte written. False on a damaged stream, on input left after

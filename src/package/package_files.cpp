@@ -62,10 +62,11 @@ std::string ReadTitle(const std::string& libraryPath) {
 
 ListRecord ReadListRecord(const unsigned char* record) {
     ListRecord fields;
-    fields.NameLength = record[0];
-    fields.Entry.Name.assign(reinterpret_cast<const char*>(record + 1), std::min(fields.NameLength, kMaxNameLength));
-    fields.Entry.CompressedSize = static_cast<std::int32_t>(ReadLittleEndian32(record + 81));
-    fields.Entry.Checksum = ReadLittleEndian32(record + 85);
+    fields.NameLength = record[kNameLengthOffset];
+    fields.Entry.Name.assign(reinterpret_cast<const char*>(record + kNameOffset),
+                             std::min(fields.NameLength, kMaxNameLength));
+    fields.Entry.CompressedSize = static_cast<std::int32_t>(ReadLittleEndian32(record + kCompressedSizeOffset));
+    fields.Entry.Checksum = ReadLittleEndian32(record + kChecksumOffset);
     return fields;
 }
 
@@ -81,10 +82,10 @@ ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& recor
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry) {
     std::array<unsigned char, kListEntryStride> bytes{};
     const std::size_t length = std::min(entry.Name.size(), kMaxNameLength);
-    bytes[0] = static_cast<unsigned char>(length);
-    std::memcpy(bytes.data() + 1, entry.Name.data(), length);
-    WriteLittleEndian32(bytes.data() + 81, static_cast<std::uint32_t>(entry.CompressedSize));
-    WriteLittleEndian32(bytes.data() + 85, entry.Checksum);
+    bytes[kNameLengthOffset] = static_cast<unsigned char>(length);
+    std::memcpy(bytes.data() + kNameOffset, entry.Name.data(), length);
+    WriteLittleEndian32(bytes.data() + kCompressedSizeOffset, static_cast<std::uint32_t>(entry.CompressedSize));
+    WriteLittleEndian32(bytes.data() + kChecksumOffset, entry.Checksum);
     return bytes;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The three files of a package as the bootstrapper reads them: the title
 // of the library file, the entries of the list file and where the data
-// file lies. All integers are little-endian on every platform.
+// file lies. Their layout is among the package's facts (package/facts.hpp).
 
 #include <algorithm>
 #include <array>
@@ -14,12 +14,6 @@
 #include "package/facts.hpp"
 
 namespace vx {
-
-inline constexpr std::uint64_t kTitleOffset = 296;
-inline constexpr std::size_t kTitleFieldSize = 260;
-inline constexpr std::size_t kLibraryFileSize = kTitleOffset + kTitleFieldSize;  // 556
-inline constexpr std::size_t kListEntrySize = 89;   // the record read in one piece
-inline constexpr std::size_t kListEntryStride = 93; // 4 unused bytes follow each record
 
 // Where the three files of the package in sourceDir lie. On Windows the
 // names as the bootstrapper opens them (the file system ignores case); on

@@ -67,4 +67,13 @@ std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePa
     return {};
 }
 
+std::vector<CodePageRefusal> RefusingCodePages(std::string_view name) {
+    std::vector<CodePageRefusal> refusals;
+    for (const AnsiCodePage& page : kAnsiCodePages) {
+        if (std::string reason = UnsafeNameReason(name, page.Bytes); !reason.empty())
+            refusals.push_back({page.Number, std::move(reason)});
+    }
+    return refusals;
+}
+
 }  // namespace vx

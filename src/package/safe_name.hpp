@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "file/path.hpp"
+#include "file/code_page.hpp"
 
 namespace vx {
 
@@ -22,5 +23,15 @@ std::string UnsafeNameReason(std::string_view name);
 // page 936 may fall apart (1252 reads 81 5C as two characters, the second
 // a backslash; 932 reads A5 5C so as well).
 std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePage);
+
+// The ANSI code pages of Windows (kAnsiCodePages) on which Setup.exe
+// refuses the name, each with the reason it gives there: the check above,
+// asked for every system the package may meet. A package writer runs on
+// one system and must not judge by its own.
+struct CodePageRefusal {
+    unsigned CodePage;
+    std::string Reason;
+};
+std::vector<CodePageRefusal> RefusingCodePages(std::string_view name);
 
 }  // namespace vx

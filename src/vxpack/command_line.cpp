@@ -36,6 +36,7 @@ public:
         AddValue(sub, "-j,--jobs", jobs_, "N");
         sub->add_flag("--fast", create.Fast);
         sub->add_flag("--no-seal", create.NoSeal);
+        sub->add_flag("--strict", create.Strict);
         AddValue(sub, "--sign-cmd", create.SignCmd, "COMMAND");
 
         ListOptions& list = line.List;

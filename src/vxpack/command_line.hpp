@@ -26,6 +26,7 @@ struct CreateOptions : CommonOptions {
     std::optional<unsigned> Jobs;  // nothing: every core
     bool Fast = false;
     bool NoSeal = false;                 // copy --setup-exe as it is
+    bool Strict = false;                 // warnings refuse the input
     std::optional<std::string> SignCmd;  // run on the staged Setup.exe, {} its quoted path
 };
 

@@ -18,6 +18,7 @@
 #include "package/seal.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/case_clashes.hpp"
+#include "vxpack/code_page_warning.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/compressor.hpp"
@@ -38,45 +39,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCreateHelp =
-    "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]\n"
-    "                     [--splash16 FILE] [-j N] [--fast] [--no-seal]\n"
-    "                     [--sign-cmd COMMAND] [-q] [-v]\n"
-    "\n"
-    "Packs every file of the flat folder DIR (sorted by name) into the three\n"
-    "package files _SETUP.LST, _SETUP.z and _SETUP.LIB in OUT, which is\n"
-    "created when missing. Names and title are stored in code page 936.\n"
-    "Every input is checked before anything is compressed, and every problem\n"
-    "is reported; the files are written under temporary names and take their\n"
-    "names only when all are complete, so a refused, failed or interrupted run\n"
-    "leaves OUT as it was. Afterwards OUT holds the medium this run made: a\n"
-    "Setup.bmp or Setup16.bmp of an earlier build is removed when this run has\n"
-    "none (a Setup.exe is kept unless --setup-exe replaces it), and so are\n"
-    "temporary files that a killed run left. The summary tells how long the\n"
-    "end user waits at the progress window (the bootstrapper paces itself).\n"
-    "\n"
-    "  --title TEXT       the package title shown by the bootstrapper (at most\n"
-    "                     260 bytes in code page 936)\n"
-    "  --setup-exe PATH   also copy the bootstrapper (a Windows program) into\n"
-    "                     OUT as Setup.exe, sealed for this package: it then\n"
-    "                     runs no other (seal, then sign: an already signed\n"
-    "                     Setup.exe is refused)\n"
-    "  --no-seal          copy --setup-exe as it is, unsealed\n"
-    "  --sign-cmd COMMAND after sealing, run COMMAND through the shell (sh -c,\n"
-    "                     cmd /c), each {} replaced by the quoted path of the\n"
-    "                     new Setup.exe; if it fails, OUT stays as it was\n"
-    "  --splash FILE      the splash picture for displays of 16 bits per pixel\n"
-    "                     or more, copied into OUT as Setup.bmp\n"
-    "  --splash16 FILE    the one for fewer bits per pixel, as Setup16.bmp\n"
-    "  -j, --jobs N       compress on N cores (default: all); the package is\n"
-    "                     the same byte for byte whatever N is\n"
-    "  --fast             compress faster, a little larger\n"
-    "  -q, --quiet        no progress bar and no summary\n"
-    "  -v, --verbose      name each file as it is packed\n"
-    "  -h, --help         this text\n"
-    "\n"
-    "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
-    "3 system or I/O error, 130 interrupted.\n";
+std::string CreateHelp() {
+    return "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]\n"
+           "                     [--splash16 FILE] [-j N] [--fast] [--no-seal]\n"
+           "                     [--sign-cmd COMMAND] [--strict] [-q] [-v]\n"
+           "\n"
+           "Packs every file of the flat folder DIR (sorted by name) into the three\n"
+           "package files _SETUP.LST, _SETUP.z and _SETUP.LIB in OUT, which is\n"
+           "created when missing. Names and title are stored in code page 936.\n"
+           "Every input is checked before anything is compressed, and every problem\n"
+           "is reported; the files are written under temporary names and take their\n"
+           "names only when all are complete, so a refused, failed or interrupted run\n"
+           "leaves OUT as it was. Afterwards OUT holds the medium this run made: a\n"
+           "Setup.bmp or Setup16.bmp of an earlier build is removed when this run has\n"
+           "none (a Setup.exe is kept unless --setup-exe replaces it), and so are\n"
+           "temporary files that a killed run left. A name that Setup.exe would\n"
+           "refuse on Windows of another ANSI code page (a byte 0x5C that code page\n"
+           "936 reads inside a character, another as a backslash) is warned of, with\n"
+           "those code pages. The summary tells how long the end user waits at the\n"
+           "progress window (the bootstrapper paces itself).\n"
+           "\n"
+           "  --title TEXT       the package title shown by the bootstrapper (at most\n"
+           "                     " + std::to_string(kTitleFieldSize) + " bytes in code page 936)\n"
+           "  --setup-exe PATH   also copy the bootstrapper (a Windows program) into\n"
+           "                     OUT as Setup.exe, sealed for this package: it then\n"
+           "                     runs no other (seal, then sign: an already signed\n"
+           "                     Setup.exe is refused)\n"
+           "  --no-seal          copy --setup-exe as it is, unsealed\n"
+           "  --sign-cmd COMMAND after sealing, run COMMAND through the shell (sh -c,\n"
+           "                     cmd /c), each {} replaced by the quoted path of the\n"
+           "                     new Setup.exe; if it fails, OUT stays as it was\n"
+           "  --splash FILE      the splash picture for displays of 16 bits per pixel\n"
+           "                     or more, copied into OUT as Setup.bmp\n"
+           "  --splash16 FILE    the one for fewer bits per pixel, as Setup16.bmp\n"
+           "  -j, --jobs N       compress on N cores (default: all); the package is\n"
+           "                     the same byte for byte whatever N is\n"
+           "  --fast             compress faster, a little larger\n"
+           "  --strict           warnings refuse the input (exit 1, nothing written)\n"
+           "  -q, --quiet        no progress bar and no summary\n"
+           "  -v, --verbose      name each file as it is packed\n"
+           "  -h, --help         this text\n"
+           "\n"
+           "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
+           "3 system or I/O error, 130 interrupted.\n";
+}
 
 std::string Shown(const fs::path& path) { return Utf8Of(path.filename()); }
 
@@ -171,9 +177,12 @@ private:
             return std::nullopt;
         }
         if (name->size() > kMaxNameLength)
-            Refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than 80");
+            Refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than " +
+                              std::to_string(kMaxNameLength));
         else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
             Refuse(local, reason);
+        else if (const std::string warning = CodePageWarning(*name); !warning.empty())
+            Warnings.push_back("'" + local + "': " + warning);
         if (IsPackageFileName(*name))
             Refuse(local, "the name of one of the package's own files");
         if (EqualIgnoringAsciiCase(*name, kSplashName) || EqualIgnoringAsciiCase(*name, kLowColourSplashName))
@@ -190,8 +199,7 @@ private:
             Refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
             return std::nullopt;
         }
-        if (!DataSizeFits(input.Size))
-            Refuse(local, "2 GiB or larger: the data file holds less than 2 GiB");
+        if (!DataSizeFits(input.Size)) Refuse(local, std::string("too large: with it, ") + kDataTooLargeReason);
         return input;
     }
 };
@@ -327,7 +335,7 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
         checker.Problems.push_back("the title cannot be written in code page 936: " + UnwritableBecause(parsed.Title));
     else if (title->size() > kTitleFieldSize)
         checker.Problems.push_back("the title is " + std::to_string(title->size()) +
-                                   " bytes in code page 936, more than 260");
+                                   " bytes in code page 936, more than " + std::to_string(kTitleFieldSize));
     CheckTitle(parsed.Title, checker.Warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
@@ -362,7 +370,11 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     if (!hasSecondStage)
         checker.Warnings.push_back("'" + Utf8Of(inputDir) +
                                    "' holds no setup.exe: the bootstrapper will have nothing to start");
-    for (const std::string& warning : checker.Warnings) Warn(warning);
+    // With --strict every warning refuses the input, as test counts it as damage.
+    if (parsed.Strict)
+        checker.Problems.insert(checker.Problems.end(), checker.Warnings.begin(), checker.Warnings.end());
+    else
+        for (const std::string& warning : checker.Warnings) Warn(warning);
     if (!checker.Problems.empty()) throw ProblemsFound(checker.Problems, kUsage);
     return MediumPlan{outputDir, *title, std::move(inputs), std::move(extras)};
 }
@@ -435,8 +447,7 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
         Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
                      Compressor(DefaultCodec(), options.Fast).Description(), jobs);
-        Printf(stderr, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
-                     WaitText(wait.Milliseconds()).c_str());
+        Printf(stderr, "%s\n", WaitSentence(wait.Milliseconds()).c_str());
         for (const std::string& name : removed)
             Printf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
         if (!staged.StaleRemoved().empty())
@@ -449,7 +460,7 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
 
 int RunCreate(const CreateOptions& parsed) {
     if (parsed.Help) {
-        Print(stdout, kCreateHelp);
+        Print(stdout, CreateHelp());
         return kSuccess;
     }
     WriteMedium(CheckCreate(parsed), parsed);

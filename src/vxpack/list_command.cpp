@@ -41,31 +41,34 @@ constexpr const char* kListHelp =
     "Exit codes: 0 ok, 1 usage or not a package folder, 2 damaged package,\n"
     "3 system or I/O error, 130 interrupted.\n";
 
-constexpr const char* kTestHelp =
-    "usage: vxpack test PKG [--strict] [-q] [-v]\n"
-    "\n"
-    "Audits the medium in the folder PKG before release, writing nothing, and\n"
-    "reports every problem found in one run:\n"
-    "  - _SETUP.LST: its length is 4 + 93 x its count; names Setup.exe accepts,\n"
-    "    no two equal ignoring letter case;\n"
-    "  - _SETUP.LIB: present and long enough to hold the title;\n"
-    "  - _SETUP.z: every stream inflates completely and matches its checksum,\n"
-    "    and the compressed sizes add up to the file's size exactly;\n"
-    "  - beside them (warnings): Setup.exe present and a Windows GUI program;\n"
-    "    Setup.bmp and Setup16.bmp, when present, bitmaps the splash can load,\n"
-    "    and their size against a 1024x768 screen;\n"
-    "  - Setup.exe's seal: sealed and matching this package; sealed for other\n"
-    "    files (damage: it refuses this package); or not sealed (a warning);\n"
-    "    and whether it is signed (a certificate table; the chain is not\n"
-    "    verified here).\n"
-    "\n"
-    "  --strict      warnings count as damage (exit 2)\n"
-    "  -q, --quiet   no progress bar, no summary and no warnings\n"
-    "  -v, --verbose name each entry as it is tested\n"
-    "  -h, --help    this text\n"
-    "\n"
-    "Exit codes: 0 sound, 1 usage or not a package folder, 2 damaged package\n"
-    "(or warnings with --strict), 3 system or I/O error, 130 interrupted.\n";
+std::string TestHelp() {
+    return "usage: vxpack test PKG [--strict] [-q] [-v]\n"
+           "\n"
+           "Audits the medium in the folder PKG before release, writing nothing, and\n"
+           "reports every problem found in one run:\n"
+           "  - _SETUP.LST: its length is 4 + " + std::to_string(kListEntryStride) +
+           " x its count; names Setup.exe accepts,\n"
+           "    no two equal ignoring letter case; names that Setup.exe refuses on\n"
+           "    Windows of another ANSI code page, with those code pages (warnings);\n"
+           "  - _SETUP.LIB: present and long enough to hold the title;\n"
+           "  - _SETUP.z: every stream inflates completely and matches its checksum,\n"
+           "    and the compressed sizes add up to the file's size exactly;\n"
+           "  - beside them (warnings): Setup.exe present and a Windows GUI program;\n"
+           "    Setup.bmp and Setup16.bmp, when present, bitmaps the splash can load,\n"
+           "    and their size against a 1024x768 screen;\n"
+           "  - Setup.exe's seal: sealed and matching this package; sealed for other\n"
+           "    files (damage: it refuses this package); or not sealed (a warning);\n"
+           "    and whether it is signed (a certificate table; the chain is not\n"
+           "    verified here).\n"
+           "\n"
+           "  --strict      warnings count as damage (exit 2)\n"
+           "  -q, --quiet   no progress bar, no summary and no warnings\n"
+           "  -v, --verbose name each entry as it is tested\n"
+           "  -h, --help    this text\n"
+           "\n"
+           "Exit codes: 0 sound, 1 usage or not a package folder, 2 damaged package\n"
+           "(or warnings with --strict), 3 system or I/O error, 130 interrupted.\n";
+}
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
@@ -126,8 +129,7 @@ void PrintText(const AuditReport& report, bool tested) {
         Printf(stdout, "  %s  %s%s%s%s\n", ChecksumText(row.Entry.Checksum).c_str(), Displayable(row.Entry.Name).c_str(),
                     tested && !sound ? "  [" : "", tested && !sound ? StatusOf(row) : "", tested && !sound ? "]" : "");
     }
-    Printf(stdout, "the end user waits %s at the progress window (50 ms per 16 KiB read)\n",
-                WaitText(WaitOf(report)).c_str());
+    Printf(stdout, "%s\n", WaitSentence(WaitOf(report)).c_str());
 }
 
 void PrintJson(const AuditReport& report, bool tested, int code) {
@@ -220,7 +222,7 @@ int RunList(const ListOptions& parsed) {
 
 int RunTest(const TestOptions& parsed) {
     if (parsed.Help) {
-        Print(stdout, kTestHelp);
+        Print(stdout, TestHelp());
         return kSuccess;
     }
     const bool quiet = parsed.Quiet;

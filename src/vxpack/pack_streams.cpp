@@ -31,9 +31,8 @@ constexpr std::chrono::milliseconds kInterruptPoll{50};
 constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
 
 [[noreturn]] void TooLarge() {
-    throw InputError(
-        "the data file would be 2 GiB or larger: the bootstrapper's gauge takes at most 2 GiB - 1; "
-        "split the application or leave large optional files off the medium");
+    throw InputError(std::string("cannot pack: ") + kDataTooLargeReason +
+                     "; split the application or leave large optional files off the medium");
 }
 
 // A file's bytes for one whole-buffer compression: a read-only mapping on

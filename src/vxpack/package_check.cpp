@@ -12,6 +12,7 @@
 #include "package/facts.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/case_clashes.hpp"
+#include "vxpack/code_page_warning.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/medium_seal.hpp"
@@ -115,11 +116,11 @@ private:
             unsigned char countField[4];
             list.ReadExact(countField, sizeof countField);
             const std::uint32_t count = ReadListCount(countField);
-            const std::uint64_t expected = 4 + std::uint64_t{kListEntryStride} * count;
+            const std::uint64_t expected = ListFileSize(count);
             const std::uint64_t present = (size - 4) / kListEntryStride;
             if (size != expected)
                 Damage(listName_ + ": " + std::to_string(size) + " bytes, but a list of " + std::to_string(count) +
-                       " entries is 4 + 93x" + std::to_string(count) + " = " + std::to_string(expected) +
+                       " entries is 4 + " + std::to_string(kListEntryStride) + "x" + std::to_string(count) + " = " + std::to_string(expected) +
                        " bytes (it has room for " + std::to_string(present) + " entries)");
             list.Seek(0);
             const std::uint64_t usable = std::min<std::uint64_t>(count, present);
@@ -176,6 +177,8 @@ private:
                 audited.Problems.push_back("Setup.exe refuses this name: " + reason);
                 continue;
             }
+            if (std::string warning = CodePageWarning(name); !warning.empty())
+                report_.Warnings.push_back(listName_ + ": " + EntryLabel(audited) + ": " + warning);
             if (IsPackageFileName(name))
                 audited.Problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
                                            name);
@@ -210,8 +213,7 @@ private:
             return;
         }
         if (!DataSizeFits(report_.DataSize))
-            Damage(dataName + ": " + std::to_string(report_.DataSize) +
-                   " bytes; the bootstrapper's gauge takes at most 2 GiB - 1");
+            Damage(dataName + ": " + std::to_string(report_.DataSize) + " bytes: " + kDataTooLargeReason);
         if (options_.Progress) options_.Progress->SetTotal(report_.DataSize);
         std::uint64_t offset = 0;
         for (std::size_t position = 0; position < report_.Entries.size(); ++position) {
@@ -375,7 +377,7 @@ std::string LibraryFileFault(const PackagePaths& paths) {
     library.Close();
     if (size < kLibraryFileSize)
         return FileName(paths.Library) + ": " + std::to_string(size) +
-               " bytes, shorter than the 556 bytes that hold the title";
+               " bytes, shorter than the " + std::to_string(kLibraryFileSize) + " bytes that hold the title";
     return {};
 }
 

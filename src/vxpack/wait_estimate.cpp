@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "package/facts.hpp"
+
 namespace vx::tool {
 namespace {
 
-constexpr std::uint64_t kReadSize = 16384;
-constexpr std::uint64_t kWaitPerRead = 50;      // milliseconds
-constexpr std::uint64_t kFullGaugeWait = 2000;  // milliseconds
+constexpr std::uint64_t kReadSize = kReadChunkSize;
+constexpr std::uint64_t kWaitPerRead = kChunkPacingMilliseconds;
+constexpr std::uint64_t kFullGaugeWait = kFullGaugePauseMilliseconds;
+static_assert(kReadSize % 1024 == 0, "the summary gives the read in KiB");
 
 }  // namespace
 
@@ -30,6 +33,11 @@ std::string WaitText(std::uint64_t milliseconds) {
         std::snprintf(text, sizeof text, "about %.1f hours", seconds / 3600.0);
     }
     return text;
+}
+
+std::string WaitSentence(std::uint64_t milliseconds) {
+    return "the end user waits " + WaitText(milliseconds) + " at the progress window (" + std::to_string(kWaitPerRead) +
+           " ms per " + std::to_string(kReadSize / 1024) + " KiB read)";
 }
 
 }  // namespace vx::tool

@@ -1,8 +1,7 @@
 #pragma once
-// How long the end user watches the progress window. The bootstrapper
-// paces its expansion: every read of an entry's stream (at most 16 KiB)
-// is followed by a 50 ms wait, and so is the entry's last, empty read;
-// the full gauge then stays for two seconds.
+// How long the end user watches the progress window, by the bootstrapper's
+// pacing (package/facts.hpp): a wait after every read of an entry's
+// stream, its last, empty read included, then the pause of the full gauge.
 
 #include <cstdint>
 #include <string>
@@ -21,5 +20,9 @@ private:
 
 // "about 6.5 minutes", "about 12 seconds", "about 1.2 hours".
 std::string WaitText(std::uint64_t milliseconds);
+
+// The summary's sentence: "the end user waits about 2 seconds at the
+// progress window (50 ms per 16 KiB read)".
+std::string WaitSentence(std::uint64_t milliseconds);
 
 }  // namespace vx::tool

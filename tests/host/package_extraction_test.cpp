@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,34 +69,48 @@ struct Scene {
     }
 };
 
-std::int64_t ExpectedChunkCalls(const Bytes& stream) {
-    return static_cast<std::int64_t>((stream.size() + 16383) / 16384 + 1);
+// Each entry's stream is read in pieces of at most 16 KiB, then once more
+// to find its end; the gauge takes every piece. Stored streams have known
+// sizes: 11 bytes around the data, 5 more for every further 65535 bytes.
+using Chunks = std::vector<std::int32_t>;
+
+struct GaugeCase {
+    std::vector<FixtureEntry> Entries;
+    std::optional<std::vector<std::int32_t>> Pieces;  // nothing: sizes zlib chooses
+};
+
+std::vector<FixtureEntry> Stored(std::vector<FixtureEntry> entries) {
+    for (FixtureEntry& entry : entries) entry.Stream = testing::StoredStream(entry.Contents);
+    return entries;
 }
 
 TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
-    const std::vector<std::vector<FixtureEntry>> packages = {
-        {},
-        {{"empty.txt", {}}},
-        {{"one.bin", Noise(16384)}, {"three.bin", Noise(3 * 16384)}, {"text.txt", Text(3 * 16384 + 1)}},
-        {{"\xD6\xD0\xCE\xC4.txt", Text(5000)}, {"\x95\x5C", Text(10)}, {"setup.exe", Noise(70000)}},
+    const GaugeCase cases[] = {
+        {{}, Chunks{}},
+        {Stored({{"empty.txt", {}}}), Chunks{11, 0}},
+        {Stored({{"one.bin", Noise(16384)}, {"three.bin", Noise(49152)}, {"text.txt", Text(49153)}}),
+         Chunks{16384, 11, 0, 16384, 16384, 16384, 11, 0, 16384, 16384, 16384, 12, 0}},
+        {Stored({{"\xD6\xD0\xCE\xC4.txt", Text(5000)}, {"\x95\x5C", Text(10)}, {"setup.exe", Noise(70000)}}),
+         Chunks{5011, 0, 21, 0, 16384, 16384, 16384, 16384, 4480, 0}},
+        // zlib's own streams, whatever their size.
+        {{{"deflated.txt", Text(100000)}, {"noise.bin", Noise(20000)}}, std::nullopt},
     };
-    for (const auto& entries : packages) {
+    for (const GaugeCase& c : cases) {
         Scene scene;
-        scene.Run(FixturePackage{entries});
+        scene.Run(FixturePackage{c.Entries});
         std::int64_t dataSize = 0;
-        std::int64_t chunkCalls = 0;
-        for (const FixtureEntry& entry : entries) {
-            const Bytes stream = ZlibCompress(entry.Contents);
-            dataSize += static_cast<std::int64_t>(stream.size());
-            chunkCalls += ExpectedChunkCalls(stream);
+        for (const FixtureEntry& entry : c.Entries) {
+            dataSize += static_cast<std::int64_t>(entry.Stream ? entry.Stream->size() : ZlibCompress(entry.Contents).size());
             EXPECT_TRUE(ReadBytes(scene.Work.Path() / entry.Name) == entry.Contents) << entry.Name;
         }
-        EXPECT_EQ(scene.WorkFiles().size(), entries.size());
+        EXPECT_EQ(scene.WorkFiles().size(), c.Entries.size());
         EXPECT_EQ(scene.Host.maximum, dataSize);
         EXPECT_EQ(scene.Host.progress, dataSize);  // the gauge ends at its maximum
-        EXPECT_EQ(static_cast<std::int64_t>(scene.Host.chunks.size()), chunkCalls);
+        if (c.Pieces) {
+            EXPECT_EQ(scene.Host.chunks, *c.Pieces);
+        }
         for (std::int32_t n : scene.Host.chunks) EXPECT_LE(n, 16384);
-        EXPECT_GE(scene.Host.dispatches, chunkCalls);
+        EXPECT_GE(scene.Host.dispatches, static_cast<int>(scene.Host.chunks.size()));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
@@ -217,6 +218,42 @@ TEST(UnsafeNameReason, NamesAreReadAsTheSystemReadsThemToo) {
         EXPECT_EQ(UnsafeNameReason(c.name, kCodePage950).empty(), c.safeIn950) << c.name;
         EXPECT_EQ(UnsafeNameReason(c.name, kCodePage932).empty(), c.safeIn932) << c.name;
         EXPECT_EQ(UnsafeNameReason(c.name, kCodePage1252).empty(), c.safeIn1252) << c.name;
+    }
+}
+
+// The same check for every ANSI code page of Windows, as a package writer
+// asks it: the pages given here are Windows' own (932 opens characters
+// with 81-9F and E0-FC, 936, 949 and 950 with 81-FE, the rest have single
+// bytes only).
+TEST(RefusingCodePages, NamesEveryCodePageThatSplitsAName) {
+    const std::vector<unsigned> singleByte = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+    std::vector<unsigned> singleByteAnd932 = singleByte;
+    singleByteAnd932.insert(singleByteAnd932.begin() + 1, 932);
+    const struct {
+        std::string name;
+        std::vector<unsigned> pages;
+    } cases[] = {
+        {"setup.exe", {}},
+        {"\xD6\xD0\xCE\xC4.txt", {}},               // 中文: no ASCII trail byte
+        {"\xDF\x5C.txt", singleByteAnd932},           // 運: DF is no lead byte in 932
+        {"\x81\x5C" "x.txt", singleByte},             // 81 opens a character in 932 too
+        {"\x9F\x5C", singleByte},                     // the last lead of 932's first range
+        {"\xA0\x5C", singleByteAnd932},               // and the byte after it
+        {"\xFC\x5C", singleByte},                     // the last lead of 932's second range
+        {"\xFD\x5C", singleByteAnd932},               // and the byte after it
+        {"\xA5\xE0", {932}},                          // ム: 932 ends inside a character
+        {"\xB0\x5C\xB0\xE0", singleByteAnd932},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned> pages;
+        for (const CodePageRefusal& refusal : RefusingCodePages(c.name)) {
+            pages.push_back(refusal.CodePage);
+            EXPECT_EQ(refusal.Reason, refusal.CodePage == 932 && c.name == "\xA5\xE0"
+                                          ? "as the system reads it, the name ends inside a double-byte character"
+                                          : "as the system reads it, the name holds a path separator")
+                << c.name << " in " << refusal.CodePage;
+        }
+        EXPECT_EQ(pages, c.pages) << c.name;
     }
 }
 

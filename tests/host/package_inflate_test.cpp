@@ -145,7 +145,7 @@ TEST_P(InflateStreamCases, ResultChecksumAndOutput) {
     }
     // A stream cut short reports the checksum of what it handed out.
     EXPECT_EQ(checksum, c.Result && c.Partial ? Adler(writer.Output) : c.Checksum);
-    for (std::int32_t capacity : reader.capacities) EXPECT_EQ(capacity, kInflateChunk);
+    for (std::int32_t capacity : reader.capacities) EXPECT_EQ(capacity, kReadChunkSize);
     EXPECT_EQ(allocator.live, 0);
 }
 
@@ -210,7 +210,7 @@ TEST(InflateStream, InputInALaterReadAfterTheEndFailsWithoutSpinning) {
 }
 
 TEST(InflateStream, ReadResultOutsideTheBufferFails) {
-    for (std::int32_t bad : {-1, kInflateChunk + 1}) {
+    for (std::int32_t bad : {-1, kReadChunkSize + 1}) {
         CollectingWriter writer;
         std::uint32_t checksum = kUntouched;
         CountingAllocator allocator;
@@ -244,7 +244,7 @@ TEST_P(InflateRoundTrip, EveryByteOnceInOrder) {
     EXPECT_EQ(checksum, Adler(data));
     for (std::int32_t count : writer.Counts) {
         EXPECT_GE(count, 0);
-        EXPECT_LE(count, kInflateChunk);
+        EXPECT_LE(count, kReadChunkSize);
     }
 }
 

@@ -445,6 +445,59 @@ TEST(VxpackCli, TestWarnsAboutTheMediumAndStrictMakesItDamage) {
     }
 }
 
+// A name that the format takes but Setup.exe refuses on Windows of another
+// ANSI code page: create and test warn of it, naming those code pages;
+// with --strict create refuses it and test counts it as damage.
+TEST(VxpackCli, NamesRefusedOnOtherCodePagesAreWarnedOf) {
+    const struct {
+        const char8_t* name;
+        const char* refusal;  // nullptr: every code page takes it
+    } cases[] = {
+        // DF 5C: the 5C is a backslash in 932 and on the single-byte pages.
+        {u8"運.txt",
+         "Setup.exe refuses this name on Windows of code pages 874, 932, 1250-1258: as the system reads it, "
+         "the name holds a path separator"},
+        // A5 E0: in 932 A5 is a character and E0 opens another.
+        {u8"ム",
+         "Setup.exe refuses this name on Windows of code page 932: as the system reads it, the name ends inside "
+         "a double-byte character"},
+        {u8"中文说明.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string name = Utf8(c.name);
+        TempDir inputs;
+        TempDir work;
+        WriteBytes(inputs.Path() / "setup.exe", testing::Text(10));
+        WriteBytes(inputs.Path() / name, testing::Text(10));
+        const fs::path out = work.Path() / "dist";
+        const std::vector<std::string> create = {"create", inputs.Path().string(), out.string(), "--title", "T "};
+
+        const Outcome created = Vxpack(create);
+        EXPECT_EQ(created.Code, 0) << name << ": " << created.Err;
+        const Outcome tested = Vxpack({"test", out.string()});
+        EXPECT_EQ(tested.Code, 0) << name << ": " << tested.Err;
+        const Outcome strictTest = Vxpack({"test", out.string(), "--strict"});
+        std::vector<std::string> strictCreate = create;
+        strictCreate[2] = (work.Path() / "strict").string();
+        strictCreate.push_back("--strict");
+        const Outcome strictCreated = Vxpack(strictCreate);
+        if (!c.refusal) {
+            for (const Outcome* run : {&created, &tested, &strictTest, &strictCreated})
+                EXPECT_FALSE(Has(run->Err, "refuses this name")) << name << ": " << run->Err;
+            EXPECT_EQ(strictCreated.Code, 0) << name << ": " << strictCreated.Err;
+            continue;
+        }
+        EXPECT_TRUE(Has(created.Err, "warning: '" + name + "': " + c.refusal)) << name << ": " << created.Err;
+        const std::string entry = "_SETUP.LST: entry 2 '" + name + "': " + c.refusal;
+        EXPECT_TRUE(Has(tested.Err, "warning: " + entry)) << name << ": " << tested.Err;
+        EXPECT_EQ(strictTest.Code, 2) << name << ": " << strictTest.Err;
+        EXPECT_TRUE(Has(strictTest.Err, "damaged (--strict): " + entry)) << name << ": " << strictTest.Err;
+        EXPECT_EQ(strictCreated.Code, 1) << name << ": " << strictCreated.Err;
+        EXPECT_TRUE(Has(strictCreated.Err, "'" + name + "': " + c.refusal)) << name << ": " << strictCreated.Err;
+        EXPECT_FALSE(fs::exists(work.Path() / "strict")) << name;
+    }
+}
+
 std::vector<std::string> FileNamesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "package/facts.hpp"
 #include "support/medium_fixture.hpp"
 #include "support/package_fixture.hpp"
 #include "support/temp_dir.hpp"
@@ -492,9 +494,9 @@ TEST(VxpackSafety, CreateRemovesOnlyItsOwnUnheldTemporaryFiles) {
     EXPECT_EQ(left.count(stale), 0u);
 }
 
-// The wait each summary shows is the pacing's: 50 ms per read of up to
-// 16 KiB of an entry's stream, one more for its last, empty read, and the
-// full gauge's 2 s.
+// The wait each summary shows is Setup.exe's pacing, worked out here by
+// hand: 50 ms after each read of up to 16 KiB of an entry's stream and
+// after its last, empty read, then the full gauge's 2 s.
 struct WaitCase {
     std::vector<std::int32_t> Sizes;
     std::uint64_t Milliseconds;
@@ -504,6 +506,11 @@ struct WaitCase {
 class EndUserWaitTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(EndUserWaitTest, FollowsThePacing) {
+    // The pacing this table was worked out for is the one Setup.exe's
+    // extraction loop and closing pause take.
+    ASSERT_EQ(kChunkPacingMilliseconds, 50);
+    ASSERT_EQ(kReadChunkSize, 16384);
+    ASSERT_EQ(kFullGaugePauseMilliseconds, 2000);
     tool::EndUserWait wait;
     for (const std::int32_t size : GetParam().Sizes) wait.Add(size);
     EXPECT_EQ(wait.Milliseconds(), GetParam().Milliseconds);
@@ -512,23 +519,46 @@ TEST_P(EndUserWaitTest, FollowsThePacing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pacing, EndUserWaitTest,
-    ::testing::Values(WaitCase{{}, 2000, "about 2 seconds"}, WaitCase{{0}, 2050, "about 2 seconds"},
-                      WaitCase{{16384}, 2100, "about 2 seconds"}, WaitCase{{16385, 1}, 2250, "about 2 seconds"},
-                      WaitCase{{1 << 20}, 5250, "about 5 seconds"},
-                      // A 122 MiB package keeps the end user about 6.5 minutes.
+    ::testing::Values(WaitCase{{}, 2000, "about 2 seconds"},               // no entry: the pause alone
+                      WaitCase{{0}, 2050, "about 2 seconds"},              // one empty read
+                      WaitCase{{16384}, 2100, "about 2 seconds"},          // one full read, one empty
+                      WaitCase{{16385, 1}, 2250, "about 2 seconds"},       // 2 + 1 reads, then 1 + 1
+                      WaitCase{{1 << 20}, 5250, "about 5 seconds"},        // 64 + 1 reads
+                      // A 122 MiB package keeps the end user about 6.5 minutes:
+                      // 7808 + 1 reads.
                       WaitCase{{122 << 20}, 392450, "about 6.5 minutes"},
+                      // 323 entries of 25 reads (24 full, one of 2784 bytes) and an empty one.
                       WaitCase{std::vector<std::int32_t>(323, 396000), 421900, "about 7.0 minutes"},
+                      // 131072 reads, the last of 16383 bytes, and the empty one.
                       WaitCase{{0x7FFFFFFF}, 6555650, "about 1.8 hours"}));
 
+// The number of milliseconds after "\"end_user_wait_ms\": " in list's JSON.
+std::optional<std::uint64_t> JsonWait(const std::string& json) {
+    const std::string key = "\"end_user_wait_ms\": ";
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t end = at + key.size();
+    while (end < json.size() && json[end] >= '0' && json[end] <= '9') ++end;
+    if (end == at + key.size() || end == json.size() || json[end] != ',') return std::nullopt;
+    return std::stoull(json.substr(at + key.size(), end - at - key.size()));
+}
+
+// Streams of known sizes: a file that does not compress takes its size and
+// a little more, a small one less than 16 KiB.
 TEST(VxpackSafety, CreateAndListShowTheEndUsersWait) {
-    MediumInputs inputs;
+    TempDir inputs;
+    WriteBytes(inputs.Path() / "setup.exe", testing::Noise(40000));  // 3 reads: 16384, 16384, the rest
+    WriteBytes(inputs.Path() / "readme.txt", testing::Text(100));   // 1 read
     TempDir work;
     const fs::path out = work.Path() / "dist";
-    const Outcome created = Vxpack(inputs.Create(out, false));
+    const Outcome created = Vxpack({"create", inputs.Path().string(), out.string(), "--title", "T "});
     ASSERT_EQ(created.Code, 0) << created.Err;
-    EXPECT_TRUE(Has(created.Err, "the end user waits about 2 seconds at the progress window")) << created.Err;
+    // 2000 + 50 x (3 + 1 + 1 + 1): each entry's empty read counted too.
+    EXPECT_TRUE(Has(created.Err, "the end user waits about 2 seconds at the progress window (50 ms per 16 KiB read)"))
+        << created.Err;
     EXPECT_TRUE(Has(Vxpack({"list", out.string()}).Out, "the end user waits about 2 seconds")) << created.Err;
-    EXPECT_TRUE(Has(Vxpack({"list", out.string(), "--json"}).Out, "\"end_user_wait_ms\": 2")) << created.Err;
+    const Outcome listed = Vxpack({"list", out.string(), "--json"});
+    EXPECT_EQ(JsonWait(listed.Out), std::optional<std::uint64_t>(2300)) << listed.Out;
 }
 
 // The title opens the progress window's message and the sentence follows

@@ -1,9 +1,13 @@
 #pragma once
 // Writes packages for the tests: the three files with any entries, honest
-// or damaged, in a directory.
+// or damaged, in a directory. Everything is laid out here by hand, from the
+// format, and compressed by zlib itself: the product's readers are held
+// against bytes that none of its own writers made.
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "package/package_files.hpp"
 
 namespace vx::testing {
 
@@ -29,6 +31,28 @@ inline Bytes ZlibCompress(const Bytes& data, int level = 9) {
 
 inline std::uint32_t Adler(const Bytes& data) {
     return static_cast<std::uint32_t>(adler32(1, data.data(), static_cast<uInt>(data.size())));
+}
+
+// The zlib stream of data in stored (uncompressed) blocks of at most 65535
+// bytes: its size is known in advance, 2 + 5 per block + data + 4.
+inline Bytes StoredStream(const Bytes& data) {
+    Bytes out = {0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min<std::size_t>(data.size() - at, 65535);
+        const bool last = at + length == data.size();
+        out.push_back(last ? 1 : 0);
+        out.push_back(static_cast<std::uint8_t>(length));
+        out.push_back(static_cast<std::uint8_t>(length >> 8));
+        out.push_back(static_cast<std::uint8_t>(~length));
+        out.push_back(static_cast<std::uint8_t>(~length >> 8));
+        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                   data.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    } while (at < data.size());
+    const std::uint32_t checksum = Adler(data);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(checksum >> shift));
+    return out;
 }
 
 // Bytes that zlib compresses well but not to nothing, of any length.
@@ -94,6 +118,14 @@ inline Bytes ReadBytes(const std::filesystem::path& path) {
 }
 
 // Writes the package into dir under the given file names.
+inline void AppendLittleEndian32(Bytes& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// Writes the package into dir under the given file names. A list record is
+// 93 bytes: the name's length, 80 bytes of name (zero after it), the
+// compressed size and the Adler-32, then 4 unused bytes; the count closes
+// the list. The library file is 556 bytes with the title at 296.
 inline void WritePackage(const std::filesystem::path& dir, const FixturePackage& package,
                          const std::string& listName = "_SETUP.LST", const std::string& dataName = "_SETUP.z",
                          const std::string& libraryName = "_SETUP.LIB") {
@@ -101,22 +133,24 @@ inline void WritePackage(const std::filesystem::path& dir, const FixturePackage&
     Bytes data;
     for (const FixtureEntry& item : package.Entries) {
         const Bytes stream = item.Stream ? *item.Stream : ZlibCompress(item.Contents);
-        ListEntry entry;
-        entry.Name = item.Name;
-        entry.CompressedSize = item.CompressedSize ? *item.CompressedSize : static_cast<std::int32_t>(stream.size());
-        entry.Checksum = item.Checksum ? *item.Checksum : Adler(item.Contents);
-        auto record = EncodeListEntry(entry);
-        if (item.NameLength) record[0] = *item.NameLength;
-        list.insert(list.end(), record.begin(), record.end());
+        const std::size_t nameLength = std::min<std::size_t>(item.Name.size(), 80);
+        list.push_back(item.NameLength ? *item.NameLength : static_cast<std::uint8_t>(nameLength));
+        Bytes name(80, 0);
+        std::copy_n(item.Name.begin(), nameLength, name.begin());
+        list.insert(list.end(), name.begin(), name.end());
+        AppendLittleEndian32(list, static_cast<std::uint32_t>(item.CompressedSize ? *item.CompressedSize
+                                                                                 : static_cast<std::int32_t>(stream.size())));
+        AppendLittleEndian32(list, item.Checksum ? *item.Checksum : Adler(item.Contents));
+        AppendLittleEndian32(list, 0);
         data.insert(data.end(), stream.begin(), stream.end());
     }
-    const std::uint32_t count = package.Count ? *package.Count : static_cast<std::uint32_t>(package.Entries.size());
-    for (int i = 0; i < 4; ++i) list.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    AppendLittleEndian32(list, package.Count ? *package.Count : static_cast<std::uint32_t>(package.Entries.size()));
     data.insert(data.end(), package.DataTail.begin(), package.DataTail.end());
-    const auto library = EncodeLibraryFile(package.Title);
+    Bytes library(556, 0);
+    std::copy_n(package.Title.begin(), std::min<std::size_t>(package.Title.size(), 260), library.begin() + 296);
     WriteBytes(dir / listName, list);
     WriteBytes(dir / dataName, data);
-    WriteBytes(dir / libraryName, Bytes(library.begin(), library.end()));
+    WriteBytes(dir / libraryName, library);
 }
 
 }  // namespace vx::testing
