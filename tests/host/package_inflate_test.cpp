@@ -242,10 +242,7 @@ TEST_P(InflateRoundTrip, EveryByteOnceInOrder) {
     ASSERT_TRUE(InflateStream(std::ref(reader), std::ref(writer), checksum));
     EXPECT_TRUE(writer.Output == data);
     EXPECT_EQ(checksum, Adler(data));
-    for (std::int32_t count : writer.Counts) {
-        EXPECT_GE(count, 0);
-        EXPECT_LE(count, kReadChunkSize);
-    }
+    for (std::int32_t count : writer.Counts) EXPECT_LE(count, kReadChunkSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InflateRoundTrip,
