@@ -59,7 +59,12 @@ private:
 // The code pages of the systems Setup.exe meets, for tests and checks that
 // must not depend on the machine they run on.
 inline constexpr CodePage kCodePage1252{};
-inline constexpr CodePage kCodePage936{{0x81, 0xFE}};  // Simplified Chinese
+// Simplified Chinese, the package's code page: its names and title and the
+// programs' own texts are written in it. A lead byte takes one of the
+// trail bytes 0x40 to 0xFE, 0x7F left out.
+inline constexpr unsigned kPackageCodePage = 936;  // as Windows numbers it
+inline constexpr CodePage kCodePage936{{0x81, 0xFE}};
+constexpr bool IsCodePage936Trail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 inline constexpr CodePage kCodePage950{{0x81, 0xFE}};  // Traditional Chinese
 inline constexpr CodePage kCodePage932{{0x81, 0x9F}, {0xE0, 0xFC}};  // Japanese
 
