@@ -12,6 +12,12 @@ bool File::IsOpen() const noexcept { return handle_.IsOpen(); }
 
 namespace {
 
+[[noreturn]] void RaiseShort(const char* moved, std::size_t done, std::size_t count, const char* where,
+                             const std::string& path) {
+    throw ShortTransferError(std::string(moved) + " " + std::to_string(done) + " of " + std::to_string(count) +
+                             " bytes " + where + " '" + path + "'");
+}
+
 // Moves count bytes in steps, each given what is done so far; a step that
 // moves nothing before the count is met is a failure of its own (the file
 // ended, the disk is full).
@@ -20,9 +26,7 @@ void Exactly(std::size_t count, const char* moved, const char* where, const std:
     std::size_t done = 0;
     while (done < count) {
         const std::size_t now = step(done);
-        if (now == 0)
-            throw ShortTransferError(std::string(moved) + " " + std::to_string(done) + " of " + std::to_string(count) +
-                                     " bytes " + where + " '" + path + "'");
+        if (now == 0) RaiseShort(moved, done, count, where, path);
         done += now;
     }
 }

@@ -24,12 +24,11 @@ UINT CodePageOf(TextEncoding encoding) {
 // flags MB_ERR_INVALID_CHARS refuses a text with an invalid sequence; 0
 // replaces the sequence.
 std::optional<std::wstring> Widen(std::string_view text, UINT codePage, DWORD flags) {
-    std::wstring wide;
-    if (text.empty()) return wide;
+    if (text.empty()) return std::wstring();
     const int size = static_cast<int>(text.size());
     const int length = ::MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
     if (length <= 0) return std::nullopt;
-    wide.resize(static_cast<std::size_t>(length));
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
     ::MultiByteToWideChar(codePage, flags, text.data(), size, wide.data(), length);
     return wide;
 }
@@ -42,12 +41,11 @@ std::optional<std::wstring> WideFrom(std::string_view text, TextEncoding from) {
 
 std::optional<std::string> NarrowFrom(std::wstring_view wide, TextEncoding to) {
     const UINT codePage = CodePageOf(to);
-    std::string text;
-    if (wide.empty()) return text;
+    if (wide.empty()) return std::string();
     const int size = static_cast<int>(wide.size());
     const int length = ::WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
     if (length <= 0) return std::nullopt;
-    text.resize(static_cast<std::size_t>(length));
+    std::string text(static_cast<std::size_t>(length), '\0');
     ::WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
     // There and back: what the code page lacks came out as its default
     // character or a best-fit look-alike, a lone surrogate as U+FFFD, and
