@@ -48,7 +48,7 @@ State& Memory() {
 }
 
 [[noreturn]] void Raise(const std::string& what, const std::string& path, int code) {
-    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
+    throw OsError(what, path, static_cast<std::uint32_t>(code));
 }
 
 [[noreturn]] void SetupFailed(const std::string& what) {
@@ -250,17 +250,19 @@ std::size_t File::ReadSome(void* buffer, std::size_t count) {
     return got;
 }
 
-void File::WriteExact(const void* buffer, std::size_t count) {
+// What fits of the disk's room; a full disk, as the system says it.
+std::size_t File::WriteSome(const void* buffer, std::size_t count) {
     fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
     if (!file.Writable) fuzz::memory::Raise("cannot write", path_, EBADF);
     std::optional<std::uint64_t>& left = fuzz::memory::Memory().WritesLeft;
     const std::size_t fits = left ? static_cast<std::size_t>(std::min<std::uint64_t>(count, *left)) : count;
+    if (fits == 0 && count > 0) fuzz::memory::Raise("cannot write", path_, ENOSPC);
     std::string& contents = file.Node->Contents;
     if (contents.size() < file.Position + fits) contents.resize(file.Position + fits, '\0');
     std::memcpy(contents.data() + file.Position, buffer, fits);
     file.Position += fits;
     if (left) *left -= fits;
-    if (fits < count) fuzz::memory::Raise("cannot write", path_, ENOSPC);
+    return fits;
 }
 
 void File::Close() {

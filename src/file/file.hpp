@@ -55,6 +55,8 @@ public:
 private:
     friend class Folder;  // opens files relative to an open folder
     explicit File(SystemHandle::Value handle, std::string path) noexcept : handle_(handle), path_(std::move(path)) {}
+    // Writes up to count bytes; returns how many were written.
+    std::size_t WriteSome(const void* buffer, std::size_t count);
     SystemHandle handle_;
     std::string path_;  // for messages only
 };

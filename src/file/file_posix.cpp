@@ -25,8 +25,7 @@ int posix::OpenRetrying(const char* path, int flags, mode_t mode) {
 }
 
 void posix::RaiseErrno(const std::string& what, const std::string& path) {
-    const int code = errno;
-    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
+    throw OsError(what, path, static_cast<std::uint32_t>(errno));
 }
 
 namespace {
@@ -100,19 +99,11 @@ std::size_t File::ReadSome(void* buffer, std::size_t count) {
     }
 }
 
-void File::WriteExact(const void* buffer, std::size_t count) {
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t put = ::write(Descriptor(handle_.get()), bytes + done, count - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            RaiseErrno("cannot write", path_);
-        }
-        if (put == 0)
-            throw ShortTransferError("wrote " + std::to_string(done) + " of " + std::to_string(count) +
-                                     " bytes to '" + path_ + "'");
-        done += static_cast<std::size_t>(put);
+std::size_t File::WriteSome(const void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t put = ::write(Descriptor(handle_.get()), buffer, count);
+        if (put >= 0) return static_cast<std::size_t>(put);
+        if (errno != EINTR) RaiseErrno("cannot write", path_);
     }
 }
 

@@ -12,46 +12,31 @@
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "file/path_win32.hpp"
+#include "file/text_conversion.hpp"
 
 namespace vx {
 namespace {
 
 PathEncoding gPathEncoding = PathEncoding::Ansi;
 
-// The UTF-16 form of a UTF-8 path. A path that is not UTF-8 names no file:
-// replacing its bad bytes would name another.
-std::wstring WidePath(const std::string& path) {
-    if (path.empty()) return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
-                                             static_cast<int>(path.size()), nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
-                          length);
-    return wide;
-}
-
-
-// An empty result of the conversion fails as a name that cannot be found
-// would.
+// A path's UTF-16 form; false, with the error a name that cannot be found
+// gives, for an empty path or one that is not UTF-8 (replacing its bad
+// bytes would name another file).
 bool Widened(const std::string& path, std::wstring& wide) {
-    wide = WidePath(path);
+    wide = WideFrom(path, TextEncoding::Utf8).value_or(std::wstring());
     if (!wide.empty()) return true;
     ::SetLastError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
     return false;
 }
 
-[[noreturn]] void Raise(const std::string& what, const std::string& path) {
-    const DWORD code = ::GetLastError();
-    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
-}
+using win32::RaiseLastError;
 
 HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 std::intptr_t OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                          const char* what) {
     HANDLE handle = win32::CreateFileIn(path, access, share, disposition, FILE_ATTRIBUTE_NORMAL);
-    if (handle == INVALID_HANDLE_VALUE) Raise(what, path);
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastError(what, path);
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
@@ -91,18 +76,18 @@ File File::CreateForWriting(const std::string& path) {
     // asked, as it cuts the file in the same call.
     HANDLE handle = win32::CreateFileIn(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (handle == INVALID_HANDLE_VALUE) Raise("cannot create", path);
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastError("cannot create", path);
     const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
     File file(reinterpret_cast<std::intptr_t>(handle), path);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info)) Raise("cannot inspect", path);
+    if (!::GetFileInformationByHandle(handle, &info)) RaiseLastError("cannot inspect", path);
     // A hidden or system file is refused as CREATE_ALWAYS refuses it.
     constexpr DWORD kRefused = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     if ((existed && (info.dwFileAttributes & kRefused) != 0) || info.nNumberOfLinks > 1) {
         ::SetLastError(ERROR_ACCESS_DENIED);
-        Raise("not replacing", path);
+        RaiseLastError("not replacing", path);
     }
-    if (!::SetEndOfFile(handle)) Raise("cannot cut", path);
+    if (!::SetEndOfFile(handle)) RaiseLastError("cannot cut", path);
     return file;
 }
 
@@ -114,14 +99,14 @@ void SystemHandle::CloseQuietly(Value value) noexcept { ::CloseHandle(Native(val
 
 std::uint64_t File::size() const {
     LARGE_INTEGER value{};
-    if (!::GetFileSizeEx(Native(handle_.get()), &value)) Raise("cannot size", path_);
+    if (!::GetFileSizeEx(Native(handle_.get()), &value)) RaiseLastError("cannot size", path_);
     return static_cast<std::uint64_t>(value.QuadPart);
 }
 
 std::uint64_t File::Position() const {
     LARGE_INTEGER zero{};
     LARGE_INTEGER at{};
-    if (!::SetFilePointerEx(Native(handle_.get()), zero, &at, FILE_CURRENT)) Raise("cannot position", path_);
+    if (!::SetFilePointerEx(Native(handle_.get()), zero, &at, FILE_CURRENT)) RaiseLastError("cannot position", path_);
     return static_cast<std::uint64_t>(at.QuadPart);
 }
 
@@ -129,44 +114,37 @@ void File::Seek(std::int64_t position) {
     LARGE_INTEGER target{};
     target.QuadPart = position;
     // A negative target fails with ERROR_NEGATIVE_SEEK.
-    if (!::SetFilePointerEx(Native(handle_.get()), target, nullptr, FILE_BEGIN)) Raise("cannot position", path_);
+    if (!::SetFilePointerEx(Native(handle_.get()), target, nullptr, FILE_BEGIN)) RaiseLastError("cannot position", path_);
 }
 
 void File::Skip(std::int64_t distance) {
     LARGE_INTEGER target{};
     target.QuadPart = distance;
-    if (!::SetFilePointerEx(Native(handle_.get()), target, nullptr, FILE_CURRENT)) Raise("cannot position", path_);
+    if (!::SetFilePointerEx(Native(handle_.get()), target, nullptr, FILE_CURRENT)) RaiseLastError("cannot position", path_);
 }
 
 std::size_t File::ReadSome(void* buffer, std::size_t count) {
     DWORD got = 0;
     const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
-    if (!::ReadFile(Native(handle_.get()), buffer, ask, &got, nullptr)) Raise("cannot read", path_);
+    if (!::ReadFile(Native(handle_.get()), buffer, ask, &got, nullptr)) RaiseLastError("cannot read", path_);
     return got;
 }
 
-void File::WriteExact(const void* buffer, std::size_t count) {
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        DWORD put = 0;
-        const auto ask = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-        if (!::WriteFile(Native(handle_.get()), bytes + done, ask, &put, nullptr)) Raise("cannot write", path_);
-        if (put == 0)
-            throw ShortTransferError("wrote " + std::to_string(done) + " of " + std::to_string(count) +
-                                     " bytes to '" + path_ + "'");
-        done += put;
-    }
+std::size_t File::WriteSome(const void* buffer, std::size_t count) {
+    DWORD put = 0;
+    const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
+    if (!::WriteFile(Native(handle_.get()), buffer, ask, &put, nullptr)) RaiseLastError("cannot write", path_);
+    return put;
 }
 
 void File::Sync() {
-    if (!::FlushFileBuffers(Native(handle_.get()))) Raise("cannot write", path_);
+    if (!::FlushFileBuffers(Native(handle_.get()))) RaiseLastError("cannot write", path_);
 }
 
 void File::Close() {
     if (!handle_.IsOpen()) return;
     HANDLE handle = Native(handle_.release());
-    if (!::CloseHandle(handle)) Raise("cannot close", path_);
+    if (!::CloseHandle(handle)) RaiseLastError("cannot close", path_);
 }
 
 bool NameTheSameFile(const std::string& first, const std::string& second) {
@@ -194,6 +172,23 @@ std::string ExecutablePath() {
 }
 
 namespace win32 {
+
+NTSTATUS OpenRelative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share, ULONG disposition,
+                      ULONG options, HANDLE& opened, void* descriptor) {
+    const auto bytes = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    UNICODE_STRING text{bytes, bytes, const_cast<wchar_t*>(name.data())};
+    OBJECT_ATTRIBUTES attributes{};
+    attributes.Length = sizeof attributes;
+    attributes.RootDirectory = root;
+    attributes.ObjectName = &text;
+    attributes.Attributes = OBJ_CASE_INSENSITIVE;
+    attributes.SecurityDescriptor = descriptor;
+    IO_STATUS_BLOCK io{};
+    return ::NtCreateFile(&opened, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+                          disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+}
+
+void RaiseLastError(const std::string& what, const std::string& path) { throw OsError(what, path, ::GetLastError()); }
 
 HANDLE CreateFileIn(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
     if (gPathEncoding == PathEncoding::Ansi)

@@ -16,6 +16,7 @@
 
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
+#include "file/path.hpp"
 #include "file/posix_calls.hpp"
 
 namespace vx {
@@ -26,7 +27,7 @@ using posix::RaiseErrno;
 
 // Where messages say a name is.
 std::string Joined(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+    return JoinPath(folder, name, PathCodePage(), '/');
 }
 
 // A file made without a name and locked before it gets one, so that no

@@ -11,93 +11,58 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
+#include "file/path.hpp"
 #include "file/path_win32.hpp"
+#include "file/text_conversion.hpp"
 
 namespace vx {
 namespace {
 
 HANDLE Native(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-[[noreturn]] void RaiseCode(const std::string& what, const std::string& path, DWORD code) {
-    throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(code));
-}
-
-[[noreturn]] void Raise(const std::string& what, const std::string& path) {
-    RaiseCode(what, path, ::GetLastError());
-}
+using win32::RaiseLastError;
 
 [[noreturn]] void RaiseStatus(const std::string& what, const std::string& path, NTSTATUS status) {
-    RaiseCode(what, path, ::RtlNtStatusToDosError(status));
+    throw OsError(what, path, ::RtlNtStatusToDosError(status));
 }
 
-// A name in the program's path encoding (SetPathEncoding) as UTF-16, and
-// back; false for text that is not valid in its encoding.
-bool ToWide(const std::string& text, UINT codePage, std::wstring& wide) {
-    wide.clear();
-    if (text.empty()) return true;
-    const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                             nullptr, 0);
-    if (length <= 0) return false;
-    wide.resize(static_cast<std::size_t>(length));
-    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(),
-                          length);
-    return true;
-}
-
-bool WideOf(const std::string& name, std::wstring& wide) {
-    return ToWide(name, CurrentPathEncoding() == PathEncoding::Utf8 ? CP_UTF8 : CP_ACP, wide);
-}
-
-bool NarrowOf(const std::wstring& wide, std::string& path) {
-    path.clear();
-    if (wide.empty()) return true;
-    const UINT codePage = CurrentPathEncoding() == PathEncoding::Utf8 ? CP_UTF8 : CP_ACP;
-    const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* defaultFlag = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    const int length = ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                             nullptr, defaultFlag);
-    if (length <= 0 || usedDefault) return false;
-    path.resize(static_cast<std::size_t>(length));
-    ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), path.data(), length, nullptr,
-                          nullptr);
-    return true;
+// Names are in the program's path encoding (SetPathEncoding).
+TextEncoding NameEncoding() {
+    return CurrentPathEncoding() == PathEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::System;
 }
 
 // Where messages say a name is.
 std::string Joined(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder + name : folder + "\\" + name;
+    return JoinPath(folder, name, PathCodePage());
 }
 
-// A name of one component in UTF-16, or false: relative to a root, a
+// A name of one component in UTF-16, or nothing: relative to a root, a
 // separator would reach into a sub-folder and ".." out of the folder.
-bool NameOf(const std::string& name, std::wstring& wide) {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos ||
-        !WideOf(name, wide) || wide.size() > 32767 / sizeof(wchar_t)) {
-        ::SetLastError(ERROR_INVALID_NAME);
-        return false;
-    }
-    return true;
+std::optional<std::wstring> NameOf(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos)
+        return std::nullopt;
+    std::optional<std::wstring> wide = WideFrom(name, NameEncoding());
+    if (wide && wide->size() > 32767 / sizeof(wchar_t)) wide.reset();
+    return wide;
 }
 
-// The one open of a name: relative to the folder, compared without
-// letter case as CreateFile does, a reparse point opened as itself.
+// The same, or an OsError for what at path.
+std::wstring NameOf(const std::string& name, const char* what, const std::string& path) {
+    std::optional<std::wstring> wide = NameOf(name);
+    if (!wide) throw OsError(what, path, ERROR_INVALID_NAME);
+    return std::move(*wide);
+}
+
+// The one open of a name: relative to the folder, a reparse point opened
+// as itself.
 NTSTATUS OpenIn(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULONG share, ULONG disposition,
                 ULONG options, HANDLE& opened) {
-    UNICODE_STRING text;
-    text.Buffer = const_cast<PWSTR>(name.c_str());
-    text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    text.MaximumLength = text.Length;
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
-    IO_STATUS_BLOCK io{};
-    return ::NtCreateFile(&opened, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
-                          disposition, options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr,
-                          0);
+    return win32::OpenRelative(folder, name, access, share, disposition, options | FILE_OPEN_REPARSE_POINT, opened);
 }
 
 // An open name, closed when it goes.
@@ -141,6 +106,15 @@ NTSTATUS OpenForMove(HANDLE folder, const std::wstring& name, OpenName& opened) 
                   FILE_OPEN, FILE_NON_DIRECTORY_FILE, opened.Slot());
 }
 
+// Opens name for a move and does act (a rename or a deletion) through it;
+// the status of whichever fails.
+template <class Act>
+NTSTATUS MoveThrough(HANDLE folder, const std::wstring& name, Act act) {
+    OpenName opened;
+    const NTSTATUS status = OpenForMove(folder, name, opened);
+    return NT_SUCCESS(status) ? act(opened.get()) : status;
+}
+
 }  // namespace
 
 Folder Folder::Open(const std::string& path) {
@@ -148,11 +122,11 @@ Folder Folder::Open(const std::string& path) {
     // (and so not replaced by a junction) while it is held.
     HANDLE handle = win32::CreateFileIn(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (handle == INVALID_HANDLE_VALUE) Raise("cannot open the folder", path);
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastError("cannot open the folder", path);
     Folder folder(reinterpret_cast<std::intptr_t>(handle), path);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        RaiseCode("cannot open the folder", path, ERROR_DIRECTORY);
+        throw OsError("cannot open the folder", path, ERROR_DIRECTORY);
     return folder;
 }
 
@@ -166,30 +140,29 @@ std::vector<std::string> Folder::Names() const {
         for (std::size_t at = 0;;) {
             const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
             const std::wstring wide(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
-            std::string name;
-            if (wide != L"." && wide != L".." && NarrowOf(wide, name)) names.push_back(std::move(name));
+            std::optional<std::string> name;
+            if (wide != L"." && wide != L".." && (name = NarrowFrom(wide, NameEncoding()))) names.push_back(std::move(*name));
             if (entry->NextEntryOffset == 0) break;
             at += entry->NextEntryOffset;
         }
     }
-    if (::GetLastError() != ERROR_NO_MORE_FILES) Raise("cannot list", path_);
+    if (::GetLastError() != ERROR_NO_MORE_FILES) RaiseLastError("cannot list", path_);
     return names;
 }
 
 Folder::Kind Folder::KindOf(const std::string& name) const {
     const std::string path = Joined(path_, name);
-    std::wstring wide;
-    if (!NameOf(name, wide)) Raise("cannot look at", path);
+    const std::wstring wide = NameOf(name, "cannot look at", path);
     OpenName opened;
     const NTSTATUS status = OpenIn(Native(handle_.get()), wide, FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN, 0, opened.Slot());
     if (!NT_SUCCESS(status)) {
         const DWORD code = ::RtlNtStatusToDosError(status);
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Kind::Missing;
-        RaiseCode("cannot look at", path, code);
+        throw OsError("cannot look at", path, code);
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(opened.get(), &info)) Raise("cannot look at", path);
+    if (!::GetFileInformationByHandle(opened.get(), &info)) RaiseLastError("cannot look at", path);
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::Link;
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::Directory;
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return Kind::Other;
@@ -198,8 +171,7 @@ Folder::Kind Folder::KindOf(const std::string& name) const {
 
 File Folder::CreateNew(const std::string& name) const {
     const std::string path = Joined(path_, name);
-    std::wstring wide;
-    if (!NameOf(name, wide)) Raise("cannot create", path);
+    const std::wstring wide = NameOf(name, "cannot create", path);
     // "Create" fails on any existing name, a link included, dangling or
     // not. Others may read it, but not delete or rename it while it is
     // open; this handle may do both.
@@ -217,44 +189,36 @@ File Folder::Hold(const File& file) const {
     HANDLE copy = nullptr;
     const HANDLE process = ::GetCurrentProcess();
     if (!::DuplicateHandle(process, Native(file.handle_.get()), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
-        Raise("cannot open", file.path_);
+        RaiseLastError("cannot open", file.path_);
     return File(reinterpret_cast<std::intptr_t>(copy), file.path_);
 }
 
 void Folder::Rename(const std::string& from, const std::string& to, bool replace) const {
     const std::string target = Joined(path_, to);
-    std::wstring wideFrom;
-    std::wstring wideTo;
-    if (!NameOf(from, wideFrom) || !NameOf(to, wideTo)) Raise("cannot rename to", target);
-    OpenName opened;
-    NTSTATUS status = OpenForMove(Native(handle_.get()), wideFrom, opened);
-    if (NT_SUCCESS(status)) status = RenameThrough(opened.get(), Native(handle_.get()), wideTo, replace);
+    const std::wstring wideFrom = NameOf(from, "cannot rename to", target);
+    const std::wstring wideTo = NameOf(to, "cannot rename to", target);
+    const HANDLE folder = Native(handle_.get());
+    const NTSTATUS status =
+        MoveThrough(folder, wideFrom, [&](HANDLE file) { return RenameThrough(file, folder, wideTo, replace); });
     if (!NT_SUCCESS(status)) RaiseStatus("cannot rename to", target, status);
 }
 
 void Folder::Rename(const File& held, const std::string&, const std::string& to, bool replace) const {
     const std::string target = Joined(path_, to);
-    std::wstring wideTo;
-    if (!NameOf(to, wideTo)) Raise("cannot rename to", target);
+    const std::wstring wideTo = NameOf(to, "cannot rename to", target);
     const NTSTATUS status = RenameThrough(Native(held.handle_.get()), Native(handle_.get()), wideTo, replace);
     if (!NT_SUCCESS(status)) RaiseStatus("cannot rename to", target, status);
 }
 
 void Folder::Remove(const std::string& name) const {
     const std::string path = Joined(path_, name);
-    std::wstring wide;
-    if (!NameOf(name, wide)) Raise("cannot remove", path);
-    OpenName opened;
-    NTSTATUS status = OpenForMove(Native(handle_.get()), wide, opened);
-    if (NT_SUCCESS(status)) status = DeleteThrough(opened.get());
+    const NTSTATUS status = MoveThrough(Native(handle_.get()), NameOf(name, "cannot remove", path), DeleteThrough);
     if (!NT_SUCCESS(status)) RaiseStatus("cannot remove", path, status);
 }
 
 bool Folder::RemoveQuietly(const std::string& name) const noexcept {
-    std::wstring wide;
-    if (!NameOf(name, wide)) return false;
-    OpenName opened;
-    return NT_SUCCESS(OpenForMove(Native(handle_.get()), wide, opened)) && NT_SUCCESS(DeleteThrough(opened.get()));
+    const std::optional<std::wstring> wide = NameOf(name);
+    return wide && NT_SUCCESS(MoveThrough(Native(handle_.get()), *wide, DeleteThrough));
 }
 
 bool Folder::RemoveQuietly(const File& held, const std::string&) const noexcept {
@@ -262,14 +226,13 @@ bool Folder::RemoveQuietly(const File& held, const std::string&) const noexcept 
 }
 
 bool Folder::RemoveIfUnheld(const std::string& name) const noexcept {
-    std::wstring wide;
-    if (!NameOf(name, wide)) return false;
+    const std::optional<std::wstring> wide = NameOf(name);
+    if (!wide) return false;
     // Asking for the right to delete fails with a sharing violation while
     // a handle without delete sharing is open: CreateNew's, in a run that
     // still works.
     OpenName opened;
-    const NTSTATUS status = OpenForMove(Native(handle_.get()), wide, opened);
-    if (!NT_SUCCESS(status)) return false;
+    if (!NT_SUCCESS(OpenForMove(Native(handle_.get()), *wide, opened))) return false;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(opened.get(), &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))

@@ -1,8 +1,20 @@
 #include "file/os_error.hpp"
 
 namespace vx {
+namespace {
 
-OsError::OsError(const std::string& what, std::uint32_t code)
-    : Failure(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+std::string CodeSuffix(std::uint32_t code) { return " (system error " + std::to_string(code) + ")"; }
+
+}  // namespace
+
+OsError::OsError(const std::string& what, std::uint32_t code) : Failure(what + CodeSuffix(code)), code_(code) {}
+
+OsError::OsError(const std::string& what, const std::string& path, std::uint32_t code)
+    : OsError(what + " '" + path + "'", code) {}
+
+std::string OsError::Operation() const {
+    const std::string text = what();
+    return text.substr(0, text.size() - CodeSuffix(code_).size());
+}
 
 }  // namespace vx

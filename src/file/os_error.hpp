@@ -10,12 +10,18 @@
 namespace vx {
 
 // An operating-system call failed; carries the system's own error code
-// (GetLastError on Windows, errno on POSIX).
+// (GetLastError on Windows, errno on POSIX). Every failure that carries a
+// system code says it this way, the window layer's too.
 class OsError : public Failure {
 public:
-    // Out of line: the message is put together once, not at every raise.
+    // "<what> (system error N)". Out of line: the message is put together
+    // once, not at every raise.
     OsError(const std::string& what, std::uint32_t code);
+    // "<what> '<path>' (system error N)".
+    OsError(const std::string& what, const std::string& path, std::uint32_t code);
     std::uint32_t Code() const noexcept { return code_; }
+    // The message without the code: what failed, and where.
+    std::string Operation() const;
 
 private:
     std::uint32_t code_;

@@ -1,13 +1,12 @@
 #pragma once
 // Text between a program and the system beyond file names: a console
-// that takes UTF-16, the system's words for its error codes, and text in
-// a code page. Each platform's calls stay in its half of the file layer
+// that takes UTF-16, the system's words for its error codes, a shell, the
+// command line. Conversions between encodings are file/text_conversion.hpp's. Each platform's calls stay in its half of the file layer
 // (system_text_win32.cpp, system_text_posix.cpp), so a program above it
 // needs no system header for them. Setup.exe needs none of it.
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,9 @@ namespace vx {
 // stream is no console or the text is not UTF-8 (and always on POSIX):
 // the caller then writes the bytes as they are.
 bool WriteToConsole(std::FILE* stream, std::string_view utf8);
+// Whether the stream is a terminal (a console on Windows), where a
+// progress line may be drawn and redrawn.
+bool IsTerminal(std::FILE* stream);
 
 // The system's own words for an error code, in UTF-8, without a closing
 // line break or full stop; empty when the system has none.
@@ -29,13 +31,6 @@ std::string SystemErrorWords(std::uint32_t code);
 // only the first three are told apart).
 enum class ErrorCause { Other, AccessDenied, DiskFull, ReadOnly, TooManyOpenFiles };
 ErrorCause CauseOf(std::uint32_t code);
-
-// The encodings that text is converted between.
-enum class TextEncoding { Utf8, CodePage936 };
-// text, valid in from, in to; nothing when it is not valid in from or
-// holds a character that to lacks (never a look-alike or a default
-// character in its place).
-std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, TextEncoding from);
 
 // Runs a command line (UTF-8) through the system's shell, sh -c or cmd /c,
 // with this program's standard streams, and returns its exit status; a
@@ -49,10 +44,6 @@ int RunThroughShell(const std::string& command);
 char16_t SystemUpperCase(char16_t unit);
 
 #ifdef _WIN32
-// UTF-16 and UTF-8 apart: nothing for text that is not valid in its
-// encoding (a lone surrogate, a broken sequence).
-std::optional<std::string> Utf8FromWide(std::wstring_view wide);
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8);
 // The program's command line, split as the system splits it, program name
 // first; raises a Failure when the system cannot give it.
 std::vector<std::wstring> WideCommandLine();

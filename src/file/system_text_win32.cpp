@@ -1,5 +1,5 @@
 // The Windows half of the system texts: the console's and the system's
-// own UTF-16, and code pages through MultiByteToWideChar.
+// own UTF-16.
 
 #include <io.h>
 #include <windows.h>
@@ -14,6 +14,7 @@
 
 #include "base/failure.hpp"
 #include "file/system_text.hpp"
+#include "file/text_conversion.hpp"
 
 // The table the object manager and the file systems compare names by
 // (case-insensitive opens), not a language's rules. Exported by ntdll;
@@ -21,44 +22,6 @@
 extern "C" WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR unit);
 
 namespace vx {
-namespace {
-
-constexpr UINT kPackageCodePage = 936;
-
-UINT CodePageOf(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? CP_UTF8 : kPackageCodePage; }
-
-std::optional<std::wstring> ToWide(std::string_view text, UINT codePage) {
-    if (text.empty()) return std::wstring();
-    const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
-                                             static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(),
-                          length);
-    return wide;
-}
-
-// UTF-8 takes every valid UTF-16 text; code page 936 must not put a
-// look-alike or the default character in place of one it lacks.
-std::optional<std::string> FromWide(std::wstring_view wide, UINT codePage) {
-    if (wide.empty()) return std::string();
-    const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* defaultFlag = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    const int length = ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                             0, nullptr, defaultFlag);
-    if (length <= 0 || usedDefault) return std::nullopt;
-    std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
-                          defaultFlag);
-    if (usedDefault) return std::nullopt;
-    // A text that does not come back the same (a character the code page
-    // folds into another) cannot be written in it.
-    if (codePage != CP_UTF8 && ToWide(text, codePage) != std::wstring(wide)) return std::nullopt;
-    return text;
-}
-
-}  // namespace
 
 char16_t SystemUpperCase(char16_t unit) { return static_cast<char16_t>(::RtlUpcaseUnicodeChar(unit)); }
 
@@ -66,7 +29,7 @@ bool WriteToConsole(std::FILE* stream, std::string_view utf8) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) return false;
-    const auto wide = WideFromUtf8(utf8);
+    const auto wide = WideFrom(utf8, TextEncoding::Utf8);
     if (!wide) return false;
     std::fflush(stream);
     const wchar_t* at = wide->data();
@@ -81,13 +44,15 @@ bool WriteToConsole(std::FILE* stream, std::string_view utf8) {
     return true;
 }
 
+bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
+
 std::string SystemErrorWords(std::uint32_t code) {
     // In the user's language, and in UTF-8: the A form would give it in
     // the ANSI code page.
     wchar_t buffer[512] = {};
     const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                           buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
-    std::string text = Utf8FromWide(std::wstring_view(buffer, length)).value_or("");
+    std::string text = NarrowFrom(std::wstring_view(buffer, length), TextEncoding::Utf8).value_or("");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' '))
         text.pop_back();
     return text;
@@ -107,16 +72,6 @@ ErrorCause CauseOf(std::uint32_t code) {
     }
 }
 
-std::optional<std::string> ConvertText(std::string_view text, TextEncoding to, TextEncoding from) {
-    const auto wide = ToWide(text, CodePageOf(from));
-    if (!wide) return std::nullopt;
-    return FromWide(*wide, CodePageOf(to));
-}
-
-std::optional<std::string> Utf8FromWide(std::wstring_view wide) { return FromWide(wide, CP_UTF8); }
-
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8) { return ToWide(utf8, CP_UTF8); }
-
 std::vector<std::wstring> WideCommandLine() {
     int count = 0;
     struct LocalFreeing {
@@ -128,7 +83,7 @@ std::vector<std::wstring> WideCommandLine() {
 }
 
 int RunThroughShell(const std::string& command) {
-    const std::optional<std::wstring> wide = WideFromUtf8(command);
+    const std::optional<std::wstring> wide = WideFrom(command, TextEncoding::Utf8);
     if (!wide) return -1;
     std::fflush(nullptr);
     // cmd /c takes away the first and the last quote of a line that starts

@@ -1,15 +1,13 @@
 #include "package/inflate_stream.hpp"
 
 #include <zlib.h>
-#ifdef VX_HAVE_LIBDEFLATE
-#include <libdeflate.h>
-#endif
 
 #include <limits>
 #include <memory>
 #include <new>
 
 #include "base/callback_boundary.hpp"
+#include "package/adler32.hpp"
 
 namespace vx {
 namespace {
@@ -66,15 +64,6 @@ public:
 private:
     z_stream* stream_;
 };
-
-// Continues the Adler-32 of everything handed to the write callback.
-std::uint32_t ContinueAdler32(std::uint32_t running, const std::uint8_t* data, std::int32_t count) {
-#ifdef VX_HAVE_LIBDEFLATE
-    return libdeflate_adler32(running, data, static_cast<std::size_t>(count));
-#else
-    return static_cast<std::uint32_t>(adler32(running, data, static_cast<uInt>(count)));
-#endif
-}
 
 }  // namespace
 
@@ -135,7 +124,7 @@ bool InflateStream(const InflateReader& read, const InflateWriter& write, std::u
                 }
                 const auto produced = static_cast<std::int32_t>(stream.total_out);
                 write(output.get(), produced);
-                running = ContinueAdler32(running, output.get(), produced);
+                running = Adler32Update(running, output.get(), static_cast<std::size_t>(produced));
                 if (streamEnded && stream.avail_in != 0) return false;
             } while (stream.avail_in != 0);
         }

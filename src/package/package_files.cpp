@@ -37,12 +37,14 @@ PackagePaths LocatePackage(const std::string& sourceDir) {
 #else
 
 std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
-    std::string prefix = dir;
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    for (const std::string& entry : DirectoryEntryNames(prefix)) {
-        if (EqualIgnoringAsciiCase(entry, name)) return prefix + entry;
+    // An empty dir is the current directory, whose names stay relative.
+    const auto inDir = [&](std::string_view entry) {
+        return dir.empty() ? std::string(entry) : JoinPath(dir, entry, PathCodePage(), '/');
+    };
+    for (const std::string& entry : DirectoryEntryNames(dir)) {
+        if (EqualIgnoringAsciiCase(entry, name)) return inDir(entry);
     }
-    return prefix + std::string(name);
+    return inDir(name);
 }
 
 PackagePaths LocatePackage(const std::string& sourceDir) {

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "package/ascii.hpp"
-#include "package/cp936_text.hpp"
 
 namespace vx {
 namespace {
@@ -31,9 +30,9 @@ std::string UnsafeNameReason(std::string_view name) {
     if (name == "." || name == "..") return "the name refers to a directory";
     for (std::size_t at = 0; at < name.size();) {
         const auto byte = static_cast<unsigned char>(name[at]);
-        if (cp936::IsLeadByte(byte)) {
+        if (kCodePage936.IsLead(byte)) {
             if (at + 1 >= name.size()) return "the name ends inside a double-byte character";
-            if (!cp936::IsTrailByte(static_cast<unsigned char>(name[at + 1])))
+            if (!IsCodePage936Trail(static_cast<unsigned char>(name[at + 1])))
                 return "the name holds a byte that is not code page 936 text";
             at += 2;
             continue;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "file/os_error.hpp"
+#include "file/path_win32.hpp"
 
 namespace vx {
 namespace {
@@ -16,23 +17,11 @@ constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr ACCESS_MASK kListing = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 
-// NtCreateFile relative to root (null for a full NT path), synchronous.
-// An empty name with a root opens the root's own file again.
+// win32::OpenRelative into an owner.
 NTSTATUS OpenNative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share, ULONG disposition,
                     ULONG options, void* descriptor, ScopedHandle& handle) {
-    const auto bytes = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    UNICODE_STRING text{bytes, bytes, const_cast<wchar_t*>(name.data())};
-    OBJECT_ATTRIBUTES attributes{};
-    attributes.Length = sizeof attributes;
-    attributes.RootDirectory = root;
-    attributes.ObjectName = &text;
-    attributes.Attributes = OBJ_CASE_INSENSITIVE;
-    attributes.SecurityDescriptor = descriptor;
-    IO_STATUS_BLOCK io{};
     HANDLE opened = nullptr;
-    const NTSTATUS status = NtCreateFile(&opened, access | SYNCHRONIZE, &attributes, &io, nullptr,
-                                         FILE_ATTRIBUTE_NORMAL, share, disposition,
-                                         options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    const NTSTATUS status = win32::OpenRelative(root, name, access, share, disposition, options, opened, descriptor);
     if (status >= 0) handle = ScopedHandle(opened);
     return status;
 }

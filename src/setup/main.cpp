@@ -1,18 +1,21 @@
 // Setup.exe's entry: the D command or the install run.
 #include <windows.h>
 
+#include "base/callback_boundary.hpp"
 #include "bootstrap/bootstrap.hpp"
 #include "bootstrap/command_line.hpp"
 #include "bootstrap/purge_directory.hpp"
 #include "bootstrap/texts.hpp"
 #include "file/file.hpp"
 #include "file/path.hpp"
+#include "file/text_conversion.hpp"
 #include "setup/dll_search.hpp"
 #include "setup/package_extractor.hpp"
 #include "setup/win32_seams.hpp"
 #include "ui/bootstrap_windows.hpp"
 #include "window/application.hpp"
-#include "window/text_encoding.hpp"
+
+using vx::CallbackBoundary;
 
 namespace {
 
@@ -40,12 +43,7 @@ int StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
     return bootstrap.ExitCode();
 }
 
-}  // namespace
-
-// The program is compiled as one translation unit in which everything else
-// is private to it (src/setup/CMakeLists.txt); the entry point is what the
-// startup code calls from outside.
-[[gnu::externally_visible]] int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int RunSetup() {
     vx::RestrictDllSearchToSystem();
     const std::vector<std::string> words = vx::SplitCommandLine(GetCommandLineA());
     const vx::ModeChoice choice = vx::ChooseMode(words);
@@ -54,15 +52,24 @@ int StartBootstrap(vx::FileSystem& files, const std::string& argument1) {
         vx::PurgeDirectory(files, choice.PurgeTarget);
         return 0;
     }
-    try {
-        return StartBootstrap(files, vx::Argument(words, 1));
-    } catch (...) {
-        // Only what comes before the run's own error handling fails out
-        // here: the creation of the windows (no memory, no resources), the
-        // executable's own path, the splash's measuring bitmap. Say so
-        // rather than vanish, and end with a non-zero code.
-        MessageBoxW(nullptr, vx::window::WideFromCp936(vx::texts::kGenericError).c_str(),
-                    vx::window::WideFromCp936(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
-        return 1;
-    }
+    return StartBootstrap(files, vx::Argument(words, 1));
+}
+
+// Only what comes before the run's own error handling fails out to here:
+// the creation of the windows (no memory, no resources), the executable's
+// own path, the splash's measuring bitmap. Say so rather than vanish, and
+// end with a non-zero code.
+int FailedBeforeTheRun() {
+    MessageBoxW(nullptr, vx::ScreenText(vx::texts::kGenericError).c_str(),
+                vx::ScreenText(vx::texts::kErrorCaption).c_str(), MB_ICONERROR);
+    return 1;
+}
+
+}  // namespace
+
+// The program is compiled as one translation unit in which everything else
+// is private to it (src/setup/CMakeLists.txt); the entry point is what the
+// startup code calls from outside, and no failure unwinds into it.
+[[gnu::externally_visible]] int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) noexcept {
+    return CallbackBoundary(RunSetup, FailedBeforeTheRun);
 }

@@ -8,6 +8,7 @@
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "file/path.hpp"
+#include "file/text_conversion.hpp"
 #include "package/package_files.hpp"
 #include "setup/file_reader.hpp"
 #include "setup/held_directory.hpp"
@@ -24,14 +25,7 @@ constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 // The system's UTF-16 form of an ANSI path; empty when the text is not of
 // the ANSI code page (a broken double-byte character).
 std::wstring WideSystemPath(const std::string& path) {
-    if (path.empty()) return {};
-    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                                           nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
-                        length);
-    return wide;
+    return WideFrom(path, TextEncoding::System).value_or(std::wstring());
 }
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
@@ -71,15 +65,7 @@ std::u16string Win32FileSystem::WindowsDirectory() {
 }
 
 std::optional<std::string> Win32FileSystem::AnsiExactly(const std::u16string& path) {
-    if (path.empty()) return std::string();
-    const int count = static_cast<int>(path.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, Wide(path), count, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::nullopt;
-    std::string ansi(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, Wide(path), count, ansi.data(), length, nullptr, nullptr);
-    const std::wstring back = WideSystemPath(ansi);
-    if (back.size() != path.size() || back.compare(0, back.size(), Wide(path), path.size()) != 0) return std::nullopt;
-    return ansi;
+    return NarrowFrom(std::wstring_view(Wide(path), path.size()), TextEncoding::System);
 }
 
 std::size_t Win32FileSystem::LongestListedName(const std::string& listPath) {

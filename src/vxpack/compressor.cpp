@@ -67,30 +67,13 @@ private:
 
 bool LibdeflateAvailable() noexcept { return true; }
 
-std::uint32_t Adler32Update(std::uint32_t sum, const std::uint8_t* data, std::size_t size) {
-    return libdeflate_adler32(sum, data, size);
-}
-
 #else
 
 class Compressor::LibdeflateEngine {};
 
 bool LibdeflateAvailable() noexcept { return false; }
 
-std::uint32_t Adler32Update(std::uint32_t running, const std::uint8_t* data, std::size_t size) {
-    uLong sum = running;
-    while (size > 0) {  // adler32 takes a uInt count
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        sum = adler32(sum, data, piece);
-        data += piece;
-        size -= piece;
-    }
-    return static_cast<std::uint32_t>(sum);
-}
-
 #endif
-
-std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size) { return Adler32Update(1, data, size); }
 
 struct StreamingDeflate::State {
     z_stream stream{};

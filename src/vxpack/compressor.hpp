@@ -39,11 +39,6 @@ private:
     std::unique_ptr<Engine> engine_;
 };
 
-// The Adler-32 of the bytes, starting from 1.
-std::uint32_t Adler32Of(const std::uint8_t* data, std::size_t size);
-// The running Adler-32 sum carried on over more bytes.
-std::uint32_t Adler32Update(std::uint32_t sum, const std::uint8_t* data, std::size_t size);
-
 // One zlib stream made piece by piece (zlib, level 9 or 6 when fast), for
 // files too large to hold: input and output pass through in pieces, the
 // output through sink as it comes.

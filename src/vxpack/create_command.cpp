@@ -29,7 +29,7 @@
 #include "vxpack/pack_streams.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/staged_output.hpp"
-#include "vxpack/system_text.hpp"
+#include "vxpack/error_reasons.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 #include "vxpack/wait_estimate.hpp"

@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include "file/file.hpp"
 #include "file/system_text.hpp"
+#include "file/text_conversion.hpp"
 #endif
 
 #include "vxpack/command_line.hpp"
@@ -97,7 +98,7 @@ std::vector<std::string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] c
     const std::vector<std::wstring> wide = vx::WideCommandLine();
     std::vector<std::string> args;
     for (std::size_t i = 1; i < wide.size(); ++i) {
-        const auto text = vx::Utf8FromWide(wide[i]);
+        const auto text = vx::NarrowFrom(wide[i], vx::TextEncoding::Utf8);
         if (!text) throw UsageError("argument " + std::to_string(i) + " is not valid Unicode text");
         args.push_back(*text);
     }

@@ -6,7 +6,7 @@
 #include "package/package_error.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/console_output.hpp"
-#include "vxpack/system_text.hpp"
+#include "vxpack/error_reasons.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 

@@ -7,22 +7,14 @@
 #include <memory>
 #include <optional>
 
-#include "file/os_error.hpp"
+#include "file/mapped_file.hpp"
+#include "file/threads.hpp"
+#include "package/adler32.hpp"
 #include "package/facts.hpp"
 #include "vxpack/compressor.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/progress_bar.hpp"
-#include "vxpack/threads.hpp"
 #include "vxpack/tool_error.hpp"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 
 namespace vx::tool {
 namespace {
@@ -35,69 +27,6 @@ constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
                      "; split the application or leave large optional files off the medium");
 }
 
-// A file's bytes for one whole-buffer compression: a read-only mapping on
-// POSIX, so that the bytes are not copied onto the heap.
-class InputBytes {
-public:
-    explicit InputBytes(const std::string& path) {
-#ifdef _WIN32
-        File file = File::OpenForReading(path);
-        copy_.resize(static_cast<std::size_t>(file.size()));
-        file.ReadExact(copy_.data(), copy_.size());
-        file.Close();
-        data_ = copy_.data();
-        size_ = copy_.size();
-#else
-        int fd;
-        do {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) raise("cannot open", path);
-        struct stat info {};
-        if (::fstat(fd, &info) != 0) {
-            const int code = errno;
-            ::close(fd);
-            errno = code;
-            raise("cannot size", path);
-        }
-        size_ = static_cast<std::size_t>(info.st_size);
-        if (size_ > 0) {
-            void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-            const int code = errno;
-            ::close(fd);
-            errno = code;
-            if (mapped == MAP_FAILED) raise("cannot map", path);
-            ::madvise(mapped, size_, MADV_SEQUENTIAL);
-            data_ = static_cast<const std::uint8_t*>(mapped);
-        } else {
-            ::close(fd);
-        }
-#endif
-    }
-    ~InputBytes() {
-#ifndef _WIN32
-        if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
-#endif
-    }
-    InputBytes(const InputBytes&) = delete;
-    InputBytes& operator=(const InputBytes&) = delete;
-
-    const std::uint8_t* data() const noexcept { return data_; }
-    std::size_t size() const noexcept { return size_; }
-
-private:
-#ifndef _WIN32
-    [[noreturn]] static void raise(const std::string& what, const std::string& path) {
-        throw OsError(what + " '" + path + "'", static_cast<std::uint32_t>(errno));
-    }
-#endif
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-#ifdef _WIN32
-    std::vector<std::uint8_t> copy_;
-#endif
-};
-
 struct WholeStream {
     std::vector<std::uint8_t> Bytes;
     std::uint32_t Checksum = 0;
@@ -105,7 +34,7 @@ struct WholeStream {
 };
 
 WholeStream CompressWhole(Compressor& compressor, const PackInput& input) {
-    const InputBytes in(input.Path);
+    const MappedFile in(input.Path);
     if (!DataSizeFits(in.size())) TooLarge();
     return WholeStream{compressor.Compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
 }

@@ -18,7 +18,7 @@
 #include "vxpack/medium_seal.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/staged_output.hpp"
-#include "vxpack/system_text.hpp"
+#include "vxpack/error_reasons.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 

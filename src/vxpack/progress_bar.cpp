@@ -3,42 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <time.h>
-#include <unistd.h>
-#endif
-
+#include "file/system_text.hpp"
+#include "file/this_process.hpp"
 #include "vxpack/console_output.hpp"
 #include "vxpack/text_encoding.hpp"
 
 namespace vx::tool {
 
-bool ErrorStreamIsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
+bool ErrorStreamIsTerminal() { return IsTerminal(stderr); }
 
 namespace {
 constexpr int kWidth = 24;
 constexpr std::size_t kNameWidth = 28;
 constexpr double kRedrawEvery = 0.1;  // seconds
 }  // namespace
-
-double MonotonicSeconds() {
-#ifdef _WIN32
-    return static_cast<double>(GetTickCount64()) / 1000.0;
-#else
-    timespec at{};
-    clock_gettime(CLOCK_MONOTONIC, &at);
-    return static_cast<double>(at.tv_sec) + static_cast<double>(at.tv_nsec) / 1e9;
-#endif
-}
 
 std::string FormatRate(double bytesPerSecond) {
     char text[32];

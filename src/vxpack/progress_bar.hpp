@@ -41,8 +41,5 @@ private:
 // "12.3 MB/s", "1:05" and such, for the bar and the summaries.
 std::string FormatRate(double bytesPerSecond);
 std::string FormatDuration(double seconds);
-// Seconds on a clock that never goes back. (<chrono> cannot be used: its
-// texts do not fit the program's code page.)
-double MonotonicSeconds();
 
 }  // namespace vx::tool

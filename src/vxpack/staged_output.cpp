@@ -1,13 +1,8 @@
 #include "vxpack/staged_output.hpp"
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 
+#include "file/this_process.hpp"
 #include "package/ascii.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
@@ -20,14 +15,6 @@ namespace {
 
 constexpr char kTag[] = ".vxpack-";
 constexpr char kSuffix[] = ".tmp";
-
-long long ProcessId() {
-#ifdef _WIN32
-    return _getpid();
-#else
-    return getpid();
-#endif
-}
 
 bool AllDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

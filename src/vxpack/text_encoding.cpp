@@ -1,15 +1,15 @@
 #include "vxpack/text_encoding.hpp"
 
-#include "file/system_text.hpp"
+#include "file/text_conversion.hpp"
 
 namespace vx::tool {
 
 std::optional<std::string> ToPackageText(std::string_view local) {
-    return ConvertText(local, TextEncoding::CodePage936, TextEncoding::Utf8);
+    return ConvertText(local, TextEncoding::Package, TextEncoding::Utf8);
 }
 
 std::optional<std::string> FromPackageText(std::string_view packaged) {
-    return ConvertText(packaged, TextEncoding::Utf8, TextEncoding::CodePage936);
+    return ConvertText(packaged, TextEncoding::Utf8, TextEncoding::Package);
 }
 
 std::filesystem::path PathOf(std::string_view utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }

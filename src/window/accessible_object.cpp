@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "file/text_conversion.hpp"
 #include "base/callback_boundary.hpp"
 #include "window/application.hpp"
 #include "window/com_reference.hpp"
 #include "window/form.hpp"
-#include "window/text_encoding.hpp"
 
 namespace vx::window {
 namespace {
@@ -139,7 +139,7 @@ HRESULT AccessibleObject::Describe(const VARIANT& child, Ask ask, BSTR* text, VA
     case Ask::Name:
     case Ask::Value: {
         if (ask == Ask::Value && !item.HasValue) return DISP_E_MEMBERNOTFOUND;
-        const std::wstring wide = WideFromCp936(ask == Ask::Name ? item.Name : item.Value);
+        const std::wstring wide = ScreenText(ask == Ask::Name ? item.Name : item.Value);
         *text = libraries_.SysAllocString(wide.c_str());
         return *text != nullptr ? S_OK : E_OUTOFMEMORY;
     }

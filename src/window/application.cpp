@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "file/text_conversion.hpp"
 #include "base/callback_boundary.hpp"
 #include "window/errors.hpp"
 #include "window/form.hpp"
-#include "window/text_encoding.hpp"
 
 namespace vx::window {
 namespace {
@@ -74,7 +74,7 @@ Application::Application(std::string title)
     RegisterWindowClass(instance_, kApplicationWindowClass, ApplicationWindowProc, icon_, nullptr);
     RegisterWindowClass(instance_, kFormWindowClass, Form::WindowProcedure, nullptr,
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-    const std::wstring caption = WideFromCp936(title_);
+    const std::wstring caption = ScreenText(title_);
     window_.reset(CreateWindowExW(0, kApplicationWindowClass, caption.c_str(),
                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                   0, 0, 0, 0, nullptr, nullptr, instance_, nullptr));
@@ -93,8 +93,8 @@ void Application::ProcessMessages() {
 }
 
 int Application::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags) {
-    const std::wstring wideText = WideFromCp936(text);
-    const std::wstring wideCaption = WideFromCp936(caption);
+    const std::wstring wideText = ScreenText(text);
+    const std::wstring wideCaption = ScreenText(caption);
     DisabledThreadWindows disabled(window_.get());
     return MessageBoxW(window_.get(), wideText.c_str(), wideCaption.c_str(), flags);
 }

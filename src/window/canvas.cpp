@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "file/text_conversion.hpp"
 #include "window/errors.hpp"
-#include "window/text_encoding.hpp"
 
 namespace vx::window {
 
@@ -25,7 +25,7 @@ void Canvas::SetBrushColor(Color color) {
 }
 
 void Canvas::SetFont(const FontSpec& spec) {
-    const std::wstring face = WideFromCp936(spec.Name);
+    const std::wstring face = ScreenText(spec.Name);
     OwnedFont font(CreateFontW(spec.Height, 0, 0, 0, spec.Style.Bold ? FW_BOLD : FW_NORMAL,
                                spec.Style.Italic, spec.Style.Underline, spec.Style.StrikeOut,
                                spec.Charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -50,7 +50,7 @@ void Canvas::FillRect(const Rect& rect) {
 }
 
 void Canvas::DrawFormattedText(const Rect& rect, std::string_view text, unsigned format) {
-    std::wstring wide = WideFromCp936(text);
+    std::wstring wide = ScreenText(text);
     RECT area{rect.Left, rect.Top, rect.Right, rect.Bottom};
     const int previousMode = SetBkMode(dc_, TRANSPARENT);
     DrawTextW(dc_, wide.data(), static_cast<int>(wide.size()), &area, format);
@@ -58,7 +58,7 @@ void Canvas::DrawFormattedText(const Rect& rect, std::string_view text, unsigned
 }
 
 void Canvas::DrawCentredText(int width, int height, std::string_view text) {
-    const std::wstring wide = WideFromCp936(text);
+    const std::wstring wide = ScreenText(text);
     const int length = static_cast<int>(wide.size());
     SIZE size{};
     if (!GetTextExtentPoint32W(dc_, wide.c_str(), length, &size))

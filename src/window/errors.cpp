@@ -7,9 +7,6 @@ EInvalidOperation::EInvalidOperation(const char* what, std::int32_t lowest, std:
       lowest_(lowest),
       highest_(highest) {}
 
-WindowError::WindowError(const char* what, std::uint32_t code) : WindowError(std::string(what), code) {}
-
-WindowError::WindowError(const std::string& what, std::uint32_t code)
-    : vx::Failure(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+WindowError::WindowError(const char* what, std::uint32_t code) : OsError(what, code) {}
 
 }  // namespace vx::window

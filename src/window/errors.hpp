@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/failure.hpp"
+#include "file/os_error.hpp"
 
 namespace vx::window {
 
@@ -23,17 +24,14 @@ private:
 };
 
 // A window, device context, bitmap or other system object could not be
-// made or loaded; carries GetLastError when the system gave one.
-class WindowError : public vx::Failure {
+// made or loaded; carries GetLastError when the system gave one, in the
+// file layer's words for a system code.
+class WindowError : public vx::OsError {
 public:
-    // Out of line, as the others here: the message is put together once,
-    // not at every raise.
+    using OsError::OsError;
+    // Out of line: a literal becomes the message in one place, not at
+    // every raise.
     WindowError(const char* what, std::uint32_t code);
-    WindowError(const std::string& what, std::uint32_t code);
-    std::uint32_t Code() const noexcept { return code_; }
-
-private:
-    std::uint32_t code_;
 };
 
 }  // namespace vx::window

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "file/text_conversion.hpp"
 #include "base/callback_boundary.hpp"
 #include "window/accessible_object.hpp"
 #include "window/application.hpp"
 #include "window/dpi.hpp"
 #include "window/errors.hpp"
 #include "window/handles.hpp"
-#include "window/text_encoding.hpp"
 
 namespace vx::window {
 namespace {
@@ -36,7 +36,7 @@ Form::Form(Application& application, const FormLayout& layout, HWND owner)
     const WindowStyle style = StyleFor(layout.Border);
     RECT outer{0, 0, Scale(layout.ClientWidth), Scale(layout.ClientHeight)};
     AdjustWindowRectEx(&outer, style.Style, FALSE, style.Extended);
-    const std::wstring title = WideFromCp936(layout.Caption);
+    const std::wstring title = ScreenText(layout.Caption);
     window_ = CreateWindowExW(style.Extended, kFormWindowClass, title.c_str(), style.Style, layout.Left,
                               layout.Top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                               application.Instance(), this);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "package/adler32.hpp"
 #include "package/inflate_stream.hpp"
 #include "support/package_fixture.hpp"
 #include "vxpack/compressor.hpp"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "bootstrap/paced_extraction.hpp"
+#include "file/text_conversion.hpp"
 #include "setup/win32_seams.hpp"
 #include "test_support.hpp"
 #include "ui/bootstrap_windows.hpp"
 #include "window/errors.hpp"
-#include "window/text_encoding.hpp"
 
 namespace {
 
@@ -72,7 +72,9 @@ TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
         return ink;
     };
     const int placeholderInk = inkInLabel();
-    windows.ShowMessage(vx::window::Cp936FromWide(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8"));
+    windows.ShowMessage(vx::NarrowFrom(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8",
+                                       vx::TextEncoding::Package)
+                            .value());
     EXPECT_GT(inkInLabel(), placeholderInk + 50);
 }
 
@@ -130,7 +132,7 @@ TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
     watch.mainWindow = windows.MainForm()->Handle();
     HANDLE thread = CreateThread(nullptr, 0, WatchAndDismissBox, &watch, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    windows.ErrorBox(vx::window::Cp936FromWide(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF"));
+    windows.ErrorBox(vx::NarrowFrom(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF", vx::TextEncoding::Package).value());
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     ASSERT_TRUE(watch.seen);

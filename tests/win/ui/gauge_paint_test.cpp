@@ -11,7 +11,6 @@
 #include "test_support.hpp"
 #include "ui/lu_gauge.hpp"
 #include "window/bitmap.hpp"
-#include "window/text_encoding.hpp"
 
 namespace {
 

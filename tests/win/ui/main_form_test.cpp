@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
+#include "file/text_conversion.hpp"
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
 #include "window/bitmap.hpp"
-#include "window/text_encoding.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
     EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), vx::test::TestApplication().Handle());
-    EXPECT_EQ(form.Font().Name, vx::window::Cp936FromWide(L"\u5B8B\u4F53"));  // 宋体
+    EXPECT_EQ(form.Font().Name, vx::NarrowFrom(L"\u5B8B\u4F53", vx::TextEncoding::Package).value());  // 宋体
     EXPECT_EQ(form.Font().Height, -12);
 }
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "file/text_conversion.hpp"
 #include "window/bitmap.hpp"
 #include "window/handles.hpp"
-#include "window/text_encoding.hpp"
 
 namespace vx::test {
 
@@ -98,7 +98,7 @@ PixelGrid InteriorReference(const char* text, int w, int h, std::uint32_t fill, 
         HFONT font = CreateFontW(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
         HGDIOBJ previous = SelectObject(dc, font);
-        const std::wstring wide = window::WideFromCp936(text);
+        const std::wstring wide = ScreenText(text);
         SIZE extent{};
         GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
         SetTextColor(dc, ink);

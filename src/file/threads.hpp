@@ -1,6 +1,6 @@
 #pragma once
-// The threads that compress files side by side. The standard ones where the
-// C++ library has them; the mingw builds use the win32 thread model, whose
+// Threads for the package tool, which compresses files side by side. The
+// standard ones where the C++ library has them; the mingw builds use the win32 thread model, whose
 // library has no std::thread, std::mutex or std::condition_variable, and
 // get the same few operations from Win32 (threads, slim reader/writer locks
 // and condition variables). The rest of the program (Setup.exe above all)
@@ -20,7 +20,7 @@
 #include <mutex>
 #endif
 
-namespace vx::tool {
+namespace vx {
 
 #ifndef VX_WIN32_THREADS
 
@@ -88,4 +88,4 @@ unsigned HardwareThreads() noexcept;
 
 #endif
 
-}  // namespace vx::tool
+}  // namespace vx

@@ -1,4 +1,4 @@
-#include "vxpack/threads.hpp"
+#include "file/threads.hpp"
 
 #ifdef VX_WIN32_THREADS
 
@@ -8,22 +8,24 @@
 #include <exception>
 #include <memory>
 
+#include "base/callback_boundary.hpp"
 #include "file/os_error.hpp"
 
-namespace vx::tool {
+namespace vx {
 namespace {
 
 static_assert(sizeof(SRWLOCK) == sizeof(void*) && sizeof(CONDITION_VARIABLE) == sizeof(void*));
 
-// The new thread takes the body over from the one that started it.
-unsigned __stdcall RunBody(void* argument) {
-    const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
-    try {
-        (*body)();
-    } catch (...) {
-        std::terminate();
-    }
-    return 0;
+// The new thread takes the body over from the one that started it. A
+// failure that escapes the body ends the process, as with std::thread.
+unsigned __stdcall RunBody(void* argument) noexcept {
+    return CallbackBoundary(
+        [&] {
+            const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
+            (*body)();
+            return 0u;
+        },
+        []() -> unsigned { std::terminate(); });
 }
 
 SRWLOCK* Srw(void*& lock) { return reinterpret_cast<SRWLOCK*>(&lock); }
@@ -72,6 +74,6 @@ unsigned HardwareThreads() noexcept {
     return ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
 }
 
-}  // namespace vx::tool
+}  // namespace vx
 
 #endif

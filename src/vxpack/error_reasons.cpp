@@ -1,4 +1,4 @@
-#include "vxpack/system_text.hpp"
+#include "vxpack/error_reasons.hpp"
 
 #include <cctype>
 #include <iterator>
@@ -50,13 +50,8 @@ std::string AsClause(std::string text) {
 }
 
 std::string Describe(const OsError& error) {
-    // The file layer ends its text with " (system error N)"; the words take
-    // the number's place.
-    std::string text = error.what();
-    const std::string suffix = " (system error " + std::to_string(error.Code()) + ")";
-    if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-        text.resize(text.size() - suffix.size());
-    return text + ": " + ReasonOf(error);
+    // The words take the code's place.
+    return error.Operation() + ": " + ReasonOf(error);
 }
 
 std::string ReasonOf(const OsError& error) {
