@@ -115,7 +115,6 @@ PackageList::PackageList(const std::string& listPath) {
     {
         File counter = File::OpenForReading(listPath);
         count_ = ReadListCountOf(counter);
-        size_ = counter.size();
         counter.Close();
     }
     // Afresh, so that reading starts again at offset 0.
@@ -124,27 +123,27 @@ PackageList::PackageList(const std::string& listPath) {
 
 PackageList::PackageList(File& heldList) : file_(&heldList) {
     count_ = ReadListCountOf(heldList);
-    size_ = heldList.size();
     heldList.Seek(0);
 }
 
 const unsigned char* PackageList::ReadRecord() {
-    constexpr std::size_t kRecordsPerPiece = 256;
+    constexpr std::uint32_t kRecordsPerPiece = 256;
     const std::size_t index = nextIndex_;
     if (pieceUsed_ >= pieceFilled_) {
+        if (!piece_) piece_ = std::make_unique<unsigned char[]>(kRecordsPerPiece * kListEntryStride);
         // Only the records the count declares are read.
-        const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerPiece, count_ - index));
-        piece_.resize(records * kListEntryStride);
+        const std::uint32_t left = count_ - static_cast<std::uint32_t>(index);
+        const std::size_t wanted = (left < kRecordsPerPiece ? left : kRecordsPerPiece) * kListEntryStride;
         pieceFilled_ = 0;
         pieceUsed_ = 0;
-        while (pieceFilled_ < piece_.size()) {
-            const std::size_t n = file_->ReadSome(piece_.data() + pieceFilled_, piece_.size() - pieceFilled_);
+        while (pieceFilled_ < wanted) {
+            const std::size_t n = file_->ReadSome(piece_.get() + pieceFilled_, wanted - pieceFilled_);
             if (n == 0) break;
             pieceFilled_ += n;
         }
     }
     if (pieceFilled_ - pieceUsed_ < kListEntrySize) throw ListEndedError(index, count_);
-    const unsigned char* record = piece_.data() + pieceUsed_;
+    const unsigned char* record = piece_.get() + pieceUsed_;
     pieceUsed_ += kListEntryStride;
     ++nextIndex_;
     return record;

@@ -7,9 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "file/file.hpp"
 #include "package/facts.hpp"
@@ -117,7 +117,7 @@ public:
     std::uint32_t Count() const noexcept { return count_; }
     // The records the file holds whole (all 93 bytes) before its count
     // field: a list of Count() entries has room for exactly that many.
-    std::uint64_t RecordsPresent() const noexcept { return (size_ - 4) / kListEntryStride; }
+    std::uint64_t RecordsPresent() const { return (file_->size() - 4) / kListEntryStride; }
     // The next entry, checked as DecodeListEntry checks it: 89 bytes read,
     // 4 stepped over. A list that ends before the record does raises a
     // PackageError.
@@ -139,9 +139,8 @@ private:
     File ownFile_;
     File* file_ = &ownFile_;
     std::uint32_t count_ = 0;
-    std::uint64_t size_ = 0;
     std::size_t nextIndex_ = 0;
-    std::vector<unsigned char> piece_;
+    std::unique_ptr<unsigned char[]> piece_;  // made at the first read
     std::size_t pieceUsed_ = 0;  // bytes of the piece handed out
     std::size_t pieceFilled_ = 0;
 };
