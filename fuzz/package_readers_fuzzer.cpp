@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const auto encoded = vx::EncodeListEntry(entry);
                 std::array<unsigned char, vx::kListEntrySize> record{};
                 std::memcpy(record.data(), encoded.data(), record.size());
-                const vx::ListEntry again = vx::DecodeListEntry(record, index);
+                const vx::ListEntry again = vx::DecodeListEntry(record.data(), index);
                 if (again.Name != entry.Name || again.CompressedSize != entry.CompressedSize ||
                     again.Checksum != entry.Checksum)
                     Fault("an encoded entry does not decode to itself");

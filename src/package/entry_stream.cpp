@@ -1,6 +1,7 @@
 #include "package/entry_stream.hpp"
 
 #include "file/os_error.hpp"
+#include "package/package_files.hpp"
 
 namespace vx {
 namespace {
@@ -48,6 +49,15 @@ EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::
     for (std::uint64_t i = 0; i < 4; ++i) trailer = trailer << 8 | tail[(tailFill + i) % 4];
     result.EndsWithTrailer = tailFill >= 4 && trailer == checksum;
     return result;
+}
+
+std::string EntryStreamProblem(const EntryStreamResult& stream, std::uint32_t listedChecksum) {
+    if (stream.Outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
+    if (stream.Outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
+    if (!stream.ChecksumMatches)
+        return "the checksum does not match (list 0x" + ChecksumText(listedChecksum) + ", data 0x" +
+               ChecksumText(stream.Checksum) + ")";
+    return {};
 }
 
 }  // namespace vx

@@ -2,10 +2,11 @@
 // Reads one entry's zlib stream out of the data file: exactly the entry's
 // compressed size from where the file stands, through InflateStream, in
 // reads of at most 16 KiB. Setup.exe's extraction loop and vxpack's
-// checker both read the package this way; what each does around a read
-// goes through the hooks, and what each makes of the outcome stays its own.
+// checker both read the package this way, and both say what went wrong in
+// the same words; what each does around a read goes through the hooks.
 
 #include <cstdint>
+#include <string>
 
 #include "file/file.hpp"
 #include "package/inflate_stream.hpp"
@@ -45,5 +46,10 @@ struct EntryStreamResult {
 // passes out unchanged.
 EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::uint32_t listedChecksum,
                                   const InflateWriter& write, EntryStreamHooks& hooks);
+
+// Why the expanded entry is not the file the list promises, or empty when
+// it is. A stream cut inside its trailer is not among the reasons: the
+// bootstrapper accepts one, as the checksum alone decides.
+std::string EntryStreamProblem(const EntryStreamResult& stream, std::uint32_t listedChecksum);
 
 }  // namespace vx

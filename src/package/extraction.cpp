@@ -47,16 +47,8 @@ public:
             const EntryStreamResult stream = ReadEntryStream(
                 *dataFile_, entry.CompressedSize, entry.Checksum,
                 [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); }, *this);
-            // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
-            std::string reason;
-            if (stream.Outcome == EntryStreamOutcome::DataEnded)
-                reason = "the data file ends inside this entry's stream";
-            else if (stream.Outcome == EntryStreamOutcome::Damaged)
-                reason = "the compressed stream is damaged";
-            else if (!stream.ChecksumMatches)
-                reason = "the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
-                         ChecksumText(stream.Checksum) + ")";
-            if (!reason.empty()) throw PackageError(std::move(reason), entryIndex_, entryName_);
+            if (std::string reason = EntryStreamProblem(stream, entry.Checksum); !reason.empty())
+                throw PackageError(std::move(reason), entryIndex_, entryName_);
             outputFile_.Close();
             --entriesToDo;
         }

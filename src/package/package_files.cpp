@@ -6,23 +6,11 @@
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "package/ascii.hpp"
+#include "package/little_endian.hpp"
 #include "package/package_error.hpp"
 #include "package/safe_name.hpp"
 
 namespace vx {
-namespace {
-
-std::uint32_t ReadLittleEndian32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-void WriteLittleEndian32(unsigned char* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-}  // namespace
-
 #ifdef _WIN32
 
 // The Windows file systems ignore letter case themselves.
@@ -72,8 +60,8 @@ ListRecord ReadListRecord(const unsigned char* record) {
     return fields;
 }
 
-ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index) {
-    ListRecord fields = ReadListRecord(record.data());
+ListEntry DecodeListEntry(const unsigned char* record, std::size_t index) {
+    ListRecord fields = ReadListRecord(record);
     if (std::string problem = NameLengthProblem(fields.NameLength); !problem.empty())
         throw PackageError(std::move(problem), index);
     if (std::string problem = CompressedSizeProblem(fields.Entry.CompressedSize); !problem.empty())
@@ -121,6 +109,11 @@ std::uint32_t ReadListCountOf(File& list) {
     return ReadListCount(countField);
 }
 
+PackageError ListEndedError(std::size_t index, std::uint32_t count) {
+    return PackageError("the list file ends before this entry (it declares " + std::to_string(count) + " entries)",
+                        index);
+}
+
 PackageList::PackageList(const std::string& listPath) {
     {
         File counter = File::OpenForReading(listPath);
@@ -136,19 +129,37 @@ PackageList::PackageList(File& heldList) : file_(&heldList) {
     heldList.Seek(0);
 }
 
-ListEntry PackageList::Next() {
-    std::array<unsigned char, kListEntrySize> record{};
+const unsigned char* PackageList::ReadRecord() {
+    constexpr std::uint32_t kRecordsPerPiece = 256;
     const std::size_t index = nextIndex_;
-    try {
-        file_->ReadExact(record.data(), record.size());
-    } catch (const ShortTransferError&) {
-        throw PackageError("the list file ends before this entry (it declares " + std::to_string(count_) +
-                               " entries)",
-                           index);
+    if (pieceUsed_ >= pieceFilled_) {
+        if (!piece_) piece_ = std::make_unique<unsigned char[]>(kRecordsPerPiece * kListEntryStride);
+        // Only the records the count declares are read.
+        const std::uint32_t left = count_ - static_cast<std::uint32_t>(index);
+        const std::size_t wanted = (left < kRecordsPerPiece ? left : kRecordsPerPiece) * kListEntryStride;
+        pieceFilled_ = 0;
+        pieceUsed_ = 0;
+        while (pieceFilled_ < wanted) {
+            const std::size_t n = file_->ReadSome(piece_.get() + pieceFilled_, wanted - pieceFilled_);
+            if (n == 0) break;
+            pieceFilled_ += n;
+        }
     }
-    file_->Skip(kListEntryStride - kListEntrySize);
+    if (pieceFilled_ - pieceUsed_ < kListEntrySize) throw ListEndedError(index, count_);
+    const unsigned char* record = piece_.get() + pieceUsed_;
+    pieceUsed_ += kListEntryStride;
     ++nextIndex_;
-    return DecodeListEntry(record, index);
+    return record;
+}
+
+ListEntry PackageList::Next() {
+    const std::size_t index = nextIndex_;
+    return DecodeListEntry(ReadRecord(), index);
+}
+
+const unsigned char* PackageList::NextRecord() {
+    if (nextIndex_ >= std::min<std::uint64_t>(count_, RecordsPresent())) return nullptr;
+    return ReadRecord();
 }
 
 }  // namespace vx

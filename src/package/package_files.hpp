@@ -7,11 +7,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "file/file.hpp"
 #include "package/facts.hpp"
+#include "package/package_error.hpp"
 
 namespace vx {
 
@@ -73,7 +75,7 @@ ListRecord ReadListRecord(const unsigned char* record);
 // The 89-byte record: the name length byte, 80 name bytes, the compressed
 // size and the checksum. A name length above 80 or a negative size raise a
 // PackageError naming the entry at index.
-ListEntry DecodeListEntry(const std::array<unsigned char, kListEntrySize>& record, std::size_t index);
+ListEntry DecodeListEntry(const unsigned char* record, std::size_t index);
 // The 93 bytes of one entry as a package writer lays them out (name
 // bytes beyond the name and the 4 unused bytes are zero).
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry);
@@ -86,8 +88,15 @@ std::array<unsigned char, 4> EncodeListCount(std::uint32_t count);
 // A library file of 556 bytes holding the title (at most 260 bytes).
 std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view title);
 
-// Reads the list: the count from the last four bytes, then the entries
-// front to back from offset 0.
+// The failure of a list that declares count entries and ends before the
+// entry at index.
+PackageError ListEndedError(std::size_t index, std::uint32_t count);
+
+// Reads the list: the count from the last four bytes, then the records
+// front to back from offset 0, a piece of them at a time, so that a list
+// of millions of records is read quickly in little memory. Setup.exe takes
+// checked entries with Next; vxpack, which reports every fault rather than
+// stop at the first, takes the records as they stand with NextRecord.
 class PackageList {
 public:
     explicit PackageList(const std::string& listPath);
@@ -100,9 +109,16 @@ public:
 
     // The number of entries the list declares (its last four bytes).
     std::uint32_t Count() const noexcept { return count_; }
-    // The next entry: 89 bytes read, 4 stepped over. A list that ends
-    // before the record does raises a PackageError.
+    // The records the file holds whole (all 93 bytes) before its count
+    // field: a list of Count() entries has room for exactly that many.
+    std::uint64_t RecordsPresent() const { return (file_->size() - 4) / kListEntryStride; }
+    // The next entry, checked as DecodeListEntry checks it: 89 bytes read,
+    // 4 stepped over. A list that ends before the record does raises a
+    // PackageError.
     ListEntry Next();
+    // The next record's 93 bytes as they stand, valid until the next call;
+    // null once the declared records the file holds whole are read.
+    const unsigned char* NextRecord();
     // Position of the entry the next call returns (0 first).
     std::size_t NextIndex() const noexcept { return nextIndex_; }
     void Close() {
@@ -110,10 +126,17 @@ public:
     }
 
 private:
+    // The next record's bytes, reading the next piece when the last is
+    // used up; a PackageError when fewer than 89 of them are in the file.
+    const unsigned char* ReadRecord();
+
     File ownFile_;
     File* file_ = &ownFile_;
     std::uint32_t count_ = 0;
     std::size_t nextIndex_ = 0;
+    std::unique_ptr<unsigned char[]> piece_;  // made at the first read
+    std::size_t pieceUsed_ = 0;  // bytes of the piece handed out
+    std::size_t pieceFilled_ = 0;
 };
 
 }  // namespace vx

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "package/little_endian.hpp"
+
 namespace vx {
 namespace {
-
-std::uint32_t Read16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8;
-}
-std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at) { return Read16(b, at) | Read16(b, at + 2) << 16; }
 
 constexpr std::uint32_t kPe32Magic = 0x10B;
 constexpr std::uint32_t kPe32PlusMagic = 0x20B;
@@ -24,21 +21,21 @@ PeSealRoom FindSealRoom(const std::vector<std::uint8_t>& b) {
         place.Problem = "not a Windows program";
         return place;
     }
-    const std::uint64_t pe = Read32(b, 0x3C);
+    const std::uint64_t pe = LittleEndian32At(b, 0x3C);
     if (pe + 24 > b.size() || std::memcmp(b.data() + pe, "PE\0\0", 4) != 0) {
         place.Problem = "not a Windows PE program";
         return place;
     }
     const auto at = static_cast<std::size_t>(pe);
-    const std::uint32_t sections = Read16(b, at + 6);
-    const std::uint32_t optionalSize = Read16(b, at + 20);
+    const std::uint32_t sections = LittleEndian16At(b, at + 6);
+    const std::uint32_t optionalSize = LittleEndian16At(b, at + 20);
     const std::size_t optional = at + 24;
     const std::size_t sectionTable = optional + optionalSize;
     if (optionalSize < 2 || sectionTable + static_cast<std::uint64_t>(sections) * kSectionHeaderSize > b.size()) {
         place.Problem = "its PE headers are cut short";
         return place;
     }
-    const std::uint32_t magic = Read16(b, optional);
+    const std::uint32_t magic = LittleEndian16At(b, optional);
     if (magic != kPe32Magic && magic != kPe32PlusMagic) {
         place.Problem = "its optional header is neither PE32 nor PE32+";
         return place;
@@ -50,17 +47,17 @@ PeSealRoom FindSealRoom(const std::vector<std::uint8_t>& b) {
         return place;
     }
     place.ChecksumAt = optional + 64;
-    if (Read32(b, countAt) > kSecurityDirectory && directories + 8 * (kSecurityDirectory + 1) <= sectionTable) {
+    if (LittleEndian32At(b, countAt) > kSecurityDirectory && directories + 8 * (kSecurityDirectory + 1) <= sectionTable) {
         const std::size_t security = directories + 8 * kSecurityDirectory;
-        place.Signed = Read32(b, security) != 0 || Read32(b, security + 4) != 0;
+        place.Signed = LittleEndian32At(b, security) != 0 || LittleEndian32At(b, security + 4) != 0;
     }
     for (std::uint32_t i = 0; i < sections; ++i) {
         const std::size_t header = sectionTable + i * kSectionHeaderSize;
         char name[9] = {};
         std::memcpy(name, b.data() + header, 8);
         if (std::strcmp(name, kSealSectionName) != 0) continue;
-        const std::uint64_t rawSize = Read32(b, header + 16);
-        const std::uint64_t rawAt = Read32(b, header + 20);
+        const std::uint64_t rawSize = LittleEndian32At(b, header + 16);
+        const std::uint64_t rawAt = LittleEndian32At(b, header + 20);
         if (rawSize < kSealRoomSize || rawAt + kSealRoomSize > b.size()) {
             place.Problem = "its seal section is too small";
             return place;
@@ -105,7 +102,7 @@ std::string SealImage(std::vector<std::uint8_t>& image, const SealedPackage& fil
     const SealRoom room = EncodeSeal(files);
     std::copy(room.begin(), room.end(), image.begin() + static_cast<std::ptrdiff_t>(place.RoomAt));
     const std::uint32_t checksum = PeChecksum(image, place.ChecksumAt);
-    for (int i = 0; i < 4; ++i) image[place.ChecksumAt + i] = static_cast<std::uint8_t>(checksum >> (8 * i));
+    WriteLittleEndian32(image.data() + place.ChecksumAt, checksum);
     return {};
 }
 

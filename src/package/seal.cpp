@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "package/little_endian.hpp"
+
 namespace vx {
 namespace {
 
 constexpr std::size_t kStateAt = 8;
 constexpr std::size_t kFilesAt = 16;
 constexpr std::size_t kFileRecordSize = 40;
-
-std::uint64_t ReadLittleEndian(const std::uint8_t* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
-    return value;
-}
-
-void WriteLittleEndian(std::uint8_t* bytes, std::uint64_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 }  // namespace
 

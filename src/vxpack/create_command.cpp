@@ -28,6 +28,7 @@
 #include "vxpack/medium_seal.hpp"
 #include "vxpack/pack_streams.hpp"
 #include "vxpack/progress_bar.hpp"
+#include "vxpack/read_in_pieces.hpp"
 #include "vxpack/staged_output.hpp"
 #include "vxpack/error_reasons.hpp"
 #include "vxpack/text_encoding.hpp"
@@ -257,13 +258,7 @@ void Finish(File& file) {
 
 void CopyInto(const std::string& source, File out) {
     File in = File::OpenForReading(source);
-    std::vector<std::uint8_t> buffer(1 << 16);
-    for (;;) {
-        ThrowIfInterrupted();
-        const std::size_t n = in.ReadSome(buffer.data(), buffer.size());
-        if (n == 0) break;
-        out.WriteExact(buffer.data(), n);
-    }
+    ReadInPieces(in, 1 << 16, [&](const std::uint8_t* bytes, std::size_t n) { out.WriteExact(bytes, n); });
     Finish(out);
 }
 

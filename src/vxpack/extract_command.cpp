@@ -20,10 +20,12 @@
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/console_output.hpp"
+#include "vxpack/entry_text.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/staged_output.hpp"
+#include "vxpack/stream_progress.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
@@ -33,11 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef _WIN32
-constexpr char kSeparator = '\\';
 // The system takes names that differ only in letter case for one file.
 constexpr bool kNamesIgnoreCase = true;
 #else
-constexpr char kSeparator = '/';
 constexpr bool kNamesIgnoreCase = false;
 #endif
 
@@ -83,80 +83,64 @@ struct Plan {
     std::optional<PackageError> ListFault;  // the first of them, as the failure that stops a run
 };
 
-std::string Label(const PlannedEntry& planned) {
-    return "entry " + std::to_string(planned.Index + 1) + " '" + Displayable(planned.Entry.Name) + "'";
-}
+std::string Label(const PlannedEntry& planned) { return EntryLabel(planned.Index, planned.Entry.Name); }
 
-std::string EntryRange(std::size_t first, std::size_t last) {
-    // An en dash, written as its UTF-8 bytes: literals are compiled to code page 936.
-    return first == last ? "entry " + std::to_string(first + 1)
-                         : "entries " + std::to_string(first + 1) + "\xE2\x80\x93" + std::to_string(last + 1);
-}
-
-// The list file in one pass, through one open file: the count from its
-// last four bytes, then the records front to back, in pieces.
+// The list file in one pass: every record the file holds that its count
+// declares.
 Plan ReadList(const std::string& listPath, bool replaceExisting) {
-    File list = File::OpenForReading(listPath);
-    const std::uint32_t count = ReadListCountOf(list);
-    const std::uint64_t present = (list.size() - 4) / kListEntryStride;
-    list.Seek(0);
+    PackageList list(listPath);
+    const std::uint32_t count = list.Count();
+    const std::uint64_t present = list.RecordsPresent();
 
     Plan plan;
     std::map<std::string, std::size_t> seen;  // the first entry of each name, as Windows compares them
     std::uint64_t offset = 0;
-    constexpr std::size_t kRecordsPerRead = 256;
-    std::vector<unsigned char> piece(kRecordsPerRead * kListEntryStride);
-    const std::uint64_t readable = std::min<std::uint64_t>(count, present);
-    for (std::uint64_t done = 0; done < readable;) {
+    while (const unsigned char* bytes = list.NextRecord()) {
         ThrowIfInterrupted();
-        const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, readable - done));
-        list.ReadExact(piece.data(), records * kListEntryStride);
-        for (std::size_t r = 0; r < records; ++r, ++done) {
-            const ListRecord record = ReadListRecord(piece.data() + r * kListEntryStride);
-            PlannedEntry planned;
-            planned.Index = static_cast<std::size_t>(done);
-            planned.Entry = record.Entry;
-            planned.Offset = offset;
-            const std::string& name = planned.Entry.Name;
-            if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty()) {
-                planned.Problem = std::move(problem);
-            } else if (std::string reason = UnsafeNameReason(name); !reason.empty()) {
-                planned.Problem = std::move(reason);
-            } else if (const auto local = FromPackageText(name)) {
-                planned.Local = *local;
-                const auto [first, isNew] = seen.emplace(CaseKeyOf(name), planned.Index);
-                // One file to the system: the later entry's contents replace
-                // the earlier's, as the bootstrapper's do.
-                if (!isNew && kNamesIgnoreCase)
-                    planned.Replaces = first->second;
-                else if (!isNew && !replaceExisting)
-                    planned.Problem = "a second entry of the same name would replace the first";
-            } else {
-                planned.Problem = "the name is not valid code page 936 text";
-            }
-            if (planned.Entry.CompressedSize < 0) {
-                // Where the streams after it start cannot be known.
-                planned.Problem = CompressedSizeProblem(planned.Entry.CompressedSize);
-                plan.Entries.push_back(std::move(planned));
-                if (done + 1 < count) {
-                    plan.ListFaults.push_back(EntryRange(static_cast<std::size_t>(done + 1), count - 1) +
-                                              " cannot be found in the data file: a negative compressed size "
-                                              "hides where their streams start");
-                    plan.ListFault = PackageError("a negative compressed size before it hides where its stream starts",
-                                                  static_cast<std::size_t>(done + 1));
-                }
-                return plan;
-            }
-            offset += static_cast<std::uint64_t>(planned.Entry.CompressedSize);
-            plan.Entries.push_back(std::move(planned));
+        const std::size_t done = list.NextIndex() - 1;
+        const ListRecord record = ReadListRecord(bytes);
+        PlannedEntry planned;
+        planned.Index = done;
+        planned.Entry = record.Entry;
+        planned.Offset = offset;
+        const std::string& name = planned.Entry.Name;
+        if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty()) {
+            planned.Problem = std::move(problem);
+        } else if (std::string reason = UnsafeNameReason(name); !reason.empty()) {
+            planned.Problem = std::move(reason);
+        } else if (const auto local = FromPackageText(name)) {
+            planned.Local = *local;
+            const auto [first, isNew] = seen.emplace(CaseKeyOf(name), planned.Index);
+            // One file to the system: the later entry's contents replace
+            // the earlier's, as the bootstrapper's do.
+            if (!isNew && kNamesIgnoreCase)
+                planned.Replaces = first->second;
+            else if (!isNew && !replaceExisting)
+                planned.Problem = "a second entry of the same name would replace the first";
+        } else {
+            planned.Problem = "the name is not valid code page 936 text";
         }
+        if (planned.Entry.CompressedSize < 0) {
+            // Where the streams after it start cannot be known.
+            planned.Problem = CompressedSizeProblem(planned.Entry.CompressedSize);
+            plan.Entries.push_back(std::move(planned));
+            if (done + 1 < count) {
+                plan.ListFaults.push_back(EntryRange(done + 1, count - 1) +
+                                          " cannot be found in the data file: a negative compressed size "
+                                          "hides where their streams start");
+                plan.ListFault = PackageError("a negative compressed size before it hides where its stream starts",
+                                              done + 1);
+            }
+            return plan;
+        }
+        offset += static_cast<std::uint64_t>(planned.Entry.CompressedSize);
+        plan.Entries.push_back(std::move(planned));
     }
+    list.Close();
     if (present < count) {
         plan.ListFaults.push_back("the list file ends before " + EntryRange(static_cast<std::size_t>(present), count - 1) +
                                   " (it declares " + std::to_string(count) + " entries)");
-        plan.ListFault = PackageError("the list file ends before this entry (it declares " + std::to_string(count) +
-                                          " entries)",
-                                      static_cast<std::size_t>(present));
+        plan.ListFault = ListEndedError(static_cast<std::size_t>(present), count);
     }
     return plan;
 }
@@ -176,7 +160,7 @@ void CheckTargets(const Folder& folder, const Plan& plan, const PackagePaths& pa
         if (!planned.Problem.empty()) continue;
         const Folder::Kind kind = folder.KindOf(planned.Local);
         if (kind == Folder::Kind::Missing) continue;
-        const std::string path = JoinPath(folder.Path(), planned.Local, PathCodePage(), kSeparator);
+        const std::string path = JoinPath(folder.Path(), planned.Local, PathCodePage(), kSystemSeparator);
         if (kind == Folder::Kind::Directory)
             throw InputError("'" + path + "' is a folder: a file of that name cannot take its place");
         if (!replaceExisting) throw InputError("'" + path + "' already exists (use --overwrite to replace it)");
@@ -191,20 +175,6 @@ void CheckTargets(const Folder& folder, const Plan& plan, const PackagePaths& pa
         }
     }
 }
-
-// Advances the progress bar by each read and stops the stream when a
-// signal has arrived.
-class ProgressHooks final : public EntryStreamHooks {
-public:
-    explicit ProgressHooks(ProgressBar& bar) : bar_(bar) {}
-    void AfterRead(std::int32_t n) override {
-        if (InterruptRequested()) throw Interrupted();
-        bar_.Advance(static_cast<std::uint64_t>(n));
-    }
-
-private:
-    ProgressBar& bar_;
-};
 
 // A temporary file of this run, removed again unless it took its name.
 class TemporaryFile {
@@ -246,18 +216,6 @@ private:
     std::string name_;
     bool placed_ = false;
 };
-
-// Why the entry's expanded file is not the one the list promises, or
-// empty when it is.
-std::string StreamProblem(const EntryStreamResult& stream, const ListEntry& entry) {
-    if (stream.Outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
-    if (stream.Outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
-    // Setup.exe accepts a stream cut inside its trailer: the checksum alone decides.
-    if (!stream.ChecksumMatches)
-        return "the checksum does not match (list 0x" + ChecksumText(entry.Checksum) + ", data 0x" +
-               ChecksumText(stream.Checksum) + ")";
-    return {};
-}
 
 }  // namespace
 
@@ -308,7 +266,7 @@ int RunExtract(const ExtractOptions& parsed) {
 
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
     progress.SetTotal(dataSize);
-    ProgressHooks hooks(progress);
+    StreamProgress hooks(&progress);
     std::size_t extracted = 0;
     for (std::size_t i = 0; i < reachable; ++i) {
         const PlannedEntry& planned = plan.Entries[i];
@@ -325,7 +283,7 @@ int RunExtract(const ExtractOptions& parsed) {
                 output.file.WriteExact(buffer, static_cast<std::size_t>(count));
             },
             hooks);
-        if (const std::string problem = StreamProblem(stream, planned.Entry); !problem.empty()) {
+        if (const std::string problem = EntryStreamProblem(stream, planned.Entry.Checksum); !problem.empty()) {
             if (!keepGoing) throw PackageError(problem, planned.Index, planned.Entry.Name);
             damage.push_back(Label(planned) + ": " + problem);
             continue;
@@ -338,9 +296,7 @@ int RunExtract(const ExtractOptions& parsed) {
         if (verbose) progress.Note(Displayable(planned.Entry.Name));
     }
     if (reachable < plan.Entries.size())
-        damage.push_back(std::string(kDataFileName.Checked) + " ends at byte " + std::to_string(dataSize) + ": " +
-                         EntryRange(reachable, plan.Entries.size() - 1) + " " +
-                         (reachable + 1 == plan.Entries.size() ? "is" : "are") + " missing");
+        damage.push_back(MissingEntries(kDataFileName.Checked, dataSize, reachable, plan.Entries.size() - 1));
     damage.insert(damage.end(), plan.ListFaults.begin(), plan.ListFaults.end());
     folder.Sync();
     progress.Finish();

@@ -3,14 +3,10 @@
 #include <limits>
 
 #include "file/file.hpp"
+#include "package/little_endian.hpp"
 
 namespace vx::tool {
 namespace {
-
-std::uint32_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8;
-}
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
 
 constexpr std::uint32_t kGuiSubsystem = 2;
 constexpr std::uint32_t kConsoleSubsystem = 3;
@@ -40,7 +36,7 @@ Findings CheckBootstrapper(const std::vector<std::uint8_t>& b) {
         found.Problem = "not a Windows program (it does not start with 'MZ')";
         return found;
     }
-    const std::uint64_t pe = U32(b, 0x3C);
+    const std::uint64_t pe = LittleEndian32At(b, 0x3C);
     // Signature, file header (20 bytes) and the optional header up to its
     // subsystem field (offset 68, the same in PE32 and PE32+).
     if (pe + 24 + 70 > b.size() || b[pe] != 'P' || b[pe + 1] != 'E' || b[pe + 2] != 0 || b[pe + 3] != 0) {
@@ -48,16 +44,16 @@ Findings CheckBootstrapper(const std::vector<std::uint8_t>& b) {
         return found;
     }
     const auto at = static_cast<std::size_t>(pe);
-    if ((U16(b, at + 22) & kDllFlag) != 0) {
+    if ((LittleEndian16At(b, at + 22) & kDllFlag) != 0) {
         found.Problem = "a DLL, not a program";
         return found;
     }
-    const std::uint32_t subsystem = U16(b, at + 24 + 68);
+    const std::uint32_t subsystem = LittleEndian16At(b, at + 24 + 68);
     if (subsystem == kConsoleSubsystem)
         found.Warnings.push_back("a console program, not a Windows GUI program: a console window opens beside it");
     else if (subsystem != kGuiSubsystem)
         found.Warnings.push_back("not a Windows GUI program (subsystem " + std::to_string(subsystem) + ")");
-    if (U16(b, at + 4) != kI386)
+    if (LittleEndian16At(b, at + 4) != kI386)
         found.Warnings.push_back("not a 32-bit x86 program: it does not start on 32-bit Windows");
     return found;
 }
@@ -69,25 +65,25 @@ std::string BitmapProblem(const std::vector<std::uint8_t>& b, BitmapShape& shape
         return "a JPEG picture, not a Windows bitmap (.bmp): save it as BMP";
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
         return "not a Windows bitmap (.bmp) file: it does not start with 'BM'";
-    const std::uint32_t pixelsAt = U32(b, 10);
-    const std::uint32_t headerSize = U32(b, 14);
+    const std::uint32_t pixelsAt = LittleEndian32At(b, 10);
+    const std::uint32_t headerSize = LittleEndian32At(b, 14);
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::uint32_t planes = 0;
     std::uint32_t bits = 0;
     std::uint32_t compression = 0;
     if (headerSize == 12) {
-        width = U16(b, 18);
-        height = U16(b, 20);
-        planes = U16(b, 22);
-        bits = U16(b, 24);
+        width = LittleEndian16At(b, 18);
+        height = LittleEndian16At(b, 20);
+        planes = LittleEndian16At(b, 22);
+        bits = LittleEndian16At(b, 24);
     } else if (headerSize >= 40 && headerSize <= 124) {
         if (b.size() < 14 + 40) return "the file ends inside its bitmap header";
-        width = static_cast<std::int32_t>(U32(b, 18));
-        height = static_cast<std::int32_t>(U32(b, 22));
-        planes = U16(b, 26);
-        bits = U16(b, 28);
-        compression = U32(b, 30);
+        width = static_cast<std::int32_t>(LittleEndian32At(b, 18));
+        height = static_cast<std::int32_t>(LittleEndian32At(b, 22));
+        planes = LittleEndian16At(b, 26);
+        bits = LittleEndian16At(b, 28);
+        compression = LittleEndian32At(b, 30);
     } else {
         return "its bitmap header has an unknown size (" + std::to_string(headerSize) + " bytes)";
     }

@@ -14,6 +14,7 @@
 #include "vxpack/compressor.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/progress_bar.hpp"
+#include "vxpack/read_in_pieces.hpp"
 #include "vxpack/tool_error.hpp"
 
 namespace vx::tool {
@@ -168,16 +169,12 @@ public:
             Add(bytes, size);
             written += size;
         });
-        std::vector<std::uint8_t> buffer(1 << 20);
         std::uint32_t checksum = 1;
-        for (;;) {
-            ThrowIfInterrupted();
-            const std::size_t n = in.ReadSome(buffer.data(), buffer.size());
-            if (n == 0) break;
-            checksum = Adler32Update(checksum, buffer.data(), n);
-            deflater.Feed(buffer.data(), n);
+        ReadInPieces(in, 1 << 20, [&](const std::uint8_t* bytes, std::size_t n) {
+            checksum = Adler32Update(checksum, bytes, n);
+            deflater.Feed(bytes, n);
             Advance(n);
-        }
+        });
         deflater.Finish();
         in.Close();
         return PackedStream{static_cast<std::int32_t>(written), checksum};

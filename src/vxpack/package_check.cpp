@@ -13,12 +13,14 @@
 #include "package/safe_name.hpp"
 #include "vxpack/case_clashes.hpp"
 #include "vxpack/code_page_warning.hpp"
+#include "vxpack/entry_text.hpp"
+#include "vxpack/error_reasons.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/medium_seal.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/staged_output.hpp"
-#include "vxpack/error_reasons.hpp"
+#include "vxpack/stream_progress.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
@@ -34,31 +36,11 @@ bool PlainFileExists(const std::string& path) {
 
 std::string FileName(const std::string& path) { return Utf8Of(PathOf(path).filename()); }
 
-std::string EntryLabel(const AuditedEntry& audited) {
-    return "entry " + std::to_string(audited.Index + 1) + " '" + Displayable(audited.Entry.Name) + "'";
-}
+std::string Label(const AuditedEntry& audited) { return EntryLabel(audited.Index, audited.Entry.Name); }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
     return ReadFileStart(path, std::numeric_limits<std::size_t>::max());
 }
-
-std::string EntryRange(std::size_t first, std::size_t last) {
-    // An en dash, written as its UTF-8 bytes: literals are compiled to code page 936.
-    return first == last ? "entry " + std::to_string(first + 1) + " is"
-                         : "entries " + std::to_string(first + 1) + "\xE2\x80\x93" + std::to_string(last + 1) + " are";
-}
-
-// Advances the progress bar, where there is one, by each read's bytes.
-class ProgressHooks : public EntryStreamHooks {
-public:
-    explicit ProgressHooks(ProgressBar* progress) : progress_(progress) {}
-    void AfterRead(std::int32_t n) override {
-        if (progress_) progress_->Advance(static_cast<std::uint64_t>(n));
-    }
-
-private:
-    ProgressBar* progress_;
-};
 
 class Auditor {
 public:
@@ -75,7 +57,7 @@ public:
         if (options_.Inflate) CheckStreams();
         for (AuditedEntry& audited : report_.Entries) {
             for (const std::string& problem : audited.Problems)
-                report_.Damage.push_back(listName_ + ": " + EntryLabel(audited) + ": " + problem);
+                report_.Damage.push_back(listName_ + ": " + Label(audited) + ": " + problem);
         }
         report_.Damage.insert(report_.Damage.end(), trailing_.begin(), trailing_.end());
         if (options_.CheckMedium) CheckMedium();
@@ -106,32 +88,22 @@ private:
     // audit takes is bounded by the entries the list really holds.
     void ReadList() {
         try {
-            File list = File::OpenForReading(paths_.List);
-            const std::uint64_t size = list.size();
+            File file = File::OpenForReading(paths_.List);
+            const std::uint64_t size = file.size();
             if (size < 4) {
                 Damage(listName_ + ": " + std::to_string(size) + " bytes, too short to hold the count of entries");
                 return;
             }
-            list.Seek(static_cast<std::int64_t>(size - 4));
-            unsigned char countField[4];
-            list.ReadExact(countField, sizeof countField);
-            const std::uint32_t count = ReadListCount(countField);
+            PackageList list(file);
+            const std::uint32_t count = list.Count();
             const std::uint64_t expected = ListFileSize(count);
-            const std::uint64_t present = (size - 4) / kListEntryStride;
             if (size != expected)
                 Damage(listName_ + ": " + std::to_string(size) + " bytes, but a list of " + std::to_string(count) +
                        " entries is 4 + " + std::to_string(kListEntryStride) + "x" + std::to_string(count) + " = " + std::to_string(expected) +
-                       " bytes (it has room for " + std::to_string(present) + " entries)");
-            list.Seek(0);
-            const std::uint64_t usable = std::min<std::uint64_t>(count, present);
-            constexpr std::size_t kRecordsPerRead = 256;
-            std::vector<unsigned char> piece(kRecordsPerRead * kListEntryStride);
-            for (std::uint64_t done = 0; done < usable;) {
+                       " bytes (it has room for " + std::to_string(list.RecordsPresent()) + " entries)");
+            while (const unsigned char* record = list.NextRecord()) {
                 ThrowIfInterrupted();
-                const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, usable - done));
-                list.ReadExact(piece.data(), records * kListEntryStride);
-                for (std::size_t r = 0; r < records; ++r, ++done)
-                    AddEntry(static_cast<std::size_t>(done), piece.data() + r * kListEntryStride);
+                AddEntry(list.NextIndex() - 1, record);
             }
             EndHole();
         } catch (const OsError& error) {
@@ -142,7 +114,7 @@ private:
     void EndHole() {
         if (holeLength_ == 0) return;
         Damage(listName_ + ": " + EntryRange(holeStart_, holeStart_ + holeLength_ - 1) +
-               " nothing but zero bytes, a hole where records should be (Setup.exe refuses their empty names)");
+               (holeLength_ == 1 ? " is" : " are") + " nothing but zero bytes, a hole where records should be (Setup.exe refuses their empty names)");
         holeLength_ = 0;
     }
 
@@ -187,7 +159,7 @@ private:
         }
         for (const auto& [first, second] : CaseClashes(acceptedNames)) {
             report_.Entries[acceptedEntries[second]].Problems.push_back(
-                "its name equals that of " + EntryLabel(report_.Entries[acceptedEntries[first]]) +
+                "its name equals that of " + Label(report_.Entries[acceptedEntries[first]]) +
                 " ignoring letter case: on Windows it replaces that file");
         }
         const bool hasSecondStage =
@@ -224,8 +196,7 @@ private:
                 // Cut short: said once for all the entries it lost, not
                 // once for each.
                 for (std::size_t i = position; i < report_.Entries.size(); ++i) report_.Entries[i].Missing = true;
-                DamageAfterEntries(dataName + " ends at byte " + std::to_string(report_.DataSize) + ": " +
-                                   EntryRange(audited.Index, report_.Entries.back().Index) + " missing");
+                DamageAfterEntries(MissingEntries(dataName, report_.DataSize, audited.Index, report_.Entries.back().Index));
                 return;
             }
             if (options_.Progress) options_.Progress->SetCurrent(Displayable(audited.Entry.Name));
@@ -255,26 +226,19 @@ private:
         const auto write = [&](const std::uint8_t*, std::int32_t count) {
             expanded += static_cast<std::uint64_t>(count);
         };
-        ProgressHooks hooks(options_.Progress);
+        StreamProgress hooks(options_.Progress);
         const EntryStreamResult stream = ReadEntryStream(data, entry.CompressedSize, entry.Checksum, write, hooks);
-        if (stream.Outcome == EntryStreamOutcome::DataEnded) {
-            audited.Problems.push_back("the data file ended while its stream was read");
-            return;
+        std::string problem = EntryStreamProblem(stream, entry.Checksum);
+        if (stream.Outcome == EntryStreamOutcome::Expanded) {
+            audited.ExpandedSize = expanded;
+            report_.ExpandedBytes += expanded;
+            // The bootstrapper accepts a stream cut inside its trailer; a
+            // sound medium has the whole trailer as the stream's last four
+            // bytes.
+            if (problem.empty() && !stream.EndsWithTrailer)
+                problem = "its stream is cut short: it does not end with its Adler-32 trailer";
         }
-        if (stream.Outcome == EntryStreamOutcome::Damaged) {
-            audited.Problems.push_back("the compressed stream is damaged, or its listed size runs past its end");
-            return;
-        }
-        audited.ExpandedSize = expanded;
-        report_.ExpandedBytes += expanded;
-        // The bootstrapper accepts a stream cut inside its trailer; a sound
-        // medium has the whole trailer as the stream's last four bytes.
-        if (!stream.ChecksumMatches) {
-            audited.Problems.push_back("the checksum does not match (list " + ChecksumText(entry.Checksum) +
-                                       ", data " + ChecksumText(stream.Checksum) + ")");
-        } else if (!stream.EndsWithTrailer) {
-            audited.Problems.push_back("its stream is cut short: it does not end with its Adler-32 trailer");
-        }
+        if (!problem.empty()) audited.Problems.push_back(std::move(problem));
     }
 
     // A seal for other files makes Setup.exe refuse this package; no seal

@@ -144,11 +144,14 @@ TEST(ExtractPackage, BytesAfterTheLastStreamAreNeverRead) {
 
 // Every damaged or hostile package fails the stage with the fixed text;
 // files of the entries before the failing one stay complete, later ones
-// are never created.
+// are never created. The failure names the entry at fault and why (the
+// part of the reason that tells this fault from the others).
 struct DamageCase {
     const char* Name;
     FixturePackage Package;
     std::vector<std::string> FilesAfter;
+    std::size_t Entry;
+    const char* Reason;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.Name; }
@@ -162,7 +165,8 @@ TEST_P(ExtractDamaged, FailsWithThePackageError) {
         scene.Run(c.Package);
         FAIL() << "extraction succeeded";
     } catch (const PackageError& error) {
-        EXPECT_FALSE(error.Reason().empty());
+        EXPECT_EQ(error.EntryIndex(), c.Entry);
+        EXPECT_NE(error.Reason().find(c.Reason), std::string::npos) << error.Reason();
     }
     EXPECT_EQ(scene.WorkFiles(), c.FilesAfter);
 }
@@ -180,23 +184,57 @@ const auto kStreamBSize = static_cast<std::int32_t>(kStreamB.size());
 INSTANTIATE_TEST_SUITE_P(
     Rows, ExtractDamaged,
     ::testing::Values(
-        DamageCase{"ChecksumMismatchOnTheSecond", {{kEntryA, kEntryB.WithChecksum(12345), kEntryC}}, {"a", "b"}},
+        DamageCase{"ChecksumMismatchOnTheSecond",
+                   {{kEntryA, kEntryB.WithChecksum(12345), kEntryC}},
+                   {"a", "b"},
+                   1,
+                   "the checksum does not match (list 0x00003039, data 0x"},
+        // Cut before its end, the stream expands to fewer bytes than were
+        // packed: only the checksum can tell.
         DamageCase{"CompressedSizeShortOfTheStream",
                    {{kEntryA, kEntryB.WithCompressedSize(kStreamBSize - 9), kEntryC}},
-                   {"a", "b"}},
+                   {"a", "b"},
+                   1,
+                   "the checksum does not match"},
         DamageCase{"CompressedSizeBeyondTheStream",
                    {{kEntryA, kEntryB.WithCompressedSize(kStreamBSize + 1), kEntryC}},
-                   {"a", "b"}},
-        DamageCase{"DataFileShorterThanTheStreams", {{kEntryA, kEntryB.WithCompressedSize(1 << 20)}}, {"a", "b"}},
-        DamageCase{"CorruptStream", {{kEntryA, kEntryB.WithStream({0x78, 0x9c, 0x07, 0})}}, {"a", "b"}},
-        DamageCase{"NameLengthAbove80", {{kEntryA, FixtureEntry{std::string(80, 'n'), kB}.WithNameLength(81)}}, {"a"}},
-        DamageCase{"NegativeCompressedSize", {{kEntryA, kEntryB.WithCompressedSize(-5)}}, {"a"}},
-        DamageCase{"EmptyName", {{kEntryA, FixtureEntry{"", kB}}}, {"a"}},
-        DamageCase{"ParentDirectory", {{FixtureEntry{"..", kA}}}, {}},
-        DamageCase{"PathSeparator", {{kEntryA, FixtureEntry{"../escaped", kB}}}, {"a"}},
-        DamageCase{"Backslash", {{FixtureEntry{"x\\y", kA}}}, {}},
-        DamageCase{"DeviceName", {{FixtureEntry{"nul.txt", kA}}}, {}},
-        DamageCase{"CountBeyondTheList", {{kEntryA}, 2u}, {"a"}}),
+                   {"a", "b"},
+                   1,
+                   "the compressed stream is damaged"},
+        DamageCase{"DataFileShorterThanTheStreams",
+                   {{kEntryA, kEntryB.WithCompressedSize(1 << 20)}},
+                   {"a", "b"},
+                   1,
+                   "the data file ends inside this entry's stream"},
+        DamageCase{"CorruptStream",
+                   {{kEntryA, kEntryB.WithStream({0x78, 0x9c, 0x07, 0})}},
+                   {"a", "b"},
+                   1,
+                   "the compressed stream is damaged"},
+        DamageCase{"NameLengthAbove80",
+                   {{kEntryA, FixtureEntry{std::string(80, 'n'), kB}.WithNameLength(81)}},
+                   {"a"},
+                   1,
+                   "name length 81"},
+        DamageCase{"NegativeCompressedSize",
+                   {{kEntryA, kEntryB.WithCompressedSize(-5)}},
+                   {"a"},
+                   1,
+                   "compressed size 4294967291 is negative"},
+        DamageCase{"EmptyName", {{kEntryA, FixtureEntry{"", kB}}}, {"a"}, 1, "the name is empty"},
+        DamageCase{"ParentDirectory", {{FixtureEntry{"..", kA}}}, {}, 0, "the name refers to a directory"},
+        DamageCase{"PathSeparator",
+                   {{kEntryA, FixtureEntry{"../escaped", kB}}},
+                   {"a"},
+                   1,
+                   "the name holds a path separator"},
+        DamageCase{"Backslash", {{FixtureEntry{"x\\y", kA}}}, {}, 0, "the name holds a path separator"},
+        DamageCase{"DeviceName", {{FixtureEntry{"nul.txt", kA}}}, {}, 0, "the name is a device name"},
+        DamageCase{"CountBeyondTheList",
+                   {{kEntryA}, 2u},
+                   {"a"},
+                   1,
+                   "the list file ends before this entry (it declares 2 entries)"}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.Name); });
 
 TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {

@@ -63,7 +63,7 @@ TEST(ListEntry, EncodedRecordDecodesLittleEndian) {
     std::array<unsigned char, kListEntrySize> record{};
     std::copy_n(bytes.begin(), kListEntrySize, record.begin());
     record[40] = 'z';  // name bytes beyond the length have no effect
-    const ListEntry decoded = DecodeListEntry(record, 0);
+    const ListEntry decoded = DecodeListEntry(record.data(), 0);
     EXPECT_EQ(decoded.Name, "a.txt");
     EXPECT_EQ(decoded.CompressedSize, 0x01020304);
     EXPECT_EQ(decoded.Checksum, 0xA1B2C3D4u);
@@ -72,13 +72,13 @@ TEST(ListEntry, EncodedRecordDecodesLittleEndian) {
 TEST(ListEntry, NameLengthAbove80AndNegativeSizeAreRefused) {
     std::array<unsigned char, kListEntrySize> record{};
     record[0] = 80;
-    EXPECT_NO_THROW(DecodeListEntry(record, 0));
+    EXPECT_NO_THROW(DecodeListEntry(record.data(), 0));
     record[0] = 81;
-    EXPECT_THROW(DecodeListEntry(record, 0), PackageError);
+    EXPECT_THROW(DecodeListEntry(record.data(), 0), PackageError);
     record[0] = 1;
     record[84] = 0x80;  // 2 GiB when read unsigned
     try {
-        DecodeListEntry(record, 3);
+        DecodeListEntry(record.data(), 3);
         FAIL() << "a negative size was accepted";
     } catch (const PackageError& error) {
         EXPECT_EQ(error.EntryIndex(), 3u);
