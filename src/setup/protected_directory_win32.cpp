@@ -2,6 +2,8 @@
 
 #include <sddl.h>
 
+#include <memory>
+
 #include "file/os_error.hpp"
 #include "window/handles.hpp"
 
