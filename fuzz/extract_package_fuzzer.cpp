@@ -62,11 +62,9 @@ std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
 
 struct FuzzInput {
     bool SilentMode = false;
-    bool NeverReplace = false;
     bool OccupiedWork = false;
     bool WorkIsSource = false;
     int DiskFullAfter = 0;  // log2 of the bytes that fit, 0: no limit
-    bool NamesAsTheyAre = false;
     std::string List, Library, data;
 };
 
@@ -84,11 +82,9 @@ FuzzInput Split(const std::uint8_t* bytes, std::size_t size) {
         return at < header.size() ? static_cast<unsigned char>(header[at]) : 0;
     };
     input.SilentMode = byteAt(0) & 1;
-    input.NeverReplace = byteAt(0) & 2;
     input.OccupiedWork = byteAt(0) & 4;
     input.WorkIsSource = byteAt(0) & 8;
     if (const std::size_t n = byteAt(0) >> 4 & 7; n != 0) input.DiskFullAfter = 2 * static_cast<int>(n) + 2;
-    input.NamesAsTheyAre = byteAt(0) & 0x80;
     input.List = take(byteAt(1) | byteAt(2) << 8);
     input.Library = take(byteAt(3) | byteAt(4) << 8);
     input.data = std::string(rest);
@@ -182,18 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     job.SourceDir = "/source/";
     job.WorkDir = work;
     job.SilentMode = input.SilentMode;
-    job.ReplaceExisting = !input.NeverReplace;
-    std::set<std::string> namesUsed;
-    // The name rule runs before a name reaches the file system; the local
-    // spelling sees every name that gets that far. Names that go as they
-    // are get there unseen: the files written are looked at instead.
-    if (!input.NamesAsTheyAre) {
-        job.LocalName = [&namesUsed](const std::string& name) {
-            if (!vx::UnsafeNameReason(name).empty()) Fault("an unsafe name reached the file system: " + name);
-            namesUsed.insert(name);
-            return name;
-        };
-    }
 
     CountingHost host;
     bool succeeded = false;
@@ -228,11 +212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         if (unchanged) continue;
         if (node.kind != Node::Kind::File) Fault("the extraction made a non-file: " + path);
-        if (input.NamesAsTheyAre && !vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
+        // The name rule runs before a name reaches the file system: every
+        // file written is looked at.
+        if (!vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
             Fault("an unsafe name reached the file system: " + name);
-        if ((!input.NamesAsTheyAre && namesUsed.count(name) == 0) || listedNames.count(name) == 0)
-            Fault("a file no entry names was written: " + path);
-        if (old != before.end() && input.NeverReplace) Fault("an existing file was replaced: " + path);
+        if (listedNames.count(name) == 0) Fault("a file no entry names was written: " + path);
     }
     for (const auto& [path, node] : before) {
         if (after.count(path) == 0) Fault("something that was there before is gone: " + path);

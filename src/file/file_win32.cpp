@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "file/file.hpp"
@@ -46,7 +45,7 @@ bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
     HANDLE handle = win32::CreateFileIn(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE) return false;
-    const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closing(handle, ::CloseHandle);
+    const SystemHandle closing(reinterpret_cast<std::intptr_t>(handle));
     return ::GetFileInformationByHandle(handle, &info) != 0;
 }
 

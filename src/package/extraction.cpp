@@ -68,10 +68,9 @@ private:
     }
 
     File CreateOutput(const std::string& name) const {
-        // A name handed to the file system as it is must be safe as the
-        // system reads it too; a local spelling is made from the code page
-        // 936 text itself.
-        const std::string reason = job_.LocalName ? UnsafeNameReason(name) : UnsafeNameReason(name, job_.FileSystemCodePage);
+        // The name goes to the file system as it is, so it must be safe as
+        // the system reads it too.
+        const std::string reason = UnsafeNameReason(name, job_.FileSystemCodePage);
         if (!reason.empty()) throw PackageError(reason, entryIndex_, name);
         const std::string path = OutputPathOf(job_, name);
         // Extracting into the package's own folder (silent mode) must not
@@ -82,7 +81,7 @@ private:
             if (NameTheSameFile(path, *own))
                 throw PackageError("the entry would replace one of the package's own files", entryIndex_);
         }
-        return job_.ReplaceExisting ? File::CreateForWriting(path) : File::CreateNew(path);
+        return File::CreateForWriting(path);
     }
 
     const ExtractionJob& job_;
@@ -101,7 +100,6 @@ private:
 std::string OutputPathOf(const ExtractionJob& job, const std::string& name) {
     std::string fileName = name;
     if (job.SilentMode && IsSecondStageName(name)) fileName = "VX" + name;
-    if (job.LocalName) fileName = job.LocalName(fileName);
     return JoinPath(job.WorkDir, fileName, job.FileSystemCodePage, kSystemSeparator);
 }
 

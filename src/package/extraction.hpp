@@ -3,7 +3,6 @@
 // verifying each file against the Adler-32 of the list.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "file/file.hpp"
@@ -12,8 +11,8 @@
 namespace vx {
 
 // What the loop needs of its surroundings. Setup.exe fills it with the
-// gauge of its progress window and the pacing; vxpack with a progress bar
-// or nothing.
+// gauge of its progress window and the pacing; the tests and the fuzzer
+// with a recorder.
 class ExtractionHost {
 public:
     virtual ~ExtractionHost() = default;
@@ -37,16 +36,8 @@ struct ExtractionJob {
     std::string SourceDir;  // ends with the platform's separator
     std::string WorkDir;    // joined to each name with exactly one separator
     bool SilentMode = false;
-    // Turns an entry's file name (code-page-936 bytes, already found safe,
-    // "VX" already prefixed in silent mode) into the last part of its
-    // output path. Empty: the name is used unchanged, as on Windows. May
-    // raise a PackageError for a name it cannot spell.
-    std::function<std::string(const std::string& name)> LocalName;
-    // False: a file that already exists is never replaced; creating it
-    // fails instead.
-    bool ReplaceExisting = true;
-    // The code page the file system reads WorkDir in, and the names when
-    // they reach it as they are (no LocalName): the system's own.
+    // The code page the file system reads WorkDir and the names in: the
+    // system's own.
     CodePage FileSystemCodePage = SystemCodePage();
 };
 

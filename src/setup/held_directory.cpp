@@ -19,22 +19,22 @@ constexpr ACCESS_MASK kListing = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ
 
 // win32::OpenRelative into an owner.
 NTSTATUS OpenNative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share, ULONG disposition,
-                    ULONG options, void* descriptor, ScopedHandle& handle) {
+                    ULONG options, void* descriptor, window::OwnedHandle& handle) {
     HANDLE opened = nullptr;
     const NTSTATUS status = win32::OpenRelative(root, name, access, share, disposition, options, opened, descriptor);
-    if (status >= 0) handle = ScopedHandle(opened);
+    if (status >= 0) handle = window::OwnedHandle(opened);
     return status;
 }
 
 [[noreturn]] void RaiseMaking(DWORD error) { throw OsError("cannot make the working directory", error); }
 
-ScopedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share) {
-    return ScopedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+window::OwnedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share) {
+    return window::OwnedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                     nullptr));
 }
 
-ScopedHandle Reference(HANDLE directory) {
-    ScopedHandle reference;
+window::OwnedHandle Reference(HANDLE directory) {
+    window::OwnedHandle reference;
     OpenNative(directory, {}, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, nullptr, reference);
     return reference;
 }
@@ -46,23 +46,23 @@ std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, voi
     // call is a plain name and no form of the path needs translating.
     const std::size_t cut = path.find_last_of(L'\\');
     if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseMaking(ERROR_INVALID_NAME);
-    const ScopedHandle parent = OpenFolder(path.substr(0, cut + 1), FILE_TRAVERSE, kShareAll);
+    const window::OwnedHandle parent = OpenFolder(path.substr(0, cut + 1), FILE_TRAVERSE, kShareAll);
     if (parent.get() == INVALID_HANDLE_VALUE) RaiseMaking(GetLastError());
-    ScopedHandle pin;
+    window::OwnedHandle pin;
     const NTSTATUS status =
         OpenNative(parent.get(), std::wstring_view(path).substr(cut + 1), kListing, kShareNoDelete, FILE_CREATE,
                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, descriptor, pin);
     if (status == kNameCollision) return std::nullopt;
     if (status < 0) RaiseMaking(RtlNtStatusToDosError(status));
-    ScopedHandle reference = Reference(pin.get());
+    window::OwnedHandle reference = Reference(pin.get());
     if (!reference.get()) RaiseMaking(ERROR_GEN_FAILURE);
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
 std::optional<HeldDirectory> HeldDirectory::Open(const std::wstring& path) {
-    ScopedHandle pin = OpenFolder(path, kListing, kShareNoDelete);
+    window::OwnedHandle pin = OpenFolder(path, kListing, kShareNoDelete);
     BY_HANDLE_FILE_INFORMATION information{};
-    ScopedHandle reference;
+    window::OwnedHandle reference;
     if (pin.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(pin.get(), &information) &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         reference = Reference(pin.get());
@@ -93,7 +93,7 @@ void HeldDirectory::DeletePlainFiles() {
     if (!pin_.get()) return;
     for (const std::wstring& name : PlainFileNames()) {
         // Deleted when the handle closes; a read-only file refuses the open.
-        ScopedHandle file;
+        window::OwnedHandle file;
         OpenNative(pin_.get(), name, DELETE, kShareAll, FILE_OPEN,
                    FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_DELETE_ON_CLOSE, nullptr, file);
     }
@@ -104,7 +104,7 @@ bool HeldDirectory::TakeDeleteAccess() {
     // Our own pin shares no deletion, so it must go first; the directory is
     // then opened again by the reference, never by its name, so a rename
     // in the moment between changes nothing but where it lies.
-    pin_ = ScopedHandle();
+    pin_ = window::OwnedHandle();
     deleting_ = OpenNative(reference_.get(), {}, kListing | DELETE, kShareNoDelete, FILE_OPEN, FILE_DIRECTORY_FILE,
                            nullptr, pin_) >= 0;
     if (!deleting_) OpenNative(reference_.get(), {}, kListing, kShareNoDelete, FILE_OPEN, FILE_DIRECTORY_FILE, nullptr, pin_);
@@ -115,8 +115,8 @@ bool HeldDirectory::Remove() {
     if (!TakeDeleteAccess()) return false;
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!SetFileInformationByHandle(pin_.get(), FileDispositionInfo, &disposition, sizeof disposition)) return false;
-    pin_ = ScopedHandle();
-    reference_ = ScopedHandle();
+    pin_ = window::OwnedHandle();
+    reference_ = window::OwnedHandle();
     return true;
 }
 

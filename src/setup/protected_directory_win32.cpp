@@ -2,14 +2,25 @@
 
 #include <sddl.h>
 
-#include "bootstrap/protected_directory.hpp"
+#include <memory>
+
 #include "file/os_error.hpp"
-#include "setup/scoped_handle.hpp"
+#include "window/handles.hpp"
 
 namespace vx {
 
+std::string ProtectedDirectoryDescriptor(const std::string& userSid) {
+    // 0x1200a9 is FILE_GENERIC_READ | FILE_GENERIC_EXECUTE: no write,
+    // append, delete, attribute or rights bit.
+    return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;" + userSid + ")(A;OICI;0x1200a9;;;OW)";
+}
+
+std::string PrivateDirectoryDescriptor(const std::string& userSid) {
+    return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + userSid + ")";
+}
+
 bool RunsElevated() {
-    ScopedHandle token;
+    window::OwnedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return false;
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
@@ -26,8 +37,8 @@ namespace {
 
 }  // namespace
 
-LocalMemory WorkingDirectoryDescriptor(bool elevated) {
-    ScopedHandle token;
+window::OwnedLocalMemory WorkingDirectoryDescriptor(bool elevated) {
+    window::OwnedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) RaiseDescriptorFailure();
     DWORD size = 0;
     GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
@@ -36,13 +47,13 @@ LocalMemory WorkingDirectoryDescriptor(bool elevated) {
     if (!GetTokenInformation(token.get(), TokenUser, user.get(), size, &size) ||
         !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid, &sidText))
         RaiseDescriptorFailure();
-    const std::unique_ptr<char, LocalFreer> sid(sidText);
+    const window::OwnedLocalMemory sid(sidText);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
             (elevated ? ProtectedDirectoryDescriptor(sidText) : PrivateDirectoryDescriptor(sidText)).c_str(),
             SDDL_REVISION_1, &descriptor, nullptr))
         RaiseDescriptorFailure();
-    return LocalMemory(descriptor);
+    return window::OwnedLocalMemory(descriptor);
 }
 
 }  // namespace vx

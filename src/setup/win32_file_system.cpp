@@ -14,8 +14,8 @@
 #include "setup/held_directory.hpp"
 #include "setup/protected_directory_win32.hpp"
 #include "setup/restart_queue.hpp"
-#include "setup/scoped_handle.hpp"
 #include "setup/win32_seams.hpp"
+#include "window/handles.hpp"
 
 namespace vx {
 namespace {
@@ -88,7 +88,7 @@ bool Win32FileSystem::ClaimDirectory(const std::string& path) {
     // Elevated, the directory is the elevated side's alone; not elevated,
     // it is the user's alone, which matters where the temporary path is a
     // folder other users share (the Windows directory's Temp).
-    const LocalMemory descriptor = WorkingDirectoryDescriptor(RunsElevated());
+    const window::OwnedLocalMemory descriptor = WorkingDirectoryDescriptor(RunsElevated());
     std::optional<HeldDirectory> made = HeldDirectory::Create(WideSystemPath(path), descriptor.get());
     if (!made) return false;
     held_.emplace(std::move(*made));

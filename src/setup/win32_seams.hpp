@@ -7,7 +7,7 @@
 
 #include "bootstrap/seams.hpp"
 #include "setup/held_directory.hpp"
-#include "setup/scoped_handle.hpp"
+#include "window/handles.hpp"
 
 namespace vx {
 
@@ -72,8 +72,8 @@ private:
     // The second stage's job: every process it starts joins it, unless it
     // could not be made or joined (then the program-path rule alone).
     // Closing it ends nothing.
-    ScopedHandle job_;
-    ScopedHandle process_;
+    window::OwnedHandle job_;
+    window::OwnedHandle process_;
     // The working directory in its long form, with its closing backslash.
     std::wstring directory_;
 };

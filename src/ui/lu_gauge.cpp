@@ -116,14 +116,7 @@ void TLuGauge::PreparePictures(int width, int height) {
 }
 
 void TLuGauge::ApplyLayout(const GaugeLayout& layout) {
-    ApplyBounds(layout.Control);
-    ApplyAlign(layout.Control);
-    if (layout.ShowText) SetShowText(*layout.ShowText);
-    ApplyFont(layout.Control);
-    if (layout.ForeColor) SetForeColor(*layout.ForeColor);
-    if (layout.BackColor) SetBackColor(*layout.BackColor);
-    if (layout.MinValue) SetMinValue(*layout.MinValue);
-    if (layout.MaxValue) SetMaxValue(*layout.MaxValue);
+    GraphicControl::ApplyLayout(layout.Control);
     SetProgress(layout.Progress);
 }
 

@@ -14,16 +14,11 @@
 
 namespace vx::ui {
 
-// A gauge's row in a window's layout table: its place and font, and those
-// of its own properties the window sets (none: the gauge's default).
-// Progress has no default and is always given.
+// A gauge's row in a window's layout table: its place and font, and its
+// Progress, which has no default and is always given; its other properties
+// keep the gauge's defaults.
 struct GaugeLayout {
     window::ControlLayout Control = {};
-    std::optional<bool> ShowText = std::nullopt;
-    std::optional<window::Color> ForeColor = std::nullopt;
-    std::optional<window::Color> BackColor = std::nullopt;
-    std::optional<std::int32_t> MinValue = std::nullopt;
-    std::optional<std::int32_t> MaxValue = std::nullopt;
     std::int32_t Progress = 0;
 };
 
@@ -31,11 +26,8 @@ class TLuGauge : public window::GraphicControl {
 public:
     explicit TLuGauge(window::Form& parent);
 
-    // Takes the gauge's row of a layout table, property by property in the
-    // order the gauge publishes them (ShowText, Font, ForeColor, BackColor,
-    // MinValue, MaxValue, Progress), each through its writer: a range that
-    // the writers refuse in that order raises EInvalidOperation here, and
-    // the window being made fails with it.
+    // Takes the gauge's row of a layout table: bounds, alignment, font,
+    // then Progress through its writer, clamped into the default range.
     void ApplyLayout(const GaugeLayout& layout);
 
     std::int32_t MinValue() const noexcept { return minValue_; }

@@ -2,10 +2,10 @@
 
 namespace vx::ui {
 
-window::Point MainWindowPlace(const window::Screen& screen, window::Size window, bool splashFound, int margin) {
+window::Point MainWindowPlace(const window::Screen& screen, window::Size outer, bool splashFound, int margin) {
     if (splashFound)
-        return {screen.WorkArea.Right - window.Width - margin, screen.WorkArea.Bottom - window.Height - margin};
-    return {(screen.Extent.Width - window.Width) / 2, (screen.Extent.Height - window.Height) / 2};
+        return {screen.WorkArea.Right - outer.Width - margin, screen.WorkArea.Bottom - outer.Height - margin};
+    return window::CentredPosition(screen.Extent, outer);
 }
 
 }  // namespace vx::ui

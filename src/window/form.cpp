@@ -151,11 +151,9 @@ void Form::ResizeTo(int width, int height) {
 
 void Form::SetLeft(int left) { MoveTo(left, Top()); }
 void Form::SetTop(int top) { MoveTo(Left(), top); }
-void Form::SetWidth(int width) { ResizeTo(width, Height()); }
-void Form::SetHeight(int height) { ResizeTo(Width(), height); }
 
 Point ScreenCentredPosition(Size screen, Size window) {
-    Point position{(screen.Width - window.Width) / 2, (screen.Height - window.Height) / 2};
+    Point position = CentredPosition(screen, window);
     if (position.X < 0) position.X = 0;
     if (position.Y < 0) position.Y = 0;
     return position;

@@ -88,8 +88,6 @@ public:
     int Height() const;
     void SetLeft(int left);
     void SetTop(int top);
-    void SetWidth(int width);
-    void SetHeight(int height);
     int ClientWidth() const;
     int ClientHeight() const;
     bool Visible() const;
@@ -103,7 +101,6 @@ public:
     // Invalidates the whole window and paints it at once.
     void Repaint();
 
-    const std::vector<std::unique_ptr<GraphicControl>>& Controls() const noexcept { return controls_; }
     // Makes a control of class Control on this form and keeps it, painted
     // above those made before it.
     template <class Control>
@@ -146,9 +143,8 @@ private:
     std::vector<std::unique_ptr<GraphicControl>> controls_;
 };
 
-// The position at which a window of the given outer size is centred on a
-// screen: signed division truncating toward zero, a negative result raised
-// to 0.
+// Where a screen-centred form goes: its CentredPosition, a negative
+// coordinate raised to 0.
 Point ScreenCentredPosition(Size screen, Size window);
 
 // Whether the system's high-contrast mode is on (SPI_GETHIGHCONTRAST).

@@ -34,4 +34,11 @@ struct Screen {
     Rect WorkArea;
 };
 
+// Where a window of the given outer size lies centred on a screen of the
+// given size: signed division truncating toward zero, so a window larger
+// than the screen gets a negative coordinate.
+constexpr Point CentredPosition(Size screen, Size window) {
+    return {(screen.Width - window.Width) / 2, (screen.Height - window.Height) / 2};
+}
+
 }  // namespace vx::window

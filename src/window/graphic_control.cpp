@@ -10,14 +10,10 @@ namespace vx::window {
 GraphicControl::GraphicControl(Form& parent) : parent_(parent) {}
 
 void GraphicControl::ApplyLayout(const ControlLayout& layout) {
-    ApplyBounds(layout);
-    ApplyAlign(layout);
-    ApplyFont(layout);
-}
-
-void GraphicControl::ApplyBounds(const ControlLayout& layout) {
     designBounds_ = Rect{layout.Left, layout.Top, layout.Left + layout.Width, layout.Top + layout.Height};
     ApplyDpi();
+    if (layout.Align != window::Align::None) SetAlign(layout.Align);
+    if (layout.Font) SetFont(*layout.Font);
 }
 
 void GraphicControl::ApplyDpi() {
@@ -25,14 +21,6 @@ void GraphicControl::ApplyDpi() {
     const Rect& design = *designBounds_;
     SetBounds(parent_.Scale(design.Left), parent_.Scale(design.Top), parent_.Scale(design.Width()),
               parent_.Scale(design.Height()));
-}
-
-void GraphicControl::ApplyAlign(const ControlLayout& layout) {
-    if (layout.Align != window::Align::None) SetAlign(layout.Align);
-}
-
-void GraphicControl::ApplyFont(const ControlLayout& layout) {
-    if (layout.Font) SetFont(*layout.Font);
 }
 
 void GraphicControl::SetBounds(int left, int top, int width, int height) {
@@ -60,13 +48,6 @@ void GraphicControl::SetVisible(bool visible) {
 const FontSpec& GraphicControl::Font() const noexcept { return parentFont_ ? parent_.Font() : font_; }
 
 FontSpec GraphicControl::DrawingFont() const { return parent_.ScaledFont(Font()); }
-
-void GraphicControl::SetParentFont(bool parentFont) {
-    if (parentFont == parentFont_) return;
-    if (!parentFont) font_ = parent_.Font();
-    parentFont_ = parentFont;
-    Invalidate();
-}
 
 void GraphicControl::SetFont(const FontSpec& font) {
     font_ = font;

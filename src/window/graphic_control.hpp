@@ -15,7 +15,7 @@ class Form;
 enum class Align { None, Client };
 
 // A control's row in a window's layout table: its place and size on the
-// form, its alignment, and its own font (none: the form's, ParentFont).
+// form, its alignment, and its own font (none: the form's).
 struct ControlLayout {
     int Left = 0;
     int Top = 0;
@@ -45,8 +45,6 @@ public:
     int Height() const noexcept { return bounds_.Height(); }
     Rect BoundsRect() const noexcept { return bounds_; }
     void SetBounds(int left, int top, int width, int height);
-    void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-    void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
     void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
     void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
 
@@ -55,14 +53,12 @@ public:
     bool Visible() const noexcept { return visible_; }
     void SetVisible(bool visible);
 
-    // The font in force: the parent's while ParentFont is set; its height
+    // The font in force: the parent's until SetFont gives one; its height
     // is the table's, at 96 DPI.
     const FontSpec& Font() const noexcept;
     // The same, with its height scaled to the parent's DPI: what is drawn.
     FontSpec DrawingFont() const;
-    bool ParentFont() const noexcept { return parentFont_; }
-    void SetParentFont(bool parentFont);
-    // Gives the control a font of its own (ParentFont becomes false).
+    // Gives the control a font of its own in place of the parent's.
     void SetFont(const FontSpec& font);
 
     // Opaque controls cover every pixel of their rectangle, so the parent's
@@ -84,12 +80,6 @@ public:
     void Update();
 
 protected:
-    // The parts of a layout row, for controls that take their own
-    // properties in between (see TLuGauge::ApplyLayout).
-    void ApplyBounds(const ControlLayout& layout);
-    void ApplyAlign(const ControlLayout& layout);
-    void ApplyFont(const ControlLayout& layout);
-
     void SetOpaque(bool opaque) noexcept { opaque_ = opaque; }
 
 private:

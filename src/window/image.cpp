@@ -7,17 +7,6 @@ namespace vx::window {
 
 Image::Image(Form& parent) : GraphicControl(parent) {}
 
-void Image::SetIcon(HICON icon) {
-    OwnedIcon copy;
-    if (icon != nullptr) {
-        copy.reset(CopyIcon(icon));
-        if (!copy) throw WindowError("CopyIcon failed", GetLastError());
-    }
-    icon_ = std::move(copy);
-    bitmap_.reset();
-    Invalidate();
-}
-
 void Image::LoadIconResource(HINSTANCE instance, int resourceId, int size) {
     OwnedIcon icon(static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));

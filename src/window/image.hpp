@@ -19,8 +19,6 @@ class Image : public GraphicControl {
 public:
     explicit Image(Form& parent);
 
-    // The picture becomes a copy of icon (no picture for a null icon).
-    void SetIcon(HICON icon);
     // The picture becomes the image of an icon resource that best suits
     // size by size pixels, as the system picks it; no picture when the
     // program has no such resource.
@@ -30,8 +28,6 @@ public:
     void LoadBitmapFile(const std::string& path);
 
     HICON Icon() const noexcept { return icon_.get(); }
-    const Bitmap* Picture() const noexcept { return bitmap_.get(); }
-    bool HasPicture() const noexcept { return icon_ || bitmap_; }
 
     void Paint(Canvas& canvas) override;
 

@@ -11,26 +11,15 @@ Label::Label(Form& parent) : GraphicControl(parent) {}
 
 void Label::ApplyLayout(const LabelLayout& layout) {
     GraphicControl::ApplyLayout(layout.Control);
-    SetCaption(std::string(layout.Caption));
-    SetTransparent(layout.Transparent);
-    SetWordWrap(layout.WordWrap);
+    transparent_ = layout.Transparent;
+    wordWrap_ = layout.WordWrap;
+    caption_ = layout.Caption;
+    Invalidate();
 }
 
 void Label::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
-    Invalidate();
-}
-
-void Label::SetWordWrap(bool wordWrap) {
-    if (wordWrap == wordWrap_) return;
-    wordWrap_ = wordWrap;
-    Invalidate();
-}
-
-void Label::SetTransparent(bool transparent) {
-    if (transparent == transparent_) return;
-    transparent_ = transparent;
     Invalidate();
 }
 

@@ -30,10 +30,6 @@ public:
     // Code page 936 bytes; the label is redrawn with the parent's next
     // paint (Update or Repaint make that happen at once).
     void SetCaption(const std::string& caption);
-    bool WordWrap() const noexcept { return wordWrap_; }
-    void SetWordWrap(bool wordWrap);
-    bool Transparent() const noexcept { return transparent_; }
-    void SetTransparent(bool transparent);
 
     void Paint(Canvas& canvas) override;
 

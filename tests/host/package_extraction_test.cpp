@@ -55,7 +55,7 @@ struct Scene {
     // Names reach the file system as they are, read as a Chinese Windows
     // reads them.
     ExtractionJob Job() const {
-        return ExtractionJob{Source.WithSeparator(), Work.Path().string(), false, {}, true, kCodePage936};
+        return ExtractionJob{Source.WithSeparator(), Work.Path().string(), false, kCodePage936};
     }
     void Run(const FixturePackage& package) {
         testing::WritePackage(Source.Path(), package);
@@ -338,25 +338,6 @@ TEST(ExtractPackage, LaterEntryOfTheSameNameReplacesTheEarlier) {
     Scene scene;
     scene.Run(FixturePackage{{{"a", kA}, {"a", kB}}});
     EXPECT_TRUE(ReadBytes(scene.Work.Path() / "a") == kB);
-}
-
-TEST(ExtractPackage, LocalNameSpellsTheOutputFile) {
-    Scene scene;
-    ExtractionJob job = scene.Job();
-    job.LocalName = [](const std::string& name) { return "local-" + name; };
-    testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}}});
-    ExtractPackage(job, scene.Host);
-    EXPECT_EQ(scene.WorkFiles(), std::vector<std::string>{"local-a"});
-}
-
-TEST(ExtractPackage, NeverReplacesWhenAskedNotTo) {
-    Scene scene;
-    testing::WriteBytes(scene.Work.Path() / "b", Bytes{1, 2, 3});
-    ExtractionJob job = scene.Job();
-    job.ReplaceExisting = false;
-    testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}, {"b", kB}}});
-    EXPECT_THROW(ExtractPackage(job, scene.Host), OsError);
-    EXPECT_EQ(ReadBytes(scene.Work.Path() / "b"), (Bytes{1, 2, 3}));
 }
 
 TEST(ExtractPackage, FileSystemFailuresPassThrough) {

@@ -6,7 +6,7 @@
 
 #include "harness/case_folder.hpp"
 #include "harness/texts.hpp"
-#include "harness/win_handles.hpp"
+#include "window/handles.hpp"
 
 namespace vx::e2e {
 
@@ -18,8 +18,8 @@ Picture CaptureWindow(HWND window) {
     picture.Height = rect.bottom - rect.top;
     if (picture.Width <= 0 || picture.Height <= 0) throw std::runtime_error("window has no area to capture");
 
-    WindowDc screen(nullptr);
-    MemoryDc memory(CreateCompatibleDC(screen.get()));
+    window::WindowDC screen(nullptr);
+    window::OwnedMemoryDC memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = picture.Width;
@@ -28,10 +28,11 @@ Picture CaptureWindow(HWND window) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    GdiObject bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    window::OwnedBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!memory || !bitmap || bits == nullptr) throw std::runtime_error(LastErrorText("capture bitmap"));
     {
-        SelectedObject selected(memory.get(), bitmap.get());
+        window::Selection selected(memory.get());
+        selected.Select(bitmap.get());
         if (!BitBlt(memory.get(), 0, 0, picture.Width, picture.Height, screen.get(), rect.left, rect.top, SRCCOPY)) throw std::runtime_error(LastErrorText("capturing the window"));
         GdiFlush();
     }

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "harness/texts.hpp"
-#include "harness/win_handles.hpp"
+#include "window/handles.hpp"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,7 @@ std::string ReadWhole(const fs::path& file) {
 
 void SnapshotInto(const fs::path& folder, const std::wstring& prefix, FolderSnapshot& into) {
     WIN32_FIND_DATAW found{};
-    FindHandle find(FindFirstFileW((folder / L"*").c_str(), &found));
+    window::OwnedFind find(FindFirstFileW((folder / L"*").c_str(), &found));
     if (find.get() == INVALID_HANDLE_VALUE) return;
     do {
         const std::wstring name = found.cFileName;
@@ -83,7 +83,7 @@ void RemoveTree(const fs::path& path) {
     std::vector<fs::path> children;
     {
         WIN32_FIND_DATAW found{};
-        FindHandle find(FindFirstFileW((path / L"*").c_str(), &found));
+        window::OwnedFind find(FindFirstFileW((path / L"*").c_str(), &found));
         if (find.get() != INVALID_HANDLE_VALUE) {
             do {
                 const std::wstring name = found.cFileName;
@@ -185,7 +185,7 @@ std::vector<std::wstring> CaseFolder::List(std::wstring_view relative) const { r
 std::vector<std::wstring> NamesIn(const std::filesystem::path& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
-    FindHandle find(FindFirstFileW((folder / L"*").c_str(), &found));
+    window::OwnedFind find(FindFirstFileW((folder / L"*").c_str(), &found));
     if (find.get() == INVALID_HANDLE_VALUE) return names;
     do {
         const std::wstring name = found.cFileName;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/win_handles.hpp"
+#include "window/handles.hpp"
 
 namespace vx::e2e {
 
@@ -33,8 +33,8 @@ public:
 
 private:
     void Arm();
-    KernelHandle folder_;
-    KernelHandle event_;
+    window::OwnedHandle folder_;
+    window::OwnedHandle event_;
     OVERLAPPED overlapped_{};
     std::vector<DWORD> buffer_;  // DWORD-aligned, as the call requires
     bool pending_ = false;

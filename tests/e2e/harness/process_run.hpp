@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness/win_handles.hpp"
+#include "window/handles.hpp"
 
 namespace vx::e2e {
 
@@ -101,11 +101,11 @@ private:
     static void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD);
 
     std::wstring commandLine_;
-    KernelHandle process_;
+    window::OwnedHandle process_;
     DWORD processId_ = 0;
     DWORD mainThreadId_ = 0;
     std::uint64_t started_ = 0;  // GetTickCount64 at the start
-    WinEventHook hook_;
+    window::OwnedWinEventHook hook_;
     std::vector<RunEvent> events_;
     struct Known {
         HWND Handle;

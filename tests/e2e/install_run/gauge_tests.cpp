@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "harness/win_handles.hpp"
+#include "window/handles.hpp"
 #include "install_run/install_run_fixture.hpp"
 
 namespace vx::e2e {
@@ -34,22 +34,24 @@ std::uint32_t FromColorRef(COLORREF color) {
 // The interior of a full gauge drawn here independently: navy, with
 // "100 %" in white in the middle, in the gauge's bold 8-point font.
 Picture FullGaugeInterior() {
-    WindowDc screen(nullptr);
-    MemoryDc memory(CreateCompatibleDC(screen.get()));
-    GdiObject bitmap(CreateCompatibleBitmap(screen.get(), kInteriorWidth, kInteriorHeight));
-    GdiObject font(CreateFontW(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif"));
-    GdiObject navy(CreateSolidBrush(RGB(0, 0, 0x80)));
+    window::WindowDC screen(nullptr);
+    window::OwnedMemoryDC memory(CreateCompatibleDC(screen.get()));
+    window::OwnedBitmap bitmap(CreateCompatibleBitmap(screen.get(), kInteriorWidth, kInteriorHeight));
+    window::OwnedFont font(CreateFontW(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif"));
+    window::OwnedBrush navy(CreateSolidBrush(RGB(0, 0, 0x80)));
     if (!memory || !bitmap || !font || !navy) throw std::runtime_error(LastErrorText("drawing the expected gauge"));
     Picture picture;
     picture.Width = kInteriorWidth;
     picture.Height = kInteriorHeight;
     picture.Pixels.resize(static_cast<std::size_t>(kInteriorWidth) * kInteriorHeight);
     {
-        SelectedObject selectedBitmap(memory.get(), bitmap.get());
-        SelectedObject selectedFont(memory.get(), font.get());
+        window::Selection selectedBitmap(memory.get());
+        selectedBitmap.Select(bitmap.get());
+        window::Selection selectedFont(memory.get());
+        selectedFont.Select(font.get());
         const RECT all{0, 0, kInteriorWidth, kInteriorHeight};
-        FillRect(memory.get(), &all, static_cast<HBRUSH>(navy.get()));
+        FillRect(memory.get(), &all, navy.get());
         const wchar_t text[] = L"100 %";
         SIZE size{};
         GetTextExtentPoint32W(memory.get(), text, 5, &size);

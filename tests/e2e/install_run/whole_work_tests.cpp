@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> WorkingFolderNow(const std::filesystem::pat
 }
 
 bool StillRuns(DWORD processId) {
-    const KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    const window::OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     return process.get() != nullptr && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
@@ -102,8 +102,8 @@ TEST_F(WholeWork, CopyStartedFromOutsideTheTreeIsWaitedFor) {
                                         work->c_str(), &startup, &info) != FALSE;
     SetEnvironmentVariableW(L"VX_STAGE2_RECORD", nullptr);
     ASSERT_TRUE(started) << LastErrorText("CreateProcessW");
-    const KernelHandle copyProcess(info.hProcess);
-    const KernelHandle copyThread(info.hThread);
+    const window::OwnedHandle copyProcess(info.hProcess);
+    const window::OwnedHandle copyThread(info.hThread);
 
     const ExitResult result = run.WaitForExit(kRunTimeout);
     ASSERT_TRUE(result.Exited) << run.DescribeEvents();
@@ -130,7 +130,7 @@ TEST_F(WholeWork, ApplicationStartedFromAnotherFolderIsNotWaitedFor) {
     const DWORD appId = std::stoul(record.substr(at + 4));
     const bool appRuns = StillRuns(appId);
     // End it rather than leave it to linger past the case.
-    if (const KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, appId)); process.get()) {
+    if (const window::OwnedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, appId)); process.get()) {
         TerminateProcess(process.get(), 0);
         WaitForSingleObject(process.get(), 5000);
     }
@@ -148,27 +148,27 @@ class HeldByAScanner : public WholeWork {
 protected:
     // Opens the working folder's setup.exe without sharing once it can;
     // nothing when the run ends first.
-    KernelHandle HoldSecondStage(DWORD runId) {
+    window::OwnedHandle HoldSecondStage(DWORD runId) {
         const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
         while (GetTickCount64() < deadline && StillRuns(runId)) {
             if (const auto work = WorkingFolderNow(tempDir)) {
-                KernelHandle held(CreateFileW((*work / L"setup.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                window::OwnedHandle held(CreateFileW((*work / L"setup.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
                 if (held.get() != INVALID_HANDLE_VALUE) return held;
             }
             Sleep(5);
         }
-        return KernelHandle();
+        return window::OwnedHandle();
     }
 };
 
 TEST_F(HeldByAScanner, ForFourSecondsTheSecondStageStartsOnceFree) {
     WritePackage(*folder, L"src", Package("exit=0\n"));
     ProcessRun run(InstallRun(L""));
-    KernelHandle held = HoldSecondStage(run.ProcessId());
+    window::OwnedHandle held = HoldSecondStage(run.ProcessId());
     ASSERT_NE(held.get(), nullptr) << "setup.exe was never written";
     Sleep(4000);
-    held = KernelHandle();
+    held = window::OwnedHandle();
 
     const ExitResult result = run.WaitForExit(kRunTimeout);
     ASSERT_TRUE(result.Exited) << run.DescribeEvents();
@@ -183,14 +183,14 @@ TEST_F(HeldByAScanner, ForFourSecondsTheSecondStageStartsOnceFree) {
 TEST_F(HeldByAScanner, PastTheLimitTheRunEndsQuietlyWithinTheBound) {
     WritePackage(*folder, L"src", Package("exit=0\n"));
     ProcessRun run(InstallRun(L""));
-    KernelHandle held = HoldSecondStage(run.ProcessId());
+    window::OwnedHandle held = HoldSecondStage(run.ProcessId());
     ASSERT_NE(held.get(), nullptr) << "setup.exe was never written";
     const std::uint64_t heldAt = GetTickCount64();
-    const KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, run.ProcessId()));
+    const window::OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, run.ProcessId()));
     ASSERT_NE(process.get(), nullptr);
     const DWORD waited = WaitForSingleObject(process.get(), 90000);
     const std::uint64_t endedAfter = GetTickCount64() - heldAt;
-    held = KernelHandle();
+    held = window::OwnedHandle();
 
     ASSERT_EQ(waited, WAIT_OBJECT_0) << "the run did not end within 90 s of the hold";
     const ExitResult result = run.WaitForExit(kRunTimeout);

@@ -88,7 +88,7 @@ bool FileSystemKeepsAccessLists(const std::filesystem::path& probe) {
 }
 
 bool StillRuns(DWORD processId) {
-    const KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    const window::OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     return process.get() != nullptr && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
@@ -125,8 +125,8 @@ bool LinkAsWineDoes(const std::filesystem::path& link, const std::filesystem::pa
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
         if (CreateProcessW(L"Z:\\bin\\ln", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-            const KernelHandle process(info.hProcess);
-            const KernelHandle thread(info.hThread);
+            const window::OwnedHandle process(info.hProcess);
+            const window::OwnedHandle thread(info.hThread);
             WaitForSingleObject(process.get(), 10000);
             made = GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
         }
@@ -246,7 +246,7 @@ TEST_F(WorkingFolder, LinkPutInItsPlaceNeverLeadsTheDeletionElsewhere) {
 
     ProcessRun run(InstallRun(L""));
     const DWORD runId = run.ProcessId();
-    KernelHandle heldFile;
+    window::OwnedHandle heldFile;
     std::filesystem::path work;
     bool swapped = false;
     const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
@@ -254,11 +254,11 @@ TEST_F(WorkingFolder, LinkPutInItsPlaceNeverLeadsTheDeletionElsewhere) {
         if (work.empty()) {
             if (const auto now = WorkingFolderNow(tempDir)) work = *now;
         } else if (!heldFile) {
-            KernelHandle file(CreateFileW((work / L"inuse.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+            window::OwnedHandle file(CreateFileW((work / L"inuse.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (file.get() != INVALID_HANDLE_VALUE) heldFile = std::move(file);
         } else {
-            KernelHandle folderHandle(CreateFileW(work.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            window::OwnedHandle folderHandle(CreateFileW(work.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                   nullptr, OPEN_EXISTING,
                                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
             if (folderHandle.get() != INVALID_HANDLE_VALUE) {

@@ -211,7 +211,7 @@ TEST_F(MachineFault, PurgeCommandLeavesWhatCannotBeDeletedAndSaysNothing) {
     folder->MakeDirectory(L"victim\\sub");
     folder->WriteFile(L"victim\\sub\\inner.txt", "inner");
     folder->WriteFile(L"victim\\held.txt", "held open");
-    const KernelHandle held(CreateFileW(folder->Path(L"victim\\held.txt").c_str(), GENERIC_READ,
+    const window::OwnedHandle held(CreateFileW(folder->Path(L"victim\\held.txt").c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
 
@@ -238,7 +238,7 @@ TEST_F(MachineFault, PurgeAfterTheSecondStageLeavesAHeldFileAndTheRunEndsNormall
     ASSERT_TRUE(WaitForFile(record, kRunTimeout)) << run.DescribeEvents();
     const auto made = WorkingFoldersIn(tempDir);
     ASSERT_EQ(made.size(), 1u);
-    const KernelHandle held(CreateFileW((made[0] / L"readme.txt").c_str(), GENERIC_READ,
+    const window::OwnedHandle held(CreateFileW((made[0] / L"readme.txt").c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
 

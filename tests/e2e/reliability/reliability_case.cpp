@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "harness/win_handles.hpp"
+#include "window/handles.hpp"
 
 namespace vx::e2e {
 

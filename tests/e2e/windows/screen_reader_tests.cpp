@@ -15,6 +15,7 @@
 
 #include "harness/texts.hpp"
 #include "setup_fixture.hpp"
+#include "window/handles.hpp"
 
 namespace vx::e2e {
 namespace {
@@ -134,14 +135,11 @@ public:
     }
     EventHook(const EventHook&) = delete;
     EventHook& operator=(const EventHook&) = delete;
-    ~EventHook() {
-        if (hook_ != nullptr) UnhookWinEvent(hook_);
-        g_seen = nullptr;
-    }
-    explicit operator bool() const { return hook_ != nullptr; }
+    ~EventHook() { g_seen = nullptr; }
+    explicit operator bool() const { return static_cast<bool>(hook_); }
 
 private:
-    HWINEVENTHOOK hook_;
+    window::OwnedWinEventHook hook_;
 };
 
 void DispatchFor(Milliseconds time) {

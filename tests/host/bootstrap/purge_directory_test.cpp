@@ -58,22 +58,25 @@ TEST_F(PurgeDirectoryTest, MissingEmptyOrBrokenDirectoryDoesNothing) {
 }
 
 // After an install run: a file someone still holds keeps the folder for a
-// moment or for good. Retried within the bound, then queued for the next
-// restart, files before the folder. (The fake lists names upper-cased.)
+// moment or for good. Retried every 250 ms within two seconds, then queued
+// for the next restart, files before the folder. (The fake lists names
+// upper-cased; its clock moves 1 ms at each read.)
 struct LeftoverCase {
     const char* Name;
     int HeldForDeletions;  // -1: for good
     std::uint32_t ClockStart;
     bool FolderGone;
+    std::uint32_t SleptMs;
 };
 
 void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.Name; }
 
 const LeftoverCase kLeftoverCases[] = {
-    {"NothingHeld", 0, 1000, true},
-    {"ReleasedDuringTheRetries", 3, 1000, true},
-    {"HeldForGood", -1, 1000, false},
-    {"HeldForGoodAcrossTheCounterWrap", -1, 0xFFFFFF00u, false},
+    {"NothingHeld", 0, 1000, true, 0},
+    {"ReleasedDuringTheRetries", 3, 1000, true, 750},
+    // Seven pauses: an eighth would end past the two seconds.
+    {"HeldForGood", -1, 1000, false, 1750},
+    {"HeldForGoodAcrossTheCounterWrap", -1, 0xFFFFFF00u, false, 1750},
 };
 
 class LeftoverPurge : public PurgeDirectoryTest, public ::testing::WithParamInterface<LeftoverCase> {};
@@ -91,12 +94,11 @@ TEST_P(LeftoverPurge, RetriesWithinTheBoundThenQueuesFilesBeforeTheFolder) {
     EXPECT_FALSE(files.Exists("C:\\W\\setup.exe"));
     EXPECT_FALSE(files.Exists("C:\\W\\readme.txt"));
     EXPECT_EQ(files.Exists("C:\\W"), !c.FolderGone);
-    EXPECT_LE(static_cast<std::uint32_t>(clock.Now() - c.ClockStart), kLeftoverRetry);
+    EXPECT_LE(static_cast<std::uint32_t>(clock.Now() - c.ClockStart), 2000u);
+    EXPECT_EQ(clock.slept, c.SleptMs);
     if (c.FolderGone) {
         EXPECT_TRUE(files.queuedForRestart.empty());
-        EXPECT_EQ(clock.slept, c.HeldForDeletions * kLeftoverRetryInterval) << "no pause once it is gone";
     } else {
-        EXPECT_GE(clock.slept, kLeftoverRetry - kLeftoverRetryInterval) << "retried for most of the bound";
         EXPECT_EQ(files.queuedForRestart, (std::vector<std::string>{"C:\\W\\HELD.DAT", "C:\\W"}));
     }
 }

@@ -48,7 +48,7 @@ constexpr DWORD kAnyChange = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA 
 // that is made inside, full control for SYSTEM and the Administrators, the
 // token's own user reading and running only.
 TEST(ElevatedDirectoryDescriptor, IsProtectedAndLetsOnlySystemAndAdministratorsChangeAnything) {
-    const LocalMemory descriptor = WorkingDirectoryDescriptor(true);
+    const window::OwnedLocalMemory descriptor = WorkingDirectoryDescriptor(true);
     ASSERT_TRUE(IsValidSecurityDescriptor(descriptor.get()));
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "file/text_conversion.hpp"
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
@@ -110,29 +112,6 @@ TEST(MainForm, FormCreateRemovesCloseAndShowsTheIcon) {
     DeleteObject(info.hbmMask);
 }
 
-// Without a splash, centred on the whole screen; with one, its bottom
-// right corner 20 pixels inside the work area's.
-TEST(MainForm, PlacedByTheSplashRuleAndShown) {
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    RECT workArea{};
-    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
-    for (bool splashFound : {false, true}) {
-        TMainForm form(vx::test::TestApplication());
-        form.PlaceAndShow(splashFound);
-        RECT rect{};
-        GetWindowRect(form.Handle(), &rect);
-        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-        if (splashFound) {
-            EXPECT_EQ(rect.right, workArea.right - 20);
-            EXPECT_EQ(rect.bottom, workArea.bottom - 20);
-        } else {
-            EXPECT_EQ(rect.left, (screenWidth - width) / 2);
-            EXPECT_EQ(rect.top, (screenHeight - height) / 2);
-        }
-        EXPECT_TRUE(IsWindowVisible(form.Handle())) << splashFound;
-    }
-}
-
 // The work area as this process sees it, set for the time of a case and
 // put back afterwards. (Wine keeps a work area set with SPI_SETWORKAREA
 // for the process that sets it, which is all a case in this process needs.)
@@ -153,39 +132,45 @@ private:
     bool set_ = false;
 };
 
-// With a splash, the window keeps clear of a taskbar: 20 pixels inside the
-// work area's right and bottom edges, as the system reports them. The
-// centred window stays centred on the whole screen.
-TEST(MainForm, SplashPlacementKeepsClearOfTheTaskbar) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+// On the test prefix's 1024 by 768 desktop the window is 312 by 129 pixels
+// with its frame. Without a splash it is centred on the whole screen,
+// wherever a taskbar is; with one, its bottom right corner lies 20 pixels
+// inside the work area's, clear of a taskbar. Shown either way.
+TEST(MainForm, PlacedByTheSplashRuleClearOfTheTaskbarAndShown) {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
     struct Case {
         const char* Taskbar;
         RECT Area;
+        bool SplashFound;
+        POINT Place;
     };
     const Case cases[] = {
-        {"bottom", {0, 0, width, height - 48}},
-        {"right", {0, 0, width - 62, height}},
-        {"top", {0, 40, width, height}},
+        {"none", {0, 0, 1024, 768}, false, {356, 319}},
+        {"none", {0, 0, 1024, 768}, true, {692, 619}},
+        {"bottom", {0, 0, 1024, 720}, false, {356, 319}},
+        {"bottom", {0, 0, 1024, 720}, true, {692, 571}},
+        {"right", {0, 0, 962, 768}, false, {356, 319}},
+        {"right", {0, 0, 962, 768}, true, {630, 619}},
+        {"top", {0, 40, 1024, 768}, true, {692, 619}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("taskbar: ") + c.Taskbar + (c.SplashFound ? ", with a splash" : ", no splash"));
         WorkArea area(c.Area);
-        ASSERT_TRUE(area.Taken()) << c.Taskbar;
+        ASSERT_TRUE(area.Taken());
         RECT reported{};
         ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &reported, 0));
-        ASSERT_EQ(reported.bottom, c.Area.bottom) << c.Taskbar << ": the work area was not taken";
+        ASSERT_EQ(reported.bottom, c.Area.bottom) << "the work area was not taken";
 
-        TMainForm withSplash(vx::test::TestApplication());
-        withSplash.PlaceAndShow(true);
+        TMainForm form(vx::test::TestApplication());
+        form.PlaceAndShow(c.SplashFound);
         RECT rect{};
-        GetWindowRect(withSplash.Handle(), &rect);
-        EXPECT_EQ(rect.right, c.Area.right - 20) << c.Taskbar;
-        EXPECT_EQ(rect.bottom, c.Area.bottom - 20) << c.Taskbar;
-
-        TMainForm centred(vx::test::TestApplication());
-        centred.PlaceAndShow(false);
-        GetWindowRect(centred.Handle(), &rect);
-        EXPECT_EQ(rect.left, (width - centred.Width()) / 2) << c.Taskbar;
-        EXPECT_EQ(rect.top, (height - centred.Height()) / 2) << c.Taskbar;
+        GetWindowRect(form.Handle(), &rect);
+        EXPECT_EQ(rect.right - rect.left, 312);
+        EXPECT_EQ(rect.bottom - rect.top, 129);
+        EXPECT_EQ(rect.left, c.Place.x);
+        EXPECT_EQ(rect.top, c.Place.y);
+        EXPECT_TRUE(IsWindowVisible(form.Handle()));
     }
 }
 

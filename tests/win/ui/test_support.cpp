@@ -155,8 +155,7 @@ ScratchDirectory::~ScratchDirectory() {
 std::unique_ptr<ui::TPicForm> MakeHostForm(int width, int height) {
     auto form = std::make_unique<ui::TPicForm>(TestApplication(), TestApplication().Handle());
     form->PicImage().SetVisible(false);
-    form->SetWidth(width);
-    form->SetHeight(height);
+    SetWindowPos(form->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     form->Show();
     form->SetLeft(0);
     form->SetTop(0);

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "bootstrap/protected_directory.hpp"
+#include "setup/protected_directory_win32.hpp"
 
 namespace vx::testing {
 namespace {
