@@ -150,7 +150,7 @@ private:
                 continue;
             }
             if (std::string warning = CodePageWarning(name); !warning.empty())
-                report_.Warnings.push_back(listName_ + ": " + EntryLabel(audited) + ": " + warning);
+                report_.Warnings.push_back(listName_ + ": " + Label(audited) + ": " + warning);
             if (IsPackageFileName(name))
                 audited.Problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
                                            name);
