@@ -93,11 +93,11 @@ TEST_P(LeftoverPurge, RetriesWithinTheBoundThenQueuesFilesBeforeTheFolder) {
     EXPECT_EQ(files.Exists("C:\\W"), !c.FolderGone);
     EXPECT_LE(static_cast<std::uint32_t>(clock.Now() - c.ClockStart), kLeftoverRetry);
     if (c.FolderGone) {
-        EXPECT_TRUE(files.queuedForRestart.empty());
-        EXPECT_EQ(clock.slept, c.HeldForDeletions * kLeftoverRetryInterval) << "no pause once it is gone";
+        EXPECT_TRUE(files.QueuedForRestart.empty());
+        EXPECT_EQ(clock.Slept, c.HeldForDeletions * kLeftoverRetryInterval) << "no pause once it is gone";
     } else {
-        EXPECT_GE(clock.slept, kLeftoverRetry - kLeftoverRetryInterval) << "retried for most of the bound";
-        EXPECT_EQ(files.queuedForRestart, (std::vector<std::string>{"C:\\W\\HELD.DAT", "C:\\W"}));
+        EXPECT_GE(clock.Slept, kLeftoverRetry - kLeftoverRetryInterval) << "retried for most of the bound";
+        EXPECT_EQ(files.QueuedForRestart, (std::vector<std::string>{"C:\\W\\HELD.DAT", "C:\\W"}));
     }
 }
 
@@ -117,7 +117,7 @@ void PrintTo(const TrailByteFolder& c, std::ostream* out) { *out << c.Name; }
 class TrailByteFolderPurge : public PurgeDirectoryTest, public ::testing::WithParamInterface<TrailByteFolder> {};
 
 TEST_P(TrailByteFolderPurge, IsPurgedAndNothingBesideIt) {
-    files.codePage = GetParam().Page;
+    files.SystemCodePage = GetParam().Page;
     const std::string folder = "C:\\" + GetParam().Character;
     files.AddDirectory(folder);
     files.AddFile(folder + "\\a.txt");

@@ -14,7 +14,7 @@ namespace {
 using vx::ui::TMainForm;
 
 TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     EXPECT_FALSE(IsWindowVisible(form.Handle()));
     wchar_t caption[16] = {};
     GetWindowTextW(form.Handle(), caption, 16);
@@ -25,7 +25,7 @@ TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
-    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), vx::test::TestApplication().Handle());
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), vx::testing::TestApplication().Handle());
     EXPECT_EQ(form.Font().Name, vx::window::Cp936FromWide(L"\u5B8B\u4F53"));  // 宋体
     EXPECT_EQ(form.Font().Height, -12);
 }
@@ -35,11 +35,11 @@ TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
 // and the gauge at 0 % in the rectangle (58, 70)-(297, 93), with the
 // button face around each of them.
 TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     form.PlaceAndShow(false);
     form.Repaint();
     HDC dc = GetDC(form.Handle());
-    const vx::test::PixelGrid client = vx::test::CapturePixels(dc, {0, 0, 306, 104});
+    const vx::testing::PixelGrid client = vx::testing::CapturePixels(dc, {0, 0, 306, 104});
     ReleaseDC(form.Handle(), dc);
     const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
 
@@ -49,8 +49,8 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
     icon.SetWidth(32);
     RECT all{0, 0, 32, 32};
     FillRect(icon.Canvas().Handle(), &all, GetSysColorBrush(COLOR_BTNFACE));
-    DrawIconEx(icon.Canvas().Handle(), 0, 0, vx::test::TestApplication().Icon(), 0, 0, 0, nullptr, DI_NORMAL);
-    const vx::test::PixelGrid iconPixels = vx::test::CapturePixels(icon.Canvas().Handle(), {0, 0, 32, 32});
+    DrawIconEx(icon.Canvas().Handle(), 0, 0, vx::testing::TestApplication().Icon(), 0, 0, 0, nullptr, DI_NORMAL);
+    const vx::testing::PixelGrid iconPixels = vx::testing::CapturePixels(icon.Canvas().Handle(), {0, 0, 32, 32});
     int wrongIcon = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) wrongIcon += client.At(12 + x, 10 + y) != iconPixels.At(x, y);
@@ -70,9 +70,9 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
 
     // The gauge: the sunken frame exactly on its rectangle, the interior
     // white with "0 %" in navy, bold MS Sans Serif.
-    const vx::test::PixelGrid frame = vx::test::SunkenEdgeReference(239, 23);
-    const vx::test::PixelGrid interior =
-        vx::test::InteriorReference("0 %", 235, 19, RGB(255, 255, 255), RGB(0, 0, 128));
+    const vx::testing::PixelGrid frame = vx::testing::SunkenEdgeReference(239, 23);
+    const vx::testing::PixelGrid interior =
+        vx::testing::InteriorReference("0 %", 235, 19, RGB(255, 255, 255), RGB(0, 0, 128));
     int wrongGauge = 0;
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 239; ++x) {
@@ -93,7 +93,7 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
 }
 
 TEST(MainForm, FormCreateRemovesCloseAndShowsTheIcon) {
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     HMENU menu = GetSystemMenu(form.Handle(), FALSE);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Close is still there";
@@ -117,7 +117,7 @@ TEST(MainForm, PlacedByTheSplashRuleAndShown) {
     RECT workArea{};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
     for (bool splashFound : {false, true}) {
-        TMainForm form(vx::test::TestApplication());
+        TMainForm form(vx::testing::TestApplication());
         form.PlaceAndShow(splashFound);
         RECT rect{};
         GetWindowRect(form.Handle(), &rect);
@@ -174,14 +174,14 @@ TEST(MainForm, SplashPlacementKeepsClearOfTheTaskbar) {
         ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &reported, 0));
         ASSERT_EQ(reported.bottom, c.Area.bottom) << c.Taskbar << ": the work area was not taken";
 
-        TMainForm withSplash(vx::test::TestApplication());
+        TMainForm withSplash(vx::testing::TestApplication());
         withSplash.PlaceAndShow(true);
         RECT rect{};
         GetWindowRect(withSplash.Handle(), &rect);
         EXPECT_EQ(rect.right, c.Area.right - 20) << c.Taskbar;
         EXPECT_EQ(rect.bottom, c.Area.bottom - 20) << c.Taskbar;
 
-        TMainForm centred(vx::test::TestApplication());
+        TMainForm centred(vx::testing::TestApplication());
         centred.PlaceAndShow(false);
         GetWindowRect(centred.Handle(), &rect);
         EXPECT_EQ(rect.left, (width - centred.Width()) / 2) << c.Taskbar;

@@ -7,7 +7,7 @@
 #include "window/handles.hpp"
 #include "window/text_encoding.hpp"
 
-namespace vx::test {
+namespace vx::testing {
 
 window::Application& TestApplication() {
     static window::Application application("ui_win_tests");
@@ -183,4 +183,4 @@ int LiveFormWindows() {
     return count;
 }
 
-}  // namespace vx::test
+}  // namespace vx::testing
