@@ -296,7 +296,8 @@ const char kSmallTable[] =
     "```\n"
     "<!-- layering:end -->\n";
 
-struct IncludeCase {
+// A source or CMake file of one part and what the checker says of it.
+struct CheckCase {
     const char* Name;
     const char* File;
     const char* Text;
@@ -304,9 +305,17 @@ struct IncludeCase {
     const char* Offence;
 };
 
-void PrintTo(const IncludeCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.Name; }
 
-const IncludeCase kIncludeCases[] = {
+void ExpectOffence(const Verdict& verdict, const char* offence) {
+    if (offence == nullptr) {
+        EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
+    } else {
+        EXPECT_EQ(verdict.Offences, std::vector<std::string>{offence});
+    }
+}
+
+const CheckCase kIncludeCases[] = {
     {"DownwardsIsAllowed", "top/a.cpp", "#include \"mid/b.hpp\"\n#include \"low/c.hpp\"\n", nullptr},
     {"OwnPartIsAllowed", "mid/a.cpp", "#include \"mid/a.hpp\"\n", nullptr},
     {"NeighbourWithoutFolderIsOwnPart", "low/a.cpp", "#include \"a.hpp\"\n", nullptr},
@@ -322,16 +331,11 @@ const IncludeCase kIncludeCases[] = {
      "src/new/a.cpp:1: src/new has no rule in the layering table"},
 };
 
-class LayeringCheck : public testing::TestWithParam<IncludeCase> {};
+class LayeringCheck : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(LayeringCheck, ReportsExactlyTheForbiddenInclude) {
-    const IncludeCase& c = GetParam();
-    const Verdict verdict = Check(ParseLayering(kSmallTable), QuotedIncludes(c.File, c.Text));
-    if (c.Offence == nullptr) {
-        EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
-    } else {
-        EXPECT_EQ(verdict.Offences, std::vector<std::string>{c.Offence});
-    }
+    const CheckCase& c = GetParam();
+    ExpectOffence(Check(ParseLayering(kSmallTable), QuotedIncludes(c.File, c.Text)), c.Offence);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayeringCheck, testing::ValuesIn(kIncludeCases),
@@ -344,17 +348,7 @@ const CMakeFile kSmallParts[] = {
     {"top/CMakeLists.txt", "add_executable(Top WIN32 main.cpp)\nadd_library(vx_top STATIC c.cpp)\n"},
 };
 
-struct LinkCase {
-    const char* Name;
-    const char* File;
-    const char* Text;
-    // The offence reported, or nullptr for none.
-    const char* Offence;
-};
-
-void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.Name; }
-
-const LinkCase kLinkCases[] = {
+const CheckCase kLinkCases[] = {
     {"DownwardsIsAllowed", "top/CMakeLists.txt", "target_link_libraries(Top PRIVATE vx_mid vx_low vx_top)\n", nullptr},
     {"LibrariesOutsideSrcAreOutsideTheTable", "low/CMakeLists.txt",
      "target_link_libraries(vx_low PUBLIC ZLIB::ZLIB gdi32 \"${LIBRARY}\")\n", nullptr},
@@ -367,18 +361,13 @@ const LinkCase kLinkCases[] = {
      "src/low/CMakeLists.txt:1: low links Top (top), but low may include only itself"},
 };
 
-class LinkLayeringCheck : public testing::TestWithParam<LinkCase> {};
+class LinkLayeringCheck : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(LinkLayeringCheck, ReportsExactlyTheForbiddenLink) {
-    const LinkCase& c = GetParam();
+    const CheckCase& c = GetParam();
     std::vector<CMakeFile> files(std::begin(kSmallParts), std::end(kSmallParts));
     files.push_back({c.File, c.Text});
-    const Verdict verdict = CheckLinks(ParseLayering(kSmallTable), files);
-    if (c.Offence == nullptr) {
-        EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
-    } else {
-        EXPECT_EQ(verdict.Offences, std::vector<std::string>{c.Offence});
-    }
+    ExpectOffence(CheckLinks(ParseLayering(kSmallTable), files), c.Offence);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkLayeringCheck, testing::ValuesIn(kLinkCases),
