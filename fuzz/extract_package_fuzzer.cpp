@@ -65,7 +65,7 @@ struct FuzzInput {
     bool OccupiedWork = false;
     bool WorkIsSource = false;
     int DiskFullAfter = 0;  // log2 of the bytes that fit, 0: no limit
-    std::string List, Library, data;
+    std::string List, Library, Data;
 };
 
 FuzzInput Split(const std::uint8_t* bytes, std::size_t size) {
@@ -87,7 +87,7 @@ FuzzInput Split(const std::uint8_t* bytes, std::size_t size) {
     if (const std::size_t n = byteAt(0) >> 4 & 7; n != 0) input.DiskFullAfter = 2 * static_cast<int>(n) + 2;
     input.List = take(byteAt(1) | byteAt(2) << 8);
     input.Library = take(byteAt(3) | byteAt(4) << 8);
-    input.data = std::string(rest);
+    input.Data = std::string(rest);
     return input;
 }
 
@@ -119,25 +119,25 @@ std::vector<Listed> ReadList(const FuzzInput& input) {
 // Counts what the loop reports and checks the order it reports it in.
 class CountingHost final : public vx::ExtractionHost {
 public:
-    void DispatchMessages() override { ++dispatches; }
+    void DispatchMessages() override { ++Dispatches; }
     void SetProgressMaximum(std::int32_t total) override {
-        if (maximumSet || chunkReads != 0) Fault("the gauge's maximum was set twice or after a read");
-        maximumSet = true;
-        maximum = total;
+        if (MaximumSet || ChunkReads != 0) Fault("the gauge's maximum was set twice or after a read");
+        MaximumSet = true;
+        Maximum = total;
     }
     void ChunkRead(std::int32_t n) override {
-        if (!maximumSet) Fault("a chunk was read before the gauge's maximum was set");
+        if (!MaximumSet) Fault("a chunk was read before the gauge's maximum was set");
         if (n < 0 || n > 16384) Fault("a chunk of " + std::to_string(n) + " bytes");
-        ++chunkReads;
-        bytesRead += n;
-        if (bytesRead > maximum) Fault("more bytes read than the data file holds");
+        ++ChunkReads;
+        BytesRead += n;
+        if (BytesRead > Maximum) Fault("more bytes read than the data file holds");
     }
 
-    bool maximumSet = false;
-    std::int64_t maximum = 0;
-    std::int64_t bytesRead = 0;
-    std::uint64_t chunkReads = 0;
-    std::uint64_t dispatches = 0;
+    bool MaximumSet = false;
+    std::int64_t Maximum = 0;
+    std::int64_t BytesRead = 0;
+    std::uint64_t ChunkReads = 0;
+    std::uint64_t Dispatches = 0;
 };
 
 std::uint32_t AdlerOf(const std::string& bytes) {
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string work = "/" + workKey;
     memory::WriteFile("/source/_SETUP.LST", input.List);
     memory::WriteFile("/source/_SETUP.LIB", input.Library);
-    memory::WriteFile("/source/_SETUP.z", input.data);
+    memory::WriteFile("/source/_SETUP.z", input.Data);
     if (input.OccupiedWork) {
         memory::WriteFile(work + "/keep.txt", "was here before");
         memory::MakeDirectory(work + "/sub");
@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             continue;
         }
         if (unchanged) continue;
-        if (node.kind != Node::Kind::File) Fault("the extraction made a non-file: " + path);
+        if (node.Type != Node::Kind::File) Fault("the extraction made a non-file: " + path);
         // The name rule runs before a name reaches the file system: every
         // file written is looked at.
         if (!vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
@@ -234,12 +234,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             Fault("the loop succeeded on a list shorter than its count");
         for (const auto& [name, checksum] : expected) {
             const auto file = after.find(workKey + "/" + name);
-            if (file == after.end() || file->second.kind != Node::Kind::File)
+            if (file == after.end() || file->second.Type != Node::Kind::File)
                 Fault("a listed file is missing: " + name);
             if (AdlerOf(file->second.Contents) != checksum) Fault("a file does not match its checksum: " + name);
         }
-        if (host.bytesRead != streamBytes) Fault("the gauge did not advance by the sizes of the streams");
-        if (host.maximum != static_cast<std::int64_t>(input.data.size()))
+        if (host.BytesRead != streamBytes) Fault("the gauge did not advance by the sizes of the streams");
+        if (host.Maximum != static_cast<std::int64_t>(input.Data.size()))
             Fault("the gauge's maximum is not the data file's size");
     }
     return 0;

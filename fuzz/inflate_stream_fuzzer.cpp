@@ -44,8 +44,8 @@ public:
         --live_;
         vx::GeneralAllocator().Release(block);
     }
-    bool ranDry() const { return failAt_ != 0 && taken_ >= failAt_; }
-    long live() const { return live_; }
+    bool RanDry() const { return failAt_ != 0 && taken_ >= failAt_; }
+    long Live() const { return live_; }
 
 private:
     unsigned failAt_;
@@ -133,17 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     } catch (const OutputCapReached&) {
         capReached = true;  // a failure of the write callback, passed through
     }
-    if (allocator.live() != 0) Fault("blocks were not returned: " + std::to_string(allocator.live()));
+    if (allocator.Live() != 0) Fault("blocks were not returned: " + std::to_string(allocator.Live()));
     if (capReached) {
         if (checksum != kUntouched) Fault("the checksum was set on the way out of a writer's failure");
         return 0;
     }
     if (outOfMemory) {
-        if (!allocator.ranDry()) Fault("out of memory without an exhausted allocator");
+        if (!allocator.RanDry()) Fault("out of memory without an exhausted allocator");
         if (checksum != kUntouched) Fault("the checksum was set on the way out of an out-of-memory failure");
         return 0;
     }
-    if (allocator.ranDry() && result) {
+    if (allocator.RanDry() && result) {
         // The only allocation allowed to fail quietly is one zlib asked
         // for and then did without; there is none in the inflater.
         Fault("an allocation failed and the call still succeeded");
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!result && checksum != kUntouched && checksum != adlerWritten)
         Fault("a failure left a checksum that is neither the old one nor the written bytes'");
 
-    if (allocator.ranDry()) return 0;
+    if (allocator.RanDry()) return 0;
     const Reference reference = InflateAtOnce(stream, streamSize);
     if (reference.OutputSize > kOutputCap) return 0;  // InflateStream stopped at the cap first
     if (written.size() > reference.OutputSize || !std::equal(written.begin(), written.end(), reference.Output))

@@ -20,7 +20,8 @@
 namespace vx::fuzz {
 
 struct Node {
-    enum class Kind { File, Directory } kind;
+    enum class Kind { File, Directory };
+    Kind Type;
     std::string Contents;  // files only
     bool operator==(const Node&) const = default;
 };

@@ -11,38 +11,52 @@
 namespace vx::e2e {
 namespace {
 
-// A folder "victim" in the case folder with every kind of entry the purge
-// must tell apart. Returns its path.
-std::filesystem::path MakeMixedFolder(CaseFolder& folder, std::wstring_view name) {
-    const std::wstring at(name);
-    folder.MakeDirectory(at);
-    folder.WriteFile(at + L"\\plain.txt", "plain");
-    folder.WriteFile(at + L"\\hidden.txt", "hidden");
-    folder.SetAttributes(at + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
-    folder.WriteFile(at + L"\\system.dat", "system");
-    folder.SetAttributes(at + L"\\system.dat", FILE_ATTRIBUTE_SYSTEM);
-    folder.WriteFile(at + L"\\locked.txt", "read-only");
-    folder.SetAttributes(at + L"\\locked.txt", FILE_ATTRIBUTE_READONLY);
-    folder.MakeDirectory(at + L"\\sub");
-    folder.WriteFile(at + L"\\sub\\inner.txt", "inner");
-    return folder.Path(at);
-}
+// One entry of a folder made for a case: a file with its content and
+// attributes, or (content nullptr) a sub-folder.
+struct FolderEntry {
+    const wchar_t* Name;
+    const char* Content;
+    DWORD Attributes;
+};
 
-std::filesystem::path MakePlainFolder(CaseFolder& folder, std::wstring_view name) {
+// Every kind of entry the purge must tell apart.
+const FolderEntry kMixedFolder[] = {
+    {L"plain.txt", "plain", 0},
+    {L"hidden.txt", "hidden", FILE_ATTRIBUTE_HIDDEN},
+    {L"system.dat", "system", FILE_ATTRIBUTE_SYSTEM},
+    {L"locked.txt", "read-only", FILE_ATTRIBUTE_READONLY},
+    {L"sub", nullptr, 0},
+    {L"sub\\inner.txt", "inner", 0},
+};
+
+// Plain files only, hidden and system ones among them.
+const FolderEntry kPlainFolder[] = {
+    {L"a.txt", "a", 0},
+    {L"hidden.txt", "hidden", FILE_ATTRIBUTE_HIDDEN},
+    {L"system.dat", "system", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN},
+};
+
+// The folder `name` in the case folder holding the entries; returns its path.
+template <std::size_t N>
+std::filesystem::path MakeFolder(CaseFolder& folder, std::wstring_view name, const FolderEntry (&entries)[N]) {
     const std::wstring at(name);
     folder.MakeDirectory(at);
-    folder.WriteFile(at + L"\\a.txt", "a");
-    folder.WriteFile(at + L"\\hidden.txt", "hidden");
-    folder.SetAttributes(at + L"\\hidden.txt", FILE_ATTRIBUTE_HIDDEN);
-    folder.WriteFile(at + L"\\system.dat", "system");
-    folder.SetAttributes(at + L"\\system.dat", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+    for (const FolderEntry& entry : entries) {
+        const std::wstring path = at + L"\\" + entry.Name;
+        if (entry.Content == nullptr) {
+            folder.MakeDirectory(path);
+            continue;
+        }
+        folder.WriteFile(path, entry.Content);
+        if (entry.Attributes != 0) folder.SetAttributes(path, entry.Attributes);
+    }
     return folder.Path(at);
 }
 
 using PurgeCommand = SetupCase;
 
 TEST_F(PurgeCommand, LowerCaseDDeletesPlainFilesAndKeepsReadOnlyFilesAndSubfolders) {
-    const auto victim = MakeMixedFolder(*folder, L"victim");
+    const auto victim = MakeFolder(*folder, L"victim", kMixedFolder);
     const FolderSnapshot source = folder->Snapshot(L"src");
 
     ProcessRun run(SetupRun(L"d " + victim.wstring()));
@@ -80,8 +94,8 @@ class PurgedFolder : public SetupCase, public testing::WithParamInterface<Purged
 
 TEST_P(PurgedFolder, IsEmptiedAndRemoved) {
     const PurgedFolderCase& c = GetParam();
-    const auto victim = MakePlainFolder(*folder, c.FolderName);
-    const auto bystander = MakePlainFolder(*folder, L"other");
+    const auto victim = MakeFolder(*folder, c.FolderName, kPlainFolder);
+    const auto bystander = MakeFolder(*folder, L"other", kPlainFolder);
     const FolderSnapshot kept = folder->Snapshot(L"other");
     const FolderSnapshot source = folder->Snapshot(L"src");
 
@@ -118,7 +132,7 @@ const NothingToPurgeCase kNothingToPurgeCases[] = {
 class NothingToPurge : public SetupCase, public testing::WithParamInterface<NothingToPurgeCase> {};
 
 TEST_P(NothingToPurge, DeletesNothingAndShowsNothing) {
-    MakePlainFolder(*folder, L"cwd\\files");
+    MakeFolder(*folder, L"cwd\\files", kPlainFolder);
     folder->WriteFile(L"cwd\\here.txt", "in the current folder");
     WritePackage(*folder, L"src", PackageWithShortLibrary());
     // A file in the root of the current folder's drive, where an empty

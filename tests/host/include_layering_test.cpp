@@ -1,7 +1,7 @@
-// Every `#include "..."` under src/ against the dependency table that
-// docs/design.md states: the note and the tree cannot drift apart. The
-// table is read from the note itself (between the layering markers), so
-// it has one source.
+// Every `#include "..."` under src/, and every library a part's
+// CMakeLists.txt links, against the dependency table that docs/design.md
+// states: the note and the tree cannot drift apart. The table is read from
+// the note itself (between the layering markers), so it has one source.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +106,34 @@ struct Verdict {
     std::set<std::pair<std::string, std::string>> ExceptionsUsed;
 };
 
+enum class Admission { Allowed, Excepted, NoRule, Forbidden };
+
+Admission Admit(const Layering& layering, const std::string& from, const std::string& to) {
+    const auto rule = layering.Allowed.find(from);
+    if (rule == layering.Allowed.end()) return Admission::NoRule;
+    if (to == from || rule->second.contains(to)) return Admission::Allowed;
+    const bool excepted = std::any_of(layering.Exceptions.begin(), layering.Exceptions.end(),
+                                      [&](const Exception& e) { return e.From == from && e.To == to; });
+    return excepted ? Admission::Excepted : Admission::Forbidden;
+}
+
+// One edge from part `from` to part `to`, found at `where` ("src/FILE:LINE: ")
+// as `what` ("includes \"x/y.hpp\"", "links vx_y"): an offence or an
+// exception used go into the verdict.
+void Judge(const Layering& layering, const std::string& from, const std::string& to, const std::string& where,
+           const std::string& what, Verdict& verdict) {
+    switch (Admit(layering, from, to)) {
+    case Admission::Allowed: return;
+    case Admission::Excepted: verdict.ExceptionsUsed.insert({from, to}); return;
+    case Admission::NoRule: verdict.Offences.push_back(where + "src/" + from + " has no rule in the layering table"); return;
+    case Admission::Forbidden: break;
+    }
+    std::string may;
+    for (const std::string& part : layering.Allowed.at(from)) may += " " + part;
+    verdict.Offences.push_back(where + from + " " + what + ", but " + from + " may include only" +
+                               (may.empty() ? " itself" : may));
+}
+
 // Sources include by the path under src/ ("package/inflate.hpp"); a name
 // without a folder is the including file's neighbour.
 Verdict Check(const Layering& layering, const std::vector<Include>& includes) {
@@ -114,22 +142,69 @@ Verdict Check(const Layering& layering, const std::vector<Include>& includes) {
         const std::string from = PartOf(include.File);
         const std::string to = include.Target.find('/') == std::string::npos ? from : PartOf(include.Target);
         const std::string where = "src/" + include.File + ":" + std::to_string(include.Line) + ": ";
-        const auto rule = layering.Allowed.find(from);
-        if (rule == layering.Allowed.end()) {
-            verdict.Offences.push_back(where + "src/" + from + " has no rule in the layering table");
+        Judge(layering, from, to, where, "includes \"" + include.Target + "\"", verdict);
+    }
+    return verdict;
+}
+
+// One CMake file's text without its comments (a '#' outside a quoted
+// argument runs to the end of the line); the line breaks stay, so offsets
+// still give line numbers.
+std::string WithoutComments(const std::string& text) {
+    std::string kept;
+    bool quoted = false, comment = false;
+    for (char c : text) {
+        if (c == '\n') comment = false;
+        else if (comment) continue;
+        else if (c == '"') quoted = !quoted;
+        else if (c == '#' && !quoted) {
+            comment = true;
             continue;
         }
-        if (to == from || rule->second.contains(to)) continue;
-        const bool excepted = std::any_of(layering.Exceptions.begin(), layering.Exceptions.end(),
-                                          [&](const Exception& e) { return e.From == from && e.To == to; });
-        if (excepted) {
-            verdict.ExceptionsUsed.insert({from, to});
-            continue;
+        kept += c;
+    }
+    return kept;
+}
+
+struct CMakeFile {
+    std::string File;  // as under src/, e.g. "window/CMakeLists.txt"
+    std::string Text;
+};
+
+// The part that defines each library and program (add_library,
+// add_executable): linking one of them is a dependency on that part.
+std::map<std::string, std::string> TargetParts(const std::vector<CMakeFile>& files) {
+    static const std::regex kTarget(R"(\badd_(library|executable)\s*\(\s*([A-Za-z0-9_.+-]+))");
+    std::map<std::string, std::string> parts;
+    for (const CMakeFile& file : files) {
+        const std::string text = WithoutComments(file.Text);
+        for (std::sregex_iterator m(text.begin(), text.end(), kTarget), end; m != end; ++m)
+            parts[(*m)[2]] = PartOf(file.File);
+    }
+    return parts;
+}
+
+// Every target_link_libraries of the files against the table; a library
+// no part of src/ defines (the system's, zlib, vx_options) is outside it.
+Verdict CheckLinks(const Layering& layering, const std::vector<CMakeFile>& files) {
+    static const std::regex kLink(R"(\btarget_link_libraries\s*\(([^)]*)\))");
+    static const std::set<std::string> kKeywords = {"PUBLIC", "PRIVATE", "INTERFACE"};
+    const std::map<std::string, std::string> parts = TargetParts(files);
+    Verdict verdict;
+    for (const CMakeFile& file : files) {
+        const std::string text = WithoutComments(file.Text);
+        for (std::sregex_iterator m(text.begin(), text.end(), kLink), end; m != end; ++m) {
+            const auto line = 1 + std::count(text.begin(), text.begin() + m->position(), '\n');
+            const std::vector<std::string> words = Words((*m)[1]);
+            if (words.empty()) continue;
+            const std::string where = "src/" + file.File + ":" + std::to_string(line) + ": ";
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                const auto library = parts.find(words[i]);
+                if (kKeywords.contains(words[i]) || library == parts.end()) continue;
+                Judge(layering, PartOf(file.File), library->second, where, "links " + words[i] + " (" +
+                      library->second + ")", verdict);
+            }
         }
-        std::string may;
-        for (const std::string& part : rule->second) may += " " + part;
-        verdict.Offences.push_back(where + from + " includes \"" + include.Target + "\", but " + from +
-                                   " may include only" + (may.empty() ? " itself" : may));
     }
     return verdict;
 }
@@ -153,6 +228,15 @@ std::vector<Include> IncludesUnder(const fs::path& src) {
     return includes;
 }
 
+std::vector<CMakeFile> CMakeFilesUnder(const fs::path& src) {
+    std::vector<CMakeFile> files;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file() || entry.path().filename() != "CMakeLists.txt") continue;
+        files.push_back({entry.path().lexically_relative(src).generic_string(), ReadWhole(entry.path())});
+    }
+    return files;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
@@ -169,14 +253,24 @@ TEST(Layering, EveryIncludeUnderSrcIsOneTheTableAllows) {
     EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
 }
 
-// An exception is a debt with a reason: once no include needs it, it
-// leaves the table, so the note never claims an edge the tree lacks.
+TEST(Layering, EveryLinkUnderSrcIsOneTheTableAllows) {
+    const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
+    const std::vector<CMakeFile> files = CMakeFilesUnder(kSourceDir / "src");
+    ASSERT_FALSE(TargetParts(files).empty());
+    const Verdict verdict = CheckLinks(layering, files);
+    EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
+}
+
+// An exception is a debt with a reason: once no include or link needs it,
+// it leaves the table, so the note never claims an edge the tree lacks.
 TEST(Layering, EveryExceptionIsStillNeeded) {
     const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
-    const Verdict verdict = Check(layering, IncludesUnder(kSourceDir / "src"));
+    const Verdict includes = Check(layering, IncludesUnder(kSourceDir / "src"));
+    const Verdict links = CheckLinks(layering, CMakeFilesUnder(kSourceDir / "src"));
     std::vector<std::string> unused;
     for (const Exception& e : layering.Exceptions)
-        if (!verdict.ExceptionsUsed.contains({e.From, e.To})) unused.push_back(e.From + " -> " + e.To);
+        if (!includes.ExceptionsUsed.contains({e.From, e.To}) && !links.ExceptionsUsed.contains({e.From, e.To}))
+            unused.push_back(e.From + " -> " + e.To);
     EXPECT_TRUE(unused.empty()) << "no include needs these exceptions any more, remove them from docs/design.md:\n"
                                 << Lines(unused);
 }
@@ -202,7 +296,8 @@ const char kSmallTable[] =
     "```\n"
     "<!-- layering:end -->\n";
 
-struct IncludeCase {
+// A source or CMake file of one part and what the checker says of it.
+struct CheckCase {
     const char* Name;
     const char* File;
     const char* Text;
@@ -210,9 +305,17 @@ struct IncludeCase {
     const char* Offence;
 };
 
-void PrintTo(const IncludeCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.Name; }
 
-const IncludeCase kIncludeCases[] = {
+void ExpectOffence(const Verdict& verdict, const char* offence) {
+    if (offence == nullptr) {
+        EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
+    } else {
+        EXPECT_EQ(verdict.Offences, std::vector<std::string>{offence});
+    }
+}
+
+const CheckCase kIncludeCases[] = {
     {"DownwardsIsAllowed", "top/a.cpp", "#include \"mid/b.hpp\"\n#include \"low/c.hpp\"\n", nullptr},
     {"OwnPartIsAllowed", "mid/a.cpp", "#include \"mid/a.hpp\"\n", nullptr},
     {"NeighbourWithoutFolderIsOwnPart", "low/a.cpp", "#include \"a.hpp\"\n", nullptr},
@@ -228,19 +331,46 @@ const IncludeCase kIncludeCases[] = {
      "src/new/a.cpp:1: src/new has no rule in the layering table"},
 };
 
-class LayeringCheck : public testing::TestWithParam<IncludeCase> {};
+class LayeringCheck : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(LayeringCheck, ReportsExactlyTheForbiddenInclude) {
-    const IncludeCase& c = GetParam();
-    const Verdict verdict = Check(ParseLayering(kSmallTable), QuotedIncludes(c.File, c.Text));
-    if (c.Offence == nullptr) {
-        EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
-    } else {
-        EXPECT_EQ(verdict.Offences, std::vector<std::string>{c.Offence});
-    }
+    const CheckCase& c = GetParam();
+    ExpectOffence(Check(ParseLayering(kSmallTable), QuotedIncludes(c.File, c.Text)), c.Offence);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayeringCheck, testing::ValuesIn(kIncludeCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+// The same table over the link lines of three parts' CMake files.
+const CMakeFile kSmallParts[] = {
+    {"low/CMakeLists.txt", "add_library(vx_low STATIC a.cpp)\n"},
+    {"mid/CMakeLists.txt", "add_library(vx_mid STATIC b.cpp)\n"},
+    {"top/CMakeLists.txt", "add_executable(Top WIN32 main.cpp)\nadd_library(vx_top STATIC c.cpp)\n"},
+};
+
+const CheckCase kLinkCases[] = {
+    {"DownwardsIsAllowed", "top/CMakeLists.txt", "target_link_libraries(Top PRIVATE vx_mid vx_low vx_top)\n", nullptr},
+    {"LibrariesOutsideSrcAreOutsideTheTable", "low/CMakeLists.txt",
+     "target_link_libraries(vx_low PUBLIC ZLIB::ZLIB gdi32 \"${LIBRARY}\")\n", nullptr},
+    {"ListedExceptionIsTolerated", "low/CMakeLists.txt", "target_link_libraries(vx_low PUBLIC vx_mid)\n", nullptr},
+    {"CommentedOutIsNoLink", "mid/CMakeLists.txt", "# target_link_libraries(vx_mid vx_top)\n", nullptr},
+    {"UpwardsIsReportedWithFileLineAndRule", "mid/CMakeLists.txt",
+     "if(WIN32)\n  target_link_libraries(vx_mid\n    PUBLIC vx_low   # the base\n    vx_top)\nendif()\n",
+     "src/mid/CMakeLists.txt:2: mid links vx_top (top), but mid may include only low"},
+    {"ExceptionIsForItsOwnEdgeOnly", "low/CMakeLists.txt", "target_link_libraries(vx_low INTERFACE Top)\n",
+     "src/low/CMakeLists.txt:1: low links Top (top), but low may include only itself"},
+};
+
+class LinkLayeringCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(LinkLayeringCheck, ReportsExactlyTheForbiddenLink) {
+    const CheckCase& c = GetParam();
+    std::vector<CMakeFile> files(std::begin(kSmallParts), std::end(kSmallParts));
+    files.push_back({c.File, c.Text});
+    ExpectOffence(CheckLinks(ParseLayering(kSmallTable), files), c.Offence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkLayeringCheck, testing::ValuesIn(kLinkCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(LayeringTable, RefusesARuleNamingAnUnknownPart) {

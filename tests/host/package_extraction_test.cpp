@@ -31,20 +31,20 @@ using testing::ZlibCompress;
 
 class RecordingHost final : public ExtractionHost {
 public:
-    void DispatchMessages() override { ++dispatches; }
+    void DispatchMessages() override { ++Dispatches; }
     void SetProgressMaximum(std::int32_t total) override {
-        if (refuseMaximum) throw std::runtime_error("gauge refused");
-        maximum = total;
+        if (RefuseMaximum) throw std::runtime_error("gauge refused");
+        Maximum = total;
     }
     void ChunkRead(std::int32_t n) override {
-        chunks.push_back(n);
-        progress += n;
+        Chunks.push_back(n);
+        Progress += n;
     }
-    int dispatches = 0;
-    std::int32_t maximum = -1;
-    std::int64_t progress = 0;
-    std::vector<std::int32_t> chunks;
-    bool refuseMaximum = false;
+    int Dispatches = 0;
+    std::int32_t Maximum = -1;
+    std::int64_t Progress = 0;
+    std::vector<std::int32_t> Chunks;
+    bool RefuseMaximum = false;
 };
 
 // A source directory holding a package and an empty working directory.
@@ -104,20 +104,20 @@ TEST(ExtractPackage, RoundTripsAndDrivesTheGauge) {
             EXPECT_TRUE(ReadBytes(scene.Work.Path() / entry.Name) == entry.Contents) << entry.Name;
         }
         EXPECT_EQ(scene.WorkFiles().size(), c.Entries.size());
-        EXPECT_EQ(scene.Host.maximum, dataSize);
-        EXPECT_EQ(scene.Host.progress, dataSize);  // the gauge ends at its maximum
+        EXPECT_EQ(scene.Host.Maximum, dataSize);
+        EXPECT_EQ(scene.Host.Progress, dataSize);  // the gauge ends at its maximum
         if (c.Pieces) {
-            EXPECT_EQ(scene.Host.chunks, *c.Pieces);
+            EXPECT_EQ(scene.Host.Chunks, *c.Pieces);
         }
-        for (std::int32_t n : scene.Host.chunks) EXPECT_LE(n, 16384);
-        EXPECT_GE(scene.Host.dispatches, static_cast<int>(scene.Host.chunks.size()));
+        for (std::int32_t n : scene.Host.Chunks) EXPECT_LE(n, 16384);
+        EXPECT_GE(scene.Host.Dispatches, static_cast<int>(scene.Host.Chunks.size()));
     }
 }
 
 TEST(ExtractPackage, ZeroSizedEntryIsOneEmptyReadAndMustHaveChecksumOne) {
     Scene scene;
     scene.Run(FixturePackage{{FixtureEntry{"a", {}}.WithStream({}).WithCompressedSize(0).WithChecksum(1)}});
-    EXPECT_EQ(scene.Host.chunks, std::vector<std::int32_t>{0});
+    EXPECT_EQ(scene.Host.Chunks, std::vector<std::int32_t>{0});
     EXPECT_TRUE(fs::exists(scene.Work.Path() / "a"));
     EXPECT_EQ(fs::file_size(scene.Work.Path() / "a"), 0u);
 
@@ -139,7 +139,7 @@ TEST(ExtractPackage, CountDecidesHowManyEntriesAreRead) {
 TEST(ExtractPackage, BytesAfterTheLastStreamAreNeverRead) {
     Scene scene;
     scene.Run(FixturePackage{{{"a", Text(1000)}}, {}, Bytes(77, 0xFF)});
-    EXPECT_EQ(scene.Host.maximum - scene.Host.progress, 77);
+    EXPECT_EQ(scene.Host.Maximum - scene.Host.Progress, 77);
 }
 
 // Every damaged or hostile package fails the stage with the fixed text;
@@ -357,7 +357,7 @@ TEST(ExtractPackage, FileSystemFailuresPassThrough) {
 TEST(ExtractPackage, GaugeRefusalAndHugeDataFileFailBeforeAnyEntry) {
     {
         Scene scene;
-        scene.Host.refuseMaximum = true;
+        scene.Host.RefuseMaximum = true;
         EXPECT_THROW(scene.Run(FixturePackage{{{"a", kA}}}), std::runtime_error);
         EXPECT_TRUE(scene.WorkFiles().empty());
     }
@@ -366,7 +366,7 @@ TEST(ExtractPackage, GaugeRefusalAndHugeDataFileFailBeforeAnyEntry) {
         testing::WritePackage(scene.Source.Path(), FixturePackage{{{"a", kA}}});
         fs::resize_file(scene.Source.Path() / "_SETUP.z", std::uint64_t{1} << 31);  // sparse
         EXPECT_THROW(ExtractPackage(scene.Job(), scene.Host), PackageError);
-        EXPECT_EQ(scene.Host.maximum, -1);
+        EXPECT_EQ(scene.Host.Maximum, -1);
         EXPECT_TRUE(scene.WorkFiles().empty());
     }
 }

@@ -42,7 +42,7 @@ Bytes Concat(Bytes a, const Bytes& b) {
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // Hands out its input in pieces of at most `piece` bytes (and never more
-// than asked); throws on call number `throwOnCall` when set.
+// than asked); throws on call number `ThrowOnCall` when set.
 class ScriptedReader {
 public:
     explicit ScriptedReader(Bytes input, std::size_t piece = 1u << 30) : input_(std::move(input)), piece_(piece) {}
@@ -53,18 +53,18 @@ public:
         return reader;
     }
     std::int32_t operator()(std::uint8_t* buffer, std::int32_t capacity) {
-        ++calls;
-        capacities.push_back(capacity);
-        if (throwOnCall && calls == *throwOnCall) throw std::runtime_error("read failed");
+        ++Calls;
+        Capacities.push_back(capacity);
+        if (ThrowOnCall && Calls == *ThrowOnCall) throw std::runtime_error("read failed");
         std::size_t n = std::min({piece_, static_cast<std::size_t>(capacity), input_.size() - at_});
-        if (calls == 1 && firstPiece_) n = std::min(n, *firstPiece_);
+        if (Calls == 1 && firstPiece_) n = std::min(n, *firstPiece_);
         std::memcpy(buffer, input_.data() + at_, n);
         at_ += n;
         return static_cast<std::int32_t>(n);
     }
-    int calls = 0;
-    std::vector<std::int32_t> capacities;
-    std::optional<int> throwOnCall;
+    int Calls = 0;
+    std::vector<std::int32_t> Capacities;
+    std::optional<int> ThrowOnCall;
 
 private:
     Bytes input_;
@@ -88,19 +88,19 @@ struct CollectingWriter {
 class CountingAllocator final : public BlockAllocator {
 public:
     void* Allocate(std::size_t size) noexcept override {
-        ++allocations;
-        if (failAllocation && allocations == *failAllocation) return nullptr;
-        ++live;
+        ++Allocations;
+        if (FailAllocation && Allocations == *FailAllocation) return nullptr;
+        ++Live;
         return ::operator new(size, std::nothrow);
     }
     void Release(void* block) noexcept override {
         if (block == nullptr) return;
-        --live;
+        --Live;
         ::operator delete(block);
     }
-    int allocations = 0;
-    int live = 0;
-    std::optional<int> failAllocation;
+    int Allocations = 0;
+    int Live = 0;
+    std::optional<int> FailAllocation;
 };
 
 constexpr std::uint32_t kUntouched = 0xDEADBEEF;
@@ -145,8 +145,8 @@ TEST_P(InflateStreamCases, ResultChecksumAndOutput) {
     }
     // A stream cut short reports the checksum of what it handed out.
     EXPECT_EQ(checksum, c.Result && c.Partial ? Adler(writer.Output) : c.Checksum);
-    for (std::int32_t capacity : reader.capacities) EXPECT_EQ(capacity, kReadChunkSize);
-    EXPECT_EQ(allocator.live, 0);
+    for (std::int32_t capacity : reader.Capacities) EXPECT_EQ(capacity, kReadChunkSize);
+    EXPECT_EQ(allocator.Live, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +183,7 @@ TEST(InflateStream, FirstReadEmptyNeverWrites) {
     CollectingWriter writer;
     std::uint32_t checksum = kUntouched;
     ASSERT_TRUE(InflateStream(std::ref(reader), std::ref(writer), checksum));
-    EXPECT_EQ(reader.calls, 1);
+    EXPECT_EQ(reader.Calls, 1);
     EXPECT_TRUE(writer.Counts.empty());
 }
 
@@ -204,7 +204,7 @@ TEST(InflateStream, InputInALaterReadAfterTheEndFailsWithoutSpinning) {
     CollectingWriter writer;
     std::uint32_t checksum = kUntouched;
     EXPECT_FALSE(InflateStream(std::ref(reader), std::ref(writer), checksum));
-    EXPECT_EQ(reader.calls, 2);
+    EXPECT_EQ(reader.Calls, 2);
     EXPECT_EQ(writer.Output, kHelloText);
     EXPECT_EQ(checksum, kUntouched);
 }
@@ -219,23 +219,23 @@ TEST(InflateStream, ReadResultOutsideTheBufferFails) {
             << bad;
         EXPECT_TRUE(writer.Counts.empty());
         EXPECT_EQ(checksum, kUntouched);
-        EXPECT_EQ(allocator.live, 0);
+        EXPECT_EQ(allocator.Live, 0);
     }
 }
 
 struct RoundTripCase {
-    std::size_t size;
+    std::size_t Size;
     bool Noise;
     std::size_t ReadPiece;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.size << (c.Noise ? " noise" : " text"); }
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.Size << (c.Noise ? " noise" : " text"); }
 
 class InflateRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(InflateRoundTrip, EveryByteOnceInOrder) {
     const RoundTripCase& c = GetParam();
-    const Bytes data = c.Noise ? testing::Noise(c.size) : testing::Text(c.size);
+    const Bytes data = c.Noise ? testing::Noise(c.Size) : testing::Text(c.Size);
     ScriptedReader reader(testing::ZlibCompress(data), c.ReadPiece);
     CollectingWriter writer;
     std::uint32_t checksum = kUntouched;
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InflateRoundTrip,
                                            RoundTripCase{100000, true, 7}, RoundTripCase{65536, true, 1}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& param) {
                              return std::string(param.param.Noise ? "Noise" : "Text") +
-                                    std::to_string(param.param.size) + "ReadBy" +
+                                    std::to_string(param.param.Size) + "ReadBy" +
                                     std::to_string(param.param.ReadPiece);
                          });
 
@@ -276,11 +276,11 @@ class InflateCleanup : public ::testing::TestWithParam<CleanupCase> {};
 TEST_P(InflateCleanup, ReleasesEverythingAndLeavesTheChecksum) {
     const CleanupCase& c = GetParam();
     ScriptedReader reader(testing::ZlibCompress(testing::Noise(40000)), 20000);
-    reader.throwOnCall = c.ReadThrowsOnCall;
+    reader.ThrowOnCall = c.ReadThrowsOnCall;
     CollectingWriter writer;
     writer.ThrowOnCall = c.WriteThrowsOnCall;
     CountingAllocator allocator;
-    allocator.failAllocation = c.FailAllocation;
+    allocator.FailAllocation = c.FailAllocation;
     std::uint32_t checksum = kUntouched;
     const auto call = [&] { InflateStream(std::ref(reader), std::ref(writer), checksum, allocator); };
     if (c.ExpectBadAlloc) {
@@ -288,7 +288,7 @@ TEST_P(InflateCleanup, ReleasesEverythingAndLeavesTheChecksum) {
     } else {
         EXPECT_THROW(call(), std::runtime_error);
     }
-    EXPECT_EQ(allocator.live, 0);
+    EXPECT_EQ(allocator.Live, 0);
     EXPECT_EQ(checksum, kUntouched);
 }
 

@@ -68,4 +68,7 @@ PackageBytes BuildPackage(const PackageSpec& spec);
 // (relative to its root), each present, missing or a directory as asked.
 void WritePackage(CaseFolder& folder, std::wstring_view relativeFolder, const PackageSpec& spec);
 
+// A plain 24-bit Windows bitmap file of one colour (a splash picture).
+std::string BitmapFile(int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red);
+
 }  // namespace vx::e2e

@@ -61,11 +61,7 @@ TEST_F(DoubleByteSystem, PurgeCommandOnAFolderEndingInTheCharacterPurgesThatFold
 // find the package beside it, and give the program its title.
 TEST_F(DoubleByteSystem, RenamedSetupWhoseNameHoldsTheCharacterRunsThrough) {
     setupExe = folder->CopyProgram(VX_SETUP_EXE, L"src\\Setup" + character + L".exe");
-    PackageSpec spec;
-    spec.Title = "renamed";
-    spec.Entries = SecondStageEntries("exit=0\n");
-    spec.Entries.emplace_back("readme.txt", "text");
-    WritePackage(*folder, L"src", spec);
+    WritePackage(*folder, L"src", SecondStagePackage("renamed", "exit=0\n", {{"readme.txt", "text"}}));
 
     ProcessRun run(InstallRun(L""));
     ExpectEndWithoutBox(run);
@@ -94,10 +90,8 @@ protected:
 // the purge would delete the victim beside the working folder and leave
 // the look-alike.
 TEST_F(WesternSystem, LookAlikeLeftInTheWorkingFolderIsPurgedAndNothingBesideIt) {
-    PackageSpec spec;
-    spec.Title = "look-alike";
-    spec.Entries = SecondStageEntries("plant=\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCvictim.txt\n");
-    WritePackage(*folder, L"src", spec);
+    WritePackage(*folder, L"src",
+                 SecondStagePackage("look-alike", "plant=\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCvictim.txt\n"));
     folder->WriteFile(L"tmp\\victim.txt", "beside the working folder");
     FolderWatch temp(tempDir);
 

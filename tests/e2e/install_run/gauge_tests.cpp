@@ -100,12 +100,10 @@ std::size_t DifferingPixels(const Picture& a, const Picture& b) {
 class GaugeAtTheEnd : public InstallRunCase {};
 
 TEST_F(GaugeAtTheEnd, StandsFullAtOneHundredPercentDuringThePause) {
-    PackageSpec spec;
-    spec.Title = "示例程序";
-    spec.Entries = SecondStageEntries("exit=0\n");
-    spec.Entries.emplace_back("data.bin", Noise(60000, 9));
-    spec.Entries.emplace_back("readme.txt", std::string(2000, 'x'));
-    WritePackage(*folder, L"src", spec);  // the data file holds exactly the streams
+    // The data file holds exactly the streams.
+    WritePackage(*folder, L"src",
+                 SecondStagePackage("示例程序", "exit=0\n",
+                                    {{"data.bin", Noise(60000, 9)}, {"readme.txt", std::string(2000, 'x')}}));
 
     ProcessRun run(InstallRun(L""));
     std::optional<Picture> paused;

@@ -1,5 +1,6 @@
 #include "install_run/install_run_fixture.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -33,10 +34,37 @@ std::vector<PackageEntry> SecondStageEntries(const std::string& configuration) {
     return {{"setup.exe", SecondStageProgram()}, {"stage2.cfg", configuration}};
 }
 
+PackageSpec SecondStagePackage(std::string title, const std::string& configuration, std::vector<PackageEntry> more) {
+    PackageSpec spec;
+    spec.Title = std::move(title);
+    spec.Entries = SecondStageEntries(configuration);
+    for (PackageEntry& entry : more) spec.Entries.push_back(std::move(entry));
+    return spec;
+}
+
+std::filesystem::path MakeLongFolder(const std::filesystem::path& base, std::size_t length) {
+    std::filesystem::path folder = base;
+    while (folder.wstring().size() < length) {
+        const std::size_t room = length - folder.wstring().size() - 1;
+        folder /= std::wstring(std::min<std::size_t>(room, 60), L'a');
+        if (!CreateDirectoryW(folder.c_str(), nullptr)) throw std::runtime_error(LastErrorText(Narrow(folder)));
+    }
+    return folder;
+}
+
 RunOptions InstallRunCase::InstallRun(std::wstring arguments) const {
     RunOptions options = SetupRun(std::move(arguments));
     options.Environment = {{L"VX_STAGE2_RECORD", recordFile.wstring()}, {L"VX_STAGE2_COPY", seenFolder.wstring()}};
     return options;
+}
+
+std::vector<std::wstring> InstallRunCase::InstallInto(const std::filesystem::path& temp) {
+    FolderWatch watch(temp);
+    RunOptions options = InstallRun(L"");
+    options.TempDir = temp;
+    ProcessRun run(options);
+    ExpectEndWithoutBox(run);
+    return WorkingFoldersAdded(watch);
 }
 
 std::vector<SecondStageStart> InstallRunCase::SecondStageStarts() const {

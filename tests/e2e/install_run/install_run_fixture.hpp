@@ -47,6 +47,9 @@ protected:
 
     // An install run whose second stage records into the case folder.
     RunOptions InstallRun(std::wstring arguments) const;
+    // An install run with TEMP/TMP = temp that ends without a box; the
+    // working folders it made there.
+    std::vector<std::wstring> InstallInto(const std::filesystem::path& temp);
     std::vector<SecondStageStart> SecondStageStarts() const;
     // What the second stage found in its directory (the copies it made).
     std::string SeenByTheSecondStage(std::wstring_view name) const;
@@ -65,6 +68,13 @@ protected:
 // second stage: setup.exe and its configuration stage2.cfg.
 const std::string& SecondStageProgram();
 std::vector<PackageEntry> SecondStageEntries(const std::string& configuration);
+// A package titled `title` of the second stage run with `configuration`,
+// then the `more` entries.
+PackageSpec SecondStagePackage(std::string title, const std::string& configuration,
+                               std::vector<PackageEntry> more = {});
+// Folders of 'a's made under base until the path is `length` characters
+// long (without a trailing backslash); returns the deepest.
+std::filesystem::path MakeLongFolder(const std::filesystem::path& base, std::size_t length);
 // Incompressible bytes (a fixed pseudo-random sequence), so that the
 // stream is about as long as the content and takes ceil(n / 16384) reads.
 std::string Noise(std::size_t length, std::uint32_t seed);

@@ -12,10 +12,10 @@
 
 namespace {
 
-std::string g_log;
+std::string gLog;
 
 void Append(const char* line) {
-    if (FILE* file = std::fopen(g_log.c_str(), "ab")) {
+    if (FILE* file = std::fopen(gLog.c_str(), "ab")) {
         std::fputs(line, file);
         std::fclose(file);
     }
@@ -40,8 +40,8 @@ LRESULT CALLBACK WitnessProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
-    g_log = arguments;
-    if (g_log.empty()) return 2;
+    gLog = arguments;
+    if (gLog.empty()) return 2;
 
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = WitnessProcedure;

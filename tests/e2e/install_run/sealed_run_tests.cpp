@@ -27,12 +27,7 @@ SealedFile SealOf(const std::string& bytes) {
 }
 
 PackageSpec MediumPackage(const std::string& readme) {
-    PackageSpec spec;
-    spec.Title = "示例程序 ";
-    spec.Entries = SecondStageEntries("exit=0\n");
-    spec.Entries.emplace_back("readme.txt", readme);
-    spec.Entries.emplace_back("data.bin", Noise(40000, 3));
-    return spec;
+    return SecondStagePackage("示例程序 ", "exit=0\n", {{"readme.txt", readme}, {"data.bin", Noise(40000, 3)}});
 }
 
 class SealedRun : public InstallRunCase {

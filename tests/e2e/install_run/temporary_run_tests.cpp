@@ -132,11 +132,8 @@ TEST_F(TemporaryRun, ExtractsEverythingRunsTheSecondStageOnceThenPurges) {
 // with the full gauge. Only the floor is checked; the machine decides the
 // rest.
 TEST_F(TemporaryRun, LastsAtLeastItsPacing) {
-    PackageSpec spec;
-    spec.Title = "pacing";
-    spec.Entries = SecondStageEntries("exit=0\n");
-    spec.Entries.emplace_back("large.bin", Noise(100000, 3));  // seven reads
-    spec.Entries.emplace_back("small.txt", "small");
+    const PackageSpec spec =
+        SecondStagePackage("pacing", "exit=0\n", {{"large.bin", Noise(100000, 3)}, {"small.txt", "small"}});  // seven reads
     WritePackage(*folder, L"src", spec);
     const Milliseconds floor = PacingFloor(spec.Entries);
 
@@ -155,11 +152,7 @@ TEST_F(TemporaryRun, LastsAtLeastItsPacing) {
 // the session may end, and a program that agrees is ended, as a restart
 // would end it. The test program itself has no such window.)
 TEST_F(TemporaryRun, MarkerLeftBySecondStageIsDeletedThenRestartIsRequested) {
-    PackageSpec spec;
-    spec.Title = "restart";
-    spec.Entries = SecondStageEntries("marker=1\n");
-    spec.Entries.emplace_back("readme.txt", "text");
-    WritePackage(*folder, L"src", spec);
+    WritePackage(*folder, L"src", SecondStagePackage("restart", "marker=1\n", {{"readme.txt", "text"}}));
     const FolderSnapshot source = folder->Snapshot(L"src");
     RestartWitness witness(folder->Path(L"witness.log"));
     FolderWatch temp(tempDir);
@@ -250,10 +243,7 @@ class SecondStageBroadcast : public InstallRunCase, public testing::WithParamInt
 // included. The bootstrapper answers while it waits: the broadcast
 // returns, the second stage ends, and the run purges and ends as usual.
 TEST_P(SecondStageBroadcast, IsAnsweredWhileTheBootstrapperWaits) {
-    PackageSpec spec;
-    spec.Title = "broadcast";
-    spec.Entries = SecondStageEntries(GetParam().Configuration);
-    WritePackage(*folder, L"src", spec);
+    WritePackage(*folder, L"src", SecondStagePackage("broadcast", GetParam().Configuration));
     FolderWatch temp(tempDir);
 
     ProcessRun run(InstallRun(L""));
@@ -288,24 +278,13 @@ TEST_F(TemporaryRun, WorkingFolderTooLongForALaunchIsPurgedQuietly) {
     WritePackage(*folder, L"src", spec);
 
     constexpr std::size_t kTempLength = 248;  // without its backslash
-    std::filesystem::path longTemp = tempDir;
-    while (longTemp.wstring().size() < kTempLength) {
-        const std::size_t room = kTempLength - longTemp.wstring().size() - 1;
-        longTemp /= std::wstring(std::min<std::size_t>(room, 60), L'a');
-        ASSERT_TRUE(CreateDirectoryW(longTemp.c_str(), nullptr)) << LastErrorText(ToUtf8(longTemp.wstring()));
-    }
+    const std::filesystem::path longTemp = MakeLongFolder(tempDir, kTempLength);
     ASSERT_EQ(longTemp.wstring().size(), kTempLength);
     for (int digit = 0; digit <= 9; ++digit)
         ASSERT_TRUE(CreateDirectoryW((longTemp / (L"~vx" + std::to_wstring(digit) + L".dir")).c_str(), nullptr));
     const FolderSnapshot before = SnapshotOf(longTemp);
-    FolderWatch temp(longTemp);
 
-    RunOptions options = InstallRun(L"");
-    options.TempDir = longTemp;
-    ProcessRun run(options);
-    ExpectEndWithoutBox(run);
-
-    const auto workFolders = WorkingFoldersAdded(temp);
+    const auto workFolders = InstallInto(longTemp);
     ASSERT_EQ(workFolders.size(), 1u) << "the working folder was made";
     const std::size_t workDirLength = ToUtf8((longTemp / workFolders[0]).wstring()).size() + 1;
     EXPECT_GT(workDirLength, static_cast<std::size_t>(MAX_PATH - 2));

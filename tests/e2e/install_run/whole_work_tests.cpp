@@ -36,12 +36,7 @@ protected:
     }
     // A package of the second stage and two more files.
     PackageSpec Package(const std::string& configuration) const {
-        PackageSpec spec;
-        spec.Title = "whole work";
-        spec.Entries = SecondStageEntries(configuration);
-        spec.Entries.emplace_back("readme.txt", "text");
-        spec.Entries.emplace_back("engine.dll", Noise(20000, 9));
-        return spec;
+        return SecondStagePackage("whole work", configuration, {{"readme.txt", "text"}, {"engine.dll", Noise(20000, 9)}});
     }
 };
 
@@ -215,23 +210,12 @@ TEST_F(WholeWork, TemporaryPathTooLongForTheNamesTakesItsShortForm) {
     WritePackage(*folder, L"src", spec);
 
     constexpr std::size_t kTempLength = 230;  // without its backslash
-    std::filesystem::path longTemp = tempDir;
-    while (longTemp.wstring().size() < kTempLength) {
-        const std::size_t room = kTempLength - longTemp.wstring().size() - 1;
-        longTemp /= std::wstring(std::min<std::size_t>(room, 60), L'a');
-        ASSERT_TRUE(CreateDirectoryW(longTemp.c_str(), nullptr)) << LastErrorText(ToUtf8(longTemp.wstring()));
-    }
+    const std::filesystem::path longTemp = MakeLongFolder(tempDir, kTempLength);
     wchar_t shortForm[MAX_PATH] = {};
     ASSERT_NE(GetShortPathNameW(longTemp.c_str(), shortForm, MAX_PATH), 0u) << LastErrorText("short form");
     const std::string shortText = ToUtf8(shortForm);
-    FolderWatch temp(longTemp);
 
-    RunOptions options = InstallRun(L"");
-    options.TempDir = longTemp;
-    ProcessRun run(options);
-    ExpectEndWithoutBox(run);
-
-    const auto workFolders = WorkingFoldersAdded(temp);
+    const auto workFolders = InstallInto(longTemp);
     ASSERT_EQ(workFolders.size(), 1u) << "the working folder, in the same folder by its short form";
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);

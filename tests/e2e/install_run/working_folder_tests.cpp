@@ -142,10 +142,7 @@ class WorkingFolder : public InstallRunCase {};
 // the same token and finds a folder that only SYSTEM and the
 // Administrators may change, whatever the user's temporary folder allows.
 TEST_F(WorkingFolder, OnlySystemAndAdministratorsMayChangeItWhenElevated) {
-    PackageSpec spec;
-    spec.Title = "protected";
-    spec.Entries = SecondStageEntries("exit=0\n");
-    WritePackage(*folder, L"src", spec);
+    WritePackage(*folder, L"src", SecondStagePackage("protected", "exit=0\n"));
 
     ProcessRun run(InstallRun(L""));
     const ExitResult result = run.WaitForExit(kRunTimeout);
@@ -172,25 +169,15 @@ TEST_F(WorkingFolder, OnlySystemAndAdministratorsMayChangeItWhenElevated) {
 // temporary folder is named in Thai. The run takes the folder's short
 // form, which Wine makes up from a hash of the name, and goes all the way.
 TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm) {
-    PackageSpec spec;
-    spec.Title = "thai";
-    spec.Entries = SecondStageEntries("exit=0\n");
-    spec.Entries.emplace_back("readme.txt", "text");
-    WritePackage(*folder, L"src", spec);
+    WritePackage(*folder, L"src", SecondStagePackage("thai", "exit=0\n", {{"readme.txt", "text"}}));
     const std::filesystem::path thai = folder->MakeDirectory(L"\u0E17\u0E14\u0E2A\u0E2D\u0E1A");
     wchar_t shortForm[MAX_PATH] = {};
     ASSERT_NE(GetShortPathNameW(thai.c_str(), shortForm, MAX_PATH), 0u) << LastErrorText("short form");
     const std::string shortText = ToUtf8(shortForm);
     ASSERT_TRUE(std::all_of(shortText.begin(), shortText.end(), [](char c) { return c > 0 && c < 0x7F; }))
         << "the short form is not plain ASCII: " << shortText;
-    FolderWatch temp(thai);
 
-    RunOptions options = InstallRun(L"");
-    options.TempDir = thai;
-    ProcessRun run(options);
-    ExpectEndWithoutBox(run);
-
-    const auto workFolders = WorkingFoldersAdded(temp);
+    const auto workFolders = InstallInto(thai);
     ASSERT_EQ(workFolders.size(), 1u) << "one working folder, in the Thai folder itself";
     const auto starts = SecondStageStarts();
     ASSERT_EQ(starts.size(), 1u);
@@ -206,12 +193,9 @@ TEST_F(WorkingFolder, TemporaryFolderNamedInAnotherScriptIsReachedByItsShortForm
 // it is part of the work, so the run waits for it, and then nothing is
 // left and nothing is queued for the restart.
 TEST_F(WorkingFolder, ChildHoldingAFileIsWaitedForThenAllIsPurged) {
-    PackageSpec spec;
-    spec.Title = "held";
-    spec.Entries = SecondStageEntries("hold=held.dat\n");
-    spec.Entries.emplace_back("held.dat", "held by a child of the second stage");
-    spec.Entries.emplace_back("readme.txt", "text");
-    WritePackage(*folder, L"src", spec);
+    WritePackage(*folder, L"src",
+                 SecondStagePackage("held", "hold=held.dat\n",
+                                    {{"held.dat", "held by a child of the second stage"}, {"readme.txt", "text"}}));
     FolderWatch temp(tempDir);
 
     ProcessRun run(InstallRun(L""));
@@ -233,12 +217,7 @@ TEST_F(WorkingFolder, ChildHoldingAFileIsWaitedForThenAllIsPurged) {
 // follows as Windows follows a junction). Nothing in that folder may be
 // deleted, during the run or through the queue for the restart.
 TEST_F(WorkingFolder, LinkPutInItsPlaceNeverLeadsTheDeletionElsewhere) {
-    PackageSpec spec;
-    spec.Title = "swap";
-    spec.Entries = SecondStageEntries("exit=0\n");
-    spec.Entries.emplace_back("readme.txt", "text");
-    spec.Entries.emplace_back("inuse.dll", "held");
-    WritePackage(*folder, L"src", spec);
+    WritePackage(*folder, L"src", SecondStagePackage("swap", "exit=0\n", {{"readme.txt", "text"}, {"inuse.dll", "held"}}));
     folder->MakeDirectory(L"victim");
     const std::vector<std::wstring> victimFiles = {L"inuse.dll", L"readme.txt", L"setup.exe"};
     for (const std::wstring& name : victimFiles) folder->WriteFile(L"victim\\" + name, "the victim's " + ToUtf8(name));

@@ -29,8 +29,8 @@ std::string RecordValue(const std::string& record, const std::string& key) {
 }
 
 // Why the fixture could not mount the small disk and the read-only medium,
-// when it could not (a user without the right to mount, outside ./run's
-// namespace); empty when the mounts are there.
+// when it could not (a user without the right to mount, outside the
+// namespace tools/run-suites gives the suites); empty when the mounts are there.
 std::string MountsUnavailable() {
     std::ifstream in(ToWindowsPath(VX_MOUNTS_UNAVAILABLE_FILE));
     if (!in) return {};

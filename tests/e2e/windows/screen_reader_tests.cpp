@@ -35,26 +35,6 @@ PackageSpec SlowPackage() {
     return spec;
 }
 
-// A one-colour 24-bit bitmap file.
-std::string PlainBitmap(int width, int height) {
-    const int stride = (width * 3 + 3) & ~3;
-    const auto imageSize = static_cast<std::uint32_t>(stride * height);
-    std::string bytes(54 + imageSize, '\x60');
-    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
-    std::memset(&bytes[0], 0, 54);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, 54 + imageSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    bytes[26] = 1;
-    bytes[28] = 24;
-    put32(34, imageSize);
-    return bytes;
-}
-
 // COM on this thread for the case.
 class ComApartment {
 public:
@@ -177,7 +157,7 @@ TEST_F(ScreenReader, ReadsTheProgressWindowAndHearsTheGaugeRise) {
     const EventHook hook(seen);
     ASSERT_TRUE(hook);
     WritePackage(*folder, L"src", SlowPackage());
-    folder->WriteFile(L"src\\Setup.bmp", PlainBitmap(64, 48));
+    folder->WriteFile(L"src\\Setup.bmp", BitmapFile(64, 48, 0x60, 0x60, 0x60));
     ProcessRun run(SetupRun(L""));
 
     std::optional<WindowInfo> main;

@@ -31,34 +31,6 @@ PackageSpec SlowPackage(std::string title) {
     return spec;
 }
 
-// A plain 24-bit Windows bitmap of one colour.
-std::string BitmapFile(int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
-    const int stride = (width * 3 + 3) & ~3;
-    const std::uint32_t imageSize = static_cast<std::uint32_t>(stride * height);
-    std::string bytes(54 + imageSize, '\0');
-    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
-    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, 54 + imageSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, imageSize);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y * stride + x * 3);
-            bytes[at] = static_cast<char>(blue);
-            bytes[at + 1] = static_cast<char>(green);
-            bytes[at + 2] = static_cast<char>(red);
-        }
-    }
-    return bytes;
-}
-
 // Polls the run for a visible top-level window that matches.
 template <class Match>
 std::optional<WindowInfo> WaitForWindow(ProcessRun& run, Match match, Milliseconds timeout = kRunTimeout) {

@@ -50,7 +50,7 @@ protected:
         exitCode = bootstrap.ExitCode();
     }
 
-    std::string FinalBox() const { return windows.boxes.empty() ? "" : windows.boxes.back(); }
+    std::string FinalBox() const { return windows.Boxes.empty() ? "" : windows.Boxes.back(); }
 
     EventLog log;
     FakeFileSystem files{log};
@@ -65,24 +65,24 @@ protected:
 };
 
 TEST_F(BootstrapSequence, FullRunExtractsLaunchesAndPurges) {
-    random.script = {417};
+    random.Script = {417};
     Run();
     EXPECT_EQ(sourceDir, "D:\\DIST\\");
     EXPECT_EQ(workDir, "C:\\TEMP\\~vx417.dir\\");
-    EXPECT_EQ(windows.message, "My App" + std::string(texts::kStartingMessage));
-    EXPECT_TRUE(windows.boxes.empty());
-    EXPECT_EQ(launcher.program, "C:\\TEMP\\~vx417.dir\\setup.exe");
-    EXPECT_EQ(launcher.commandLine,
+    EXPECT_EQ(windows.Message, "My App" + std::string(texts::kStartingMessage));
+    EXPECT_TRUE(windows.Boxes.empty());
+    EXPECT_EQ(launcher.Program, "C:\\TEMP\\~vx417.dir\\setup.exe");
+    EXPECT_EQ(launcher.CommandLine,
               "C:\\TEMP\\~vx417.dir\\setup.exe \"D:\\DIST\\\" /sourcepath \"D:\\DIST\\\"");
-    EXPECT_EQ(launcher.directory, "C:\\TEMP\\~vx417.dir\\");
-    EXPECT_EQ(launcher.showState, 5);
+    EXPECT_EQ(launcher.Directory, "C:\\TEMP\\~vx417.dir\\");
+    EXPECT_EQ(launcher.ShowState, 5);
     EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx417.dir"));
     EXPECT_FALSE(Contains(log, "restart"));
     // Windows first, then the pause, then the second stage.
     EXPECT_LT(IndexOf(log, "show main centred"), IndexOf(log, "message"));
     EXPECT_LT(IndexOf(log, "message"), IndexOf(log, "extract into C:\\TEMP\\~vx417.dir"));
     EXPECT_LT(IndexOf(log, "destroy windows"), IndexOf(log, "execute"));
-    EXPECT_GE(clock.reads, 2001);  // the two-second pause on the tick counter
+    EXPECT_GE(clock.Reads, 2001);  // the two-second pause on the tick counter
 }
 
 TEST_F(BootstrapSequence, CommandLineOfTheSecondStage) {
@@ -116,7 +116,7 @@ TEST_P(MissingPackageFile, IsReportedInOrderBeforeAnythingIsMade) {
     for (const auto& name : GetParam().Remove) files.AddDirectory("D:\\DIST\\" + name);
     Run();
     EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + GetParam().Message);
-    EXPECT_EQ(files.tempPathCalls, 0);
+    EXPECT_EQ(files.TempPathCalls, 0);
     EXPECT_FALSE(Contains(log, "show main centred"));
 }
 
@@ -130,11 +130,11 @@ TEST_P(SilentSwitch, ExtractsBesideItselfAndStartsNothing) {
     EXPECT_TRUE(silent);
     EXPECT_EQ(workDir, "D:\\DIST\\");
     EXPECT_TRUE(Contains(log, "extract into D:\\DIST\\ silent"));
-    EXPECT_EQ(files.tempPathCalls, 0);
+    EXPECT_EQ(files.TempPathCalls, 0);
     EXPECT_FALSE(Contains(log, "seed"));
     EXPECT_FALSE(Contains(log, "execute"));
     EXPECT_TRUE(files.Exists("D:\\DIST\\readme.txt"));
-    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_TRUE(windows.Boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, SilentSwitch, ::testing::Values("/S", "/s"),
@@ -171,10 +171,10 @@ void PrintTo(const NoTempCase& c, std::ostream* out) { *out << c.Name; }
 class NoTemporaryPath : public BootstrapSequence, public ::testing::WithParamInterface<NoTempCase> {};
 
 TEST_P(NoTemporaryPath, ShowsItsOwnBoxOnly) {
-    files.temp = GetParam().Temp;
+    files.Temp = GetParam().Temp;
     Run();
-    ASSERT_EQ(windows.boxes.size(), 1u);
-    EXPECT_EQ(windows.boxes[0], texts::kNoTempPath);
+    ASSERT_EQ(windows.Boxes.size(), 1u);
+    EXPECT_EQ(windows.Boxes[0], texts::kNoTempPath);
     EXPECT_TRUE(workDir.empty());
     EXPECT_FALSE(Contains(log, "show main centred"));
     EXPECT_FALSE(Contains(log, "message"));
@@ -186,13 +186,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, NoTemporaryPath,
                          [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(BootstrapSequence, TemporaryPathGetsExactlyOneBackslash) {
-    files.temp = std::string("C:\\TEMP");
-    random.script = {5};
+    files.Temp = std::string("C:\\TEMP");
+    random.Script = {5};
     Run();
     EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx5.dir"));
     log.clear();
-    files.temp = std::string("C:\\TEMP\\");
-    random.script = {998};
+    files.Temp = std::string("C:\\TEMP\\");
+    random.Script = {998};
     Run();
     EXPECT_TRUE(Contains(log, "mkdir C:\\TEMP\\~vx998.dir"));
 }
@@ -217,18 +217,18 @@ void Taken(FakeFileSystem& files, int number, bool asFile) {
 }
 
 const ClaimCase kClaimCases[] = {
-    {"FirstDrawFree", [](FakeFileSystem&, FakeRandom& random) { random.script = {5}; }, "C:\\TEMP\\~vx5.dir", 1},
+    {"FirstDrawFree", [](FakeFileSystem&, FakeRandom& random) { random.Script = {5}; }, "C:\\TEMP\\~vx5.dir", 1},
     {"TakenDirectoriesAreDrawnOverInTheSameParent",
      [](FakeFileSystem& files, FakeRandom& random) {
          Taken(files, 1, false);
          Taken(files, 2, false);
-         random.script = {1, 2, 1, 3};
+         random.Script = {1, 2, 1, 3};
      },
      "C:\\TEMP\\~vx3.dir", 4},
     {"PlainFileOfTheDrawnNameIsATakenName",
      [](FakeFileSystem& files, FakeRandom& random) {
          Taken(files, 417, true);
-         random.script = {417, 9};
+         random.Script = {417, 9};
      },
      "C:\\TEMP\\~vx9.dir", 2},
     {"SweepFindsTheLastFreeNameWhenDrawsKeepMissingIt",
@@ -245,22 +245,22 @@ const ClaimCase kClaimCases[] = {
      "", 2 * 999},
     {"CreationRefusedForAnotherReason",
      [](FakeFileSystem& files, FakeRandom& random) {
-         files.refusedNames = {"C:\\TEMP\\~vx5.dir"};
-         random.script = {5, 6};
+         files.RefusedNames = {"C:\\TEMP\\~vx5.dir"};
+         random.Script = {5, 6};
      },
      "", 1},
     {"RefusalAfterTakenNames",
      [](FakeFileSystem& files, FakeRandom& random) {
          Taken(files, 1, true);
          Taken(files, 2, false);
-         files.refusedNames = {"C:\\TEMP\\~vx3.dir"};
-         random.script = {1, 2, 3, 4};
+         files.RefusedNames = {"C:\\TEMP\\~vx3.dir"};
+         random.Script = {1, 2, 3, 4};
      },
      "", 3},
     {"TemporaryFolderDoesNotExist",
      [](FakeFileSystem& files, FakeRandom& random) {
-         files.temp = std::string("E:\\GONE\\");
-         random.script = {5, 6};
+         files.Temp = std::string("E:\\GONE\\");
+         random.Script = {5, 6};
      },
      "", 1},
 };
@@ -286,7 +286,7 @@ TEST_P(WorkingDirectoryClaim, TakenNamesAreDrawnOverOtherFailuresGiveTheGenericB
         EXPECT_FALSE(Contains(log, "show main centred"));
         EXPECT_FALSE(Contains(log, "message"));
     } else {
-        EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
+        EXPECT_TRUE(windows.Boxes.empty()) << FinalBox();
         ASSERT_FALSE(attempts.empty());
         EXPECT_EQ(attempts.back(), "mkdir " + c.Made) << "the last creation is the one that made it";
         EXPECT_TRUE(Contains(log, "extract into " + c.Made)) << "the run goes on in the name it made";
@@ -304,7 +304,7 @@ class TitleField : public BootstrapSequence, public ::testing::WithParamInterfac
 TEST_P(TitleField, BecomesTheMessageBeforeTheSentence) {
     files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().Field));
     Run();
-    EXPECT_EQ(windows.message, GetParam().Title + texts::kStartingMessage);
+    EXPECT_EQ(windows.Message, GetParam().Title + texts::kStartingMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TitleField, ::testing::ValuesIn(kTitleFieldCases),
@@ -312,15 +312,15 @@ INSTANTIATE_TEST_SUITE_P(Forms, TitleField, ::testing::ValuesIn(kTitleFieldCases
 
 TEST_F(BootstrapSequence, ShortTitleEndsSilentlyAndPurgesOnlyTheTemporaryDirectory) {
     files.AddFile("D:\\DIST\\_SETUP.LIB", std::string(555, 'x'));
-    random.script = {7};
+    random.Script = {7};
     Run();
-    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_TRUE(windows.Boxes.empty());
     EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx7.dir"));
     EXPECT_FALSE(Contains(log, "extract into C:\\TEMP\\~vx7.dir"));
 
     log.clear();
     Run("/S");
-    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_TRUE(windows.Boxes.empty());
     EXPECT_TRUE(files.Exists("D:\\DIST\\_SETUP.LST"));
     EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const std::string& e) {
         return e.rfind("del ", 0) == 0 || e.rfind("rmdir ", 0) == 0;
@@ -328,16 +328,16 @@ TEST_F(BootstrapSequence, ShortTitleEndsSilentlyAndPurgesOnlyTheTemporaryDirecto
 }
 
 TEST_F(BootstrapSequence, UnopenableTitleFileShowsTheGenericBoxAndKeepsTheDirectory) {
-    files.failTitleOpen = true;
-    random.script = {9};
+    files.FailTitleOpen = true;
+    random.Script = {9};
     Run();
     EXPECT_EQ(FinalBox(), texts::kGenericError);
     EXPECT_TRUE(files.Exists("C:\\TEMP\\~vx9.dir"));
 }
 
 TEST_F(BootstrapSequence, ExtractionFailureKeepsWindowsAndFiles) {
-    extractor.fail = true;
-    random.script = {12};
+    extractor.Fail = true;
+    random.Script = {12};
     Run();
     EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + texts::kExtractionFailed);
     EXPECT_FALSE(Contains(log, "destroy windows"));
@@ -348,7 +348,7 @@ TEST_F(BootstrapSequence, ExtractionFailureKeepsWindowsAndFiles) {
 // What raises inside the launch stage (running out of memory) is the
 // stage's failure, named in the box; a start that fails is not.
 TEST_F(BootstrapSequence, LaunchFailureIsReportedAfterTheWindowsAreGone) {
-    launcher.runOutOfMemory = true;
+    launcher.RunOutOfMemory = true;
     Run();
     EXPECT_EQ(FinalBox(), std::string(texts::kDetailedHeading) + texts::kLaunchFailed);
     EXPECT_LT(IndexOf(log, "destroy windows"), IndexOf(log, "box"));
@@ -364,22 +364,22 @@ struct SecondStageEnd {
 void PrintTo(const SecondStageEnd& c, std::ostream* out) { *out << c.Name; }
 
 const SecondStageEnd kSecondStageEnds[] = {
-    {"ExitCodeZero", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 0; }},
-    {"ExitCodeThree", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 3; }},
-    {"ExitCodeAllOnes", [](FakeLauncher& launcher, FakeExtractor&) { launcher.exitCode = 0xFFFFFFFFu; }},
+    {"ExitCodeZero", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 0; }},
+    {"ExitCodeThree", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 3; }},
+    {"ExitCodeAllOnes", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 0xFFFFFFFFu; }},
     {"NoSetupAmongTheFiles",
-     [](FakeLauncher&, FakeExtractor& extractor) { extractor.names = std::vector<std::string>{"a.txt"}; }},
-    {"StartRefused", [](FakeLauncher& launcher, FakeExtractor&) { launcher.refuseStart = true; }},
+     [](FakeLauncher&, FakeExtractor& extractor) { extractor.Names = std::vector<std::string>{"a.txt"}; }},
+    {"StartRefused", [](FakeLauncher& launcher, FakeExtractor&) { launcher.RefuseStart = true; }},
 };
 
 class SecondStageEnds : public BootstrapSequence, public ::testing::WithParamInterface<SecondStageEnd> {};
 
 TEST_P(SecondStageEnds, PurgesSilently) {
     GetParam().arrange(launcher, extractor);
-    random.script = {20};
+    random.Script = {20};
     Run();
     EXPECT_TRUE(Contains(log, "execute"));
-    EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
+    EXPECT_TRUE(windows.Boxes.empty()) << FinalBox();
     EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx20.dir"));
     EXPECT_FALSE(Contains(log, "restart"));
 }
@@ -388,8 +388,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, SecondStageEnds, ::testing::ValuesIn(kSecondStage
                          [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) {
-    launcher.leaveMarker = true;
-    random.script = {30};
+    launcher.LeaveMarker = true;
+    random.Script = {30};
     Run();
     const auto marker = IndexOf(log, "del C:\\TEMP\\~vx30.dir\\~~~~~~~~.~~~");
     const auto purge = IndexOf(log, "rmdir C:\\TEMP\\~vx30.dir\\");
@@ -401,21 +401,21 @@ TEST_F(BootstrapSequence, RestartMarkerIsDeletedThenPurgedThenRestartRequested) 
     EXPECT_LT(privilege, restart);
     // Recorded as a planned restart that an application's installation
     // asked for, not as an unplanned one with no reason.
-    EXPECT_EQ(launcher.restartReason & 0x00FF0000u, 0x00040000u) << "major reason: application";
-    EXPECT_EQ(launcher.restartReason & 0x0000FFFFu, 0x00000002u) << "minor reason: installation";
-    EXPECT_NE(launcher.restartReason & 0x80000000u, 0u) << "planned";
+    EXPECT_EQ(launcher.RestartReason & 0x00FF0000u, 0x00040000u) << "major reason: application";
+    EXPECT_EQ(launcher.RestartReason & 0x0000FFFFu, 0x00000002u) << "minor reason: installation";
+    EXPECT_NE(launcher.RestartReason & 0x80000000u, 0u) << "planned";
     EXPECT_FALSE(files.Exists("C:\\TEMP\\~vx30.dir"));
 }
 
 // What the second stage leaves held open is queued for the restart it asked
 // for, before the request, and the run ends as quietly as ever.
 TEST_F(BootstrapSequence, HeldLeftoversAreQueuedBeforeTheRestartIsRequested) {
-    launcher.leaveMarker = true;
-    random.script = {32};
+    launcher.LeaveMarker = true;
+    random.Script = {32};
     files.Hold("C:\\TEMP\\~vx32.dir\\readme.txt", -1);
     Run();
-    EXPECT_TRUE(windows.boxes.empty());
-    EXPECT_EQ(files.queuedForRestart,
+    EXPECT_TRUE(windows.Boxes.empty());
+    EXPECT_EQ(files.QueuedForRestart,
               (std::vector<std::string>{"C:\\TEMP\\~VX32.DIR\\README.TXT", "C:\\TEMP\\~vx32.dir"}));
     EXPECT_LT(IndexOf(log, "queue C:\\TEMP\\~vx32.dir"), IndexOf(log, "privilege"));
     EXPECT_LT(IndexOf(log, "privilege"), IndexOf(log, "restart"));
@@ -423,8 +423,8 @@ TEST_F(BootstrapSequence, HeldLeftoversAreQueuedBeforeTheRestartIsRequested) {
 }
 
 TEST_F(BootstrapSequence, ADirectoryNamedLikeTheMarkerIsNoMarker) {
-    launcher.markerAsDirectory = true;
-    random.script = {31};
+    launcher.MarkerAsDirectory = true;
+    random.Script = {31};
     Run();
     EXPECT_FALSE(Contains(log, "restart"));
     // The purge ran: the files are gone, the sub-directory keeps the directory.
@@ -433,26 +433,26 @@ TEST_F(BootstrapSequence, ADirectoryNamedLikeTheMarkerIsNoMarker) {
 }
 
 TEST_F(BootstrapSequence, SplashDecidesThePlacement) {
-    windows.splashFile = true;
+    windows.SplashFile = true;
     Run();
     EXPECT_TRUE(Contains(log, "show main bottom-right"));
     EXPECT_EQ(log.front(), "splash D:\\DIST\\");
 }
 
 TEST_F(BootstrapSequence, SplashOutOfMemoryLeavesTheSequenceUnhandled) {
-    windows.splashRunsOutOfMemory = true;
+    windows.SplashRunsOutOfMemory = true;
     EXPECT_THROW(Run(), std::bad_alloc);
-    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_TRUE(windows.Boxes.empty());
 }
 
 TEST_F(BootstrapSequence, SourceDirComesFromTheExecutablesPath) {
-    files.exePath = "D:\\SETUP.EXE";
+    files.ExePath = "D:\\SETUP.EXE";
     files.AddFile("D:\\_SETUP.LST");
     files.AddFile("D:\\_SETUP.z");
     files.AddFile("D:\\_SETUP.LIB", LibraryWithTitle("root"));
     Run();
     EXPECT_EQ(sourceDir, "D:\\");
-    EXPECT_EQ(launcher.commandLine.substr(launcher.commandLine.find(' ')), " \"D:\\\" /sourcepath \"D:\\\"");
+    EXPECT_EQ(launcher.CommandLine.substr(launcher.CommandLine.find(' ')), " \"D:\\\" /sourcepath \"D:\\\"");
 }
 
 // A double-byte character whose second byte is 0x5C, the backslash's.
@@ -476,16 +476,16 @@ class TrailByteInPaths : public BootstrapSequence, public ::testing::WithParamIn
 // receives the working directory inside it.
 TEST_P(TrailByteInPaths, SourceAndTemporaryFoldersAreCutAtCharacters) {
     const std::string c = GetParam().Bytes;
-    files.codePage = GetParam().Page;
-    files.exePath = "D:\\DIST\\" + c + "Setup.exe";
+    files.SystemCodePage = GetParam().Page;
+    files.ExePath = "D:\\DIST\\" + c + "Setup.exe";
     files.AddDirectory("C:\\" + c);
-    files.temp = "C:\\" + c;
-    random.script = {5};
+    files.Temp = "C:\\" + c;
+    random.Script = {5};
     Run();
-    EXPECT_TRUE(windows.boxes.empty()) << FinalBox();
+    EXPECT_TRUE(windows.Boxes.empty()) << FinalBox();
     EXPECT_EQ(sourceDir, "D:\\DIST\\");
     EXPECT_EQ(workDir, "C:\\" + c + "\\~vx5.dir\\");
-    EXPECT_EQ(launcher.program, "C:\\" + c + "\\~vx5.dir\\setup.exe");
+    EXPECT_EQ(launcher.Program, "C:\\" + c + "\\~vx5.dir\\setup.exe");
     EXPECT_FALSE(files.Exists(workDir));
     EXPECT_TRUE(files.IsDirectory("C:\\" + c));
 }
@@ -498,13 +498,13 @@ INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteInPaths, ::testing::ValuesIn(kTrail
 class BrokenSeal : public BootstrapSequence, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BrokenSeal, ShowsOneBoxMakesNothingAndEndsWithItsCode) {
-    extractor.seal = SealCheck::kBroken;
+    extractor.Seal = SealCheck::kBroken;
     Run(GetParam());
-    EXPECT_EQ(windows.boxes, std::vector<std::string>{texts::kPackageNotSealed});
+    EXPECT_EQ(windows.Boxes, std::vector<std::string>{texts::kPackageNotSealed});
     EXPECT_EQ(exitCode, Bootstrap::kSealMismatchExitCode);
     EXPECT_NE(exitCode, 0);
     EXPECT_TRUE(Contains(log, "hold package in D:\\DIST\\"));
-    EXPECT_EQ(files.tempPathCalls, 0);
+    EXPECT_EQ(files.TempPathCalls, 0);
     EXPECT_FALSE(Contains(log, "show main centred"));
     EXPECT_FALSE(Contains(log, "read the held library"));
     for (const std::string& event : log) {
@@ -519,13 +519,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, BrokenSeal, ::testing::Values("", "/S"),
 
 TEST_F(BootstrapSequence, MatchingSealReadsTheTitleFromTheHeldFile) {
     // The file by its name says otherwise: only the held one counts.
-    extractor.seal = SealCheck::kMatches;
-    extractor.heldLibrary = LibraryWithTitle("Held");
-    files.failTitleOpen = true;
-    random.script = {7};
+    extractor.Seal = SealCheck::kMatches;
+    extractor.HeldLibraryBytes = LibraryWithTitle("Held");
+    files.FailTitleOpen = true;
+    random.Script = {7};
     Run();
-    EXPECT_EQ(windows.message, "Held" + std::string(texts::kStartingMessage));
-    EXPECT_TRUE(windows.boxes.empty());
+    EXPECT_EQ(windows.Message, "Held" + std::string(texts::kStartingMessage));
+    EXPECT_TRUE(windows.Boxes.empty());
     EXPECT_EQ(exitCode, 0);
     EXPECT_LT(IndexOf(log, "hold package in D:\\DIST\\"), IndexOf(log, "seed"));
     EXPECT_TRUE(Contains(log, "extract into C:\\TEMP\\~vx7.dir"));
@@ -535,7 +535,7 @@ TEST_F(BootstrapSequence, MatchingSealReadsTheTitleFromTheHeldFile) {
 TEST_F(BootstrapSequence, UnsealedProgramReadsTheTitleByNameAndEndsWithZero) {
     Run();
     EXPECT_FALSE(Contains(log, "read the held library"));
-    EXPECT_EQ(windows.message, "My App" + std::string(texts::kStartingMessage));
+    EXPECT_EQ(windows.Message, "My App" + std::string(texts::kStartingMessage));
     EXPECT_EQ(exitCode, 0);
 }
 

@@ -33,7 +33,7 @@ TEST(BusyDelay, ZeroOrLessReadsTheCounterOnce) {
     FakeClock clock(100);
     BusyDelay(clock, 0);
     BusyDelay(clock, -1);
-    EXPECT_EQ(clock.reads, 2);
+    EXPECT_EQ(clock.Reads, 2);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ using EventLog = std::vector<std::string>;
 class FakeFileSystem : public FileSystem {
 public:
     struct Node {
-        bool directory = false;
-        std::string bytes;
-        bool readOnly = false;
+        bool Directory = false;
+        std::string Content;
+        bool ReadOnly = false;
     };
 
     explicit FakeFileSystem(EventLog& log) : log_(log) {}
@@ -42,38 +42,38 @@ public:
     std::vector<std::string> DirectoriesUnder(const std::string& dir) const {
         std::vector<std::string> found;
         for (const auto& [k, node] : nodes_) {
-            if (node.directory && ParentOf(k) == Key(dir)) found.push_back(k);
+            if (node.Directory && ParentOf(k) == Key(dir)) found.push_back(k);
         }
         return found;
     }
 
-    std::string exePath = "D:\\DIST\\SETUP.EXE";
+    std::string ExePath = "D:\\DIST\\SETUP.EXE";
     // The system's ANSI code page: a Chinese Windows unless a test says.
-    const CodePage* codePage = &kCodePage936;
+    const CodePage* SystemCodePage = &kCodePage936;
     // What GetTempPathW would report, in ASCII; nullopt for a failure.
-    std::optional<std::string> temp = std::string("C:\\TEMP\\");
-    // A temporary path outside ASCII, reported in place of temp.
-    std::optional<std::u16string> wideTemp;
+    std::optional<std::string> Temp = std::string("C:\\TEMP\\");
+    // A temporary path outside ASCII, reported in place of Temp.
+    std::optional<std::u16string> WideTemp;
     // The short forms the system gives; other paths have none.
-    std::map<std::u16string, std::u16string> shortForms;
-    std::u16string windowsDir = u"C:\\WINDOWS";
+    std::map<std::u16string, std::u16string> ShortForms;
+    std::u16string WindowsDir = u"C:\\WINDOWS";
     // The ANSI forms of the non-ASCII paths the code page can hold; ASCII
     // converts as it is, everything else does not convert exactly.
-    std::map<std::u16string, std::string> ansiForms;
+    std::map<std::u16string, std::string> AnsiForms;
     static constexpr char16_t kAnsiByteCharacters = 0xF000;
-    bool failTitleOpen = false;
-    int tempPathCalls = 0;
+    bool FailTitleOpen = false;
+    int TempPathCalls = 0;
 
-    std::string ExecutablePath() override { return exePath; }
-    const CodePage& PathCodePage() override { return *codePage; }
+    std::string ExecutablePath() override { return ExePath; }
+    const CodePage& PathCodePage() override { return *SystemCodePage; }
     std::u16string TemporaryPath() override {
-        ++tempPathCalls;
-        if (wideTemp) return *wideTemp;
-        if (!temp) return {};
-        // temp is ANSI text the code page holds: its bytes above ASCII stand
+        ++TempPathCalls;
+        if (WideTemp) return *WideTemp;
+        if (!Temp) return {};
+        // Temp is ANSI text the code page holds: its bytes above ASCII stand
         // for characters in a private range that converts back to them.
         std::u16string wide;
-        for (char byte : *temp) {
+        for (char byte : *Temp) {
             const auto value = static_cast<unsigned char>(byte);
             wide += static_cast<char16_t>(value < 0x80 ? value : kAnsiByteCharacters + value);
         }
@@ -81,13 +81,13 @@ public:
     }
     std::u16string ShortPath(const std::u16string& path) override {
         log_.push_back("short path");
-        auto it = shortForms.find(path);
-        return it == shortForms.end() ? std::u16string() : it->second;
+        auto it = ShortForms.find(path);
+        return it == ShortForms.end() ? std::u16string() : it->second;
     }
-    std::u16string WindowsDirectory() override { return windowsDir; }
+    std::u16string WindowsDirectory() override { return WindowsDir; }
     std::optional<std::string> AnsiExactly(const std::u16string& path) override {
-        auto it = ansiForms.find(path);
-        if (it != ansiForms.end()) return it->second;
+        auto it = AnsiForms.find(path);
+        if (it != AnsiForms.end()) return it->second;
         std::string ansi;
         for (char16_t c : path) {
             if (c >= kAnsiByteCharacters + 0x80 && c <= kAnsiByteCharacters + 0xFF)
@@ -100,43 +100,43 @@ public:
         return ansi;
     }
     // What LongestListedName reports, whatever the list.
-    std::size_t longestListedName = 12;
-    std::size_t LongestListedName(const std::string&) override { return longestListedName; }
+    std::size_t LongestName = 12;
+    std::size_t LongestListedName(const std::string&) override { return LongestName; }
     bool IsPlainFile(const std::string& path) override {
         auto it = nodes_.find(Key(path));
-        return it != nodes_.end() && !it->second.directory;
+        return it != nodes_.end() && !it->second.Directory;
     }
     bool IsDirectory(const std::string& path) const {
         auto it = nodes_.find(Key(path));
-        return it != nodes_.end() && it->second.directory;
+        return it != nodes_.end() && it->second.Directory;
     }
     // Files held open by another process: each deletion of one fails and
     // counts down its entry; -1 holds it for good.
-    void Hold(const std::string& path, int deletions) { heldFiles[Key(path)] = deletions; }
-    std::map<std::string, int> heldFiles;
-    std::vector<std::string> queuedForRestart;
+    void Hold(const std::string& path, int deletions) { HeldFiles[Key(path)] = deletions; }
+    std::map<std::string, int> HeldFiles;
+    std::vector<std::string> QueuedForRestart;
     void DeleteAtRestart(const std::string& directory) override {
         const std::string dir = Key(directory);
         if (!IsDirectory(dir)) return;
         std::vector<std::string> queued;
         for (const auto& [k, node] : nodes_) {
-            if (ParentOf(k) == dir && !node.directory) queued.push_back(k);
+            if (ParentOf(k) == dir && !node.Directory) queued.push_back(k);
         }
         queued.push_back(StripSlash(directory));
         for (const auto& path : queued) {
             log_.push_back("queue " + path);
-            queuedForRestart.push_back(path);
+            QueuedForRestart.push_back(path);
         }
     }
     // CreateDirectoryA: a name taken by a directory or a file reports
     // ERROR_ALREADY_EXISTS (false here); a missing parent and a refused
     // name are other failures, raised with their codes.
-    std::set<std::string> refusedNames;  // ERROR_ACCESS_DENIED
+    std::set<std::string> RefusedNames;  // ERROR_ACCESS_DENIED
     bool ClaimDirectory(const std::string& path) override {
         log_.push_back("mkdir " + path);
         if (Exists(path)) return false;
         if (!IsDirectory(ParentOf(Key(path)))) throw OsError("mkdir", 3);
-        if (refusedNames.count(path) != 0) throw OsError("mkdir", 5);
+        if (RefusedNames.count(path) != 0) throw OsError("mkdir", 5);
         AddDirectory(path);
         return true;
     }
@@ -151,13 +151,13 @@ public:
     }
     bool DeletePlainFile(const std::string& path) override {
         log_.push_back("del " + path);
-        auto held = heldFiles.find(Key(path));
-        if (held != heldFiles.end() && held->second != 0) {
+        auto held = HeldFiles.find(Key(path));
+        if (held != HeldFiles.end() && held->second != 0) {
             if (held->second > 0) --held->second;
             return false;
         }
         auto it = nodes_.find(Key(path));
-        if (it == nodes_.end() || it->second.directory || it->second.readOnly) return false;
+        if (it == nodes_.end() || it->second.Directory || it->second.ReadOnly) return false;
         nodes_.erase(it);
         return true;
     }
@@ -175,10 +175,10 @@ public:
 private:
     std::string Key(const std::string& path) const { return AsciiUpper(StripSlash(path)); }
     std::string StripSlash(std::string path) const {
-        while (path.size() > 1 && EndsWithSeparator(path, *codePage)) path.pop_back();
+        while (path.size() > 1 && EndsWithSeparator(path, *SystemCodePage)) path.pop_back();
         return path;
     }
-    std::string ParentOf(const std::string& k) const { return StripSlash(std::string(DirectoryPart(k, *codePage))); }
+    std::string ParentOf(const std::string& k) const { return StripSlash(std::string(DirectoryPart(k, *SystemCodePage))); }
 
     EventLog& log_;
     std::map<std::string, Node> nodes_;
@@ -201,25 +201,25 @@ private:
 };
 
 inline std::unique_ptr<ReadOnlyFile> FakeFileSystem::OpenForReading(const std::string& path) {
-    if (failTitleOpen || !IsPlainFile(path)) throw OsError("open " + path, 5);
-    return std::make_unique<FakeReadOnlyFile>(nodes_[Key(path)].bytes);
+    if (FailTitleOpen || !IsPlainFile(path)) throw OsError("open " + path, 5);
+    return std::make_unique<FakeReadOnlyFile>(nodes_[Key(path)].Content);
 }
 
-// Ticks come from a script; past its end the counter advances by one.
+// Each read of the tick count advances it by one, each sleep by its length.
 class FakeClock : public Clock {
 public:
     explicit FakeClock(std::uint32_t start = 0) : now_(start) {}
     std::uint32_t TickCount() override {
-        ++reads;
+        ++Reads;
         return now_++;
     }
     std::uint32_t Now() const { return now_; }
     void Sleep(std::uint32_t milliseconds) override {
-        slept += milliseconds;
+        Slept += milliseconds;
         now_ += milliseconds;
     }
-    int reads = 0;
-    std::uint32_t slept = 0;
+    int Reads = 0;
+    std::uint32_t Slept = 0;
 
 private:
     std::uint32_t now_;
@@ -228,13 +228,13 @@ private:
 class FakeRandom : public RandomSource {
 public:
     explicit FakeRandom(EventLog& log) : log_(log) {}
-    std::deque<std::int32_t> script;  // values to hand out, then 417 forever
+    std::deque<std::int32_t> Script;  // values to hand out, then 417 forever
     void SeedFromClock() override { log_.push_back("seed"); }
     std::int32_t Next(std::int32_t range) override {
         if (range != 999) throw std::logic_error("unexpected range");
-        if (script.empty()) return 417;
-        const std::int32_t value = script.front();
-        script.pop_front();
+        if (Script.empty()) return 417;
+        const std::int32_t value = Script.front();
+        Script.pop_front();
         return value;
     }
 
@@ -245,35 +245,35 @@ private:
 class FakeWindows : public BootstrapWindows {
 public:
     explicit FakeWindows(EventLog& log) : log_(log) {}
-    bool splashFile = false;
-    bool splashRunsOutOfMemory = false;
-    std::vector<std::string> boxes;
-    std::string message;
+    bool SplashFile = false;
+    bool SplashRunsOutOfMemory = false;
+    std::vector<std::string> Boxes;
+    std::string Message;
 
     bool ShowSplash(const std::string& sourceDir) override {
         log_.push_back("splash " + sourceDir);
-        if (splashRunsOutOfMemory) throw std::bad_alloc();
-        return splashFile;
+        if (SplashRunsOutOfMemory) throw std::bad_alloc();
+        return SplashFile;
     }
     void PlaceAndShowMain(bool splashFound) override {
         log_.push_back(std::string("show main") + (splashFound ? " bottom-right" : " centred"));
     }
     void ShowMessage(const std::string& text) override {
         log_.push_back("message");
-        message = text;
+        Message = text;
     }
     void DestroyWindows() override { log_.push_back("destroy windows"); }
     void ErrorBox(const std::string& text) override {
         log_.push_back("box");
-        boxes.push_back(text);
+        Boxes.push_back(text);
     }
     // The gauge's calls, in order ("dispatch", "maximum N", "advance N",
     // "update"); kept apart from the run's log.
-    std::vector<std::string> gaugeCalls;
-    void DispatchMessages() override { gaugeCalls.push_back("dispatch"); }
-    void SetGaugeMaximum(std::int32_t total) override { gaugeCalls.push_back("maximum " + std::to_string(total)); }
-    void AdvanceGauge(std::int32_t n) override { gaugeCalls.push_back("advance " + std::to_string(n)); }
-    void UpdateGauge() override { gaugeCalls.push_back("update"); }
+    std::vector<std::string> GaugeCalls;
+    void DispatchMessages() override { GaugeCalls.push_back("dispatch"); }
+    void SetGaugeMaximum(std::int32_t total) override { GaugeCalls.push_back("maximum " + std::to_string(total)); }
+    void AdvanceGauge(std::int32_t n) override { GaugeCalls.push_back("advance " + std::to_string(n)); }
+    void UpdateGauge() override { GaugeCalls.push_back("update"); }
 
 private:
     EventLog& log_;
@@ -282,24 +282,24 @@ private:
 class FakeExtractor : public Extractor {
 public:
     FakeExtractor(EventLog& log, FakeFileSystem& files) : log_(log), files_(files) {}
-    bool fail = false;
+    bool Fail = false;
     // What the seal check finds; the held library's bytes after a match.
-    SealCheck seal = SealCheck::kUnsealed;
-    std::string heldLibrary;
+    SealCheck Seal = SealCheck::kUnsealed;
+    std::string HeldLibraryBytes;
     SealCheck HoldPackage(const std::string& sourceDir) override {
-        if (seal != SealCheck::kUnsealed) log_.push_back("hold package in " + sourceDir);
-        return seal;
+        if (Seal != SealCheck::kUnsealed) log_.push_back("hold package in " + sourceDir);
+        return Seal;
     }
     std::unique_ptr<ReadOnlyFile> HeldLibrary() override {
         log_.push_back("read the held library");
-        return std::make_unique<FakeReadOnlyFile>(heldLibrary);
+        return std::make_unique<FakeReadOnlyFile>(HeldLibraryBytes);
     }
     // Files the "extraction" writes into the working directory.
-    std::vector<std::string> names{"setup.exe", "readme.txt"};
+    std::vector<std::string> Names{"setup.exe", "readme.txt"};
     void Extract(const ExtractionJob& job, ExtractionHost&) override {
         log_.push_back("extract into " + job.WorkDir + (job.SilentMode ? " silent" : ""));
-        for (const auto& name : names) files_.AddFile(JoinPath(job.WorkDir, name, files_.PathCodePage()), "x");
-        if (fail) throw std::runtime_error("corrupt stream");
+        for (const auto& name : Names) files_.AddFile(JoinPath(job.WorkDir, name, files_.PathCodePage()), "x");
+        if (Fail) throw std::runtime_error("corrupt stream");
     }
 
 private:
@@ -310,62 +310,62 @@ private:
 class FakeLauncher : public ProcessLauncher {
 public:
     FakeLauncher(EventLog& log, FakeFileSystem& files, Clock& clock) : log_(log), files_(files), clock_(clock) {}
-    std::uint32_t exitCode = 0;
-    bool leaveMarker = false;
-    bool markerAsDirectory = false;
+    std::uint32_t ExitCode = 0;
+    bool LeaveMarker = false;
+    bool MarkerAsDirectory = false;
     // The system refuses the start though the program is there.
-    bool refuseStart = false;
-    bool runOutOfMemory = false;
+    bool RefuseStart = false;
+    bool RunOutOfMemory = false;
     // Starts refused because the program is held, before one is let
     // through; -1 holds it for good.
-    int heldStarts = 0;
+    int HeldStarts = 0;
     // What RunningProcesses reports after the started process has ended,
     // one list per call; past the end, nothing runs.
-    std::deque<std::vector<RunningProcess>> running;
-    std::string program, commandLine, directory;
-    std::uint16_t showState = 0;
-    std::vector<std::uint32_t> startsAt;  // the clock at each attempt
-    std::vector<std::uint32_t> pauses;
-    int snapshots = 0;
+    std::deque<std::vector<RunningProcess>> Running;
+    std::string Program, CommandLine, Directory;
+    std::uint16_t ShowState = 0;
+    std::vector<std::uint32_t> StartsAt;  // the clock at each attempt
+    std::vector<std::uint32_t> Pauses;
+    int Snapshots = 0;
 
     StartOutcome Start(const std::string& programFile, const std::string& line, std::uint16_t show,
                        const std::string& dir) override {
         log_.push_back("execute");
-        if (runOutOfMemory) throw std::bad_alloc();
-        startsAt.push_back(clock_.TickCount());
-        program = programFile;
-        commandLine = line;
-        showState = show;
-        directory = dir;
-        if (heldStarts != 0) {
-            if (heldStarts > 0) --heldStarts;
+        if (RunOutOfMemory) throw std::bad_alloc();
+        StartsAt.push_back(clock_.TickCount());
+        Program = programFile;
+        CommandLine = line;
+        ShowState = show;
+        Directory = dir;
+        if (HeldStarts != 0) {
+            if (HeldStarts > 0) --HeldStarts;
             return StartOutcome::kProgramHeld;
         }
-        if (refuseStart || !files_.IsPlainFile(programFile)) return StartOutcome::kRefused;
+        if (RefuseStart || !files_.IsPlainFile(programFile)) return StartOutcome::kRefused;
         return StartOutcome::kStarted;
     }
     std::uint32_t WaitForStarted() override {
         log_.push_back("second stage ended");
-        if (leaveMarker) files_.AddFile(directory + "~~~~~~~~.~~~");
-        if (markerAsDirectory) files_.AddDirectory(directory + "~~~~~~~~.~~~");
-        return exitCode;
+        if (LeaveMarker) files_.AddFile(Directory + "~~~~~~~~.~~~");
+        if (MarkerAsDirectory) files_.AddDirectory(Directory + "~~~~~~~~.~~~");
+        return ExitCode;
     }
     std::vector<RunningProcess> RunningProcesses() override {
-        ++snapshots;
-        if (running.empty()) return {};
-        std::vector<RunningProcess> now = running.front();
-        running.pop_front();
+        ++Snapshots;
+        if (Running.empty()) return {};
+        std::vector<RunningProcess> now = Running.front();
+        Running.pop_front();
         return now;
     }
     void Pause(std::uint32_t milliseconds) override {
-        pauses.push_back(milliseconds);
+        Pauses.push_back(milliseconds);
         clock_.Sleep(milliseconds);
     }
     void EnableShutdownPrivilege() override { log_.push_back("privilege"); }
-    std::uint32_t restartReason = 0;
+    std::uint32_t RestartReason = 0;
     void RequestRestart(std::uint32_t reason) override {
         log_.push_back("restart");
-        restartReason = reason;
+        RestartReason = reason;
     }
 
 private:

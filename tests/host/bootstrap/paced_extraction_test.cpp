@@ -37,10 +37,10 @@ TEST_P(PacedGaugeHostTest, ChunkAdvancesThenWaitsFiftyMillisecondsThenUpdates) {
     TimedWindows windows(log, clock);
     PacedGaugeHost host(windows, clock);
     host.ChunkRead(GetParam());
-    EXPECT_EQ(windows.gaugeCalls,
+    EXPECT_EQ(windows.GaugeCalls,
               (std::vector<std::string>{"advance " + std::to_string(GetParam()), "update"}));
     EXPECT_EQ(windows.updatedAt - windows.advancedAt, 51u);
-    EXPECT_EQ(clock.slept, 0u) << "a busy wait, not a sleep";
+    EXPECT_EQ(clock.Slept, 0u) << "a busy wait, not a sleep";
 }
 
 // An entry's final call reads nothing and still waits.
@@ -53,8 +53,8 @@ TEST(PacedGaugeHost, MessagesAndMaximumGoStraightToTheWindows) {
     PacedGaugeHost host(windows, clock);
     host.DispatchMessages();
     host.SetProgressMaximum(123456);
-    EXPECT_EQ(windows.gaugeCalls, (std::vector<std::string>{"dispatch", "maximum 123456"}));
-    EXPECT_EQ(clock.reads, 0) << "no wait";
+    EXPECT_EQ(windows.GaugeCalls, (std::vector<std::string>{"dispatch", "maximum 123456"}));
+    EXPECT_EQ(clock.Reads, 0) << "no wait";
 }
 
 }  // namespace

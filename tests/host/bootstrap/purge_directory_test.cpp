@@ -95,11 +95,11 @@ TEST_P(LeftoverPurge, RetriesWithinTheBoundThenQueuesFilesBeforeTheFolder) {
     EXPECT_FALSE(files.Exists("C:\\W\\readme.txt"));
     EXPECT_EQ(files.Exists("C:\\W"), !c.FolderGone);
     EXPECT_LE(static_cast<std::uint32_t>(clock.Now() - c.ClockStart), 2000u);
-    EXPECT_EQ(clock.slept, c.SleptMs);
+    EXPECT_EQ(clock.Slept, c.SleptMs);
     if (c.FolderGone) {
-        EXPECT_TRUE(files.queuedForRestart.empty());
+        EXPECT_TRUE(files.QueuedForRestart.empty());
     } else {
-        EXPECT_EQ(files.queuedForRestart, (std::vector<std::string>{"C:\\W\\HELD.DAT", "C:\\W"}));
+        EXPECT_EQ(files.QueuedForRestart, (std::vector<std::string>{"C:\\W\\HELD.DAT", "C:\\W"}));
     }
 }
 
@@ -119,7 +119,7 @@ void PrintTo(const TrailByteFolder& c, std::ostream* out) { *out << c.Name; }
 class TrailByteFolderPurge : public PurgeDirectoryTest, public ::testing::WithParamInterface<TrailByteFolder> {};
 
 TEST_P(TrailByteFolderPurge, IsPurgedAndNothingBesideIt) {
-    files.codePage = GetParam().Page;
+    files.SystemCodePage = GetParam().Page;
     const std::string folder = "C:\\" + GetParam().Character;
     files.AddDirectory(folder);
     files.AddFile(folder + "\\a.txt");

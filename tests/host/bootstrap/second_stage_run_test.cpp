@@ -70,14 +70,14 @@ class SecondStageWait : public SecondStageRunTest, public ::testing::WithParamIn
 
 TEST_P(SecondStageWait, WaitsWhileTheWorkRunsAndNotForWhatLiesOutside) {
     const WaitCase& c = GetParam();
-    launcher.running.assign(c.Looks.begin(), c.Looks.end());
-    launcher.exitCode = 7;
+    launcher.Running.assign(c.Looks.begin(), c.Looks.end());
+    launcher.ExitCode = 7;
     const LaunchResult result = Run();
     EXPECT_EQ(result.Outcome, LaunchOutcome::kEnded);
     EXPECT_EQ(result.ExitCode, 7u) << "the started process's own code";
-    EXPECT_EQ(launcher.snapshots, c.LooksTaken);
-    EXPECT_EQ(launcher.pauses, std::vector<std::uint32_t>(c.LooksTaken - 1, kWorkPollInterval));
-    EXPECT_EQ(launcher.startsAt.size(), 1u);
+    EXPECT_EQ(launcher.Snapshots, c.LooksTaken);
+    EXPECT_EQ(launcher.Pauses, std::vector<std::uint32_t>(c.LooksTaken - 1, kWorkPollInterval));
+    EXPECT_EQ(launcher.StartsAt.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, SecondStageWait, ::testing::ValuesIn(kWaitCases),
@@ -108,31 +108,31 @@ class SecondStageStart : public SecondStageRunTest, public ::testing::WithParamI
 
 TEST_P(SecondStageStart, RetriesAHeldProgramWithinTheLimit) {
     const StartCase& c = GetParam();
-    launcher.heldStarts = c.HeldStarts;
-    launcher.refuseStart = c.RefusedOtherwise;
+    launcher.HeldStarts = c.HeldStarts;
+    launcher.RefuseStart = c.RefusedOtherwise;
     const LaunchResult result = Run();
     EXPECT_EQ(result.Outcome, c.Outcome);
     if (c.Attempts != 0) {
-        EXPECT_EQ(launcher.startsAt.size(), c.Attempts);
+        EXPECT_EQ(launcher.StartsAt.size(), c.Attempts);
     }
 
     // Each pause at least as long as the one before, none longer than the
     // longest, and no attempt after the limit.
-    for (std::size_t i = 1; i < launcher.pauses.size(); ++i) {
-        if (i + 1 < launcher.pauses.size()) {
-            EXPECT_GE(launcher.pauses[i], launcher.pauses[i - 1]);
+    for (std::size_t i = 1; i < launcher.Pauses.size(); ++i) {
+        if (i + 1 < launcher.Pauses.size()) {
+            EXPECT_GE(launcher.Pauses[i], launcher.Pauses[i - 1]);
         }
-        EXPECT_LE(launcher.pauses[i], kLongestStartRetryPause);
+        EXPECT_LE(launcher.Pauses[i], kLongestStartRetryPause);
     }
-    const std::uint32_t lastAttempt = launcher.startsAt.back() - launcher.startsAt.front();
-    EXPECT_LE(lastAttempt, kStartRetryLimit + static_cast<std::uint32_t>(launcher.startsAt.size()))
+    const std::uint32_t lastAttempt = launcher.StartsAt.back() - launcher.StartsAt.front();
+    EXPECT_LE(lastAttempt, kStartRetryLimit + static_cast<std::uint32_t>(launcher.StartsAt.size()))
         << "the fake clock also ticks once per reading";
     if (c.HeldStarts < 0) {
         EXPECT_GE(lastAttempt, kStartRetryLimit) << "tried until the limit";
-        EXPECT_EQ(launcher.snapshots, 0) << "nothing ran, nothing to wait for";
+        EXPECT_EQ(launcher.Snapshots, 0) << "nothing ran, nothing to wait for";
     }
     if (c.RefusedOtherwise) {
-        EXPECT_EQ(launcher.pauses.size(), static_cast<std::size_t>(c.HeldStarts));
+        EXPECT_EQ(launcher.Pauses.size(), static_cast<std::size_t>(c.HeldStarts));
     }
 }
 
@@ -143,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Starts, SecondStageStart, ::testing::ValuesIn(kStartCas
 TEST_F(SecondStageRunTest, HeldProgramLimitHoldsAcrossTheCounterWrap) {
     FakeClock wrapping(0xFFFFF000u);
     FakeLauncher held{log, files, wrapping};
-    held.heldStarts = -1;
+    held.HeldStarts = -1;
     const LaunchResult result = RunSecondStage(held, wrapping, "C:\\W\\setup.exe", "x", kShowAsCreated, "C:\\W\\");
     EXPECT_EQ(result.Outcome, LaunchOutcome::kNotStarted);
-    const std::uint32_t paused = std::accumulate(held.pauses.begin(), held.pauses.end(), 0u);
-    EXPECT_GE(paused + static_cast<std::uint32_t>(held.startsAt.size()) * 2, kStartRetryLimit);
+    const std::uint32_t paused = std::accumulate(held.Pauses.begin(), held.Pauses.end(), 0u);
+    EXPECT_GE(paused + static_cast<std::uint32_t>(held.StartsAt.size()) * 2, kStartRetryLimit);
     EXPECT_LE(paused, kStartRetryLimit);
 }
 

@@ -59,10 +59,10 @@ TEST_P(TemporaryFolderChoice, IsAnAnsiPathThatNamesTheSameFolder) {
     const TempCase& c = GetParam();
     EventLog log;
     FakeFileSystem files{log};
-    files.wideTemp = c.Temp;
-    files.shortForms = c.ShortForms;
-    files.windowsDir = c.WindowsDir;
-    files.ansiForms = {{kChineseTemp, kChineseTempAnsi}};
+    files.WideTemp = c.Temp;
+    files.ShortForms = c.ShortForms;
+    files.WindowsDir = c.WindowsDir;
+    files.AnsiForms = {{kChineseTemp, kChineseTempAnsi}};
     EXPECT_EQ(TemporaryFolder(files, 12), c.Expected) << "with 12-byte names";
     EXPECT_EQ(!log.empty() && log.front() == "short path", c.AsksForShortForm);
 }

@@ -28,7 +28,7 @@ public:
 TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
     SteppingClock clock;
     vx::Win32FileSystem files;
-    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
+    Win32BootstrapWindows windows(vx::testing::TestApplication(), files);
     windows.PlaceAndShowMain(false);
     vx::PacedGaugeHost host(windows, clock);
     vx::ui::TLuGauge& gauge = windows.MainForm()->ProgressBar();
@@ -59,13 +59,13 @@ TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
 
 TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
     vx::Win32FileSystem files;
-    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
+    Win32BootstrapWindows windows(vx::testing::TestApplication(), files);
     windows.PlaceAndShowMain(false);
     vx::ui::TMainForm& form = *windows.MainForm();
     form.Update();
     const auto inkInLabel = [&] {
         HDC dc = GetDC(form.Handle());
-        const vx::test::PixelGrid grid = vx::test::CapturePixels(dc, form.MessageLabel().BoundsRect());
+        const vx::testing::PixelGrid grid = vx::testing::CapturePixels(dc, form.MessageLabel().BoundsRect());
         ReleaseDC(form.Handle(), dc);
         int ink = 0;
         for (std::uint32_t pixel : grid.Pixels) ink += pixel == RGB(0, 0, 0) ? 1 : 0;
@@ -80,9 +80,9 @@ TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
 
 TEST(BootstrapWindows, DestroyWindowsTakesSplashAndMainWindow) {
     vx::Win32FileSystem files;
-    vx::test::ScratchDirectory directory;
-    vx::test::WriteBitmapFile(directory.Path() + "Setup.bmp", vx::test::PatternPicture(100, 50));
-    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
+    vx::testing::ScratchDirectory directory;
+    vx::testing::WriteBitmapFile(directory.Path() + "Setup.bmp", vx::testing::PatternPicture(100, 50));
+    Win32BootstrapWindows windows(vx::testing::TestApplication(), files);
     ASSERT_TRUE(windows.ShowSplash(directory.Path()));
     windows.PlaceAndShowMain(true);
     ASSERT_NE(windows.SplashForm(), nullptr);
@@ -126,7 +126,7 @@ DWORD WINAPI WatchAndDismissBox(void* parameter) {
 
 TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
     vx::Win32FileSystem files;
-    Win32BootstrapWindows windows(vx::test::TestApplication(), files);
+    Win32BootstrapWindows windows(vx::testing::TestApplication(), files);
     windows.PlaceAndShowMain(false);
     BoxWatch watch;
     watch.mainWindow = windows.MainForm()->Handle();
@@ -138,7 +138,7 @@ TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
     ASSERT_TRUE(watch.seen);
     EXPECT_EQ(watch.caption, L"\u9519\u8BEF");  // 错误
     EXPECT_EQ(watch.text, L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF");
-    EXPECT_EQ(watch.owner, vx::test::TestApplication().Handle());
+    EXPECT_EQ(watch.owner, vx::testing::TestApplication().Handle());
     EXPECT_FALSE(watch.mainWindowEnabled) << "the other windows take no input meanwhile";
     EXPECT_TRUE(IsWindowEnabled(windows.MainForm()->Handle())) << "and get it back afterwards";
 }

@@ -14,10 +14,10 @@
 
 namespace {
 
-using vx::test::CapturePixels;
-using vx::test::InteriorReference;
-using vx::test::SunkenEdgeReference;
-using vx::test::PixelGrid;
+using vx::testing::CapturePixels;
+using vx::testing::InteriorReference;
+using vx::testing::SunkenEdgeReference;
+using vx::testing::PixelGrid;
 using vx::ui::TLuGauge;
 using vx::window::Bitmap;
 
@@ -26,7 +26,7 @@ constexpr std::uint32_t kWhite = RGB(255, 255, 255);
 
 class GaugePaint : public ::testing::Test {
 protected:
-    GaugePaint() : host_(vx::test::MakeHostForm(300, 100)) {}
+    GaugePaint() : host_(vx::testing::MakeHostForm(300, 100)) {}
 
     // A gauge like the progress window's, not placed on any form.
     std::unique_ptr<TLuGauge> MainWindowGauge(int width = 239, int height = 23) {

@@ -70,7 +70,7 @@ TEST(GaugeWriters, FollowTheRangeRules) {
         {"BackColor changed", [](TLuGauge& g) { g.SetBackColor(RGB(255, 255, 0)); }, {0, 100, 25}, true},
         {"BackColor unchanged", [](TLuGauge& g) { g.SetBackColor(vx::window::kWhite); }, {0, 100, 25}, false},
     };
-    auto host = vx::test::MakeHostForm(300, 60);
+    auto host = vx::testing::MakeHostForm(300, 60);
     for (const WriterCase& c : cases) {
         SCOPED_TRACE(c.What);
         auto gauge = std::make_unique<CountingGauge>(*host);
@@ -95,7 +95,7 @@ TEST(GaugeWriters, FollowTheRangeRules) {
 }
 
 TEST(GaugeWriters, NewGaugeHasTheDefaults) {
-    auto host = vx::test::MakeHostForm(300, 60);
+    auto host = vx::testing::MakeHostForm(300, 60);
     TLuGauge gauge(*host);
     EXPECT_EQ(gauge.MinValue(), 0);
     EXPECT_EQ(gauge.MaxValue(), 100);
@@ -109,7 +109,7 @@ TEST(GaugeWriters, NewGaugeHasTheDefaults) {
 }
 
 TEST(GaugeWriters, RepaintDrawsAtOnceOnTheParentOnlyWhileVisible) {
-    auto host = vx::test::MakeHostForm(300, 60);
+    auto host = vx::testing::MakeHostForm(300, 60);
     auto owned = std::make_unique<CountingGauge>(*host);
     CountingGauge& gauge = *owned;
     host->AddControl(std::move(owned));

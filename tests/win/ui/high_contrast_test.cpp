@@ -38,15 +38,15 @@ private:
     std::array<COLORREF, 5> saved_{};
 };
 
-vx::test::PixelGrid Client(const TMainForm& form) {
+vx::testing::PixelGrid Client(const TMainForm& form) {
     HDC dc = GetDC(form.Handle());
-    const vx::test::PixelGrid client = vx::test::CapturePixels(dc, {0, 0, 306, 104});
+    const vx::testing::PixelGrid client = vx::testing::CapturePixels(dc, {0, 0, 306, 104});
     ReleaseDC(form.Handle(), dc);
     return client;
 }
 
 // How many pixels of each colour a rectangle of the client area holds.
-std::map<COLORREF, int> Census(const vx::test::PixelGrid& client, int left, int top, int right, int bottom) {
+std::map<COLORREF, int> Census(const vx::testing::PixelGrid& client, int left, int top, int right, int bottom) {
     std::map<COLORREF, int> count;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) ++count[client.At(x, y)];
@@ -55,13 +55,13 @@ std::map<COLORREF, int> Census(const vx::test::PixelGrid& client, int left, int 
 
 TEST(HighContrast, MessageAndGaugeTakeTheSystemsColoursWhileOn) {
     const DistinctSystemColours colours;
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     form.MessageLabel().SetCaption("Setup");
     form.ProgressBar().SetProgress(50);
     form.PlaceAndShow(false);
     form.SetHighContrast(true);
     form.Repaint();
-    const vx::test::PixelGrid on = Client(form);
+    const vx::testing::PixelGrid on = Client(form);
 
     // The gauge's interior (58, 70)-(297, 93) inside its 2-pixel frame, split
     // at 50 %: the bar in highlight with highlight text, the rest in the
@@ -88,7 +88,7 @@ TEST(HighContrast, MessageAndGaugeTakeTheSystemsColoursWhileOn) {
     SendMessageW(form.Handle(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
     EXPECT_FALSE(form.HighContrast());
     form.Update();
-    const vx::test::PixelGrid off = Client(form);
+    const vx::testing::PixelGrid off = Client(form);
     const auto offBar = Census(off, 60, 72, 60 + 117, 91);
     EXPECT_EQ(offBar.count(GetSysColor(COLOR_HIGHLIGHT)), 0u);
     EXPECT_GT(offBar.count(RGB(0, 0, 128)), 0u);

@@ -16,7 +16,7 @@ namespace {
 using vx::ui::TMainForm;
 
 TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     EXPECT_FALSE(IsWindowVisible(form.Handle()));
     wchar_t caption[16] = {};
     GetWindowTextW(form.Handle(), caption, 16);
@@ -27,7 +27,7 @@ TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
-    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), vx::test::TestApplication().Handle());
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), vx::testing::TestApplication().Handle());
     EXPECT_EQ(form.Font().Name, vx::NarrowFrom(L"\u5B8B\u4F53", vx::TextEncoding::Package).value());  // 宋体
     EXPECT_EQ(form.Font().Height, -12);
 }
@@ -37,11 +37,11 @@ TEST(MainForm, CreatedHiddenWithCaptionSizeAndDialogFrame) {
 // and the gauge at 0 % in the rectangle (58, 70)-(297, 93), with the
 // button face around each of them.
 TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     form.PlaceAndShow(false);
     form.Repaint();
     HDC dc = GetDC(form.Handle());
-    const vx::test::PixelGrid client = vx::test::CapturePixels(dc, {0, 0, 306, 104});
+    const vx::testing::PixelGrid client = vx::testing::CapturePixels(dc, {0, 0, 306, 104});
     ReleaseDC(form.Handle(), dc);
     const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
 
@@ -51,8 +51,8 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
     icon.SetWidth(32);
     RECT all{0, 0, 32, 32};
     FillRect(icon.Canvas().Handle(), &all, GetSysColorBrush(COLOR_BTNFACE));
-    DrawIconEx(icon.Canvas().Handle(), 0, 0, vx::test::TestApplication().Icon(), 0, 0, 0, nullptr, DI_NORMAL);
-    const vx::test::PixelGrid iconPixels = vx::test::CapturePixels(icon.Canvas().Handle(), {0, 0, 32, 32});
+    DrawIconEx(icon.Canvas().Handle(), 0, 0, vx::testing::TestApplication().Icon(), 0, 0, 0, nullptr, DI_NORMAL);
+    const vx::testing::PixelGrid iconPixels = vx::testing::CapturePixels(icon.Canvas().Handle(), {0, 0, 32, 32});
     int wrongIcon = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) wrongIcon += client.At(12 + x, 10 + y) != iconPixels.At(x, y);
@@ -72,9 +72,9 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
 
     // The gauge: the sunken frame exactly on its rectangle, the interior
     // white with "0 %" in navy, bold MS Sans Serif.
-    const vx::test::PixelGrid frame = vx::test::SunkenEdgeReference(239, 23);
-    const vx::test::PixelGrid interior =
-        vx::test::InteriorReference("0 %", 235, 19, RGB(255, 255, 255), RGB(0, 0, 128));
+    const vx::testing::PixelGrid frame = vx::testing::SunkenEdgeReference(239, 23);
+    const vx::testing::PixelGrid interior =
+        vx::testing::InteriorReference("0 %", 235, 19, RGB(255, 255, 255), RGB(0, 0, 128));
     int wrongGauge = 0;
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 239; ++x) {
@@ -95,7 +95,7 @@ TEST(MainForm, ShowsIconMessageAndGaugeInTheirPlaces) {
 }
 
 TEST(MainForm, FormCreateRemovesCloseAndShowsTheIcon) {
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     HMENU menu = GetSystemMenu(form.Handle(), FALSE);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "Close is still there";
@@ -162,7 +162,7 @@ TEST(MainForm, PlacedByTheSplashRuleClearOfTheTaskbarAndShown) {
         ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &reported, 0));
         ASSERT_EQ(reported.bottom, c.Area.bottom) << "the work area was not taken";
 
-        TMainForm form(vx::test::TestApplication());
+        TMainForm form(vx::testing::TestApplication());
         form.PlaceAndShow(c.SplashFound);
         RECT rect{};
         GetWindowRect(form.Handle(), &rect);

@@ -107,11 +107,11 @@ void ExpectGaugeText(const TMainForm& form, const Scaled& scale) {
     SCOPED_TRACE(std::to_string(scale.Dpi) + " DPI");
     const Rect gauge = scale.Gauge;
     HDC dc = GetDC(form.Handle());
-    const vx::test::PixelGrid shown = vx::test::CapturePixels(dc, gauge);
+    const vx::testing::PixelGrid shown = vx::testing::CapturePixels(dc, gauge);
     ReleaseDC(form.Handle(), dc);
     const int w = gauge.Width() - 2 * scale.Edge, h = gauge.Height() - 2 * scale.Edge;
-    const vx::test::PixelGrid expected =
-        vx::test::InteriorReference("0 %", w, h, RGB(255, 255, 255), RGB(0, 0, 128), scale.GaugeFont);
+    const vx::testing::PixelGrid expected =
+        vx::testing::InteriorReference("0 %", w, h, RGB(255, 255, 255), RGB(0, 0, 128), scale.GaugeFont);
     int wrong = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) wrong += shown.At(scale.Edge + x, scale.Edge + y) != expected.At(x, y);
@@ -124,7 +124,7 @@ void ExpectGaugeText(const TMainForm& form, const Scaled& scale) {
 
 TEST(ScaledLayout, ProgressWindowAtTheDisplaysDpi) {
     const Scaled& scale = ScaleFor(DisplayDpi());
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     ExpectLayout(form, scale);
     form.PlaceAndShow(false);
     form.Repaint();
@@ -137,7 +137,7 @@ TEST(ScaledLayout, CornerMarginIsScaled) {
     const Scaled& scale = ScaleFor(DisplayDpi());
     RECT workArea{};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     form.PlaceAndShow(true);
     RECT rect{};
     GetWindowRect(form.Handle(), &rect);
@@ -150,7 +150,7 @@ TEST(ScaledLayout, CornerMarginIsScaled) {
 // back again.
 TEST(ScaledLayout, DpiChangeLaysTheWindowOutForTheNewScale) {
     const int start = DisplayDpi();
-    TMainForm form(vx::test::TestApplication());
+    TMainForm form(vx::testing::TestApplication());
     form.PlaceAndShow(false);
     for (int dpi : {144, 120, 192, start}) {
         RECT suggested{};
@@ -171,12 +171,12 @@ TEST(ScaledLayout, DpiChangeLaysTheWindowOutForTheNewScale) {
 // smoothly, its left half stays red and its right half blue.
 TEST(ScaledLayout, SplashKeepsThePicturesPhysicalSize) {
     const int dpi = DisplayDpi();
-    auto& application = vx::test::TestApplication();
-    vx::test::ScratchDirectory directory;
-    vx::test::PixelGrid picture{100, 60, {}};
+    auto& application = vx::testing::TestApplication();
+    vx::testing::ScratchDirectory directory;
+    vx::testing::PixelGrid picture{100, 60, {}};
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 100; ++x) picture.Pixels.push_back(x < 50 ? RGB(255, 0, 0) : RGB(0, 0, 255));
-    vx::test::WriteBitmapFile(directory.Path() + "Setup.bmp", picture);
+    vx::testing::WriteBitmapFile(directory.Path() + "Setup.bmp", picture);
     TMainForm owner(application);
     vx::Win32FileSystem files;
     std::unique_ptr<vx::ui::TPicForm> splash;
@@ -191,7 +191,7 @@ TEST(ScaledLayout, SplashKeepsThePicturesPhysicalSize) {
     EXPECT_EQ(rect.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2) << "centred at its scaled size";
 
     HDC dc = GetDC(splash->Handle());
-    const vx::test::PixelGrid shown = vx::test::CapturePixels(dc, {0, 0, width, height});
+    const vx::testing::PixelGrid shown = vx::testing::CapturePixels(dc, {0, 0, width, height});
     ReleaseDC(splash->Handle(), dc);
     int red = 0, blue = 0;
     for (int y = 0; y < height; ++y) {

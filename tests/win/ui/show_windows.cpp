@@ -30,7 +30,7 @@ public:
 };
 
 // A splash picture with a gradient and a Chinese headline.
-vx::test::PixelGrid SplashPicture() {
+vx::testing::PixelGrid SplashPicture() {
     const int width = 427, height = 273;
     vx::window::Bitmap bitmap;
     bitmap.SetHeight(height);
@@ -51,15 +51,15 @@ vx::test::PixelGrid SplashPicture() {
     DrawTextW(dc, L"\u793A\u4F8B\u8F6F\u4EF6 2.0", -1, &area, DT_CENTER | DT_SINGLELINE);
     SelectObject(dc, previous);
     DeleteObject(font);
-    return vx::test::CapturePixels(dc, {0, 0, width, height});
+    return vx::testing::CapturePixels(dc, {0, 0, width, height});
 }
 
 void Screenshot(const std::string& path) {
     HDC screen = GetDC(nullptr);
-    const vx::test::PixelGrid grid = vx::test::CapturePixels(
+    const vx::testing::PixelGrid grid = vx::testing::CapturePixels(
         screen, {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     ReleaseDC(nullptr, screen);
-    vx::test::WriteBitmapFile(path, grid);
+    vx::testing::WriteBitmapFile(path, grid);
 }
 
 // Lets the windows settle as they would during the extraction's message
@@ -75,9 +75,9 @@ void SettleAndShoot(vx::window::Application& application, const std::string& pat
 void Run(vx::window::Application& application, const std::string& outputDir, const char* splashContent,
          const std::string& shot, int holdSeconds) {
     TickClock clock;
-    vx::test::ScratchDirectory source;
+    vx::testing::ScratchDirectory source;
     if (splashContent == nullptr) {
-        vx::test::WriteBitmapFile(source.Path() + "Setup.bmp", SplashPicture());
+        vx::testing::WriteBitmapFile(source.Path() + "Setup.bmp", SplashPicture());
     } else if (*splashContent != '\0') {
         std::ofstream(source.Path() + "Setup.bmp", std::ios::binary) << splashContent;
     }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using vx::test::ScratchDirectory;
+using vx::testing::ScratchDirectory;
 
 enum class Content { None, Picture, Garbage, Directory };
 
@@ -29,7 +29,7 @@ struct SplashCase {
 };
 
 TEST(SplashStep, FindsMeasuresPlacesAndShows) {
-    auto& application = vx::test::TestApplication();
+    auto& application = vx::testing::TestApplication();
     // The test display has at least 16 bits per pixel.
     ASSERT_GE(vx::ui::DisplayBitsPerPixel(application.Handle()), 16);
     const SplashCase cases[] = {
@@ -44,9 +44,9 @@ TEST(SplashStep, FindsMeasuresPlacesAndShows) {
     for (const SplashCase& c : cases) {
         SCOPED_TRACE(c.What);
         ScratchDirectory directory;
-        const vx::test::PixelGrid picture = vx::test::PatternPicture(c.Width, c.Height);
+        const vx::testing::PixelGrid picture = vx::testing::PatternPicture(c.Width, c.Height);
         if (c.Picture == Content::Picture) {
-            vx::test::WriteBitmapFile(directory.Path() + c.FileName, picture);
+            vx::testing::WriteBitmapFile(directory.Path() + c.FileName, picture);
         } else if (c.Picture == Content::Garbage) {
             std::ofstream(directory.Path() + c.FileName, std::ios::binary) << "BM this is no bitmap at all";
         } else if (c.Picture == Content::Directory) {

@@ -7,7 +7,7 @@
 #include "window/bitmap.hpp"
 #include "window/handles.hpp"
 
-namespace vx::test {
+namespace vx::testing {
 
 window::Application& TestApplication() {
     static window::Application application("ui_win_tests");
@@ -182,4 +182,4 @@ int LiveFormWindows() {
     return count;
 }
 
-}  // namespace vx::test
+}  // namespace vx::testing

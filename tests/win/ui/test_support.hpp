@@ -13,7 +13,7 @@
 #include "window/application.hpp"
 #include "window/geometry.hpp"
 
-namespace vx::test {
+namespace vx::testing {
 
 window::Application& TestApplication();
 
@@ -62,4 +62,4 @@ std::unique_ptr<ui::TPicForm> MakeHostForm(int width, int height);
 // The number of our form windows that exist on this thread.
 int LiveFormWindows();
 
-}  // namespace vx::test
+}  // namespace vx::testing

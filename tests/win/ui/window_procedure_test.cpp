@@ -20,7 +20,7 @@ public:
 };
 
 TEST(WindowProcedure, AFailingPaintStopsAtTheBoundary) {
-    auto form = vx::test::MakeHostForm(120, 60);
+    auto form = vx::testing::MakeHostForm(120, 60);
     auto control = std::make_unique<FailingControl>(*form);
     control->SetBounds(10, 10, 50, 20);
     FailingControl& failing = *control;
