@@ -75,11 +75,11 @@ void Bootstrap::RunMainScope() {
     // Before anything is made or written: a sealed program runs nothing
     // but the package it was sealed for.
     const SealCheck seal = seams_.Extractor.HoldPackage(sourceDir_);
-    if (seal == SealCheck::kBroken) {
+    if (seal == SealCheck::Broken) {
         EndWithBrokenSeal();
         return;
     }
-    sealed_ = seal == SealCheck::kMatches;
+    sealed_ = seal == SealCheck::Matches;
     if (!MakeWorkingDirectory()) {
         EndWithoutTemporaryPath();
         return;
@@ -180,13 +180,13 @@ void Bootstrap::LaunchSecondStage() {
         RunSecondStage(seams_.Launcher, seams_.Clock, workDir_ + kSecondStageName,
                        SecondStageCommandLine(workDir_, sourceDir_), kShowAsCreated, workDir_);
     switch (result.Outcome) {
-    case LaunchOutcome::kNotStarted:
+    case LaunchOutcome::NotStarted:
         // No setup.exe among the files, a path the system cannot take, or a
         // program still held when the retries ran out: nothing ran, and the
         // user is not told. It is no failure of the
         // stage, so the launch box stays for what raises in here (running
         // out of memory); the directory is ours to remove all the same.
-    case LaunchOutcome::kEnded:
+    case LaunchOutcome::Ended:
         // The exit code is the second stage's own affair: only its marker
         // speaks to us.
         break;

@@ -33,7 +33,7 @@ std::string Argument(const std::vector<std::string>& words, std::size_t n) {
 ModeChoice ChooseMode(const std::vector<std::string>& words) {
     ModeChoice choice;
     if (words.size() > 1 && AsciiUpper(words[1]) == "D") {
-        choice.Mode = RunMode::kPurge;
+        choice.Mode = RunMode::Purge;
         choice.PurgeTarget = Argument(words, 2);
     }
     return choice;

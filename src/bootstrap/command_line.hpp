@@ -15,11 +15,11 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // Argument n (1 = the first after the program's path); empty when absent.
 std::string Argument(const std::vector<std::string>& words, std::size_t n);
 
-enum class RunMode { kInstall, kPurge };
+enum class RunMode { Install, Purge };
 
 struct ModeChoice {
-    RunMode Mode = RunMode::kInstall;
-    std::string PurgeTarget;  // argument 2, for kPurge
+    RunMode Mode = RunMode::Install;
+    std::string PurgeTarget;  // argument 2, for Purge
 };
 
 // Argument 1 upper-cased (ASCII only) equal to "D" is the D command on

@@ -129,9 +129,9 @@ public:
 
 // How the package stands against the seal the program carries.
 enum class SealCheck {
-    kUnsealed,  // the program carries no seal: the package is read as always
-    kMatches,   // every file is the one sealed; they are held until the extraction ends
-    kBroken,    // a file differs from the seal, or the seal cannot be trusted
+    Unsealed,  // the program carries no seal: the package is read as always
+    Matches,   // every file is the one sealed; they are held until the extraction ends
+    Broken,    // a file differs from the seal, or the seal cannot be trusted
 };
 
 // Runs the extraction loop (the real one, or a fake in tests).
@@ -153,10 +153,10 @@ public:
 // How a start of the second stage came out: the program ran and ended
 // with an exit code, or it could not be started at all (no such file, a
 // path too long for the system, a start the system refused).
-enum class LaunchOutcome { kEnded, kNotStarted };
+enum class LaunchOutcome { Ended, NotStarted };
 
 struct LaunchResult {
-    LaunchOutcome Outcome = LaunchOutcome::kNotStarted;
+    LaunchOutcome Outcome = LaunchOutcome::NotStarted;
     std::uint32_t ExitCode = 0;  // only when it ended
 };
 
@@ -168,17 +168,17 @@ inline constexpr std::uint16_t kShowAsCreated = 5;
 // One attempt to start a program: started, refused because another
 // process holds the program file (an on-access scanner looking at a new
 // program: worth trying again), or refused for any other reason.
-enum class StartOutcome { kStarted, kProgramHeld, kRefused };
+enum class StartOutcome { Started, ProgramHeld, Refused };
 
 // Where a running process's program file lies, seen from the working
 // directory (compared as the system compares paths); unknown when the
 // system does not tell.
-enum class ProgramPlace { kInside, kOutside, kUnknown };
+enum class ProgramPlace { Inside, Outside, Unknown };
 
 // A process running on the machine, other than this one.
 struct RunningProcess {
     bool InTree = false;  // started by the second stage or by its children
-    ProgramPlace Program = ProgramPlace::kUnknown;
+    ProgramPlace Program = ProgramPlace::Unknown;
 };
 
 class ProcessLauncher {

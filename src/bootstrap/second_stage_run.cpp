@@ -6,11 +6,11 @@ namespace vx {
 
 bool KeepsTheWorkGoing(const RunningProcess& process) {
     switch (process.Program) {
-    case ProgramPlace::kInside:
+    case ProgramPlace::Inside:
         return true;
-    case ProgramPlace::kOutside:
+    case ProgramPlace::Outside:
         return false;
-    case ProgramPlace::kUnknown:
+    case ProgramPlace::Unknown:
         break;
     }
     return process.InTree;
@@ -25,14 +25,14 @@ LaunchResult RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::
     const std::uint32_t began = clock.TickCount();
     std::uint32_t pause = kFirstStartRetryPause;
     StartOutcome outcome = launcher.Start(program, commandLine, showState, directory);
-    while (outcome == StartOutcome::kProgramHeld) {
+    while (outcome == StartOutcome::ProgramHeld) {
         const std::uint32_t elapsed = clock.TickCount() - began;
         if (elapsed >= kStartRetryLimit) break;
         launcher.Pause(std::min(pause, kStartRetryLimit - elapsed));
         pause = std::min(pause * 2, kLongestStartRetryPause);
         outcome = launcher.Start(program, commandLine, showState, directory);
     }
-    if (outcome != StartOutcome::kStarted) return {LaunchOutcome::kNotStarted, 0};
+    if (outcome != StartOutcome::Started) return {LaunchOutcome::NotStarted, 0};
 
     const std::uint32_t exitCode = launcher.WaitForStarted();
     // Installers that relaunch themselves end the first process long before
@@ -43,7 +43,7 @@ LaunchResult RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::
         if (std::none_of(running.begin(), running.end(), KeepsTheWorkGoing)) break;
         launcher.Pause(kWorkPollInterval);
     }
-    return {LaunchOutcome::kEnded, exitCode};
+    return {LaunchOutcome::Ended, exitCode};
 }
 
 }  // namespace vx

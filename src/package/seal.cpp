@@ -39,10 +39,10 @@ ReadSeal DecodeSeal(const SealRoom& room) {
         // Empty means empty: a room whose state alone was cleared is not
         // taken for one that never held a seal.
         if (std::any_of(room.begin() + 12, room.end(), [](std::uint8_t byte) { return byte != 0; })) return seal;
-        seal.State = SealState::kEmpty;
+        seal.State = SealState::Empty;
         return seal;
     case 1:
-        seal.State = SealState::kSealed;
+        seal.State = SealState::Sealed;
         break;
     default:
         return seal;

@@ -39,12 +39,12 @@ using SealedPackage = std::array<SealedFile, 3>;
 
 // What a room holds.
 enum class SealState {
-    kEmpty,     // no seal: the package is not checked
-    kSealed,    // a seal to check the package against
-    kUnusable,  // no room's mark, or a state this program does not know
+    Empty,     // no seal: the package is not checked
+    Sealed,    // a seal to check the package against
+    Unusable,  // no room's mark, or a state this program does not know
 };
 struct ReadSeal {
-    SealState State = SealState::kUnusable;
+    SealState State = SealState::Unusable;
     SealedPackage Files{};
 };
 ReadSeal DecodeSeal(const SealRoom& room);

@@ -11,7 +11,7 @@
 #include "file/text_conversion.hpp"
 #include "setup/dll_search.hpp"
 #include "setup/package_extractor.hpp"
-#include "setup/win32_seams.hpp"
+#include "setup/seams_win32.hpp"
 #include "ui/bootstrap_windows.hpp"
 #include "window/application.hpp"
 
@@ -48,7 +48,7 @@ int RunSetup() {
     const std::vector<std::string> words = vx::SplitCommandLine(GetCommandLineA());
     const vx::ModeChoice choice = vx::ChooseMode(words);
     vx::Win32FileSystem files;
-    if (choice.Mode == vx::RunMode::kPurge) {
+    if (choice.Mode == vx::RunMode::Purge) {
         vx::PurgeDirectory(files, choice.PurgeTarget);
         return 0;
     }

@@ -10,8 +10,8 @@ namespace vx {
 
 SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     const ReadSeal seal = DecodeSeal(OwnSealRoom());
-    if (seal.State == SealState::kEmpty) return SealCheck::kUnsealed;
-    if (seal.State != SealState::kSealed) return SealCheck::kBroken;
+    if (seal.State == SealState::Empty) return SealCheck::Unsealed;
+    if (seal.State != SealState::Sealed) return SealCheck::Broken;
 
     const PackagePaths paths = LocatePackage(sourceDir);
     HeldPackageFiles files{File::OpenForReadingUnchanged(paths.List), File::OpenForReadingUnchanged(paths.Data)};
@@ -20,11 +20,11 @@ SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     for (std::size_t i = 0; i < seal.Files.size(); ++i) {
         // A size that differs settles it without reading the file.
         if (inOrder[i]->size() != seal.Files[i].Size || !(SystemDigestOfOpenFile(*inOrder[i]) == seal.Files[i]))
-            return SealCheck::kBroken;
+            return SealCheck::Broken;
     }
     held_.emplace(std::move(files));
     heldLibrary_ = std::move(library);
-    return SealCheck::kMatches;
+    return SealCheck::Matches;
 }
 
 // The held library file as the sequence reads its title; it stays open

@@ -6,7 +6,7 @@
 
 #include "ui/accessible_items.hpp"
 #include "ui/placement.hpp"
-#include "ui/win32_taskbar_button.hpp"
+#include "ui/taskbar_button_win32.hpp"
 
 namespace vx::ui {
 namespace {

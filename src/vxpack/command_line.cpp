@@ -219,11 +219,11 @@ CommandLine ParsedHelpOf(const std::string& name, CommandLine line) {
         const char* name;
         Command command;
         CommonOptions& options;
-    } commands[] = {{"create", Command::kCreate, line.Create},
-                    {"list", Command::kList, line.List},
-                    {"test", Command::kTest, line.Test},
-                    {"extract", Command::kExtract, line.Extract},
-                    {"seal", Command::kSeal, line.Seal}};
+    } commands[] = {{"create", Command::Create, line.Create},
+                    {"list", Command::List, line.List},
+                    {"test", Command::Test, line.Test},
+                    {"extract", Command::Extract, line.Extract},
+                    {"seal", Command::Seal, line.Seal}};
     for (const auto& command : commands) {
         if (name != command.name) continue;
         line.Chosen = command.command;
@@ -257,7 +257,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         std::reverse(reversed.begin(), reversed.end());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        line.Chosen = Command::kHelp;
+        line.Chosen = Command::Help;
         return line;
     } catch (const CLI::ArgumentMismatch& error) {
         // "--title: 1 required TEXT missing": the option's name leads.
@@ -274,7 +274,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::App* sub = parser.Chosen();
     RefuseExtras(&app, parser);
     if (sub == nullptr) {
-        line.Chosen = parser.Version() ? Command::kVersion : Command::kHelp;
+        line.Chosen = parser.Version() ? Command::Version : Command::Help;
         return line;
     }
     const std::string name = sub->get_name();
@@ -286,30 +286,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             throw UsageError("help takes one command; " + InQuotes(positional[1]) + " is a second one");
         const std::string topic = positional.empty() ? "help" : positional[0];
         if (topic == "help") {
-            line.Chosen = Command::kHelp;
+            line.Chosen = Command::Help;
             return line;
         }
         if (!IsCommand(topic)) throw UsageError("unknown command '" + topic + "'" + CommandSuggestion(topic));
         return ParsedHelpOf(topic, line);
     }
     if (name == "create") {
-        line.Chosen = Command::kCreate;
+        line.Chosen = Command::Create;
         CheckCreatePositionals(line.Create, positional);
         if (app.get_subcommand("create")->count("--title") == 0) throw UsageError("create needs --title TEXT");
         if (parser.Jobs()) line.Create.Jobs = JobsFrom(*parser.Jobs());
         if (line.Create.SignCmd && !line.Create.SetupExe)
             throw UsageError("create --sign-cmd signs the medium's Setup.exe: it needs --setup-exe PATH");
     } else if (name == "seal") {
-        line.Chosen = Command::kSeal;
+        line.Chosen = Command::Seal;
         CheckPackagePositionals(name, line.Seal.Package, positional);
     } else if (name == "list") {
-        line.Chosen = Command::kList;
+        line.Chosen = Command::List;
         CheckPackagePositionals(name, line.List.Package, positional);
     } else if (name == "test") {
-        line.Chosen = Command::kTest;
+        line.Chosen = Command::Test;
         CheckPackagePositionals(name, line.Test.Package, positional);
     } else {
-        line.Chosen = Command::kExtract;
+        line.Chosen = Command::Extract;
         const bool hasTarget = sub->count("-d") != 0;
         if (!hasTarget && positional.size() == 2)
             throw UsageError("extract needs -d DIR; to expand into " + InQuotes(positional[1]) + " write -d " +

@@ -55,18 +55,18 @@ struct ExtractOptions : CommonOptions {
 };
 
 enum class Command {
-    kNone,     // no arguments at all
-    kHelp,     // the commands' overview
-    kVersion,
-    kCreate,
-    kList,
-    kTest,
-    kExtract,
-    kSeal,
+    None,     // no arguments at all
+    Help,     // the commands' overview
+    Version,
+    Create,
+    List,
+    Test,
+    Extract,
+    Seal,
 };
 
 struct CommandLine {
-    Command Chosen = Command::kNone;
+    Command Chosen = Command::None;
     CreateOptions Create;
     ListOptions List;
     TestOptions Test;

@@ -12,13 +12,13 @@ namespace {
 std::atomic<bool> gInterrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void onInterrupt(int) noexcept { gInterrupted.store(true, std::memory_order_relaxed); }
+extern "C" void OnInterrupt(int) noexcept { gInterrupted.store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
 void InstallInterruptHandlers() {
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
 }
 
 bool InterruptRequested() noexcept { return gInterrupted.load(std::memory_order_relaxed); }

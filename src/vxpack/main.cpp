@@ -18,8 +18,8 @@
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
-#ifndef VXPACK_VERSION
-#define VXPACK_VERSION "0"
+#ifndef VX_VERSION
+#define VX_VERSION "0"
 #endif
 
 namespace vx::tool {
@@ -67,24 +67,24 @@ CommandLine Parse(const std::vector<std::string>& args) {
 int Run(const std::vector<std::string>& args) {
     const CommandLine line = Parse(args);
     switch (line.Chosen) {
-        case Command::kNone:
+        case Command::None:
             Print(stderr, kHelp);
             return kUsage;
-        case Command::kHelp:
+        case Command::Help:
             Print(stdout, kHelp);
             return kSuccess;
-        case Command::kVersion:
-            Printf(stdout, "vxpack %s\n", VXPACK_VERSION);
+        case Command::Version:
+            Printf(stdout, "vxpack %s\n", VX_VERSION);
             return kSuccess;
-        case Command::kCreate:
+        case Command::Create:
             return RunCreate(line.Create);
-        case Command::kList:
+        case Command::List:
             return RunList(line.List);
-        case Command::kTest:
+        case Command::Test:
             return RunTest(line.Test);
-        case Command::kExtract:
+        case Command::Extract:
             return RunExtract(line.Extract);
-        case Command::kSeal:
+        case Command::Seal:
             return RunSeal(line.Seal);
     }
     return kUsage;

@@ -35,46 +35,46 @@ SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePa
     }
     const ReadSeal seal = DecodeSeal(ReadSealRoom(image, place));
     switch (seal.State) {
-    case SealState::kEmpty:
+    case SealState::Empty:
         found.Detail = "its seal room is empty";
         return found;
-    case SealState::kUnusable:
-        found.Status = SealStatus::kUnusable;
+    case SealState::Unusable:
+        found.Status = SealStatus::Unusable;
         found.Detail = "its seal room holds a state this vxpack does not know; Setup.exe refuses every package";
         return found;
-    case SealState::kSealed:
+    case SealState::Sealed:
         break;
     }
     SealedPackage actual;
     try {
         actual = DigestsOfPackage(paths);
     } catch (const OsError& error) {
-        found.Status = SealStatus::kNotMatching;
+        found.Status = SealStatus::NotMatching;
         found.Detail = std::string("a package file cannot be read: ") + error.what();
         return found;
     }
-    found.Status = SealStatus::kMatching;
+    found.Status = SealStatus::Matching;
     for (std::size_t i = 0; i < actual.size(); ++i) {
         if (actual[i] == seal.Files[i]) continue;
-        found.Status = SealStatus::kNotMatching;
+        found.Status = SealStatus::NotMatching;
         found.Detail += std::string(found.Detail.empty() ? "" : ", ") + kPackageFileNames[i].Checked +
                         (actual[i].Size != seal.Files[i].Size ? " (size " + std::to_string(actual[i].Size) +
                                                                     ", sealed " + std::to_string(seal.Files[i].Size) + ")"
                                                               : " (content)");
     }
-    if (found.Status == SealStatus::kNotMatching) found.Detail = "differs from the seal: " + found.Detail;
+    if (found.Status == SealStatus::NotMatching) found.Detail = "differs from the seal: " + found.Detail;
     return found;
 }
 
 const char* SealStatusText(SealStatus status) {
     switch (status) {
-    case SealStatus::kMatching:
+    case SealStatus::Matching:
         return "sealed and matching";
-    case SealStatus::kNotMatching:
+    case SealStatus::NotMatching:
         return "sealed, not matching";
-    case SealStatus::kUnusable:
+    case SealStatus::Unusable:
         return "unusable seal";
-    case SealStatus::kNotSealed:
+    case SealStatus::NotSealed:
         break;
     }
     return "not sealed";

@@ -20,13 +20,13 @@ class StagedOutput;
 SealedPackage DigestsOfPackage(const PackagePaths& paths);
 
 enum class SealStatus {
-    kNotSealed,    // an empty room, or no room at all (Detail says which)
-    kMatching,     // sealed for exactly these three files
-    kNotMatching,  // sealed for others: Setup.exe refuses this package
-    kUnusable,     // a room this tool cannot read: Setup.exe refuses every package
+    NotSealed,    // an empty room, or no room at all (Detail says which)
+    Matching,     // sealed for exactly these three files
+    NotMatching,  // sealed for others: Setup.exe refuses this package
+    Unusable,     // a room this tool cannot read: Setup.exe refuses every package
 };
 struct SealFindings {
-    SealStatus Status = SealStatus::kNotSealed;
+    SealStatus Status = SealStatus::NotSealed;
     bool Signed = false;  // it carries a certificate table (the chain is not checked)
     std::string Detail;   // what differs, or why it is not sealed
 };

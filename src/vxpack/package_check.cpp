@@ -249,15 +249,15 @@ private:
         report_.Seal = BootstrapperSeal{SealStatusText(found.Status), found.Signed};
         const std::string name = FileName(setupExe);
         switch (found.Status) {
-        case SealStatus::kMatching:
+        case SealStatus::Matching:
             break;
-        case SealStatus::kNotMatching:
+        case SealStatus::NotMatching:
             report_.Damage.push_back(name + " is sealed for another package and refuses this one: " + found.Detail);
             break;
-        case SealStatus::kUnusable:
+        case SealStatus::Unusable:
             report_.Damage.push_back(name + ": " + found.Detail);
             break;
-        case SealStatus::kNotSealed:
+        case SealStatus::NotSealed:
             report_.Warnings.push_back(name + " is not sealed (" + found.Detail +
                                        "): it would run any package put beside it; vxpack seal seals it");
             break;

@@ -76,9 +76,9 @@ TEST(SealRoom, LayoutAndRoundTrip) {
     EXPECT_EQ(room[64], 40);
     EXPECT_EQ(room[135], 2 * 40 + 31);
     const ReadSeal read = DecodeSeal(room);
-    EXPECT_EQ(read.State, SealState::kSealed);
+    EXPECT_EQ(read.State, SealState::Sealed);
     EXPECT_EQ(read.Files, files);
-    EXPECT_EQ(DecodeSeal(EmptySealRoom()).State, SealState::kEmpty);
+    EXPECT_EQ(DecodeSeal(EmptySealRoom()).State, SealState::Empty);
 }
 
 // A room that is not what this program wrote is never taken for an empty
@@ -92,13 +92,13 @@ TEST(SealRoom, AnUnknownStateOrMarkIsUnusable) {
         for (const SealRoom& original : {EmptySealRoom(), EncodeSeal(SomeFiles())}) {
             SealRoom room = original;
             room[edit.At] ^= 0x02;
-            EXPECT_EQ(DecodeSeal(room).State, SealState::kUnusable) << edit.Name;
+            EXPECT_EQ(DecodeSeal(room).State, SealState::Unusable) << edit.Name;
         }
     }
     // A seal whose state alone was cleared is no empty room.
     SealRoom cleared = EncodeSeal(SomeFiles());
     cleared[8] = 0;
-    EXPECT_EQ(DecodeSeal(cleared).State, SealState::kUnusable);
+    EXPECT_EQ(DecodeSeal(cleared).State, SealState::Unusable);
 }
 
 TEST(PeSeal, FindsTheRoomAndTellsWhatIsMissing) {

@@ -24,13 +24,13 @@ std::string Described(const CommandLine& line) {
         if (options.Verbose) add("verbose");
     };
     switch (line.Chosen) {
-        case Command::kNone:
+        case Command::None:
             return "none";
-        case Command::kHelp:
+        case Command::Help:
             return "overview";
-        case Command::kVersion:
+        case Command::Version:
             return "version";
-        case Command::kCreate: {
+        case Command::Create: {
             const CreateOptions& c = line.Create;
             add("create");
             common(c);
@@ -47,7 +47,7 @@ std::string Described(const CommandLine& line) {
             if (c.SignCmd) add("sign-cmd=" + *c.SignCmd);
             break;
         }
-        case Command::kList:
+        case Command::List:
             add("list");
             common(line.List);
             if (line.List.Help) break;
@@ -56,14 +56,14 @@ std::string Described(const CommandLine& line) {
             if (line.List.Json) add("json");
             if (line.List.Strict) add("strict");
             break;
-        case Command::kTest:
+        case Command::Test:
             add("test");
             common(line.Test);
             if (line.Test.Help) break;
             add("pkg=" + line.Test.Package);
             if (line.Test.Strict) add("strict");
             break;
-        case Command::kExtract:
+        case Command::Extract:
             add("extract");
             common(line.Extract);
             if (line.Extract.Help) break;
@@ -72,7 +72,7 @@ std::string Described(const CommandLine& line) {
             if (line.Extract.Overwrite) add("overwrite");
             if (line.Extract.KeepGoing) add("keep-going");
             break;
-        case Command::kSeal:
+        case Command::Seal:
             add("seal");
             common(line.Seal);
             if (line.Seal.Help) break;

@@ -71,7 +71,7 @@ TEST(VxpackSeal, CreateSealsTheSetupExeForItsPackage) {
     ASSERT_EQ(sealed.size(), built.size());
     EXPECT_NE(sealed, built);
     const PeSealRoom place = FindSealRoom(sealed);
-    EXPECT_EQ(DecodeSeal(ReadSealRoom(sealed, place)).State, SealState::kSealed);
+    EXPECT_EQ(DecodeSeal(ReadSealRoom(sealed, place)).State, SealState::Sealed);
     // Beyond the room and the checksum, the program is the one given.
     for (std::size_t i = 0; i < sealed.size(); ++i) {
         const bool room = i >= place.RoomAt && i < place.RoomAt + kSealRoomSize;
@@ -244,7 +244,7 @@ TEST(VxpackSeal, SignCommandWorksOnTheStagedFile) {
     ASSERT_EQ(created.Code, 0) << created.Err;
     const Bytes signedCopy = ReadBytes(dist / "Setup.exe");
     Bytes expected = ReadBytes(seen);
-    EXPECT_EQ(DecodeSeal(ReadSealRoom(expected, FindSealRoom(expected))).State, SealState::kSealed);
+    EXPECT_EQ(DecodeSeal(ReadSealRoom(expected, FindSealRoom(expected))).State, SealState::Sealed);
     for (const char c : std::string("SIGNED")) expected.push_back(static_cast<std::uint8_t>(c));
     EXPECT_EQ(signedCopy, expected);
     for (const auto& [name, bytes] : Snapshot(dist)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;

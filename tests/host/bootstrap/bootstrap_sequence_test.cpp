@@ -498,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteInPaths, ::testing::ValuesIn(kTrail
 class BrokenSeal : public BootstrapSequence, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BrokenSeal, ShowsOneBoxMakesNothingAndEndsWithItsCode) {
-    extractor.Seal = SealCheck::kBroken;
+    extractor.Seal = SealCheck::Broken;
     Run(GetParam());
     EXPECT_EQ(windows.Boxes, std::vector<std::string>{texts::kPackageNotSealed});
     EXPECT_EQ(exitCode, Bootstrap::kSealMismatchExitCode);
@@ -519,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, BrokenSeal, ::testing::Values("", "/S"),
 
 TEST_F(BootstrapSequence, MatchingSealReadsTheTitleFromTheHeldFile) {
     // The file by its name says otherwise: only the held one counts.
-    extractor.Seal = SealCheck::kMatches;
+    extractor.Seal = SealCheck::Matches;
     extractor.HeldLibraryBytes = LibraryWithTitle("Held");
     files.FailTitleOpen = true;
     random.Script = {7};

@@ -284,10 +284,10 @@ public:
     FakeExtractor(EventLog& log, FakeFileSystem& files) : log_(log), files_(files) {}
     bool Fail = false;
     // What the seal check finds; the held library's bytes after a match.
-    SealCheck Seal = SealCheck::kUnsealed;
+    SealCheck Seal = SealCheck::Unsealed;
     std::string HeldLibraryBytes;
     SealCheck HoldPackage(const std::string& sourceDir) override {
-        if (Seal != SealCheck::kUnsealed) log_.push_back("hold package in " + sourceDir);
+        if (Seal != SealCheck::Unsealed) log_.push_back("hold package in " + sourceDir);
         return Seal;
     }
     std::unique_ptr<ReadOnlyFile> HeldLibrary() override {
@@ -339,10 +339,10 @@ public:
         Directory = dir;
         if (HeldStarts != 0) {
             if (HeldStarts > 0) --HeldStarts;
-            return StartOutcome::kProgramHeld;
+            return StartOutcome::ProgramHeld;
         }
-        if (RefuseStart || !files_.IsPlainFile(programFile)) return StartOutcome::kRefused;
-        return StartOutcome::kStarted;
+        if (RefuseStart || !files_.IsPlainFile(programFile)) return StartOutcome::Refused;
+        return StartOutcome::Started;
     }
     std::uint32_t WaitForStarted() override {
         log_.push_back("second stage ended");

@@ -10,12 +10,12 @@ namespace vx::testing {
 namespace {
 
 constexpr RunningProcess Process(bool inTree, ProgramPlace place) { return RunningProcess{inTree, place}; }
-constexpr RunningProcess kTreeInside = Process(true, ProgramPlace::kInside);
-constexpr RunningProcess kTreeOutside = Process(true, ProgramPlace::kOutside);
-constexpr RunningProcess kTreeUnknown = Process(true, ProgramPlace::kUnknown);
-constexpr RunningProcess kStrangerInside = Process(false, ProgramPlace::kInside);
-constexpr RunningProcess kStrangerOutside = Process(false, ProgramPlace::kOutside);
-constexpr RunningProcess kStrangerUnknown = Process(false, ProgramPlace::kUnknown);
+constexpr RunningProcess kTreeInside = Process(true, ProgramPlace::Inside);
+constexpr RunningProcess kTreeOutside = Process(true, ProgramPlace::Outside);
+constexpr RunningProcess kTreeUnknown = Process(true, ProgramPlace::Unknown);
+constexpr RunningProcess kStrangerInside = Process(false, ProgramPlace::Inside);
+constexpr RunningProcess kStrangerOutside = Process(false, ProgramPlace::Outside);
+constexpr RunningProcess kStrangerUnknown = Process(false, ProgramPlace::Unknown);
 
 class SecondStageRunTest : public ::testing::Test {
 protected:
@@ -73,7 +73,7 @@ TEST_P(SecondStageWait, WaitsWhileTheWorkRunsAndNotForWhatLiesOutside) {
     launcher.Running.assign(c.Looks.begin(), c.Looks.end());
     launcher.ExitCode = 7;
     const LaunchResult result = Run();
-    EXPECT_EQ(result.Outcome, LaunchOutcome::kEnded);
+    EXPECT_EQ(result.Outcome, LaunchOutcome::Ended);
     EXPECT_EQ(result.ExitCode, 7u) << "the started process's own code";
     EXPECT_EQ(launcher.Snapshots, c.LooksTaken);
     EXPECT_EQ(launcher.Pauses, std::vector<std::uint32_t>(c.LooksTaken - 1, kWorkPollInterval));
@@ -97,11 +97,11 @@ struct StartCase {
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.Name; }
 
 const StartCase kStartCases[] = {
-    {"FreeAtOnce", 0, false, LaunchOutcome::kEnded, 1},
-    {"HeldForAFewAttempts", 5, false, LaunchOutcome::kEnded, 6},
-    {"HeldForGood", -1, false, LaunchOutcome::kNotStarted, 0},
-    {"RefusedForAnotherReason", 0, true, LaunchOutcome::kNotStarted, 1},
-    {"HeldThenRefused", 2, true, LaunchOutcome::kNotStarted, 3},
+    {"FreeAtOnce", 0, false, LaunchOutcome::Ended, 1},
+    {"HeldForAFewAttempts", 5, false, LaunchOutcome::Ended, 6},
+    {"HeldForGood", -1, false, LaunchOutcome::NotStarted, 0},
+    {"RefusedForAnotherReason", 0, true, LaunchOutcome::NotStarted, 1},
+    {"HeldThenRefused", 2, true, LaunchOutcome::NotStarted, 3},
 };
 
 class SecondStageStart : public SecondStageRunTest, public ::testing::WithParamInterface<StartCase> {};
@@ -145,7 +145,7 @@ TEST_F(SecondStageRunTest, HeldProgramLimitHoldsAcrossTheCounterWrap) {
     FakeLauncher held{log, files, wrapping};
     held.HeldStarts = -1;
     const LaunchResult result = RunSecondStage(held, wrapping, "C:\\W\\setup.exe", "x", kShowAsCreated, "C:\\W\\");
-    EXPECT_EQ(result.Outcome, LaunchOutcome::kNotStarted);
+    EXPECT_EQ(result.Outcome, LaunchOutcome::NotStarted);
     const std::uint32_t paused = std::accumulate(held.Pauses.begin(), held.Pauses.end(), 0u);
     EXPECT_GE(paused + static_cast<std::uint32_t>(held.StartsAt.size()) * 2, kStartRetryLimit);
     EXPECT_LE(paused, kStartRetryLimit);

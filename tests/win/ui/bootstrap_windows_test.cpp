@@ -8,7 +8,7 @@
 
 #include "bootstrap/paced_extraction.hpp"
 #include "file/text_conversion.hpp"
-#include "setup/win32_seams.hpp"
+#include "setup/seams_win32.hpp"
 #include "test_support.hpp"
 #include "ui/bootstrap_windows.hpp"
 #include "window/errors.hpp"

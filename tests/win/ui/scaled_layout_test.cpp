@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "setup/win32_seams.hpp"
+#include "setup/seams_win32.hpp"
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
 #include "ui/splash.hpp"

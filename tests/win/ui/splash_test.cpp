@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "setup/win32_seams.hpp"
+#include "setup/seams_win32.hpp"
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
 #include "ui/splash.hpp"

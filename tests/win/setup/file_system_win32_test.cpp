@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "setup/protected_directory_win32.hpp"
-#include "setup/win32_seams.hpp"
+#include "setup/seams_win32.hpp"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/win32_taskbar_button.hpp"
+#include "ui/taskbar_button_win32.hpp"
 
 #include "window/dpi.hpp"
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "setup/win32_seams.hpp"
+#include "setup/seams_win32.hpp"
 
 namespace vx {
 

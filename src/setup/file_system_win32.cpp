@@ -14,7 +14,7 @@
 #include "setup/held_directory.hpp"
 #include "setup/protected_directory_win32.hpp"
 #include "setup/restart_queue.hpp"
-#include "setup/win32_seams.hpp"
+#include "setup/seams_win32.hpp"
 #include "window/handles.hpp"
 
 namespace vx {

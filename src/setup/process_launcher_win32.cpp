@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/win32_seams.hpp"
+#include "setup/seams_win32.hpp"
 #include "window/handles.hpp"
 
 namespace vx {
@@ -75,7 +75,7 @@ std::wstring LongForm(const std::wstring& path) {
 
 StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::string& commandLine,
                                          std::uint16_t showState, const std::string& directory) {
-    if (commandLine.size() > kMaxCommandLine || directory.size() > kMaxDirectory) return StartOutcome::kRefused;
+    if (commandLine.size() > kMaxCommandLine || directory.size() > kMaxDirectory) return StartOutcome::Refused;
     // CreateProcessA may write into the command line, so it gets a copy.
     std::string line = commandLine;
 
@@ -88,7 +88,7 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     // once escapes it.
     if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED,
                         nullptr, directory.c_str(), &startup, &info)) {
-        return HeldProgram(GetLastError()) ? StartOutcome::kProgramHeld : StartOutcome::kRefused;
+        return HeldProgram(GetLastError()) ? StartOutcome::ProgramHeld : StartOutcome::Refused;
     }
     process_ = window::OwnedHandle(info.hProcess);
     const window::OwnedHandle thread(info.hThread);
@@ -103,7 +103,7 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     MultiByteToWideChar(CP_ACP, 0, directory.data(), static_cast<int>(directory.size()), wide.data(), length);
     directory_ = LongForm(wide);
     if (directory_.empty() || directory_.back() != L'\\') directory_ += L'\\';
-    return StartOutcome::kStarted;
+    return StartOutcome::Started;
 }
 
 std::uint32_t Win32ProcessLauncher::WaitForStarted() {
@@ -120,13 +120,13 @@ std::uint32_t Win32ProcessLauncher::WaitForStarted() {
 ProgramPlace Win32ProcessLauncher::PlaceOf(HANDLE process) const {
     std::wstring image(kLongestWidePath, L'\0');
     DWORD length = kLongestWidePath;
-    if (!QueryFullProcessImageNameW(process, 0, image.data(), &length)) return ProgramPlace::kUnknown;
+    if (!QueryFullProcessImageNameW(process, 0, image.data(), &length)) return ProgramPlace::Unknown;
     image.resize(length);
     image = LongForm(image);
     const int size = static_cast<int>(directory_.size());
     const bool inside = image.size() > directory_.size() &&
                         CompareStringOrdinal(image.data(), size, directory_.data(), size, TRUE) == CSTR_EQUAL;
-    return inside ? ProgramPlace::kInside : ProgramPlace::kOutside;
+    return inside ? ProgramPlace::Inside : ProgramPlace::Outside;
 }
 
 std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
