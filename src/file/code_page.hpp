@@ -93,12 +93,12 @@ constexpr const CodePage& AnsiCodePageNumbered(unsigned number) {
 // programs' own texts are written in it. A lead byte takes one of the
 // trail bytes 0x40 to 0xFE, 0x7F left out.
 inline constexpr unsigned kPackageCodePage = 936;
-inline constexpr const CodePage& kCodePage936 = AnsiCodePageNumbered(kPackageCodePage);
+inline constexpr CodePage kCodePage936 = AnsiCodePageNumbered(kPackageCodePage);
 constexpr bool IsCodePage936Trail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 // The other code pages the tests and checks name, the same on every machine.
-inline constexpr const CodePage& kCodePage1252 = AnsiCodePageNumbered(1252);  // Western
-inline constexpr const CodePage& kCodePage950 = AnsiCodePageNumbered(950);    // Traditional Chinese
-inline constexpr const CodePage& kCodePage932 = AnsiCodePageNumbered(932);    // Japanese
+inline constexpr CodePage kCodePage1252 = AnsiCodePageNumbered(1252);  // Western
+inline constexpr CodePage kCodePage950 = AnsiCodePageNumbered(950);    // Traditional Chinese
+inline constexpr CodePage kCodePage932 = AnsiCodePageNumbered(932);    // Japanese
 
 }  // namespace vx
