@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <string>
@@ -59,6 +60,22 @@ std::uint32_t Rights(const std::string& rights) {
     return ~0u;
 }
 
+// The rights each trustee is granted. Every entry must allow, and must
+// reach the directory itself and everything made in it at every depth;
+// none may carry one of the flags refused.
+std::map<std::string, std::uint32_t> GrantedByTrustee(const Dacl& dacl, const std::string& sddl,
+                                                      std::initializer_list<const char*> refusedFlags) {
+    std::map<std::string, std::uint32_t> granted;
+    for (const Ace& ace : dacl.Aces) {
+        EXPECT_EQ(ace.Type, "A") << sddl;
+        EXPECT_NE(ace.Flags.find("OI"), std::string::npos) << sddl;
+        EXPECT_NE(ace.Flags.find("CI"), std::string::npos) << sddl;
+        for (const char* flag : refusedFlags) EXPECT_EQ(ace.Flags.find(flag), std::string::npos) << flag << ": " << sddl;
+        granted[ace.Trustee] |= Rights(ace.Rights);
+    }
+    return granted;
+}
+
 TEST(ProtectedDirectoryDescriptor, OnlySystemAndAdministratorsMayChangeAnythingInside) {
     const std::string user = "S-1-5-21-1004336348-1177238915-682003330-1001";
     const std::string sddl = ProtectedDirectoryDescriptor(user);
@@ -66,16 +83,7 @@ TEST(ProtectedDirectoryDescriptor, OnlySystemAndAdministratorsMayChangeAnythingI
 
     EXPECT_NE(dacl.Flags.find('P'), std::string::npos) << "nothing inherited from the user's folder: " << sddl;
     ASSERT_FALSE(dacl.Aces.empty()) << sddl;
-    std::map<std::string, std::uint32_t> granted;
-    for (const Ace& ace : dacl.Aces) {
-        EXPECT_EQ(ace.Type, "A") << sddl;
-        // The directory itself and everything made in it, at every depth.
-        EXPECT_NE(ace.Flags.find("OI"), std::string::npos) << sddl;
-        EXPECT_NE(ace.Flags.find("CI"), std::string::npos) << sddl;
-        EXPECT_EQ(ace.Flags.find("IO"), std::string::npos) << sddl;
-        EXPECT_EQ(ace.Flags.find("NP"), std::string::npos) << sddl;
-        granted[ace.Trustee] |= Rights(ace.Rights);
-    }
+    std::map<std::string, std::uint32_t> granted = GrantedByTrustee(dacl, sddl, {"IO", "NP"});
     EXPECT_EQ(granted["SY"], kFileAllAccess);
     EXPECT_EQ(granted["BA"], kFileAllAccess);
     EXPECT_EQ(granted[user], kReadAndExecute) << "the user reads and runs what is extracted";
@@ -96,14 +104,7 @@ TEST(PrivateDirectoryDescriptor, OnlyTheUserSystemAndAdministratorsHaveAnyRight)
     const Dacl dacl = ParseDacl(sddl);
 
     EXPECT_NE(dacl.Flags.find('P'), std::string::npos) << "nothing inherited from the shared folder: " << sddl;
-    std::map<std::string, std::uint32_t> granted;
-    for (const Ace& ace : dacl.Aces) {
-        EXPECT_EQ(ace.Type, "A") << sddl;
-        EXPECT_NE(ace.Flags.find("OI"), std::string::npos) << sddl;
-        EXPECT_NE(ace.Flags.find("CI"), std::string::npos) << sddl;
-        EXPECT_EQ(ace.Flags.find("IO"), std::string::npos) << sddl;
-        granted[ace.Trustee] |= Rights(ace.Rights);
-    }
+    const std::map<std::string, std::uint32_t> granted = GrantedByTrustee(dacl, sddl, {"IO"});
     EXPECT_EQ(granted, (std::map<std::string, std::uint32_t>{
                            {"SY", kFileAllAccess}, {"BA", kFileAllAccess}, {user, kFileAllAccess}}))
         << sddl;
