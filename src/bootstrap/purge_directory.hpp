@@ -23,6 +23,19 @@ bool PurgeDirectory(FileSystem& files, const std::string& directory);
 // purge.
 void PurgeWithoutLeftovers(FileSystem& files, Clock& clock, const std::string& directory);
 
+// Whether the directory the D command opened by the name it was given is
+// that folder itself, to be purged: by the attributes its handle shows,
+// opened as itself, a directory and no link or other reparse point; and by
+// the name's own attributes as its parent lists them, no reparse point
+// either (Windows shows a link on the handle, Wine only in the listing).
+// Attributes that could not be read (all bits set) are no folder of ours.
+inline constexpr std::uint32_t kDirectoryAttribute = 0x10;     // FILE_ATTRIBUTE_DIRECTORY
+inline constexpr std::uint32_t kReparsePointAttribute = 0x400;  // FILE_ATTRIBUTE_REPARSE_POINT
+constexpr bool IsTheNamedFolderItself(std::uint32_t handleAttributes, std::uint32_t nameAttributes) {
+    return (handleAttributes & (kDirectoryAttribute | kReparsePointAttribute)) == kDirectoryAttribute &&
+           (nameAttributes & kReparsePointAttribute) == 0;
+}
+
 inline constexpr std::uint32_t kLeftoverRetry = 2000;
 inline constexpr std::uint32_t kLeftoverRetryInterval = 250;
 

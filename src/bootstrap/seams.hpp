@@ -177,8 +177,13 @@ enum class ProgramPlace { Inside, Outside, Unknown };
 
 // A process running on the machine, other than this one.
 struct RunningProcess {
-    bool InTree = false;  // started by the second stage or by its children
+    // Started by the second stage or by its children, and still in their
+    // group (a child that asked to leave it is not).
+    bool InTree = false;
     ProgramPlace Program = ProgramPlace::Unknown;
+    // It runs at least at this process's integrity level (elevated when
+    // this one is); false when the system does not tell.
+    bool AsHighAsThisOne = false;
 };
 
 class ProcessLauncher {

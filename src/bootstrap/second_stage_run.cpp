@@ -7,7 +7,11 @@ namespace vx {
 bool KeepsTheWorkGoing(const RunningProcess& process) {
     switch (process.Program) {
     case ProgramPlace::Inside:
-        return true;
+        // The user's own programs may start a copy of the extracted
+        // program (its folder lets them read and run it); only one at our
+        // level is the work's, such as the system's service relaunching it
+        // elevated.
+        return process.InTree || process.AsHighAsThisOne;
     case ProgramPlace::Outside:
         return false;
     case ProgramPlace::Unknown:

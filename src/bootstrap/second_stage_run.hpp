@@ -16,12 +16,14 @@ LaunchResult RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::
                             const std::string& commandLine, std::uint16_t showState, const std::string& directory);
 
 // Whether a process still running after the second stage has ended is
-// part of its work: any process whose program lies in the working
-// directory, wherever it was started from (a copy relaunched for
-// elevation through the system's service, a scheduled task), and a
-// process of the second stage's tree whose program the system does not
-// name. A process of the tree whose program lies elsewhere (the installed
-// application started at the end, a browser) is not waited for.
+// part of its work: a process whose program lies in the working directory,
+// when it is in the second stage's tree or runs at least at this process's
+// level wherever it was started from (a copy relaunched for elevation
+// through the system's service, a scheduled task, a child that left the
+// tree), and a process of the tree whose program the system does not name.
+// A process of the tree whose program lies elsewhere (the installed
+// application started at the end, a browser) is not waited for, nor a
+// copy that a program below our level started.
 bool KeepsTheWorkGoing(const RunningProcess& process);
 
 inline constexpr std::uint32_t kStartRetryLimit = 60000;

@@ -96,9 +96,10 @@ bool Win32FileSystem::ClaimDirectory(const std::string& path) {
     return true;
 }
 
-// The D command's directory is opened once, as its name leads now, and
-// everything after goes through that handle; the install run's working
-// directory has been held since its creation.
+// The D command's directory is opened once, as its name leads now (a
+// link at the name is refused, not followed), and everything after goes
+// through that handle; the install run's working directory has been held
+// since its creation.
 HeldDirectory* Win32FileSystem::Held(const std::string& path) {
     const CodePage& codePage = SystemCodePage();
     if (held_)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "bootstrap/purge_directory.hpp"
 #include "file/os_error.hpp"
 #include "file/path_win32.hpp"
 
@@ -28,9 +29,9 @@ NTSTATUS OpenNative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULO
 
 [[noreturn]] void RaiseMaking(DWORD error) { throw OsError("cannot make the working directory", error); }
 
-window::OwnedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share) {
-    return window::OwnedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                    nullptr));
+window::OwnedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share, DWORD flags = 0) {
+    return window::OwnedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
 window::OwnedHandle Reference(HANDLE directory) {
@@ -38,6 +39,10 @@ window::OwnedHandle Reference(HANDLE directory) {
     OpenNative(directory, {}, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, nullptr, reference);
     return reference;
 }
+
+static_assert(kDirectoryAttribute == FILE_ATTRIBUTE_DIRECTORY && kReparsePointAttribute == FILE_ATTRIBUTE_REPARSE_POINT,
+              "the purge's rule reads the system's attribute bits");
+static_assert(INVALID_FILE_ATTRIBUTES & FILE_ATTRIBUTE_REPARSE_POINT, "unreadable attributes are no folder of ours");
 
 }  // namespace
 
@@ -60,11 +65,19 @@ std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, voi
 }
 
 std::optional<HeldDirectory> HeldDirectory::Open(const std::wstring& path) {
-    window::OwnedHandle pin = OpenFolder(path, kListing, kShareNoDelete);
+    // The name itself, without the closing separator through which a link
+    // would be followed (a drive's root keeps it).
+    std::wstring name = path;
+    if (name.size() > 3 && name.back() == L'\\') name.pop_back();
+    // Opened as itself: a link or any other reparse point at the name is a
+    // folder someone else chose, and nothing is deleted through it. Windows
+    // shows it on the handle; Wine only in the parent's listing of the
+    // name, asked once the name is held.
+    window::OwnedHandle pin = OpenFolder(name, kListing, kShareNoDelete, FILE_FLAG_OPEN_REPARSE_POINT);
     BY_HANDLE_FILE_INFORMATION information{};
     window::OwnedHandle reference;
     if (pin.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(pin.get(), &information) &&
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        IsTheNamedFolderItself(information.dwFileAttributes, GetFileAttributesW(name.c_str())))
         reference = Reference(pin.get());
     if (!reference.get()) return std::nullopt;
     return HeldDirectory(std::move(pin), std::move(reference));

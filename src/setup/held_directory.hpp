@@ -22,7 +22,7 @@ public:
     // a directory or a file; raises on any other failure.
     static std::optional<HeldDirectory> Create(const std::wstring& path, void* descriptor);
     // Opens an existing directory as the path leads to it now; nothing when
-    // it cannot.
+    // it cannot, or when the name is a link or another reparse point.
     static std::optional<HeldDirectory> Open(const std::wstring& path);
 
     // Deletes every plain file directly in it (hidden and system ones too),

@@ -71,6 +71,20 @@ std::wstring LongForm(const std::wstring& path) {
     return longer;
 }
 
+// The integrity level of a process (its token's mandatory label: 0x2000
+// medium, 0x3000 high, as an elevated process runs, 0x4000 the system's);
+// 0 when its token cannot be read.
+DWORD IntegrityOf(HANDLE process) {
+    window::OwnedHandle token;
+    if (!OpenProcessToken(process, TOKEN_QUERY, token.Receive())) return 0;
+    // The label and its SID, S-1-16-level: one sub-authority.
+    alignas(TOKEN_MANDATORY_LABEL) BYTE label[64];
+    DWORD size = 0;
+    if (!GetTokenInformation(token.get(), TokenIntegrityLevel, label, sizeof label, &size)) return 0;
+    const SID* sid = static_cast<const SID*>(reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid);
+    return sid->SubAuthorityCount == 0 ? 0 : sid->SubAuthority[sid->SubAuthorityCount - 1];
+}
+
 }  // namespace
 
 StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::string& commandLine,
@@ -93,6 +107,14 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     process_ = window::OwnedHandle(info.hProcess);
     const window::OwnedHandle thread(info.hThread);
     job_ = window::OwnedHandle(CreateJobObjectW(nullptr, nullptr));
+    // A child that asks to leave the job (CREATE_BREAKAWAY_FROM_JOB, as
+    // installers start the application or a copy of themselves) may; one
+    // that does not ask stays. Set before anyone joins.
+    JOBOBJECT_BASIC_LIMIT_INFORMATION limits{};
+    limits.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    if (job_.get() != nullptr)
+        SetInformationJobObject(job_.get(), JobObjectBasicLimitInformation, &limits, sizeof limits);
+    ownIntegrity_ = IntegrityOf(GetCurrentProcess());
     // Where this process already runs in a job on a system without nested
     // jobs, the second stage cannot join one of ours.
     if (job_.get() != nullptr && !AssignProcessToJobObject(job_.get(), info.hProcess)) job_ = window::OwnedHandle();
@@ -145,6 +167,7 @@ std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
             BOOL inJob = FALSE;
             facts.InTree = job_.get() != nullptr && IsProcessInJob(process.get(), job_.get(), &inJob) && inJob;
             facts.Program = PlaceOf(process.get());
+            facts.AsHighAsThisOne = IntegrityOf(process.get()) >= ownIntegrity_;
         }
         running.push_back(facts);
     }

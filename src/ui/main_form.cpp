@@ -122,9 +122,11 @@ std::vector<window::AccessibleItem> TMainForm::AccessibleItems() const {
 
 std::optional<LRESULT> TMainForm::FormMessage(UINT message, WPARAM, LPARAM) {
     if (message == 0 || message != taskbarButtonCreated_) return std::nullopt;
-    // Also when the shell restarts: a new button, given the progress anew.
-    taskbar_.Attach(nullptr);
-    taskbarButton_ = Win32TaskbarButton::Connect(App().Libraries(), Handle());
+    // Also when the shell restarts: the button is new and is given the
+    // progress anew, through the object made the first time. The message
+    // comes from any process (the shell runs below an elevated run's
+    // level), so it never frees what a call may be using.
+    if (!taskbarButton_) taskbarButton_ = Win32TaskbarButton::Connect(App().Libraries(), Handle());
     taskbar_.Attach(taskbarButton_.get());
     return 0;
 }

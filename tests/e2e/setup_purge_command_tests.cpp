@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "harness/unix_link.hpp"
 #include "setup_fixture.hpp"
 
 namespace vx::e2e {
@@ -110,6 +111,36 @@ TEST_P(PurgedFolder, IsEmptiedAndRemoved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, PurgedFolder, testing::ValuesIn(kPurgedFolderCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+// The named folder is a link to a folder of files (a Unix link, which Wine
+// follows as Windows follows a junction): what it leads to is someone
+// else's, so nothing is deleted, through it or of it. With a closing
+// backslash too, through which a Unix name leads past the link.
+const PurgedFolderCase kLinkSpellings[] = {
+    {"Plain", L"link", L"D %s"},
+    {"TrailingBackslash", L"link", L"D %s\\"},
+};
+
+class LinkedFolder : public SetupCase, public testing::WithParamInterface<PurgedFolderCase> {};
+
+TEST_P(LinkedFolder, IsNotFollowedAndNothingIsDeleted) {
+    const PurgedFolderCase& c = GetParam();
+    const auto victim = MakeFolder(*folder, L"victim", kPlainFolder);
+    const FolderSnapshot kept = folder->Snapshot(L"victim");
+    const std::filesystem::path link = folder->Path(c.FolderName);
+    ASSERT_TRUE(LinkAsWineDoes(link, victim)) << "no link could be made";
+
+    std::wstring arguments = c.ArgumentPattern;
+    arguments.replace(arguments.find(L"%s"), 2, link.wstring());
+    ProcessRun run(SetupRun(arguments));
+    ExpectSilentExit(run);
+
+    EXPECT_EQ(folder->Snapshot(L"victim"), kept) << "deleted through the link";
+    EXPECT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES) << "the link itself was removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, LinkedFolder, testing::ValuesIn(kLinkSpellings),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 struct NothingToPurgeCase {

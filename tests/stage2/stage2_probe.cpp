@@ -30,7 +30,12 @@
 //                another folder) with " linger 60000" in its own folder,
 //                as an installer
 //                starts the installed application at its end; the record
-//                says app=<its process id>
+//                says app=<its process id>, or app_error=<the error> when
+//                it could not be started
+//   breakaway=1  start the relaunched copy and the application with
+//                CREATE_BREAKAWAY_FROM_JOB, as some installers do; a
+//                relaunch that cannot be started appends
+//                relaunch_error=<the error> to VX_STAGE2_RECORD + ".copy"
 // Started as "setup.exe copy N" it is that chain's member N.
 // The record also says whether the process runs elevated and which SIDs
 // the security descriptor of its current directory grants any right to
@@ -219,12 +224,12 @@ DWORD LeaveHeldByAChild(const std::string& name) {
 }
 
 bool StartSelf(const std::string& program, std::string commandLine, DWORD* processId = nullptr,
-               const char* directory = nullptr) {
+               const char* directory = nullptr, DWORD flags = 0) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
-                        &process))
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, directory,
+                        &startup, &process))
         return false;
     if (processId != nullptr) *processId = process.dwProcessId;
     CloseHandle(process.hThread);
@@ -303,12 +308,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         }
     }
 
+    const DWORD startFlags = ReadConfig("breakaway") == "1" ? CREATE_BREAKAWAY_FROM_JOB : 0;
     DWORD app = 0;
+    DWORD appError = 0;
     if (const std::string program = ReadConfig("app"); !program.empty()) {
         // In its own folder, as installers start the application they
         // installed.
         const std::string folder = program.substr(0, program.find_last_of('\\'));
-        StartSelf(program, "app.exe linger 60000", &app, folder.c_str());
+        if (!StartSelf(program, "app.exe linger 60000", &app, folder.c_str(), startFlags)) appError = GetLastError();
     }
 
     if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
@@ -326,14 +333,24 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             if (!held.empty()) std::fprintf(record, "holder=%lu\n", static_cast<unsigned long>(holder));
             if (planted) std::fprintf(record, "planted=1\n");
             if (app != 0) std::fprintf(record, "app=%lu\n", static_cast<unsigned long>(app));
+            if (appError != 0) std::fprintf(record, "app_error=%lu\n", static_cast<unsigned long>(appError));
             std::fputs(search.Described.c_str(), record);
             std::fprintf(record, "end\n");
             std::fclose(record);
         }
     }
 
-    if (const std::string relaunch = ReadConfig("relaunch"); !relaunch.empty())
-        StartSelf(OwnProgram(), "setup.exe copy " + relaunch);
+    if (const std::string relaunch = ReadConfig("relaunch"); !relaunch.empty()) {
+        if (!StartSelf(OwnProgram(), "setup.exe copy " + relaunch, nullptr, nullptr, startFlags)) {
+            const DWORD error = GetLastError();
+            if (const char* recordPath = std::getenv("VX_STAGE2_RECORD")) {
+                if (FILE* record = std::fopen((std::string(recordPath) + ".copy").c_str(), "ab")) {
+                    std::fprintf(record, "relaunch_error=%lu\n", static_cast<unsigned long>(error));
+                    std::fclose(record);
+                }
+            }
+        }
+    }
 
     const std::string pause = ReadConfig("sleep");
     if (!pause.empty()) Sleep(static_cast<DWORD>(std::atoi(pause.c_str())));

@@ -43,11 +43,18 @@ protected:
 struct RelaunchCase {
     const char* Name;
     int Members;  // processes in the chain after the second stage
+    bool Breakaway;  // the copy is started with CREATE_BREAKAWAY_FROM_JOB
 };
 
 void PrintTo(const RelaunchCase& c, std::ostream* out) { *out << c.Name; }
 
-const RelaunchCase kRelaunches[] = {{"CopyOfItself", 1}, {"GrandchildChain", 3}};
+const RelaunchCase kRelaunches[] = {
+    {"CopyOfItself", 1, false},
+    {"GrandchildChain", 3, false},
+    // It asks to leave the run's job, and may: it is still the work, by
+    // its program's place.
+    {"CopyLeavingTheJob", 1, true},
+};
 
 class Relaunch : public WholeWork, public testing::WithParamInterface<RelaunchCase> {};
 
@@ -56,7 +63,9 @@ class Relaunch : public WholeWork, public testing::WithParamInterface<RelaunchCa
 // run waits for it: the copy finds every file, and the folder is purged
 // only after it has ended.
 TEST_P(Relaunch, IsWaitedForAndFindsEveryFile) {
-    WritePackage(*folder, L"src", Package("relaunch=" + std::to_string(GetParam().Members) + "\n"));
+    const RelaunchCase& c = GetParam();
+    WritePackage(*folder, L"src",
+                 Package("relaunch=" + std::to_string(c.Members) + "\n" + (c.Breakaway ? "breakaway=1\n" : "")));
 
     ProcessRun run(InstallRun(L""));
     const ExitResult result = run.WaitForExit(kRunTimeout);
@@ -65,6 +74,7 @@ TEST_P(Relaunch, IsWaitedForAndFindsEveryFile) {
     EXPECT_EQ(result.Code, 0u);
     EXPECT_FALSE(run.SawMessageBox()) << run.DescribeEvents();
     ASSERT_EQ(SecondStageStarts().size(), 1u);
+    EXPECT_EQ(copy.find("relaunch_error="), std::string::npos) << "the copy could not be started:\n" << copy;
     EXPECT_NE(copy.find("copy_end"), std::string::npos) << "the run ended before the relaunched copy";
     EXPECT_NE(copy.find("copy_files=4\n"), std::string::npos) << "the copy found the folder purged:\n" << copy;
     EXPECT_TRUE(folder->List(L"tmp").empty()) << "purged after the copy:\n" << Describe(folder->Snapshot(L"tmp"));
@@ -110,11 +120,26 @@ TEST_F(WholeWork, CopyStartedFromOutsideTheTreeIsWaitedFor) {
     EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
 }
 
+struct ApplicationCase {
+    const char* Name;
+    const char* Configuration;  // beside the application's path
+};
+
+void PrintTo(const ApplicationCase& c, std::ostream* out) { *out << c.Name; }
+
+const ApplicationCase kApplications[] = {
+    {"InTheJob", ""},
+    // Started with CREATE_BREAKAWAY_FROM_JOB: it may leave the job.
+    {"LeavingTheJob", "breakaway=1\n"},
+};
+
+class Application : public WholeWork, public testing::WithParamInterface<ApplicationCase> {};
+
 // The installed application, started from its own folder at the end of
 // the install, runs on for a minute: the run purges and ends at once.
-TEST_F(WholeWork, ApplicationStartedFromAnotherFolderIsNotWaitedFor) {
+TEST_P(Application, StartedFromAnotherFolderIsNotWaitedFor) {
     const std::filesystem::path app = folder->CopyProgram(VX_STAGE2_PROBE_EXE, L"app.exe");
-    WritePackage(*folder, L"src", Package("app=" + ToUtf8(app.wstring()) + "\n"));
+    WritePackage(*folder, L"src", Package("app=" + ToUtf8(app.wstring()) + "\n" + GetParam().Configuration));
 
     ProcessRun run(InstallRun(L""));
     const ExitResult result = run.WaitForExit(kRunTimeout);
@@ -136,6 +161,9 @@ TEST_F(WholeWork, ApplicationStartedFromAnotherFolderIsNotWaitedFor) {
     EXPECT_LT(result.At, floor + 20000) << "the run waited for the application";
     EXPECT_TRUE(folder->List(L"tmp").empty()) << Describe(folder->Snapshot(L"tmp"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Start, Application, testing::ValuesIn(kApplications),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // This process plays an on-access scanner: as soon as the new setup.exe is
 // written and closed, it opens it without sharing and holds it.

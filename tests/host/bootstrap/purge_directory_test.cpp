@@ -134,5 +134,42 @@ INSTANTIATE_TEST_SUITE_P(CodePages, TrailByteFolderPurge,
                                            TrailByteFolder{"Cp950", &kCodePage950, "\xA5\x5C"}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
+// What the D command's named folder shows, opened as itself, and whether
+// it is purged: only a directory that is no link by either look.
+struct NamedFolderLook {
+    const char* Name;
+    std::uint32_t HandleAttributes;
+    std::uint32_t NameAttributes;  // as the parent lists the name
+    bool Purged;
+};
+
+void PrintTo(const NamedFolderLook& c, std::ostream* out) { *out << c.Name; }
+
+constexpr std::uint32_t kHidden = 0x2;
+constexpr std::uint32_t kUnreadable = 0xFFFFFFFF;
+
+const NamedFolderLook kNamedFolderLooks[] = {
+    {"PlainFolder", kDirectoryAttribute, kDirectoryAttribute, true},
+    {"HiddenFolder", kDirectoryAttribute | kHidden, kDirectoryAttribute | kHidden, true},
+    // A junction or a link to a folder on Windows: the handle is the link.
+    {"LinkOnWindows", kDirectoryAttribute | kReparsePointAttribute, kDirectoryAttribute | kReparsePointAttribute,
+     false},
+    // Under Wine the handle shows the target; only the listing shows the link.
+    {"LinkOnWine", kDirectoryAttribute, kDirectoryAttribute | kReparsePointAttribute, false},
+    {"ReparsePointOnTheHandleOnly", kDirectoryAttribute | kReparsePointAttribute, kDirectoryAttribute, false},
+    {"NameGoneSinceTheOpen", kDirectoryAttribute, kUnreadable, false},
+    {"PlainFile", 0x20, 0x20, false},
+};
+
+class NamedFolder : public ::testing::TestWithParam<NamedFolderLook> {};
+
+TEST_P(NamedFolder, IsPurgedOnlyWhenNoLinkByEitherLook) {
+    const NamedFolderLook& c = GetParam();
+    EXPECT_EQ(IsTheNamedFolderItself(c.HandleAttributes, c.NameAttributes), c.Purged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, NamedFolder, ::testing::ValuesIn(kNamedFolderLooks),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
 }  // namespace
 }  // namespace vx::testing

@@ -9,13 +9,22 @@
 namespace vx::testing {
 namespace {
 
-constexpr RunningProcess Process(bool inTree, ProgramPlace place) { return RunningProcess{inTree, place}; }
+// The level is whether the process runs at least at this one's (elevated
+// when this one is); the copies a user's unelevated program starts do not.
+enum class Level { Ours, Lower };
+
+constexpr RunningProcess Process(bool inTree, ProgramPlace place, Level level = Level::Ours) {
+    return RunningProcess{inTree, place, level == Level::Ours};
+}
 constexpr RunningProcess kTreeInside = Process(true, ProgramPlace::Inside);
 constexpr RunningProcess kTreeOutside = Process(true, ProgramPlace::Outside);
 constexpr RunningProcess kTreeUnknown = Process(true, ProgramPlace::Unknown);
 constexpr RunningProcess kStrangerInside = Process(false, ProgramPlace::Inside);
 constexpr RunningProcess kStrangerOutside = Process(false, ProgramPlace::Outside);
 constexpr RunningProcess kStrangerUnknown = Process(false, ProgramPlace::Unknown);
+constexpr RunningProcess kLowerStrangerInside = Process(false, ProgramPlace::Inside, Level::Lower);
+constexpr RunningProcess kLowerTreeInside = Process(true, ProgramPlace::Inside, Level::Lower);
+constexpr RunningProcess kLowerStrangerUnknown = Process(false, ProgramPlace::Unknown, Level::Lower);
 
 class SecondStageRunTest : public ::testing::Test {
 protected:
@@ -50,8 +59,16 @@ const WaitCase kWaitCases[] = {
     {"NothingLeft", {}, 1},
     // A relaunched copy, still in the tree, its program in the directory.
     {"ChildRunningFromTheDirectory", {{kTreeInside}, {kTreeInside}, {}}, 3},
-    // The same copy started through the system's service: not in the tree.
+    // The same copy started through the system's service, or by a child
+    // that left the tree: not in the tree, at our level.
     {"StrangerRunningFromTheDirectory", {{kStrangerInside}, {kStrangerInside, kTreeOutside}, {kTreeOutside}}, 3},
+    // A copy a program of the user's without elevation started (suspended,
+    // for ever): it would hold the run, and it is not the work.
+    {"LowerStrangerRunningFromTheDirectory", {{kLowerStrangerInside, kLowerStrangerUnknown}}, 1},
+    {"LowerStrangerBesideTheWork", {{kLowerStrangerInside, kStrangerInside}, {kLowerStrangerInside}}, 2},
+    // The second stage itself may lower the level of what it starts: still
+    // its work.
+    {"LowerChildRunningFromTheDirectory", {{kLowerTreeInside, kLowerStrangerInside}, {kLowerStrangerInside}}, 2},
     // The application installed and started at the end, a browser.
     {"ChildRunningFromElsewhere", {{kTreeOutside, kStrangerOutside}}, 1},
     {"StrangersOnly", {{kStrangerOutside, kStrangerUnknown}}, 1},

@@ -158,7 +158,11 @@ TEST(TaskbarProgress, ButtonMadeLaterGetsTheCurrentStateAndNothingGoesToADetache
     progress.Attach(&first);
     EXPECT_EQ(first.calls, (Calls{"state normal", "value 75/100"}));
 
-    // The shell restarted: a new button is given the progress anew.
+    // The shell restarted: its new button is told everything again, through
+    // the same object, though nothing changed since the object last heard.
+    progress.Attach(&first);
+    EXPECT_EQ(first.calls, (Calls{"state normal", "value 75/100", "state normal", "value 75/100"}));
+    // Another object takes over wholly.
     RecordingButton second;
     progress.Attach(&second);
     EXPECT_EQ(second.calls, (Calls{"state normal", "value 75/100"}));
@@ -166,7 +170,7 @@ TEST(TaskbarProgress, ButtonMadeLaterGetsTheCurrentStateAndNothingGoesToADetache
     progress.Attach(nullptr);
     progress.Show(-50, 50, 50);
     progress.Clear();
-    EXPECT_EQ(first.calls.size(), 2u);
+    EXPECT_EQ(first.calls.size(), 4u);
     EXPECT_EQ(second.calls.size(), 2u);
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// Links for the cases about a folder reached through one. Wine cannot make
+// a junction; it follows a Unix symbolic link as Windows follows one, and
+// lists its name with FILE_ATTRIBUTE_REPARSE_POINT.
+
+#include <filesystem>
+
+namespace vx::e2e {
+
+// Puts a Unix symbolic link at link, to target; false when it could not.
+bool LinkAsWineDoes(const std::filesystem::path& link, const std::filesystem::path& target);
+
+}  // namespace vx::e2e
