@@ -110,10 +110,12 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     // A child that asks to leave the job (CREATE_BREAKAWAY_FROM_JOB, as
     // installers start the application or a copy of themselves) may; one
     // that does not ask stays. Set before anyone joins.
-    JOBOBJECT_BASIC_LIMIT_INFORMATION limits{};
-    limits.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    // The permission is one of the extended limits, set only through their
+    // structure.
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
     if (job_.get() != nullptr)
-        SetInformationJobObject(job_.get(), JobObjectBasicLimitInformation, &limits, sizeof limits);
+        SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
     ownIntegrity_ = IntegrityOf(GetCurrentProcess());
     // Where this process already runs in a job on a system without nested
     // jobs, the second stage cannot join one of ours.

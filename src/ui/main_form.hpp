@@ -57,6 +57,7 @@ private:
     // The taskbar button's progress, sent to the system's button once the
     // shell says it exists.
     TaskbarProgress taskbar_;
+    // Made at the shell's first word and kept until the window goes.
     std::unique_ptr<TaskbarButton> taskbarButton_;
     UINT taskbarButtonCreated_ = 0;
     std::string announcedGaugeText_;

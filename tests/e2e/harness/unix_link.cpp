@@ -37,7 +37,11 @@ bool LinkAsWineDoes(const std::filesystem::path& link, const std::filesystem::pa
             const window::OwnedHandle process(info.hProcess);
             const window::OwnedHandle thread(info.hThread);
             WaitForSingleObject(process.get(), 10000);
-            made = GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+            // Wine may take a moment to see a name made from the Unix side.
+            for (int look = 0; look < 100 && !made; ++look) {
+                made = GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+                if (!made) Sleep(20);
+            }
         }
     }
     HeapFree(GetProcessHeap(), 0, linkName);
