@@ -138,6 +138,9 @@ TEST_P(LinkedFolder, IsNotFollowedAndNothingIsDeleted) {
 
     EXPECT_EQ(folder->Snapshot(L"victim"), kept) << "deleted through the link";
     EXPECT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES) << "the link itself was removed";
+    // The link's own removal, so that cleaning the case folder does not
+    // stumble on it.
+    RemoveUnixLink(link);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, LinkedFolder, testing::ValuesIn(kLinkSpellings),

@@ -10,4 +10,8 @@ namespace vx::e2e {
 // Puts a Unix symbolic link at link, to target; false when it could not.
 bool LinkAsWineDoes(const std::filesystem::path& link, const std::filesystem::path& target);
 
+// Removes the link itself, from the Unix side: Wine takes it for the folder
+// it leads to and removes neither.
+void RemoveUnixLink(const std::filesystem::path& link);
+
 }  // namespace vx::e2e

@@ -228,7 +228,7 @@ TEST_F(WorkingFolder, LinkPutInItsPlaceNeverLeadsTheDeletionElsewhere) {
     }
     // The link's own removal, so that cleaning the case folder does not
     // follow it.
-    if (swapped) DeleteFileW(work.c_str());
+    if (swapped) RemoveUnixLink(work);
 }
 
 }  // namespace
