@@ -64,11 +64,11 @@ std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, voi
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
-std::optional<HeldDirectory> HeldDirectory::Open(const std::wstring& path) {
+std::optional<HeldDirectory> HeldDirectory::Open(std::wstring name) {
     // The name itself, without the closing separator through which a link
-    // would be followed (a drive's root keeps it).
-    std::wstring name = path;
-    if (name.size() > 3 && name.back() == L'\\') name.pop_back();
+    // would be followed (a drive's root keeps it); only its C string is
+    // used from here on.
+    if (name.size() > 3 && name.back() == L'\\') name.back() = L'\0';
     // Opened as itself: a link or any other reparse point at the name is a
     // folder someone else chose, and nothing is deleted through it. Windows
     // shows it on the handle; Wine only in the parent's listing of the

@@ -23,7 +23,7 @@ public:
     static std::optional<HeldDirectory> Create(const std::wstring& path, void* descriptor);
     // Opens an existing directory as the path leads to it now; nothing when
     // it cannot, or when the name is a link or another reparse point.
-    static std::optional<HeldDirectory> Open(const std::wstring& path);
+    static std::optional<HeldDirectory> Open(std::wstring path);
 
     // Deletes every plain file directly in it (hidden and system ones too),
     // each opened relative to the handle and as itself (a link is deleted,

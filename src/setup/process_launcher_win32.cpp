@@ -77,12 +77,13 @@ std::wstring LongForm(const std::wstring& path) {
 DWORD IntegrityOf(HANDLE process) {
     window::OwnedHandle token;
     if (!OpenProcessToken(process, TOKEN_QUERY, token.Receive())) return 0;
-    // The label and its SID, S-1-16-level: one sub-authority.
+    // The label and its SID, S-1-16-level: the level is its one
+    // sub-authority.
     alignas(TOKEN_MANDATORY_LABEL) BYTE label[64];
     DWORD size = 0;
     if (!GetTokenInformation(token.get(), TokenIntegrityLevel, label, sizeof label, &size)) return 0;
     const SID* sid = static_cast<const SID*>(reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid);
-    return sid->SubAuthorityCount == 0 ? 0 : sid->SubAuthority[sid->SubAuthorityCount - 1];
+    return sid->SubAuthority[0];
 }
 
 }  // namespace
@@ -116,7 +117,6 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
     if (job_.get() != nullptr)
         SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    ownIntegrity_ = IntegrityOf(GetCurrentProcess());
     // Where this process already runs in a job on a system without nested
     // jobs, the second stage cannot join one of ours.
     if (job_.get() != nullptr && !AssignProcessToJobObject(job_.get(), info.hProcess)) job_ = window::OwnedHandle();
@@ -158,6 +158,8 @@ std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
     const window::OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (snapshot.get() == INVALID_HANDLE_VALUE) return running;
     const DWORD self = GetCurrentProcessId();
+    // 0 when unknown: then every level counts as ours.
+    const DWORD ownIntegrity = IntegrityOf(GetCurrentProcess());
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
@@ -169,7 +171,7 @@ std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
             BOOL inJob = FALSE;
             facts.InTree = job_.get() != nullptr && IsProcessInJob(process.get(), job_.get(), &inJob) && inJob;
             facts.Program = PlaceOf(process.get());
-            facts.AsHighAsThisOne = IntegrityOf(process.get()) >= ownIntegrity_;
+            facts.AsHighAsThisOne = IntegrityOf(process.get()) >= ownIntegrity;
         }
         running.push_back(facts);
     }

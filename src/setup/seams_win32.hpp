@@ -74,9 +74,6 @@ private:
     // Closing it ends nothing.
     window::OwnedHandle job_;
     window::OwnedHandle process_;
-    // This process's integrity level (0 when unknown: then every level
-    // counts as ours).
-    DWORD ownIntegrity_ = 0;
     // The working directory in its long form, with its closing backslash.
     std::wstring directory_;
 };
