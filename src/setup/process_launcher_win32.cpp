@@ -71,6 +71,15 @@ std::wstring LongForm(const std::wstring& path) {
     return longer;
 }
 
+// The second stage's job: breakaway allowed and nothing else. The
+// permission is one of the extended limits, set only through their
+// structure (the call only reads it).
+constexpr JOBOBJECT_EXTENDED_LIMIT_INFORMATION kBreakawayAllowed = [] {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    return limits;
+}();
+
 // The integrity level of a process (its token's mandatory label: 0x2000
 // medium, 0x3000 high, as an elevated process runs, 0x4000 the system's);
 // 0 when its token cannot be read.
@@ -111,12 +120,10 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     // A child that asks to leave the job (CREATE_BREAKAWAY_FROM_JOB, as
     // installers start the application or a copy of themselves) may; one
     // that does not ask stays. Set before anyone joins.
-    // The permission is one of the extended limits, set only through their
-    // structure.
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
     if (job_.get() != nullptr)
-        SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation,
+                                const_cast<JOBOBJECT_EXTENDED_LIMIT_INFORMATION*>(&kBreakawayAllowed),
+                                sizeof kBreakawayAllowed);
     // Where this process already runs in a job on a system without nested
     // jobs, the second stage cannot join one of ours.
     if (job_.get() != nullptr && !AssignProcessToJobObject(job_.get(), info.hProcess)) job_ = window::OwnedHandle();
