@@ -56,9 +56,17 @@ void Bootstrap::RunBootstrap() {
     const CodePage& codePage = seams_.Files.PathCodePage();
     sourceDir_ = WithClosingSeparator(DirectoryPart(exe, codePage), codePage);
 
+    // A sealed program parses no picture its seal does not vouch for: the
+    // pictures are checked, and held, before the splash looks at them.
+    const SealCheck splashSeal = seams_.Extractor.HoldSplash(sourceDir_);
+    if (splashSeal == SealCheck::Broken) {
+        EndWithBrokenSeal();
+        return;
+    }
     // Outside the main scope: the splash absorbs its own failures, all but
     // running out of memory.
-    splashFound_ = seams_.Windows.ShowSplash(sourceDir_);
+    splashFound_ = seams_.Windows.ShowSplash(
+        sourceDir_, splashSeal == SealCheck::Matches ? &seams_.Extractor.CheckedSplashPictures() : nullptr);
 
     try {
         RunMainScope();

@@ -4,6 +4,7 @@
 // fill them with fakes, so every path of the sequence can be driven
 // without Windows. All texts and paths are code-page-936 byte strings.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -97,6 +98,18 @@ public:
     virtual std::int32_t Next(std::int32_t range) = 0;
 };
 
+// How the medium stands against the seal the program carries.
+enum class SealCheck {
+    Unsealed,  // the program carries no seal: the package is read as always
+    Matches,   // every file is the one sealed; they are held until the extraction ends
+    Broken,    // a file differs from the seal, or the seal cannot be trusted
+};
+
+// The splash pictures as a seal vouched for them and as they were read
+// when checked, in the order of kSealedSplashNames; none for one sealed as
+// absent.
+using CheckedSplash = std::array<std::optional<std::vector<std::uint8_t>>, 2>;
+
 // The two windows and the application's message box.
 class BootstrapWindows {
 public:
@@ -104,8 +117,10 @@ public:
     // The splash step: shows the splash picture when its file exists and
     // returns whether it was found, which places the main window. Absorbs
     // its own failures
-    // except the creation of its measuring bitmap.
-    virtual bool ShowSplash(const std::string& sourceDir) = 0;
+    // except the creation of its measuring bitmap. With the pictures a seal
+    // vouched for, a picture is found when it was checked and is parsed
+    // from the checked bytes alone; without, it is read from sourceDir.
+    virtual bool ShowSplash(const std::string& sourceDir, const CheckedSplash* checked) = 0;
     // Places the main window by the splash rule and shows it.
     virtual void PlaceAndShowMain(bool splashFound) = 0;
     // Sets the main window's message and repaints it synchronously.
@@ -127,17 +142,19 @@ public:
     virtual void UpdateGauge() = 0;
 };
 
-// How the package stands against the seal the program carries.
-enum class SealCheck {
-    Unsealed,  // the program carries no seal: the package is read as always
-    Matches,   // every file is the one sealed; they are held until the extraction ends
-    Broken,    // a file differs from the seal, or the seal cannot be trusted
-};
-
 // Runs the extraction loop (the real one, or a fake in tests).
 class Extractor {
 public:
     virtual ~Extractor() = default;
+    // When the program carries a seal: opens each splash picture sealed as
+    // present so that no one may change, rename or delete it, reads it
+    // whole and compares it with the seal; a picture sealed as absent must
+    // not lie there as a plain file. A picture that cannot be opened or
+    // read counts as changed. On a match the pictures stay held and their
+    // bytes are kept for the splash (CheckedSplashPictures). Without a seal
+    // it touches nothing. Raises only when out of memory.
+    virtual SealCheck HoldSplash(const std::string& sourceDir) = 0;
+    virtual const CheckedSplash& CheckedSplashPictures() = 0;
     // When the program carries a seal: opens the package's three files in
     // sourceDir so that no one may change, rename or delete them, reads
     // each whole and compares it with the seal. On a match they stay held,

@@ -9,8 +9,22 @@ namespace vx {
 namespace {
 
 constexpr std::size_t kStateAt = 8;
+constexpr std::size_t kSplashBitsAt = 12;
 constexpr std::size_t kFilesAt = 16;
+constexpr std::size_t kSplashAt = 136;
 constexpr std::size_t kFileRecordSize = 40;
+
+void WriteRecord(std::uint8_t* record, const SealedFile& file) {
+    WriteLittleEndian(record, file.Size, 8);
+    std::copy(file.Digest.begin(), file.Digest.end(), record + 8);
+}
+
+SealedFile ReadRecord(const std::uint8_t* record) {
+    SealedFile file;
+    file.Size = ReadLittleEndian(record, 8);
+    std::copy(record + 8, record + kFileRecordSize, file.Digest.begin());
+    return file;
+}
 
 }  // namespace
 
@@ -20,14 +34,18 @@ SealRoom EmptySealRoom() {
     return room;
 }
 
-SealRoom EncodeSeal(const SealedPackage& files) {
+SealRoom EncodeSeal(const SealedContents& contents) {
     SealRoom room = EmptySealRoom();
     WriteLittleEndian(room.data() + kStateAt, 1, 4);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::uint8_t* record = room.data() + kFilesAt + i * kFileRecordSize;
-        WriteLittleEndian(record, files[i].Size, 8);
-        std::copy(files[i].Digest.begin(), files[i].Digest.end(), record + 8);
+    for (std::size_t i = 0; i < contents.Package.size(); ++i)
+        WriteRecord(room.data() + kFilesAt + i * kFileRecordSize, contents.Package[i]);
+    std::uint64_t present = 0;
+    for (std::size_t i = 0; i < contents.Splash.size(); ++i) {
+        if (!contents.Splash[i]) continue;
+        present |= 1u << i;
+        WriteRecord(room.data() + kSplashAt + i * kFileRecordSize, *contents.Splash[i]);
     }
+    WriteLittleEndian(room.data() + kSplashBitsAt, present, 4);
     return room;
 }
 
@@ -47,10 +65,22 @@ ReadSeal DecodeSeal(const SealRoom& room) {
     default:
         return seal;
     }
-    for (std::size_t i = 0; i < seal.Files.size(); ++i) {
-        const std::uint8_t* record = room.data() + kFilesAt + i * kFileRecordSize;
-        seal.Files[i].Size = ReadLittleEndian(record, 8);
-        std::copy(record + 8, record + kFileRecordSize, seal.Files[i].Digest.begin());
+    const std::uint64_t present = ReadLittleEndian(room.data() + kSplashBitsAt, 4);
+    if (present > 3) {
+        seal.State = SealState::Unusable;
+        return seal;
+    }
+    for (std::size_t i = 0; i < seal.Contents.Package.size(); ++i)
+        seal.Contents.Package[i] = ReadRecord(room.data() + kFilesAt + i * kFileRecordSize);
+    for (std::size_t i = 0; i < seal.Contents.Splash.size(); ++i) {
+        const std::uint8_t* record = room.data() + kSplashAt + i * kFileRecordSize;
+        if (present & (1u << i)) {
+            seal.Contents.Splash[i] = ReadRecord(record);
+        } else if (std::any_of(record, record + kFileRecordSize, [](std::uint8_t byte) { return byte != 0; })) {
+            // An absent picture with a record is a room someone edited.
+            seal.State = SealState::Unusable;
+            return seal;
+        }
     }
     return seal;
 }

@@ -1,5 +1,9 @@
 #include "setup/package_extractor.hpp"
 
+#include <windows.h>
+
+#include <new>
+
 #include "package/package_files.hpp"
 #include "package/seal.hpp"
 #include "setup/file_reader.hpp"
@@ -7,6 +11,37 @@
 #include "setup/system_digest.hpp"
 
 namespace vx {
+
+SealCheck PackageExtractor::HoldSplash(const std::string& sourceDir) {
+    const ReadSeal seal = DecodeSeal(OwnSealRoom());
+    if (seal.State == SealState::Empty) return SealCheck::Unsealed;
+    if (seal.State != SealState::Sealed) return SealCheck::Broken;
+    try {
+        for (std::size_t i = 0; i < checkedSplash_.size(); ++i) {
+            const std::string path = sourceDir + kSealedSplashNames[i];
+            const std::optional<SealedFile>& sealed = seal.Contents.Splash[i];
+            if (!sealed) {
+                // Absent as the splash looks for it: no plain file of the name.
+                const DWORD attributes = GetFileAttributesA(path.c_str());
+                if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                    return SealCheck::Broken;
+                continue;
+            }
+            File file = File::OpenForReadingUnchanged(path);
+            std::vector<std::uint8_t> bytes;
+            if (file.size() != sealed->Size || !(SystemDigestOfOpenFile(file, &bytes) == *sealed))
+                return SealCheck::Broken;
+            heldSplash_[i] = std::move(file);
+            checkedSplash_[i] = std::move(bytes);
+        }
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        // Missing, locked or unreadable: not the picture that was sealed.
+        return SealCheck::Broken;
+    }
+    return SealCheck::Matches;
+}
 
 SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     const ReadSeal seal = DecodeSeal(OwnSealRoom());

@@ -11,18 +11,28 @@ int DisplayBitsPerPixel(HWND window) {
 }
 
 bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
-                const std::string& sourceDir, std::unique_ptr<TPicForm>& splash) {
+                const std::string& sourceDir, const CheckedSplash* checked, std::unique_ptr<TPicForm>& splash) {
     const SplashFileNames names = SplashFileNamesFor(DisplayBitsPerPixel(application.Handle()));
-    if (!files.IsPlainFile(sourceDir + names.Existence)) return false;
+    const std::optional<std::vector<std::uint8_t>>* picture =
+        checked ? &(*checked)[names.Existence == kLowColourSplashName ? 1 : 0] : nullptr;
+    if (picture ? !*picture : !files.IsPlainFile(sourceDir + names.Existence)) return false;
     // From here on the splash counts as found, whatever happens below.
-    window::Bitmap measuring;
+    auto measuring = std::make_unique<window::Bitmap>();
     try {
-        measuring.LoadFromFile(sourceDir + names.Measuring);
+        // A checked picture is parsed once, from the bytes the seal vouched
+        // for; otherwise it is read twice, measured and then shown.
+        if (picture)
+            measuring->LoadFromBytes(**picture);
+        else
+            measuring->LoadFromFile(sourceDir + names.Measuring);
         splash = std::make_unique<TPicForm>(application, owner.Handle());
         // The picture keeps its physical size: on a display of another
         // scale the window, and the picture in it, are scaled with it.
-        splash->SetDesignClientSize(measuring.Width(), measuring.Height());
-        splash->PicImage().LoadBitmapFile(sourceDir + names.Picture);
+        splash->SetDesignClientSize(measuring->Width(), measuring->Height());
+        if (picture)
+            splash->PicImage().SetBitmap(std::move(measuring));
+        else
+            splash->PicImage().LoadBitmapFile(sourceDir + names.Picture);
         splash->Show();
         splash->Update();
     } catch (...) {

@@ -17,11 +17,13 @@ namespace vx::ui {
 int DisplayBitsPerPixel(HWND window);
 
 // Returns whether the splash file exists, a plain file as files sees it
-// (SplashFound). When it does, the splash window is made owned by owner,
+// (SplashFound); with checked (a sealed run), whether the picture was
+// checked present, its bytes then the only ones parsed. When it does, the
+// splash window is made owned by owner,
 // stored in splash at once, sized to the picture, shown centred and
 // painted; a failure in any of that is absorbed. Only the creation of the
 // measuring bitmap fails outwards.
 bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
-                const std::string& sourceDir, std::unique_ptr<TPicForm>& splash);
+                const std::string& sourceDir, const CheckedSplash* checked, std::unique_ptr<TPicForm>& splash);
 
 }  // namespace vx::ui

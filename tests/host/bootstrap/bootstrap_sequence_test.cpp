@@ -437,6 +437,7 @@ TEST_F(BootstrapSequence, SplashDecidesThePlacement) {
     Run();
     EXPECT_TRUE(Contains(log, "show main bottom-right"));
     EXPECT_EQ(log.front(), "splash D:\\DIST\\");
+    EXPECT_EQ(windows.SplashGiven, nullptr) << "unsealed: the splash reads its file by name";
 }
 
 TEST_F(BootstrapSequence, SplashOutOfMemoryLeavesTheSequenceUnhandled) {
@@ -514,6 +515,24 @@ TEST_P(BrokenSeal, ShowsOneBoxMakesNothingAndEndsWithItsCode) {
     EXPECT_FALSE(files.Exists("D:\\DIST\\readme.txt"));
 }
 
+// A splash picture that the seal refuses is never parsed: the run ends
+// as for the package, before the splash and before the package is looked at.
+TEST_P(BrokenSeal, ARefusedSplashPictureIsNeverShown) {
+    windows.SplashFile = true;
+    extractor.SplashSeal = SealCheck::Broken;
+    extractor.Seal = SealCheck::Matches;
+    Run(GetParam());
+    EXPECT_EQ(windows.Boxes, std::vector<std::string>{texts::kPackageNotSealed});
+    EXPECT_EQ(exitCode, Bootstrap::kSealMismatchExitCode);
+    EXPECT_TRUE(Contains(log, "hold splash in D:\\DIST\\"));
+    for (const std::string& event : log) {
+        EXPECT_EQ(event.rfind("splash", 0), std::string::npos) << event;
+        EXPECT_EQ(event.rfind("hold package", 0), std::string::npos) << event;
+        EXPECT_EQ(event.rfind("show main", 0), std::string::npos) << event;
+    }
+    EXPECT_EQ(files.TempPathCalls, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, BrokenSeal, ::testing::Values("", "/S"),
                          [](const auto& param) { return std::string(param.index == 0 ? "Temporary" : "Silent"); });
 
@@ -530,6 +549,20 @@ TEST_F(BootstrapSequence, MatchingSealReadsTheTitleFromTheHeldFile) {
     EXPECT_LT(IndexOf(log, "hold package in D:\\DIST\\"), IndexOf(log, "seed"));
     EXPECT_TRUE(Contains(log, "extract into C:\\TEMP\\~vx7.dir"));
     EXPECT_TRUE(Contains(log, "execute"));
+}
+
+// Sealed, the pictures are checked first and the splash is given them
+// as checked (unsealed, it finds its file by name: SplashDecidesThePlacement).
+TEST_F(BootstrapSequence, SealedSplashIsGivenTheCheckedPictures) {
+    extractor.SplashSeal = SealCheck::Matches;
+    extractor.Seal = SealCheck::Matches;
+    extractor.HeldLibraryBytes = LibraryWithTitle("Held");
+    Run();
+    EXPECT_TRUE(windows.Boxes.empty()) << FinalBox();
+    EXPECT_EQ(windows.SplashGiven, &extractor.Splash);
+    EXPECT_EQ(log.front(), "hold splash in D:\\DIST\\");
+    EXPECT_EQ(log.at(1), "splash D:\\DIST\\ from the checked pictures");
+    EXPECT_EQ(exitCode, 0);
 }
 
 TEST_F(BootstrapSequence, UnsealedProgramReadsTheTitleByNameAndEndsWithZero) {

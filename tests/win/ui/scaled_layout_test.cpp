@@ -180,7 +180,7 @@ TEST(ScaledLayout, SplashKeepsThePicturesPhysicalSize) {
     TMainForm owner(application);
     vx::Win32FileSystem files;
     std::unique_ptr<vx::ui::TPicForm> splash;
-    ASSERT_TRUE(vx::ui::ShowSplash(application, owner, files, directory.Path(), splash));
+    ASSERT_TRUE(vx::ui::ShowSplash(application, owner, files, directory.Path(), nullptr, splash));
     ASSERT_TRUE(splash && IsWindowVisible(splash->Handle()));
 
     const int width = MulDiv(100, dpi, 96), height = MulDiv(60, dpi, 96);

@@ -55,7 +55,7 @@ TEST(SplashStep, FindsMeasuresPlacesAndShows) {
         vx::ui::TMainForm owner(application);
         vx::Win32FileSystem files;
         std::unique_ptr<vx::ui::TPicForm> splash;
-        EXPECT_EQ(vx::ui::ShowSplash(application, owner, files, directory.Path(), splash), c.Found);
+        EXPECT_EQ(vx::ui::ShowSplash(application, owner, files, directory.Path(), nullptr, splash), c.Found);
         const bool shown = splash && IsWindowVisible(splash->Handle());
         EXPECT_EQ(shown, c.Shown);
         if (!shown || !c.Shown) continue;
