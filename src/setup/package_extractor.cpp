@@ -52,9 +52,10 @@ SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     HeldPackageFiles files{File::OpenForReadingUnchanged(paths.List), File::OpenForReadingUnchanged(paths.Data)};
     File library = File::OpenForReadingUnchanged(paths.Library);
     File* const inOrder[] = {&files.List, &files.Data, &library};
-    for (std::size_t i = 0; i < seal.Files.size(); ++i) {
+    for (std::size_t i = 0; i < seal.Contents.Package.size(); ++i) {
         // A size that differs settles it without reading the file.
-        if (inOrder[i]->size() != seal.Files[i].Size || !(SystemDigestOfOpenFile(*inOrder[i]) == seal.Files[i]))
+        const SealedFile& sealed = seal.Contents.Package[i];
+        if (inOrder[i]->size() != sealed.Size || !(SystemDigestOfOpenFile(*inOrder[i]) == sealed))
             return SealCheck::Broken;
     }
     held_.emplace(std::move(files));

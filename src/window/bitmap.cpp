@@ -59,8 +59,6 @@ void Bitmap::LoadFromFile(const std::string& path) {
     Replace(std::move(bitmap), info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
 }
 
-}  // namespace vx::window
-
 void Bitmap::LoadFromBytes(const std::vector<std::uint8_t>& file) {
     // The file's own header (14 bytes), the picture's header and colours,
     // then at pixelsAt the pixels.
@@ -73,7 +71,7 @@ void Bitmap::LoadFromBytes(const std::vector<std::uint8_t>& file) {
         refuse();
     // The system reads up to 256 colours and three bit masks after the
     // header, whatever the file holds: it finds zeros there.
-    std::vector<std::uint8_t> info(file.begin() + 14, file.begin() + pixelsAt);
+    std::vector<std::uint8_t> info(file.begin() + 14, file.begin() + static_cast<std::ptrdiff_t>(pixelsAt));
     info.resize(info.size() + 256 * 4 + 3 * 4);
     const std::int32_t width = core ? static_cast<std::int16_t>(LittleEndianAt(file, 18, 2))
                                     : static_cast<std::int32_t>(LittleEndianAt(file, 18, 4));
@@ -81,7 +79,7 @@ void Bitmap::LoadFromBytes(const std::vector<std::uint8_t>& file) {
                                      : static_cast<std::int32_t>(LittleEndianAt(file, 22, 4));
     const std::uint32_t bits = LittleEndianAt(file, core ? 24 : 28, 2);
     const std::uint32_t compression = core ? BI_RGB : LittleEndianAt(file, 30, 4);
-    const std::uint64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    const auto rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
     const std::uint64_t available = file.size() - pixelsAt;
     if (width <= 0 || rows == 0 || bits == 0 || bits > 32) refuse();
     if (compression == BI_RLE8 || compression == BI_RLE4) {
@@ -99,3 +97,5 @@ void Bitmap::LoadFromBytes(const std::vector<std::uint8_t>& file) {
     if (!bitmap) throw WindowError("CreateDIBitmap failed", GetLastError());
     Replace(std::move(bitmap), width, static_cast<int>(rows));
 }
+
+}  // namespace vx::window

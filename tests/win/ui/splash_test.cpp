@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "setup/seams_win32.hpp"
 #include "test_support.hpp"
 #include "ui/main_form.hpp"
 #include "ui/splash.hpp"
+#include "window/bitmap.hpp"
+#include "window/errors.hpp"
 
 namespace {
 
@@ -78,6 +84,94 @@ TEST(SplashStep, FindsMeasuresPlacesAndShows) {
         EXPECT_EQ(GetPixel(dc, right, bottom), picture.At(right, bottom));
         EXPECT_EQ(GetPixel(dc, 5, bottom), picture.At(5, bottom));
         ReleaseDC(splash->Handle(), dc);
+    }
+}
+
+std::vector<std::uint8_t> ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The same bitmap from its bytes as from its file, and bytes that do not
+// hold a whole picture refused, never read past their end.
+TEST(BitmapBytes, LoadAsTheFileDoesAndRefuseWhatIsNotThere) {
+    ScratchDirectory directory;
+    const vx::testing::PixelGrid picture = vx::testing::PatternPicture(37, 21);
+    const std::string path = directory.Path() + "p.bmp";
+    vx::testing::WriteBitmapFile(path, picture);
+    const std::vector<std::uint8_t> bytes = ReadWhole(path);
+    vx::window::Bitmap fromFile;
+    fromFile.LoadFromFile(path);
+    vx::window::Bitmap fromBytes;
+    fromBytes.LoadFromBytes(bytes);
+    ASSERT_EQ(fromBytes.Width(), 37);
+    ASSERT_EQ(fromBytes.Height(), 21);
+    for (const auto [x, y] : {std::pair{0, 0}, std::pair{36, 20}, std::pair{5, 17}, std::pair{20, 3}})
+        EXPECT_EQ(GetPixel(fromBytes.Canvas().Handle(), x, y), GetPixel(fromFile.Canvas().Handle(), x, y)) << x << "," << y;
+
+    // A top-down picture, its height negative: the same size.
+    std::vector<std::uint8_t> topDown = bytes;
+    Put32(topDown, 22, static_cast<std::uint32_t>(-21));
+    vx::window::Bitmap flipped;
+    flipped.LoadFromBytes(topDown);
+    EXPECT_EQ(flipped.Height(), 21);
+
+    const struct {
+        const char* What;
+        std::function<void(std::vector<std::uint8_t>&)> Edit;
+    } refused[] = {
+        {"not BM", [](auto& b) { b[0] = 'X'; }},
+        {"cut inside the header", [](auto& b) { b.resize(20); }},
+        {"the last row short", [](auto& b) { b.pop_back(); }},
+        {"pixels past the end", [](auto& b) { Put32(b, 10, static_cast<std::uint32_t>(b.size()) + 1); }},
+        {"pixels inside the header", [](auto& b) { Put32(b, 10, 30); }},
+        {"an unknown header size", [](auto& b) { Put32(b, 14, 20); }},
+        {"a header longer than the file", [](auto& b) { Put32(b, 14, 0x7FFFFFF0); }},
+        {"a height beyond the pixels", [](auto& b) { Put32(b, 22, 0x7FFFFFFF); }},
+        {"no width", [](auto& b) { Put32(b, 18, 0); }},
+        {"a JPEG inside", [](auto& b) { Put32(b, 30, 4); }},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::uint8_t> edited = bytes;
+        c.Edit(edited);
+        vx::window::Bitmap bitmap;
+        EXPECT_THROW(bitmap.LoadFromBytes(edited), vx::window::WindowError) << c.What;
+    }
+}
+
+// Sealed, the splash is found when its picture was checked present and is
+// made from the checked bytes alone, whatever lies on the disk by then.
+TEST(SplashStep, ACheckedPictureIsParsedFromItsBytes) {
+    auto& application = vx::testing::TestApplication();
+    ScratchDirectory directory;
+    const vx::testing::PixelGrid checkedPicture = vx::testing::PatternPicture(60, 40);
+    vx::testing::WriteBitmapFile(directory.Path() + "checked.bmp", checkedPicture);
+    vx::testing::WriteBitmapFile(directory.Path() + "Setup.bmp", vx::testing::PatternPicture(90, 70));
+    vx::CheckedSplash checked;
+    checked[0] = ReadWhole(directory.Path() + "checked.bmp");
+    vx::Win32FileSystem files;
+    {
+        vx::ui::TMainForm owner(application);
+        std::unique_ptr<vx::ui::TPicForm> splash;
+        EXPECT_TRUE(vx::ui::ShowSplash(application, owner, files, directory.Path(), &checked, splash));
+        ASSERT_TRUE(splash && IsWindowVisible(splash->Handle()));
+        EXPECT_EQ(splash->ClientWidth(), 60) << "measured from the checked bytes";
+        HDC dc = GetDC(splash->Handle());
+        EXPECT_EQ(GetPixel(dc, 5, 5), checkedPicture.At(5, 5));
+        EXPECT_EQ(GetPixel(dc, 59, 39), checkedPicture.At(59, 39));
+        ReleaseDC(splash->Handle(), dc);
+    }
+    {
+        // Checked as absent: not found, though a file lies there.
+        vx::ui::TMainForm owner(application);
+        std::unique_ptr<vx::ui::TPicForm> splash;
+        const vx::CheckedSplash absent;
+        EXPECT_FALSE(vx::ui::ShowSplash(application, owner, files, directory.Path(), &absent, splash));
+        EXPECT_FALSE(splash);
     }
 }
 
