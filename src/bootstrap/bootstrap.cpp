@@ -57,16 +57,14 @@ void Bootstrap::RunBootstrap() {
     sourceDir_ = WithClosingSeparator(DirectoryPart(exe, codePage), codePage);
 
     // A sealed program parses no picture its seal does not vouch for: the
-    // pictures are checked, and held, before the splash looks at them.
-    const SealCheck splashSeal = seams_.Extractor.HoldSplash(sourceDir_);
-    if (splashSeal == SealCheck::Broken) {
+    // pictures are read, held and checked before the splash looks at them.
+    if (seams_.Extractor.HoldSplash(sourceDir_) == SealCheck::Broken) {
         EndWithBrokenSeal();
         return;
     }
     // Outside the main scope: the splash absorbs its own failures, all but
     // running out of memory.
-    splashFound_ = seams_.Windows.ShowSplash(
-        sourceDir_, splashSeal == SealCheck::Matches ? &seams_.Extractor.CheckedSplashPictures() : nullptr);
+    splashFound_ = seams_.Windows.ShowSplash(seams_.Extractor.HeldSplash());
 
     try {
         RunMainScope();

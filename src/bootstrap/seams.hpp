@@ -105,22 +105,21 @@ enum class SealCheck {
     Broken,    // a file differs from the seal, or the seal cannot be trusted
 };
 
-// The splash pictures as a seal vouched for them and as they were read
-// when checked, in the order of kSealedSplashNames; none for one sealed as
-// absent.
-using CheckedSplash = std::array<std::optional<std::vector<std::uint8_t>>, 2>;
+// The splash pictures beside the program as they were read, in the order
+// of kSealedSplashNames: none for one that is not there as a plain file,
+// no bytes for one that could not be read. Sealed, they are the bytes the
+// seal vouched for.
+using SplashPictures = std::array<std::optional<std::vector<std::uint8_t>>, 2>;
 
 // The two windows and the application's message box.
 class BootstrapWindows {
 public:
     virtual ~BootstrapWindows() = default;
-    // The splash step: shows the splash picture when its file exists and
-    // returns whether it was found, which places the main window. Absorbs
-    // its own failures
-    // except the creation of its measuring bitmap. With the pictures a seal
-    // vouched for, a picture is found when it was checked and is parsed
-    // from the checked bytes alone; without, it is read from sourceDir.
-    virtual bool ShowSplash(const std::string& sourceDir, const CheckedSplash* checked) = 0;
+    // The splash step: shows the splash picture that suits the display,
+    // from the pictures as read (Extractor::HoldSplash), and returns
+    // whether it was found, which places the main window. Absorbs its own
+    // failures except the creation of its bitmap.
+    virtual bool ShowSplash(const SplashPictures& pictures) = 0;
     // Places the main window by the splash rule and shows it.
     virtual void PlaceAndShowMain(bool splashFound) = 0;
     // Sets the main window's message and repaints it synchronously.
@@ -146,15 +145,16 @@ public:
 class Extractor {
 public:
     virtual ~Extractor() = default;
-    // When the program carries a seal: opens each splash picture sealed as
-    // present so that no one may change, rename or delete it, reads it
-    // whole and compares it with the seal; a picture sealed as absent must
-    // not lie there as a plain file. A picture that cannot be opened or
-    // read counts as changed. On a match the pictures stay held and their
-    // bytes are kept for the splash (CheckedSplashPictures). Without a seal
-    // it touches nothing. Raises only when out of memory.
+    // Reads each splash picture that lies in sourceDir as a plain file
+    // whole, through a handle that keeps anyone from changing, renaming or
+    // deleting it until the program ends, and keeps its bytes for the
+    // splash (SplashPictures), which parses nothing else. When the program
+    // carries a seal each picture is compared with it: one sealed as
+    // present must be there with its digest, one sealed as absent must not
+    // be there; one that cannot be opened or read counts as changed.
+    // Raises only when out of memory.
     virtual SealCheck HoldSplash(const std::string& sourceDir) = 0;
-    virtual const CheckedSplash& CheckedSplashPictures() = 0;
+    virtual const SplashPictures& HeldSplash() = 0;
     // When the program carries a seal: opens the package's three files in
     // sourceDir so that no one may change, rename or delete them, reads
     // each whole and compares it with the seal. On a match they stay held,

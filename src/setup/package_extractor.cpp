@@ -14,33 +14,38 @@ namespace vx {
 
 SealCheck PackageExtractor::HoldSplash(const std::string& sourceDir) {
     const ReadSeal seal = DecodeSeal(OwnSealRoom());
-    if (seal.State == SealState::Empty) return SealCheck::Unsealed;
-    if (seal.State != SealState::Sealed) return SealCheck::Broken;
-    try {
-        for (std::size_t i = 0; i < checkedSplash_.size(); ++i) {
-            const std::string path = sourceDir + kSealedSplashNames[i];
-            const std::optional<SealedFile>& sealed = seal.Contents.Splash[i];
-            if (!sealed) {
-                // Absent as the splash looks for it: no plain file of the name.
-                const DWORD attributes = GetFileAttributesA(path.c_str());
-                if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-                    return SealCheck::Broken;
-                continue;
-            }
+    if (seal.State == SealState::Unusable) return SealCheck::Broken;
+    const bool sealed = seal.State == SealState::Sealed;
+    for (std::size_t i = 0; i < splash_.size(); ++i) {
+        // There as the splash has always looked for it: a plain file.
+        const std::string path = sourceDir + kSealedSplashNames[i];
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const bool there = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        const std::optional<SealedFile>& expected = seal.Contents.Splash[i];
+        if (sealed && there != expected.has_value()) return SealCheck::Broken;
+        if (!there) continue;
+        std::vector<std::uint8_t> bytes;
+        try {
             File file = File::OpenForReadingUnchanged(path);
-            std::vector<std::uint8_t> bytes;
-            if (file.size() != sealed->Size || !(SystemDigestOfOpenFile(file, &bytes) == *sealed))
-                return SealCheck::Broken;
+            if (sealed) {
+                if (file.size() != expected->Size || !(SystemDigestOfOpenFile(file, &bytes) == *expected))
+                    return SealCheck::Broken;
+            } else {
+                bytes.resize(static_cast<std::size_t>(file.size()));
+                file.ReadExact(bytes.data(), bytes.size());
+            }
             heldSplash_[i] = std::move(file);
-            checkedSplash_[i] = std::move(bytes);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            // Sealed, not the picture that was sealed; unsealed, a picture
+            // found that the splash cannot show, as ever.
+            if (sealed) return SealCheck::Broken;
+            bytes.clear();
         }
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (...) {
-        // Missing, locked or unreadable: not the picture that was sealed.
-        return SealCheck::Broken;
+        splash_[i] = std::move(bytes);
     }
-    return SealCheck::Matches;
+    return sealed ? SealCheck::Matches : SealCheck::Unsealed;
 }
 
 SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {

@@ -13,7 +13,7 @@ namespace vx {
 class PackageExtractor : public Extractor {
 public:
     SealCheck HoldSplash(const std::string& sourceDir) override;
-    const CheckedSplash& CheckedSplashPictures() override { return checkedSplash_; }
+    const SplashPictures& HeldSplash() override { return splash_; }
     SealCheck HoldPackage(const std::string& sourceDir) override;
     std::unique_ptr<ReadOnlyFile> HeldLibrary() override;
     void Extract(const ExtractionJob& job, ExtractionHost& host) override;
@@ -22,10 +22,9 @@ private:
     // After a match, the three files the seal vouched for, open so that no
     // one may change them, until the extraction is over.
     std::optional<HeldPackageFiles> held_;
-    // After a match, the pictures the seal vouched for, open until the
-    // program ends, and their bytes as read when checked.
+    // The pictures, open until the program ends, and their bytes as read.
     std::array<File, 2> heldSplash_;
-    CheckedSplash checkedSplash_;
+    SplashPictures splash_;
     File heldLibrary_;
 };
 

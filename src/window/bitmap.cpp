@@ -73,10 +73,9 @@ void Bitmap::LoadFromBytes(const std::vector<std::uint8_t>& file) {
     // header, whatever the file holds: it finds zeros there.
     std::vector<std::uint8_t> info(file.begin() + 14, file.begin() + static_cast<std::ptrdiff_t>(pixelsAt));
     info.resize(info.size() + 256 * 4 + 3 * 4);
-    const std::int32_t width = core ? static_cast<std::int16_t>(LittleEndianAt(file, 18, 2))
-                                    : static_cast<std::int32_t>(LittleEndianAt(file, 18, 4));
-    const std::int32_t height = core ? static_cast<std::int16_t>(LittleEndianAt(file, 20, 2))
-                                     : static_cast<std::int32_t>(LittleEndianAt(file, 22, 4));
+    // A core header's sizes are unsigned 16-bit, the others' signed 32-bit.
+    const auto width = static_cast<std::int32_t>(core ? LittleEndianAt(file, 18, 2) : LittleEndianAt(file, 18, 4));
+    const auto height = static_cast<std::int32_t>(core ? LittleEndianAt(file, 20, 2) : LittleEndianAt(file, 22, 4));
     const std::uint32_t bits = LittleEndianAt(file, core ? 24 : 28, 2);
     const std::uint32_t compression = core ? BI_RGB : LittleEndianAt(file, 30, 4);
     const auto rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
@@ -86,9 +85,12 @@ void Bitmap::LoadFromBytes(const std::vector<std::uint8_t>& file) {
         // The decoder stops at the size the header gives.
         auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
         header->biSizeImage = static_cast<DWORD>(available);
-    } else if ((compression != BI_RGB && compression != BI_BITFIELDS) ||
-               rows > available / ((static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4)) {
-        refuse();
+    } else {
+        // Every row's pixels there; a row is no longer than the file, so
+        // the product cannot overflow.
+        const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+        if ((compression != BI_RGB && compression != BI_BITFIELDS) || stride > available || stride * rows > available)
+            refuse();
     }
     WindowDC screen(nullptr);
     OwnedBitmap bitmap(CreateDIBitmap(screen.get(), reinterpret_cast<const BITMAPINFOHEADER*>(info.data()), CBM_INIT,

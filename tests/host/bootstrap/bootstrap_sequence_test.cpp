@@ -436,8 +436,11 @@ TEST_F(BootstrapSequence, SplashDecidesThePlacement) {
     windows.SplashFile = true;
     Run();
     EXPECT_TRUE(Contains(log, "show main bottom-right"));
-    EXPECT_EQ(log.front(), "splash D:\\DIST\\");
-    EXPECT_EQ(windows.SplashGiven, nullptr) << "unsealed: the splash reads its file by name";
+    // The pictures are read beside the program first, and the splash is
+    // given them.
+    EXPECT_EQ(log.at(0), "hold splash in D:\\DIST\\");
+    EXPECT_EQ(log.at(1), "splash");
+    EXPECT_EQ(windows.SplashGiven, &extractor.Splash);
 }
 
 TEST_F(BootstrapSequence, SplashOutOfMemoryLeavesTheSequenceUnhandled) {
@@ -549,20 +552,6 @@ TEST_F(BootstrapSequence, MatchingSealReadsTheTitleFromTheHeldFile) {
     EXPECT_LT(IndexOf(log, "hold package in D:\\DIST\\"), IndexOf(log, "seed"));
     EXPECT_TRUE(Contains(log, "extract into C:\\TEMP\\~vx7.dir"));
     EXPECT_TRUE(Contains(log, "execute"));
-}
-
-// Sealed, the pictures are checked first and the splash is given them
-// as checked (unsealed, it finds its file by name: SplashDecidesThePlacement).
-TEST_F(BootstrapSequence, SealedSplashIsGivenTheCheckedPictures) {
-    extractor.SplashSeal = SealCheck::Matches;
-    extractor.Seal = SealCheck::Matches;
-    extractor.HeldLibraryBytes = LibraryWithTitle("Held");
-    Run();
-    EXPECT_TRUE(windows.Boxes.empty()) << FinalBox();
-    EXPECT_EQ(windows.SplashGiven, &extractor.Splash);
-    EXPECT_EQ(log.front(), "hold splash in D:\\DIST\\");
-    EXPECT_EQ(log.at(1), "splash D:\\DIST\\ from the checked pictures");
-    EXPECT_EQ(exitCode, 0);
 }
 
 TEST_F(BootstrapSequence, UnsealedProgramReadsTheTitleByNameAndEndsWithZero) {

@@ -59,9 +59,9 @@ TEST(SplashStep, FindsMeasuresPlacesAndShows) {
             CreateDirectoryA((directory.Path() + c.FileName).c_str(), nullptr);
         }
         vx::ui::TMainForm owner(application);
-        vx::Win32FileSystem files;
         std::unique_ptr<vx::ui::TPicForm> splash;
-        EXPECT_EQ(vx::ui::ShowSplash(application, owner, files, directory.Path(), nullptr, splash), c.Found);
+        EXPECT_EQ(vx::ui::ShowSplash(application, owner, vx::testing::SplashPicturesIn(directory.Path()), splash),
+                  c.Found);
         const bool shown = splash && IsWindowVisible(splash->Handle());
         EXPECT_EQ(shown, c.Shown);
         if (!shown || !c.Shown) continue;
@@ -143,34 +143,31 @@ TEST(BitmapBytes, LoadAsTheFileDoesAndRefuseWhatIsNotThere) {
     }
 }
 
-// Sealed, the splash is found when its picture was checked present and is
-// made from the checked bytes alone, whatever lies on the disk by then.
-TEST(SplashStep, ACheckedPictureIsParsedFromItsBytes) {
+// The splash is made from the bytes it is given alone, whatever lies on
+// the disk by then, and a picture not given is not found.
+TEST(SplashStep, ThePictureIsParsedFromTheBytesGiven) {
     auto& application = vx::testing::TestApplication();
     ScratchDirectory directory;
-    const vx::testing::PixelGrid checkedPicture = vx::testing::PatternPicture(60, 40);
-    vx::testing::WriteBitmapFile(directory.Path() + "checked.bmp", checkedPicture);
+    const vx::testing::PixelGrid heldPicture = vx::testing::PatternPicture(60, 40);
+    vx::testing::WriteBitmapFile(directory.Path() + "held.bmp", heldPicture);
     vx::testing::WriteBitmapFile(directory.Path() + "Setup.bmp", vx::testing::PatternPicture(90, 70));
-    vx::CheckedSplash checked;
-    checked[0] = ReadWhole(directory.Path() + "checked.bmp");
-    vx::Win32FileSystem files;
+    vx::SplashPictures pictures;
+    pictures[0] = ReadWhole(directory.Path() + "held.bmp");
     {
         vx::ui::TMainForm owner(application);
         std::unique_ptr<vx::ui::TPicForm> splash;
-        EXPECT_TRUE(vx::ui::ShowSplash(application, owner, files, directory.Path(), &checked, splash));
+        EXPECT_TRUE(vx::ui::ShowSplash(application, owner, pictures, splash));
         ASSERT_TRUE(splash && IsWindowVisible(splash->Handle()));
-        EXPECT_EQ(splash->ClientWidth(), 60) << "measured from the checked bytes";
+        EXPECT_EQ(splash->ClientWidth(), 60) << "measured from the bytes given";
         HDC dc = GetDC(splash->Handle());
-        EXPECT_EQ(GetPixel(dc, 5, 5), checkedPicture.At(5, 5));
-        EXPECT_EQ(GetPixel(dc, 59, 39), checkedPicture.At(59, 39));
+        EXPECT_EQ(GetPixel(dc, 5, 5), heldPicture.At(5, 5));
+        EXPECT_EQ(GetPixel(dc, 59, 39), heldPicture.At(59, 39));
         ReleaseDC(splash->Handle(), dc);
     }
     {
-        // Checked as absent: not found, though a file lies there.
         vx::ui::TMainForm owner(application);
         std::unique_ptr<vx::ui::TPicForm> splash;
-        const vx::CheckedSplash absent;
-        EXPECT_FALSE(vx::ui::ShowSplash(application, owner, files, directory.Path(), &absent, splash));
+        EXPECT_FALSE(vx::ui::ShowSplash(application, owner, vx::SplashPictures{}, splash));
         EXPECT_FALSE(splash);
     }
 }
