@@ -11,7 +11,6 @@ namespace {
 constexpr std::size_t kStateAt = 8;
 constexpr std::size_t kSplashBitsAt = 12;
 constexpr std::size_t kFilesAt = 16;
-constexpr std::size_t kSplashAt = 136;
 constexpr std::size_t kFileRecordSize = 40;
 
 void WriteRecord(std::uint8_t* record, const SealedFile& file) {
@@ -43,45 +42,38 @@ SealRoom EncodeSeal(const SealedContents& contents) {
     for (std::size_t i = 0; i < contents.Splash.size(); ++i) {
         if (!contents.Splash[i]) continue;
         present |= 1u << i;
-        WriteRecord(room.data() + kSplashAt + i * kFileRecordSize, *contents.Splash[i]);
+        WriteRecord(room.data() + kFilesAt + (3 + i) * kFileRecordSize, *contents.Splash[i]);
     }
     WriteLittleEndian(room.data() + kSplashBitsAt, present, 4);
     return room;
 }
 
 ReadSeal DecodeSeal(const SealRoom& room) {
-    ReadSeal seal;
-    if (!std::equal(kSealMark.begin(), kSealMark.end(), room.begin())) return seal;
-    switch (ReadLittleEndian(room.data() + kStateAt, 4)) {
-    case 0:
+    ReadSeal seal;  // unusable until shown otherwise
+    const auto zero = [&](std::size_t from, std::size_t to) {
+        return std::all_of(room.begin() + from, room.begin() + to, [](std::uint8_t byte) { return byte == 0; });
+    };
+    const std::uint64_t state = ReadLittleEndian(room.data() + kStateAt, 4);
+    const std::uint64_t present = ReadLittleEndian(room.data() + kSplashBitsAt, 4);
+    if (!std::equal(kSealMark.begin(), kSealMark.end(), room.begin()) || state > 1 || present > 3) return seal;
+    if (state == 0) {
         // Empty means empty: a room whose state alone was cleared is not
         // taken for one that never held a seal.
-        if (std::any_of(room.begin() + 12, room.end(), [](std::uint8_t byte) { return byte != 0; })) return seal;
-        seal.State = SealState::Empty;
-        return seal;
-    case 1:
-        seal.State = SealState::Sealed;
-        break;
-    default:
+        if (zero(kSplashBitsAt, room.size())) seal.State = SealState::Empty;
         return seal;
     }
-    const std::uint64_t present = ReadLittleEndian(room.data() + kSplashBitsAt, 4);
-    if (present > 3) {
-        seal.State = SealState::Unusable;
-        return seal;
-    }
-    for (std::size_t i = 0; i < seal.Contents.Package.size(); ++i)
-        seal.Contents.Package[i] = ReadRecord(room.data() + kFilesAt + i * kFileRecordSize);
-    for (std::size_t i = 0; i < seal.Contents.Splash.size(); ++i) {
-        const std::uint8_t* record = room.data() + kSplashAt + i * kFileRecordSize;
-        if (present & (1u << i)) {
-            seal.Contents.Splash[i] = ReadRecord(record);
-        } else if (std::any_of(record, record + kFileRecordSize, [](std::uint8_t byte) { return byte != 0; })) {
-            // An absent picture with a record is a room someone edited.
-            seal.State = SealState::Unusable;
-            return seal;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::size_t at = kFilesAt + i * kFileRecordSize;
+        const SealedFile file = ReadRecord(room.data() + at);
+        if (i < 3) {
+            seal.Contents.Package[i] = file;
+        } else if (present >> (i - 3) & 1) {
+            seal.Contents.Splash[i - 3] = file;
+        } else if (!zero(at, at + kFileRecordSize)) {
+            return seal;  // an absent picture with a record: a room someone edited
         }
     }
+    seal.State = SealState::Sealed;
     return seal;
 }
 

@@ -24,16 +24,15 @@ SealCheck PackageExtractor::HoldSplash(const std::string& sourceDir) {
         const std::optional<SealedFile>& expected = seal.Contents.Splash[i];
         if (sealed && there != expected.has_value()) return SealCheck::Broken;
         if (!there) continue;
-        std::vector<std::uint8_t> bytes;
         try {
             File file = File::OpenForReadingUnchanged(path);
-            if (sealed) {
-                if (file.size() != expected->Size || !(SystemDigestOfOpenFile(file, &bytes) == *expected))
-                    return SealCheck::Broken;
-            } else {
-                bytes.resize(static_cast<std::size_t>(file.size()));
-                file.ReadExact(bytes.data(), bytes.size());
-            }
+            // A size that differs settles it without reading the file.
+            if (sealed && file.size() != expected->Size) return SealCheck::Broken;
+            // Read through the digest in either mode: one way to read it.
+            std::vector<std::uint8_t> bytes;
+            const SealedFile read = SystemDigestOfOpenFile(file, &bytes);
+            if (sealed && !(read == *expected)) return SealCheck::Broken;
+            splash_[i] = std::move(bytes);
             heldSplash_[i] = std::move(file);
         } catch (const std::bad_alloc&) {
             throw;
@@ -41,9 +40,8 @@ SealCheck PackageExtractor::HoldSplash(const std::string& sourceDir) {
             // Sealed, not the picture that was sealed; unsealed, a picture
             // found that the splash cannot show, as ever.
             if (sealed) return SealCheck::Broken;
-            bytes.clear();
+            splash_[i].emplace();
         }
-        splash_[i] = std::move(bytes);
     }
     return sealed ? SealCheck::Matches : SealCheck::Unsealed;
 }

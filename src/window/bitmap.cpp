@@ -1,5 +1,8 @@
 #include "window/bitmap.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "window/errors.hpp"
 
 namespace vx::window {
@@ -69,10 +72,10 @@ void Bitmap::LoadFromBytes(const std::vector<std::uint8_t>& file) {
     const bool core = headerSize == 12;
     if ((!core && (headerSize < 40 || headerSize > 124)) || pixelsAt < 14 + headerSize || pixelsAt > file.size())
         refuse();
-    // The system reads up to 256 colours and three bit masks after the
-    // header, whatever the file holds: it finds zeros there.
-    std::vector<std::uint8_t> info(file.begin() + 14, file.begin() + static_cast<std::ptrdiff_t>(pixelsAt));
-    info.resize(info.size() + 256 * 4 + 3 * 4);
+    // The header, then up to three bit masks and 256 colours, as many as
+    // the system may read whatever the file holds: zeros past its end.
+    alignas(BITMAPINFOHEADER) std::array<std::uint8_t, 124 + 3 * 4 + 256 * 4> info{};
+    std::copy_n(file.begin() + 14, std::min<std::size_t>(pixelsAt - 14, info.size()), info.begin());
     // A core header's sizes are unsigned 16-bit, the others' signed 32-bit.
     const auto width = static_cast<std::int32_t>(core ? LittleEndianAt(file, 18, 2) : LittleEndianAt(file, 18, 4));
     const auto height = static_cast<std::int32_t>(core ? LittleEndianAt(file, 20, 2) : LittleEndianAt(file, 22, 4));
