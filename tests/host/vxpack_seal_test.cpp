@@ -170,7 +170,12 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
          "sealed, not matching", "_SETUP.LST (content), Setup.bmp (missing)"},
         // Sealed by an earlier release, whose seal leaves the pictures
         // unchecked: no longer counted as a seal of the medium.
-        {"an earlier format's seal", [](const SealedMedium& m) { FlipByte(m / "Setup.exe", testing::kPeSealRoomAt + 6); },
+        {"an earlier format's seal",
+         [](const SealedMedium& m) {
+             Bytes b = ReadBytes(m / "Setup.exe");
+             b.at(testing::kPeSealRoomAt + 6) = 0;  // the earlier mark; the state still says sealed
+             WriteBytes(m / "Setup.exe", b);
+         },
          "unusable seal", "sealed in an earlier format, which leaves the splash pictures unchecked"},
     };
     for (const auto& c : cases) {
