@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "package/seal.hpp"
 #include "support/medium_fixture.hpp"
 #include "support/package_fixture.hpp"
-#include "package/seal.hpp"
 #include "support/temp_dir.hpp"
 #include "support/vxpack_program.hpp"
 #include "vxpack/command_line.hpp"
