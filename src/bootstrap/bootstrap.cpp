@@ -56,9 +56,15 @@ void Bootstrap::RunBootstrap() {
     const CodePage& codePage = seams_.Files.PathCodePage();
     sourceDir_ = WithClosingSeparator(DirectoryPart(exe, codePage), codePage);
 
+    // A sealed program parses no picture its seal does not vouch for: the
+    // pictures are read, held and checked before the splash looks at them.
+    if (seams_.Extractor.HoldSplash(sourceDir_) == SealCheck::Broken) {
+        EndWithBrokenSeal();
+        return;
+    }
     // Outside the main scope: the splash absorbs its own failures, all but
     // running out of memory.
-    splashFound_ = seams_.Windows.ShowSplash(sourceDir_);
+    splashFound_ = seams_.Windows.ShowSplash(seams_.Extractor.HeldSplash());
 
     try {
         RunMainScope();

@@ -4,6 +4,7 @@
 // fill them with fakes, so every path of the sequence can be driven
 // without Windows. All texts and paths are code-page-936 byte strings.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -97,15 +98,28 @@ public:
     virtual std::int32_t Next(std::int32_t range) = 0;
 };
 
+// How the medium stands against the seal the program carries.
+enum class SealCheck {
+    Unsealed,  // the program carries no seal: the package is read as always
+    Matches,   // every file is the one sealed; they are held until the extraction ends
+    Broken,    // a file differs from the seal, or the seal cannot be trusted
+};
+
+// The splash pictures beside the program as they were read, in the order
+// of kSealedSplashNames: none for one that is not there as a plain file,
+// no bytes for one that could not be read. Sealed, they are the bytes the
+// seal vouched for.
+using SplashPictures = std::array<std::optional<std::vector<std::uint8_t>>, 2>;
+
 // The two windows and the application's message box.
 class BootstrapWindows {
 public:
     virtual ~BootstrapWindows() = default;
-    // The splash step: shows the splash picture when its file exists and
-    // returns whether it was found, which places the main window. Absorbs
-    // its own failures
-    // except the creation of its measuring bitmap.
-    virtual bool ShowSplash(const std::string& sourceDir) = 0;
+    // The splash step: shows the splash picture that suits the display,
+    // from the pictures as read (Extractor::HoldSplash), and returns
+    // whether it was found, which places the main window. Absorbs its own
+    // failures except the creation of its bitmap.
+    virtual bool ShowSplash(const SplashPictures& pictures) = 0;
     // Places the main window by the splash rule and shows it.
     virtual void PlaceAndShowMain(bool splashFound) = 0;
     // Sets the main window's message and repaints it synchronously.
@@ -127,17 +141,20 @@ public:
     virtual void UpdateGauge() = 0;
 };
 
-// How the package stands against the seal the program carries.
-enum class SealCheck {
-    Unsealed,  // the program carries no seal: the package is read as always
-    Matches,   // every file is the one sealed; they are held until the extraction ends
-    Broken,    // a file differs from the seal, or the seal cannot be trusted
-};
-
 // Runs the extraction loop (the real one, or a fake in tests).
 class Extractor {
 public:
     virtual ~Extractor() = default;
+    // Reads each splash picture that lies in sourceDir as a plain file
+    // whole, through a handle that keeps anyone from changing, renaming or
+    // deleting it until the program ends, and keeps its bytes for the
+    // splash (SplashPictures), which parses nothing else. When the program
+    // carries a seal each picture is compared with it: one sealed as
+    // present must be there with its digest, one sealed as absent must not
+    // be there; one that cannot be opened or read counts as changed.
+    // Raises only when out of memory.
+    virtual SealCheck HoldSplash(const std::string& sourceDir) = 0;
+    virtual const SplashPictures& HeldSplash() = 0;
     // When the program carries a seal: opens the package's three files in
     // sourceDir so that no one may change, rename or delete them, reads
     // each whole and compares it with the seal. On a match they stay held,

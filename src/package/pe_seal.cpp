@@ -58,6 +58,15 @@ PeSealRoom FindSealRoom(const std::vector<std::uint8_t>& b) {
         if (std::strcmp(name, kSealSectionName) != 0) continue;
         const std::uint64_t rawSize = LittleEndian32At(b, header + 16);
         const std::uint64_t rawAt = LittleEndian32At(b, header + 20);
+        // Told apart from a broken room: vxpack says what to do about it.
+        if (rawSize >= kEarlierSealMark.size() && rawAt + kEarlierSealMark.size() <= b.size() &&
+            std::equal(kEarlierSealMark.begin(), kEarlierSealMark.end(), b.begin() + static_cast<std::ptrdiff_t>(rawAt))) {
+            place.RoomAt = static_cast<std::size_t>(rawAt);
+            place.EarlierFormat = true;
+            place.Problem = "its seal room is of an earlier format, which leaves the splash pictures unchecked "
+                            "(a Setup.exe of an earlier release)";
+            return place;
+        }
         if (rawSize < kSealRoomSize || rawAt + kSealRoomSize > b.size()) {
             place.Problem = "its seal section is too small";
             return place;
@@ -93,13 +102,13 @@ std::uint32_t PeChecksum(const std::vector<std::uint8_t>& image, std::size_t che
     return static_cast<std::uint32_t>(sum + image.size());
 }
 
-std::string SealImage(std::vector<std::uint8_t>& image, const SealedPackage& files) {
+std::string SealImage(std::vector<std::uint8_t>& image, const SealedContents& contents) {
     const PeSealRoom place = FindSealRoom(image);
     if (!place.Problem.empty()) return place.Problem;
     if (place.Signed)
         return "it is signed already, and a seal written now would break its signature: seal the medium first, "
                "then sign Setup.exe (or give the signing command with --sign-cmd)";
-    const SealRoom room = EncodeSeal(files);
+    const SealRoom room = EncodeSeal(contents);
     std::copy(room.begin(), room.end(), image.begin() + static_cast<std::ptrdiff_t>(place.RoomAt));
     const std::uint32_t checksum = PeChecksum(image, place.ChecksumAt);
     WriteLittleEndian32(image.data() + place.ChecksumAt, checksum);

@@ -19,6 +19,7 @@ struct PeSealRoom {
     std::size_t RoomAt = 0;      // file offset of the room's first byte
     std::size_t ChecksumAt = 0;  // file offset of the optional header's CheckSum field
     bool Signed = false;         // it carries a certificate table
+    bool EarlierFormat = false;  // its room is of the earlier format (RoomAt is set, Problem says so)
 };
 PeSealRoom FindSealRoom(const std::vector<std::uint8_t>& image);
 
@@ -28,9 +29,9 @@ SealRoom ReadSealRoom(const std::vector<std::uint8_t>& image, const PeSealRoom& 
 // CheckSum field counted as zero, plus the file's length.
 std::uint32_t PeChecksum(const std::vector<std::uint8_t>& image, std::size_t checksumAt);
 
-// Writes the seal of files into the image's room and sets its checksum.
+// Writes the seal of contents into the image's room and sets its checksum.
 // Returns why it cannot (no room, or a signature already there: seal, then
 // sign), leaving the image as it was; empty when sealed.
-std::string SealImage(std::vector<std::uint8_t>& image, const SealedPackage& files);
+std::string SealImage(std::vector<std::uint8_t>& image, const SealedContents& contents);
 
 }  // namespace vx

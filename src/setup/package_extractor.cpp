@@ -1,5 +1,9 @@
 #include "setup/package_extractor.hpp"
 
+#include <windows.h>
+
+#include <new>
+
 #include "package/package_files.hpp"
 #include "package/seal.hpp"
 #include "setup/file_reader.hpp"
@@ -7,6 +11,40 @@
 #include "setup/system_digest.hpp"
 
 namespace vx {
+
+SealCheck PackageExtractor::HoldSplash(const std::string& sourceDir) {
+    const ReadSeal seal = DecodeSeal(OwnSealRoom());
+    if (seal.State == SealState::Unusable) return SealCheck::Broken;
+    const bool sealed = seal.State == SealState::Sealed;
+    for (std::size_t i = 0; i < splash_.size(); ++i) {
+        // There as the splash has always looked for it: a plain file.
+        const std::string path = sourceDir + kSealedSplashNames[i];
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const bool there = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        const std::optional<SealedFile>& expected = seal.Contents.Splash[i];
+        if (sealed && there != expected.has_value()) return SealCheck::Broken;
+        if (!there) continue;
+        try {
+            File file = File::OpenForReadingUnchanged(path);
+            // A size that differs settles it without reading the file.
+            if (sealed && file.size() != expected->Size) return SealCheck::Broken;
+            // Read through the digest in either mode: one way to read it.
+            std::vector<std::uint8_t> bytes;
+            const SealedFile read = SystemDigestOfOpenFile(file, &bytes);
+            if (sealed && !(read == *expected)) return SealCheck::Broken;
+            splash_[i] = std::move(bytes);
+            heldSplash_[i] = std::move(file);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            // Sealed, not the picture that was sealed; unsealed, a picture
+            // found that the splash cannot show, as ever.
+            if (sealed) return SealCheck::Broken;
+            splash_[i].emplace();
+        }
+    }
+    return sealed ? SealCheck::Matches : SealCheck::Unsealed;
+}
 
 SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     const ReadSeal seal = DecodeSeal(OwnSealRoom());
@@ -17,9 +55,10 @@ SealCheck PackageExtractor::HoldPackage(const std::string& sourceDir) {
     HeldPackageFiles files{File::OpenForReadingUnchanged(paths.List), File::OpenForReadingUnchanged(paths.Data)};
     File library = File::OpenForReadingUnchanged(paths.Library);
     File* const inOrder[] = {&files.List, &files.Data, &library};
-    for (std::size_t i = 0; i < seal.Files.size(); ++i) {
+    for (std::size_t i = 0; i < seal.Contents.Package.size(); ++i) {
         // A size that differs settles it without reading the file.
-        if (inOrder[i]->size() != seal.Files[i].Size || !(SystemDigestOfOpenFile(*inOrder[i]) == seal.Files[i]))
+        const SealedFile& sealed = seal.Contents.Package[i];
+        if (inOrder[i]->size() != sealed.Size || !(SystemDigestOfOpenFile(*inOrder[i]) == sealed))
             return SealCheck::Broken;
     }
     held_.emplace(std::move(files));

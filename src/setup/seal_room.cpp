@@ -9,7 +9,9 @@ namespace {
 // neither fold the empty contents into the code that reads them (volatile)
 // nor drop the object (used), and it keeps its section by name.
 [[gnu::section(".vxseal"), gnu::used]] const volatile std::uint8_t kOwnSealRoom[kSealRoomSize] = {
-    'V', 'X', 'S', 'E', 'A', 'L', 0, 0};
+    'V', 'X', 'S', 'E', 'A', 'L', '2', 0};
+static_assert(kSealMark == std::array<std::uint8_t, 8>{'V', 'X', 'S', 'E', 'A', 'L', '2', 0},
+              "the room as built carries the mark vxpack looks for");
 
 }  // namespace
 

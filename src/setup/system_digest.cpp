@@ -7,7 +7,7 @@
 
 namespace vx {
 
-SealedFile SystemDigestOfOpenFile(File& file) {
+SealedFile SystemDigestOfOpenFile(File& file, std::vector<std::uint8_t>* bytes) {
     window::OwnedCryptProvider provider;
     window::OwnedCryptHash hash;
     if (!CryptAcquireContextW(provider.Receive(), nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) ||
@@ -20,6 +20,7 @@ SealedFile SystemDigestOfOpenFile(File& file) {
     while (const std::size_t n = file.ReadSome(buffer.data(), buffer.size())) {
         hashed = hashed && CryptHashData(hash.get(), buffer.data(), static_cast<DWORD>(n), 0);
         if (!hashed) break;
+        if (bytes) bytes->insert(bytes->end(), buffer.data(), buffer.data() + n);
         sealed.Size += n;
     }
     DWORD length = static_cast<DWORD>(sealed.Digest.size());

@@ -4,6 +4,9 @@
 // carries no SHA-256 of its own. The digest is the one package/sha256.hpp
 // computes for vxpack.
 
+#include <cstdint>
+#include <vector>
+
 #include "file/file.hpp"
 #include "package/seal.hpp"
 
@@ -11,6 +14,7 @@ namespace vx {
 
 // Read from the file's start to its end through the handle given; the file
 // is left at its start again. Raises a Failure when the provider fails.
-SealedFile SystemDigestOfOpenFile(File& file);
+// With bytes, the bytes hashed are appended to it.
+SealedFile SystemDigestOfOpenFile(File& file, std::vector<std::uint8_t>* bytes = nullptr);
 
 }  // namespace vx

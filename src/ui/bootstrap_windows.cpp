@@ -24,8 +24,8 @@ TMainForm& Win32BootstrapWindows::MainWindow() {
     return *mainForm_;
 }
 
-bool Win32BootstrapWindows::ShowSplash(const std::string& sourceDir) {
-    return ui::ShowSplash(application_, MainWindow(), files_, sourceDir, splash_);
+bool Win32BootstrapWindows::ShowSplash(const SplashPictures& pictures) {
+    return ui::ShowSplash(application_, MainWindow(), pictures, splash_);
 }
 
 void Win32BootstrapWindows::PlaceAndShowMain(bool splashFound) { MainWindow().PlaceAndShow(splashFound); }

@@ -20,7 +20,7 @@ public:
     Win32BootstrapWindows(window::Application& application, FileSystem& files);
     ~Win32BootstrapWindows() override;
 
-    bool ShowSplash(const std::string& sourceDir) override;
+    bool ShowSplash(const SplashPictures& pictures) override;
     void PlaceAndShowMain(bool splashFound) override;
     void ShowMessage(const std::string& text) override;
     void DestroyWindows() override;

@@ -10,19 +10,21 @@ int DisplayBitsPerPixel(HWND window) {
     return window::DeviceCapability(window, BITSPIXEL);  // 0, unknown: the low-colour picture
 }
 
-bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
-                const std::string& sourceDir, std::unique_ptr<TPicForm>& splash) {
+bool ShowSplash(window::Application& application, TMainForm& owner, const SplashPictures& pictures,
+                std::unique_ptr<TPicForm>& splash) {
     const SplashFileNames names = SplashFileNamesFor(DisplayBitsPerPixel(application.Handle()));
-    if (!files.IsPlainFile(sourceDir + names.Existence)) return false;
+    const std::optional<std::vector<std::uint8_t>>& picture = pictures[names.Picture == kLowColourSplashName ? 1 : 0];
+    if (!picture) return false;
     // From here on the splash counts as found, whatever happens below.
-    window::Bitmap measuring;
+    auto bitmap = std::make_unique<window::Bitmap>();
     try {
-        measuring.LoadFromFile(sourceDir + names.Measuring);
+        // Parsed once, from the bytes held: measured, then shown.
+        bitmap->LoadFromBytes(*picture);
         splash = std::make_unique<TPicForm>(application, owner.Handle());
         // The picture keeps its physical size: on a display of another
         // scale the window, and the picture in it, are scaled with it.
-        splash->SetDesignClientSize(measuring.Width(), measuring.Height());
-        splash->PicImage().LoadBitmapFile(sourceDir + names.Picture);
+        splash->SetDesignClientSize(bitmap->Width(), bitmap->Height());
+        splash->PicImage().SetBitmap(std::move(bitmap));
         splash->Show();
         splash->Update();
     } catch (...) {

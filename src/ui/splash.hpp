@@ -1,6 +1,6 @@
 #pragma once
 // The splash step: shows the splash picture that suits the display's
-// colour depth when its file lies in the source directory.
+// colour depth when it lay in the source directory.
 
 #include <memory>
 #include <string>
@@ -16,12 +16,12 @@ namespace vx::ui {
 // GetDeviceCaps(BITSPIXEL) on a device context of window.
 int DisplayBitsPerPixel(HWND window);
 
-// Returns whether the splash file exists, a plain file as files sees it
-// (SplashFound). When it does, the splash window is made owned by owner,
-// stored in splash at once, sized to the picture, shown centred and
-// painted; a failure in any of that is absorbed. Only the creation of the
-// measuring bitmap fails outwards.
-bool ShowSplash(window::Application& application, TMainForm& owner, FileSystem& files,
-                const std::string& sourceDir, std::unique_ptr<TPicForm>& splash);
+// Returns whether the picture that suits the display was found among
+// pictures (SplashFound). When it was, the splash window is made owned by
+// owner, stored in splash at once, sized to the picture, shown centred and
+// painted, the picture parsed from its bytes alone; a failure in any of
+// that is absorbed. Only the creation of the bitmap fails outwards.
+bool ShowSplash(window::Application& application, TMainForm& owner, const SplashPictures& pictures,
+                std::unique_ptr<TPicForm>& splash);
 
 }  // namespace vx::ui

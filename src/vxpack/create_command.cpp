@@ -63,9 +63,9 @@ std::string CreateHelp() {
            "  --title TEXT       the package title shown by the bootstrapper (at most\n"
            "                     " + std::to_string(kTitleFieldSize) + " bytes in code page 936)\n"
            "  --setup-exe PATH   also copy the bootstrapper (a Windows program) into\n"
-           "                     OUT as Setup.exe, sealed for this package: it then\n"
-           "                     runs no other (seal, then sign: an already signed\n"
-           "                     Setup.exe is refused)\n"
+           "                     OUT as Setup.exe, sealed for this package and its\n"
+           "                     splash pictures: it then runs no other (seal, then\n"
+           "                     sign: an already signed Setup.exe is refused)\n"
            "  --no-seal          copy --setup-exe as it is, unsealed\n"
            "  --sign-cmd COMMAND after sealing, run COMMAND through the shell (sh -c,\n"
            "                     cmd /c), each {} replaced by the quoted path of the\n"
@@ -286,10 +286,15 @@ void StageBootstrapper(const std::string& source, StagedOutput& staged, const Cr
         const PackagePaths stagedPackage{Utf8Of(staged.TemporaryPathOf(kListFileName.Checked)),
                                          Utf8Of(staged.TemporaryPathOf(kDataFileName.Checked)),
                                          Utf8Of(staged.TemporaryPathOf(kLibraryFileName.Checked))};
-        const SealedPackage files = DigestsOfPackage(stagedPackage);
-        if (const std::string problem = SealImage(image, files); !problem.empty())
+        // The pictures are staged before it; one not given is removed.
+        SplashPaths stagedSplash;
+        for (std::size_t i = 0; i < stagedSplash.size(); ++i)
+            if (i == 0 ? parsed.Splash : parsed.Splash16)
+                stagedSplash[i] = Utf8Of(staged.TemporaryPathOf(kSealedSplashNames[i]));
+        const SealedContents contents = DigestsOfMedium(stagedPackage, stagedSplash);
+        if (const std::string problem = SealImage(image, contents); !problem.empty())
             throw InputError("--setup-exe '" + source + "': cannot seal it: " + problem);
-        seal = EncodeSeal(files);
+        seal = EncodeSeal(contents);
     }
     StageSealedBootstrapper(staged, kBootstrapperName, image, seal, parsed.SignCmd);
 }
@@ -423,11 +428,15 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     WriteInto(CreateStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(plan.Title);
     WriteInto(CreateStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
-    for (const ExtraFile& extra : extras) {
-        if (extra.FinalName == kBootstrapperName && (!parsed.NoSeal || parsed.SignCmd))
-            StageBootstrapper(extra.Source, staged, parsed);
-        else
-            CopyInto(extra.Source, CreateStaged(staged, extra.FinalName, outputDir));
+    // The bootstrapper last: its seal covers the pictures staged before it.
+    for (const bool bootstrapper : {false, true}) {
+        for (const ExtraFile& extra : extras) {
+            if ((extra.FinalName == kBootstrapperName) != bootstrapper) continue;
+            if (bootstrapper && (!parsed.NoSeal || parsed.SignCmd))
+                StageBootstrapper(extra.Source, staged, parsed);
+            else
+                CopyInto(extra.Source, CreateStaged(staged, extra.FinalName, outputDir));
+        }
     }
     // The splash of an earlier build must not ship with this one.
     for (const char* splash : {kSplashName, kLowColourSplashName}) {

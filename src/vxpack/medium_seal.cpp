@@ -1,11 +1,13 @@
 #include "vxpack/medium_seal.hpp"
 
+#include <filesystem>
 #include <limits>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "file/system_text.hpp"
 #include "package/facts.hpp"
+#include "package/little_endian.hpp"
 #include "package/pe_seal.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/staged_output.hpp"
@@ -14,21 +16,59 @@
 
 namespace vx::tool {
 
-SealedPackage DigestsOfPackage(const PackagePaths& paths) {
-    SealedPackage files;
-    const std::string* const inOrder[] = {&paths.List, &paths.Data, &paths.Library};
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        File file = File::OpenForReading(*inOrder[i]);
-        files[i] = DigestOfOpenFile(file);
-        file.Close();
-    }
-    return files;
+namespace {
+
+SealedFile DigestOf(const std::string& path) {
+    File file = File::OpenForReading(path);
+    const SealedFile sealed = DigestOfOpenFile(file);
+    file.Close();
+    return sealed;
 }
 
-SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePaths& paths) {
+// How one file differs from its seal: "" when it does not.
+std::string Difference(const std::optional<SealedFile>& actual, const std::optional<SealedFile>& sealed) {
+    if (actual == sealed) return {};
+    if (!actual) return " (missing)";
+    if (!sealed) return " (added)";
+    if (actual->Size != sealed->Size)
+        return " (size " + std::to_string(actual->Size) + ", sealed " + std::to_string(sealed->Size) + ")";
+    return " (content)";
+}
+
+}  // namespace
+
+SplashPaths SplashPathsIn(const std::string& dir) {
+    SplashPaths paths;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::string path = FindIgnoringCase(dir, kSealedSplashNames[i]);
+        std::error_code status;
+        if (std::filesystem::is_regular_file(PathOf(path), status)) paths[i] = std::move(path);
+    }
+    return paths;
+}
+
+SealedContents DigestsOfMedium(const PackagePaths& paths, const SplashPaths& splash) {
+    SealedContents contents;
+    const std::string* const inOrder[] = {&paths.List, &paths.Data, &paths.Library};
+    for (std::size_t i = 0; i < contents.Package.size(); ++i) contents.Package[i] = DigestOf(*inOrder[i]);
+    for (std::size_t i = 0; i < contents.Splash.size(); ++i)
+        if (splash[i]) contents.Splash[i] = DigestOf(*splash[i]);
+    return contents;
+}
+
+SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePaths& paths, const SplashPaths& splash) {
     SealFindings found;
     const PeSealRoom place = FindSealRoom(image);
     found.Signed = place.Signed;
+    if (place.EarlierFormat && place.RoomAt + 12 <= image.size() &&
+        ReadLittleEndian(image.data() + place.RoomAt + 8, 4) != 0) {
+        // It still checks the package, but not the pictures it parses
+        // elevated: such a seal no longer vouches for the medium.
+        found.Status = SealStatus::Unusable;
+        found.Detail = "it is sealed in an earlier format, which leaves the splash pictures unchecked; seal the "
+                       "medium again with a Setup.exe of this release";
+        return found;
+    }
     if (!place.Problem.empty()) {
         found.Detail = place.Problem;
         return found;
@@ -45,23 +85,24 @@ SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePa
     case SealState::Sealed:
         break;
     }
-    SealedPackage actual;
+    SealedContents actual;
     try {
-        actual = DigestsOfPackage(paths);
+        actual = DigestsOfMedium(paths, splash);
     } catch (const OsError& error) {
         found.Status = SealStatus::NotMatching;
-        found.Detail = std::string("a package file cannot be read: ") + error.what();
+        found.Detail = std::string("a file of the medium cannot be read: ") + error.what();
         return found;
     }
     found.Status = SealStatus::Matching;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] == seal.Files[i]) continue;
+    const auto note = [&](const char* name, const std::string& difference) {
+        if (difference.empty()) return;
         found.Status = SealStatus::NotMatching;
-        found.Detail += std::string(found.Detail.empty() ? "" : ", ") + kPackageFileNames[i].Checked +
-                        (actual[i].Size != seal.Files[i].Size ? " (size " + std::to_string(actual[i].Size) +
-                                                                    ", sealed " + std::to_string(seal.Files[i].Size) + ")"
-                                                              : " (content)");
-    }
+        found.Detail += std::string(found.Detail.empty() ? "" : ", ") + name + difference;
+    };
+    for (std::size_t i = 0; i < actual.Package.size(); ++i)
+        note(kPackageFileNames[i].Checked, Difference(actual.Package[i], seal.Contents.Package[i]));
+    for (std::size_t i = 0; i < actual.Splash.size(); ++i)
+        note(kSealedSplashNames[i], Difference(actual.Splash[i], seal.Contents.Splash[i]));
     if (found.Status == SealStatus::NotMatching) found.Detail = "differs from the seal: " + found.Detail;
     return found;
 }

@@ -4,6 +4,7 @@
 // publisher gives a command for it, signed; and an existing medium's
 // Setup.exe held against its package.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,21 +17,28 @@ namespace vx::tool {
 
 class StagedOutput;
 
-// The package files as a seal records them, each read whole.
-SealedPackage DigestsOfPackage(const PackagePaths& paths);
+// Where the splash pictures lie, in the order of kSealedSplashNames; none
+// for one that is absent.
+using SplashPaths = std::array<std::optional<std::string>, 2>;
+// The pictures beside the package in dir as Setup.exe finds them: a plain
+// file of the name, letter case aside.
+SplashPaths SplashPathsIn(const std::string& dir);
+
+// What a seal records of these files, each read whole.
+SealedContents DigestsOfMedium(const PackagePaths& paths, const SplashPaths& splash);
 
 enum class SealStatus {
     NotSealed,    // an empty room, or no room at all (Detail says which)
-    Matching,     // sealed for exactly these three files
+    Matching,     // sealed for exactly these files, pictures present and absent alike
     NotMatching,  // sealed for others: Setup.exe refuses this package
-    Unusable,     // a room this tool cannot read: Setup.exe refuses every package
+    Unusable,     // a room this tool cannot read (or of the earlier format): counts as broken
 };
 struct SealFindings {
     SealStatus Status = SealStatus::NotSealed;
     bool Signed = false;  // it carries a certificate table (the chain is not checked)
     std::string Detail;   // what differs, or why it is not sealed
 };
-SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePaths& paths);
+SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePaths& paths, const SplashPaths& splash);
 // "sealed and matching", "sealed, not matching", "not sealed", "unusable seal".
 const char* SealStatusText(SealStatus status);
 

@@ -245,14 +245,15 @@ private:
     // lets any package run beside it.
     void CheckSeal(const std::string& setupExe) {
         const SealFindings found =
-            InspectSeal(ReadFileStart(setupExe, std::numeric_limits<std::size_t>::max()), LocatePackage(sourceDir_));
+            InspectSeal(ReadFileStart(setupExe, std::numeric_limits<std::size_t>::max()), LocatePackage(sourceDir_),
+                        SplashPathsIn(sourceDir_));
         report_.Seal = BootstrapperSeal{SealStatusText(found.Status), found.Signed};
         const std::string name = FileName(setupExe);
         switch (found.Status) {
         case SealStatus::Matching:
             break;
         case SealStatus::NotMatching:
-            report_.Damage.push_back(name + " is sealed for another package and refuses this one: " + found.Detail);
+            report_.Damage.push_back(name + " is sealed for another medium and refuses this one: " + found.Detail);
             break;
         case SealStatus::Unusable:
             report_.Damage.push_back(name + ": " + found.Detail);

@@ -21,9 +21,12 @@ constexpr const char* kSealHelp =
     "usage: vxpack seal PKG [--sign-cmd COMMAND] [-q] [-v]\n"
     "\n"
     "Seals the Setup.exe of the medium PKG for its package: the size and\n"
-    "SHA-256 of _SETUP.LST, _SETUP.z and _SETUP.LIB go into a section of\n"
-    "Setup.exe that its signature covers, and its header's checksum is set\n"
-    "again. A sealed Setup.exe runs only this package. Seal first, then sign:\n"
+    "SHA-256 of _SETUP.LST, _SETUP.z and _SETUP.LIB, and of Setup.bmp and\n"
+    "Setup16.bmp or that they are absent, go into a section of Setup.exe\n"
+    "that its signature covers, and its header's checksum is set again. A\n"
+    "sealed Setup.exe runs only this package with these splash pictures; a\n"
+    "picture changed, added or removed later makes it refuse the medium.\n"
+    "Seal after the last change to the medium, then sign:\n"
     "a Setup.exe that is signed already is refused, unchanged. The new\n"
     "Setup.exe is written under a temporary name and takes its name last.\n"
     "\n"
@@ -52,11 +55,11 @@ int RunSeal(const SealOptions& parsed) {
         throw InputError("'" + parsed.Package + "' holds no Setup.exe to seal");
     std::vector<std::uint8_t> image = ReadFileStart(setupExe, std::numeric_limits<std::size_t>::max());
     const std::string finalName = Utf8Of(PathOf(setupExe).filename());
-    const SealedPackage files = DigestsOfPackage(paths);
-    if (const std::string problem = SealImage(image, files); !problem.empty())
+    const SealedContents contents = DigestsOfMedium(paths, SplashPathsIn(AsSourceDir(parsed.Package)));
+    if (const std::string problem = SealImage(image, contents); !problem.empty())
         throw InputError("cannot seal '" + finalName + "': " + problem);
     StagedOutput staged(PathOf(parsed.Package), {finalName});
-    StageSealedBootstrapper(staged, finalName, image, EncodeSeal(files), parsed.SignCmd);
+    StageSealedBootstrapper(staged, finalName, image, EncodeSeal(contents), parsed.SignCmd);
     staged.Commit();
     if (!parsed.Quiet)
         Printf(stderr, "sealed %s for this package%s\n", finalName.c_str(), parsed.SignCmd ? " and signed it" : "");

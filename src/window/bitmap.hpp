@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "window/canvas.hpp"
 #include "window/handles.hpp"
@@ -29,6 +31,11 @@ public:
     // Replaces the picture by a Windows bitmap file (path in the system's
     // narrow encoding); raises WindowError when it cannot be read as one.
     void LoadFromFile(const std::string& path);
+    // The same from the file's bytes, read by the caller: raises
+    // WindowError unless they hold a whole picture (a header of 12 or 40 to
+    // 124 bytes; uncompressed or bit fields with every row's pixels there,
+    // or run-length, which is read no further than the bytes go).
+    void LoadFromBytes(const std::vector<std::uint8_t>& file);
 
     window::Canvas& Canvas() noexcept { return *canvas_; }
     HBITMAP Handle() const noexcept { return bitmap_.get(); }

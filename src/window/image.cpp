@@ -18,6 +18,10 @@ void Image::LoadIconResource(HINSTANCE instance, int resourceId, int size) {
 void Image::LoadBitmapFile(const std::string& path) {
     auto bitmap = std::make_unique<Bitmap>();
     bitmap->LoadFromFile(path);
+    SetBitmap(std::move(bitmap));
+}
+
+void Image::SetBitmap(std::unique_ptr<Bitmap> bitmap) {
     bitmap_ = std::move(bitmap);
     icon_.reset();
     Invalidate();

@@ -26,6 +26,8 @@ public:
     // The picture becomes the Windows bitmap file at path; raises
     // WindowError when it cannot be read, keeping the previous picture.
     void LoadBitmapFile(const std::string& path);
+    // The picture becomes bitmap.
+    void SetBitmap(std::unique_ptr<Bitmap> bitmap);
 
     HICON Icon() const noexcept { return icon_.get(); }
 

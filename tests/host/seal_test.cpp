@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,30 +56,52 @@ TEST(Sha256, KnownDigests) {
     }
 }
 
-SealedPackage SomeFiles() {
-    SealedPackage files;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].Size = 0x0102030405060708ull + i;
-        for (std::size_t j = 0; j < files[i].Digest.size(); ++j)
-            files[i].Digest[j] = static_cast<std::uint8_t>(i * 40 + j);
-    }
-    return files;
+SealedFile SomeFile(std::size_t i) {
+    SealedFile file;
+    file.Size = 0x0102030405060708ull + i;
+    for (std::size_t j = 0; j < file.Digest.size(); ++j) file.Digest[j] = static_cast<std::uint8_t>(i * 40 + j);
+    return file;
+}
+
+// The package's three files, Setup.bmp present and Setup16.bmp absent.
+SealedContents SomeFiles() {
+    SealedContents contents;
+    for (std::size_t i = 0; i < contents.Package.size(); ++i) contents.Package[i] = SomeFile(i);
+    contents.Splash[0] = SomeFile(3);
+    return contents;
 }
 
 TEST(SealRoom, LayoutAndRoundTrip) {
-    const SealedPackage files = SomeFiles();
-    const SealRoom room = EncodeSeal(files);
-    EXPECT_EQ(std::string(room.begin(), room.begin() + 8), std::string("VXSEAL\0\0", 8));
-    EXPECT_EQ(room[8], 1);  // sealed
+    const SealRoom room = EncodeSeal(SomeFiles());
+    EXPECT_EQ(std::string(room.begin(), room.begin() + 8), std::string("VXSEAL2\0", 8));
+    EXPECT_EQ(room[8], 1);   // sealed
+    EXPECT_EQ(room[12], 1);  // Setup.bmp present, Setup16.bmp absent
     // The data file's record: its size little-endian at 16 + 40, then its digest.
     EXPECT_EQ(room[56], 0x09);
     EXPECT_EQ(room[63], 0x01);
     EXPECT_EQ(room[64], 40);
     EXPECT_EQ(room[135], 2 * 40 + 31);
-    const ReadSeal read = DecodeSeal(room);
-    EXPECT_EQ(read.State, SealState::Sealed);
-    EXPECT_EQ(read.Files, files);
+    // Setup.bmp's record follows the package's; the absent one's is zero.
+    EXPECT_EQ(room[136], 0x0B);
+    EXPECT_EQ(room[175], 3 * 40 + 31);
+    EXPECT_TRUE(std::all_of(room.begin() + 176, room.end(), [](std::uint8_t b) { return b == 0; }));
     EXPECT_EQ(DecodeSeal(EmptySealRoom()).State, SealState::Empty);
+
+    // Each picture present or absent, the other either way.
+    for (const unsigned present : {0u, 1u, 2u, 3u}) {
+        SealedContents contents = SomeFiles();
+        contents.Splash[0] = present & 1 ? std::optional(SomeFile(3)) : std::nullopt;
+        contents.Splash[1] = present & 2 ? std::optional(SomeFile(4)) : std::nullopt;
+        const SealRoom encoded = EncodeSeal(contents);
+        EXPECT_EQ(encoded[12], present);
+        const ReadSeal read = DecodeSeal(encoded);
+        EXPECT_EQ(read.State, SealState::Sealed) << present;
+        EXPECT_TRUE(read.Contents == contents) << present;
+    }
+    // A picture sealed as an empty file is present, not absent.
+    SealedContents empty = SomeFiles();
+    empty.Splash[1] = SealedFile{};
+    EXPECT_TRUE(DecodeSeal(EncodeSeal(empty)).Contents == empty);
 }
 
 // A room that is not what this program wrote is never taken for an empty
@@ -87,11 +110,19 @@ TEST(SealRoom, AnUnknownStateOrMarkIsUnusable) {
     const struct {
         const char* Name;
         std::size_t At;
-    } edits[] = {{"mark", 0}, {"mark's last byte", 7}, {"state", 8}, {"state's high byte", 11}};
+        std::uint8_t Flip;
+    } edits[] = {{"mark", 0, 0x02},
+                 {"mark's last byte", 7, 0x02},
+                 {"the earlier mark", 6, '2'},
+                 {"state", 8, 0x02},
+                 {"state's high byte", 11, 0x02},
+                 {"an unknown picture bit", 12, 0x04},
+                 {"picture bits' high byte", 15, 0x01},
+                 {"an absent picture's record", 176 + 9, 0x01}};
     for (const auto& edit : edits) {
         for (const SealRoom& original : {EmptySealRoom(), EncodeSeal(SomeFiles())}) {
             SealRoom room = original;
-            room[edit.At] ^= 0x02;
+            room[edit.At] ^= edit.Flip;
             EXPECT_EQ(DecodeSeal(room).State, SealState::Unusable) << edit.Name;
         }
     }
@@ -99,6 +130,11 @@ TEST(SealRoom, AnUnknownStateOrMarkIsUnusable) {
     SealRoom cleared = EncodeSeal(SomeFiles());
     cleared[8] = 0;
     EXPECT_EQ(DecodeSeal(cleared).State, SealState::Unusable);
+    // A present picture's bit cleared leaves its record where an absent
+    // one has none.
+    SealRoom dropped = EncodeSeal(SomeFiles());
+    dropped[12] = 0;
+    EXPECT_EQ(DecodeSeal(dropped).State, SealState::Unusable);
 }
 
 TEST(PeSeal, FindsTheRoomAndTellsWhatIsMissing) {
@@ -125,6 +161,8 @@ TEST(PeSeal, FindsTheRoomAndTellsWhatIsMissing) {
          "its seal section is too small"},
         {"no mark", [](MediumBytes& b) { b[testing::kPeSealRoomAt] = 'v'; },
          "its seal section does not hold a seal room"},
+        {"an earlier release's room", [](MediumBytes& b) { b[testing::kPeSealRoomAt + 6] = 0; },
+         "its seal room is of an earlier format, which leaves the splash pictures unchecked"},
         {"sections past the end", [](MediumBytes& b) { testing::Put16(b, 0x46, 40); },
          "its PE headers are cut short"},
     };
@@ -133,6 +171,14 @@ TEST(PeSeal, FindsTheRoomAndTellsWhatIsMissing) {
         c.Edit(image);
         EXPECT_EQ(FindSealRoom(image).Problem.rfind(c.Problem, 0), 0u) << c.Name << ": " << FindSealRoom(image).Problem;
     }
+    MediumBytes earlier = PeProgram();
+    earlier[testing::kPeSealRoomAt + 6] = 0;
+    EXPECT_TRUE(FindSealRoom(earlier).EarlierFormat);
+    EXPECT_EQ(FindSealRoom(earlier).RoomAt, testing::kPeSealRoomAt);
+    EXPECT_FALSE(FindSealRoom(PeProgram()).EarlierFormat);
+    MediumBytes unsealable = earlier;
+    EXPECT_NE(SealImage(unsealable, SomeFiles()), "") << "a seal is never written into an earlier room";
+    EXPECT_EQ(unsealable, earlier);
 }
 
 // The checksum's words are summed with their carries folded back, its own

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "package/seal.hpp"
 #include "support/medium_fixture.hpp"
 #include "support/package_fixture.hpp"
 #include "support/temp_dir.hpp"
@@ -78,7 +79,7 @@ TEST(VxpackCli, CreateTestListExtractRoundTrip) {
     Bytes sealed = ReadBytes(work.Path() / "pkg" / "Setup.exe");
     ASSERT_EQ(sealed.size(), testing::PeProgram().size());
     EXPECT_EQ(sealed[testing::kPeSealRoomAt + 8], 1) << "sealed";
-    std::fill_n(sealed.begin() + testing::kPeSealRoomAt + 8, 136 - 8, 0);
+    std::fill_n(sealed.begin() + testing::kPeSealRoomAt + 8, kSealRoomSize - 8, 0);
     std::fill_n(sealed.begin() + testing::kPeOptionalHeaderAt + 64, 4, 0);
     EXPECT_EQ(sealed, testing::PeProgram());
     EXPECT_EQ(ReadBytes(work.Path() / "pkg" / "Setup.bmp"), testing::Bitmap(427, 273));

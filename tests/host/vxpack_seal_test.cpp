@@ -36,14 +36,17 @@ void WriteInputs(const fs::path& dir, unsigned seed) {
     WriteBytes(dir / "readme.txt", testing::Text(5000, seed));
 }
 
+// A medium with its splash picture (Setup.bmp; no Setup16.bmp).
 struct SealedMedium {
     TempDir Work;
     fs::path Dir = Work.Path() / "dist";
     explicit SealedMedium(unsigned seed = 1, std::vector<std::string> extra = {}) {
         WriteInputs(Work.Path() / "in", seed);
         WriteBytes(Work.Path() / "boot.exe", testing::PeProgram());
+        WriteBytes(Work.Path() / "splash.bmp", testing::Bitmap(40, 30));
         std::vector<std::string> args = {"create", (Work.Path() / "in").string(), Dir.string(), "--title", "T ",
-                                         "--setup-exe", (Work.Path() / "boot.exe").string(), "-q"};
+                                         "--setup-exe", (Work.Path() / "boot.exe").string(), "--splash",
+                                         (Work.Path() / "splash.bmp").string(), "-q"};
         args.insert(args.end(), extra.begin(), extra.end());
         created = Vxpack(args);
     }
@@ -71,7 +74,13 @@ TEST(VxpackSeal, CreateSealsTheSetupExeForItsPackage) {
     ASSERT_EQ(sealed.size(), built.size());
     EXPECT_NE(sealed, built);
     const PeSealRoom place = FindSealRoom(sealed);
-    EXPECT_EQ(DecodeSeal(ReadSealRoom(sealed, place)).State, SealState::Sealed);
+    const ReadSeal seal = DecodeSeal(ReadSealRoom(sealed, place));
+    EXPECT_EQ(seal.State, SealState::Sealed);
+    // The picture given is sealed as present, the other as absent.
+    const Bytes picture = testing::Bitmap(40, 30);
+    ASSERT_TRUE(seal.Contents.Splash[0].has_value());
+    EXPECT_EQ(seal.Contents.Splash[0]->Size, picture.size());
+    EXPECT_FALSE(seal.Contents.Splash[1].has_value());
     // Beyond the room and the checksum, the program is the one given.
     for (std::size_t i = 0; i < sealed.size(); ++i) {
         const bool room = i >= place.RoomAt && i < place.RoomAt + kSealRoomSize;
@@ -142,6 +151,32 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
          "sealed, not matching", "_SETUP.LIB (size 556, sealed "},
         {"the seal's state", [](const SealedMedium& m) { FlipByte(m / "Setup.exe", testing::kPeSealRoomAt + 8); },
          "unusable seal", "Setup.exe refuses every package"},
+        // The splash pictures are part of what is sealed.
+        {"splash changed", [](const SealedMedium& m) { FlipByte(m / "Setup.bmp", 60); }, "sealed, not matching",
+         "differs from the seal: Setup.bmp (content)"},
+        {"splash replaced by a larger one",
+         [](const SealedMedium& m) { WriteBytes(m / "Setup.bmp", testing::Bitmap(50, 30)); }, "sealed, not matching",
+         "Setup.bmp (size "},
+        {"splash removed", [](const SealedMedium& m) { fs::remove(m / "Setup.bmp"); }, "sealed, not matching",
+         "differs from the seal: Setup.bmp (missing)"},
+        {"low-colour splash added",
+         [](const SealedMedium& m) { WriteBytes(m / "Setup16.bmp", testing::Bitmap(40, 30, 4)); },
+         "sealed, not matching", "differs from the seal: Setup16.bmp (added)"},
+        {"splash and package changed",
+         [](const SealedMedium& m) {
+             FlipByte(m / "_SETUP.LST", 90);
+             fs::remove(m / "Setup.bmp");
+         },
+         "sealed, not matching", "_SETUP.LST (content), Setup.bmp (missing)"},
+        // Sealed by an earlier release, whose seal leaves the pictures
+        // unchecked: no longer counted as a seal of the medium.
+        {"an earlier format's seal",
+         [](const SealedMedium& m) {
+             Bytes b = ReadBytes(m / "Setup.exe");
+             b.at(testing::kPeSealRoomAt + 6) = 0;  // the earlier mark; the state still says sealed
+             WriteBytes(m / "Setup.exe", b);
+         },
+         "unusable seal", "sealed in an earlier format, which leaves the splash pictures unchecked"},
     };
     for (const auto& c : cases) {
         SealedMedium medium;
@@ -160,15 +195,24 @@ TEST(VxpackSeal, SealBindsAMediumMadeByHand) {
     ASSERT_EQ(medium.created.Code, 0) << medium.created.Err;
     // Spelt otherwise, as a hand-made medium may be: sealed under its own name.
     fs::rename(medium / "Setup.exe", medium / "SETUP.EXE");
+    fs::rename(medium / "Setup.bmp", medium / "setup.BMP");
     const Outcome sealed = Vxpack({"seal", medium.Dir.string()});
     ASSERT_EQ(sealed.Code, 0) << sealed.Err;
     EXPECT_TRUE(Has(sealed.Err, "sealed SETUP.EXE for this package")) << sealed.Err;
     const auto files = Snapshot(medium.Dir);
     ASSERT_EQ(files.count("SETUP.EXE"), 1u);
-    EXPECT_EQ(files.size(), 4u) << "no temporary file is left";
-    SealedMedium made;  // the same package sealed by create
+    EXPECT_EQ(files.size(), 5u) << "no temporary file is left";
+    SealedMedium made;  // the same medium sealed by create
     EXPECT_EQ(files.at("SETUP.EXE"), ReadBytes(made / "Setup.exe"));
     EXPECT_EQ(Vxpack({"test", medium.Dir.string(), "--strict"}).Code, 0);
+
+    // A picture added after sealing breaks the seal; sealing again takes it in.
+    WriteBytes(medium / "Setup16.bmp", testing::Bitmap(40, 30, 4));
+    EXPECT_EQ(Vxpack({"test", medium.Dir.string()}).Code, 2);
+    ASSERT_EQ(Vxpack({"seal", medium.Dir.string()}).Code, 0);
+    EXPECT_EQ(Vxpack({"test", medium.Dir.string(), "--strict"}).Code, 0);
+    const Bytes resealed = ReadBytes(medium / "SETUP.EXE");
+    EXPECT_TRUE(DecodeSeal(ReadSealRoom(resealed, FindSealRoom(resealed))).Contents.Splash[1].has_value());
 }
 
 TEST(VxpackSeal, RefusalsLeaveTheMediumAsItWas) {
@@ -188,6 +232,13 @@ TEST(VxpackSeal, RefusalsLeaveTheMediumAsItWas) {
          },
          {}, "it has no room for a seal"},
         {"no Setup.exe", [](const SealedMedium& m) { fs::remove(m / "Setup.exe"); }, {}, "holds no Setup.exe to seal"},
+        {"an earlier release's Setup.exe",
+         [](const SealedMedium& m) {
+             Bytes b = testing::PeProgram();
+             b[testing::kPeSealRoomAt + 6] = 0;
+             WriteBytes(m / "Setup.exe", b);
+         },
+         {}, "its seal room is of an earlier format"},
         {"signing fails", [](const SealedMedium&) {}, {"--sign-cmd", "echo signer says no >&2; exit 7"},
          "the signing command failed (exit status 7); the medium is unchanged"},
         {"signing breaks the seal", [](const SealedMedium&) {},

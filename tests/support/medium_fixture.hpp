@@ -23,7 +23,9 @@ inline void Put32(MediumBytes& b, std::size_t at, std::uint32_t v) {
 // The headers of a PE program: 'MZ', the PE signature at 0x40, the
 // machine, the characteristics, a whole optional header with its 16 data
 // directories and its subsystem, and one section, the seal room (".vxseal",
-// empty as built) at file offset 0x200; 1024 bytes in all.
+// empty as built) at file offset 0x200; 1024 bytes in all. The room's
+// mark's seventh byte (kPeSealRoomAt + 6) set to zero makes it the room of
+// an earlier release.
 inline constexpr std::size_t kPeOptionalHeaderAt = 0x58;
 inline constexpr std::size_t kPeSealRoomAt = 0x200;
 inline MediumBytes PeProgram(std::uint32_t subsystem = 2, std::uint32_t machine = 0x14C,
@@ -46,12 +48,12 @@ inline MediumBytes PeProgram(std::uint32_t subsystem = 2, std::uint32_t machine 
     const std::size_t section = kPeOptionalHeaderAt + optionalSize;
     const char name[8] = {'.', 'v', 'x', 's', 'e', 'a', 'l', 0};
     std::copy(name, name + 8, b.begin() + static_cast<std::ptrdiff_t>(section));
-    Put32(b, section + 8, 136);              // virtual size
+    Put32(b, section + 8, 216);              // virtual size
     Put32(b, section + 12, 0x1000);          // virtual address
     Put32(b, section + 16, 0x200);           // raw size
     Put32(b, section + 20, kPeSealRoomAt);   // raw data
-    const char mark[6] = {'V', 'X', 'S', 'E', 'A', 'L'};
-    std::copy(mark, mark + 6, b.begin() + kPeSealRoomAt);
+    const char mark[7] = {'V', 'X', 'S', 'E', 'A', 'L', '2'};
+    std::copy(mark, mark + 7, b.begin() + kPeSealRoomAt);
     return b;
 }
 

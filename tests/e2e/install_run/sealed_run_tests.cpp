@@ -1,12 +1,14 @@
 // A sealed Setup.exe runs the package it was sealed for, as any Setup.exe
 // runs its package, and nothing else: a package file changed, cut, grown
-// or swapped, or the seal edited, ends the run with one box and its own
+// or swapped, a splash picture changed, added or removed, or the seal
+// edited, ends the run with one box and its own
 // exit code before anything is made or started, in either mode; a file
 // swapped while the progress window is up is never read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 
@@ -30,14 +32,24 @@ PackageSpec MediumPackage(const std::string& readme) {
     return SecondStagePackage("示例程序 ", "exit=0\n", {{"readme.txt", readme}, {"data.bin", Noise(40000, 3)}});
 }
 
+// The splash picture of a medium: one colour, so that its pixels tell it
+// from another.
+constexpr int kSplashWidth = 120, kSplashHeight = 80;
+std::string SplashPicture(std::uint8_t red) { return BitmapFile(kSplashWidth, kSplashHeight, 0x30, 0x60, red); }
+
 class SealedRun : public InstallRunCase {
 protected:
-    // Seals src\Setup.exe for the package spec describes, as vxpack does.
+    // Seals src\Setup.exe for the package spec describes and the splash
+    // pictures that lie in src now, as vxpack does.
     void SealFor(const PackageSpec& spec) {
         const PackageBytes bytes = BuildPackage(spec);
+        SealedContents contents{{SealOf(bytes.List), SealOf(bytes.Data), SealOf(bytes.Library)}, {}};
+        const wchar_t* const pictures[] = {L"src\\Setup.bmp", L"src\\Setup16.bmp"};
+        for (std::size_t i = 0; i < contents.Splash.size(); ++i)
+            if (folder->Exists(pictures[i])) contents.Splash[i] = SealOf(folder->ReadFile(pictures[i]));
         const std::string program = folder->ReadFile(L"src\\Setup.exe");
         std::vector<std::uint8_t> image(program.begin(), program.end());
-        ASSERT_EQ(SealImage(image, {SealOf(bytes.List), SealOf(bytes.Data), SealOf(bytes.Library)}), "");
+        ASSERT_EQ(SealImage(image, contents), "");
         folder->WriteFile(L"src\\Setup.exe", std::string(image.begin(), image.end()));
     }
 };
@@ -58,10 +70,37 @@ TEST_F(SealedRun, InstallsItsOwnPackageAsAnySetupDoes) {
     EXPECT_EQ(folder->ReadFile(L"src\\readme.txt"), "the sealed medium's readme");
 }
 
+// The splash of a sealed medium is the picture it was sealed with, shown
+// as any splash is, and the run goes on as without one.
+TEST_F(SealedRun, ShowsTheSealedSplashAndInstalls) {
+    const PackageSpec spec = MediumPackage("the sealed medium's readme");
+    WritePackage(*folder, L"src", spec);
+    folder->WriteFile(L"src\\Setup.bmp", SplashPicture(0x90));
+    SealFor(spec);
+    ProcessRun run(InstallRun(L""));
+    std::optional<Picture> shown;
+    const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
+    while (!shown && GetTickCount64() < deadline) {
+        for (const WindowInfo& window : run.TopLevelWindows()) {
+            if (window.Visible && window.Caption.empty() && window.Rect.right - window.Rect.left == kSplashWidth &&
+                window.Rect.bottom - window.Rect.top == kSplashHeight)
+                shown = CaptureSettled(window.Handle);
+        }
+        Sleep(20);
+    }
+    ASSERT_TRUE(shown.has_value()) << "no splash\n" << run.DescribeEvents();
+    EXPECT_EQ(shown->At(kSplashWidth / 2, kSplashHeight / 2), 0x906030u) << "the sealed picture's colour";
+    ExpectEndWithoutBox(run);
+    ASSERT_EQ(SecondStageStarts().size(), 1u) << run.DescribeEvents();
+    EXPECT_EQ(SeenByTheSecondStage(L"readme.txt"), "the sealed medium's readme");
+}
+
 struct BrokenSealCase {
     const char* Name;
     // Changes the medium in src after it was sealed for its package.
     std::function<void(CaseFolder&)> Change;
+    // Sealed with Setup.bmp beside the package (else with no picture).
+    bool WithSplash = false;
 };
 
 void PrintTo(const BrokenSealCase& c, std::ostream* out) { *out << c.Name; }
@@ -97,6 +136,13 @@ const BrokenSealCase kBrokenSeals[] = {
          const PeSealRoom place = FindSealRoom(std::vector<std::uint8_t>(program.begin(), program.end()));
          FlipByte(f, L"src\\Setup.exe", place.RoomAt + 8);
      }},
+    // The splash pictures are sealed with the package: none of these is
+    // ever parsed, nor shown.
+    {"SplashPixelChanged", [](CaseFolder& f) { FlipByte(f, L"src\\Setup.bmp", 100); }, true},
+    {"SplashReplaced", [](CaseFolder& f) { f.WriteFile(L"src\\Setup.bmp", SplashPicture(0xF0)); }, true},
+    {"SplashRemoved", [](CaseFolder& f) { std::filesystem::remove(f.Path(L"src\\Setup.bmp")); }, true},
+    {"SplashAdded", [](CaseFolder& f) { f.WriteFile(L"src\\Setup.bmp", SplashPicture(0x10)); }},
+    {"LowColourSplashAdded", [](CaseFolder& f) { f.WriteFile(L"src\\Setup16.bmp", SplashPicture(0x10)); }},
 };
 
 class BrokenSeal : public SealedRun, public testing::WithParamInterface<BrokenSealCase> {};
@@ -104,6 +150,7 @@ class BrokenSeal : public SealedRun, public testing::WithParamInterface<BrokenSe
 TEST_P(BrokenSeal, ShowsOneBoxStartsNothingAndLeavesNothing) {
     const PackageSpec spec = MediumPackage("readme");
     WritePackage(*folder, L"src", spec);
+    if (GetParam().WithSplash) folder->WriteFile(L"src\\Setup.bmp", SplashPicture(0x90));
     SealFor(spec);
     GetParam().Change(*folder);
     const FolderSnapshot source = folder->Snapshot(L"src");

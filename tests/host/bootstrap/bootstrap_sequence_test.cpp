@@ -436,7 +436,11 @@ TEST_F(BootstrapSequence, SplashDecidesThePlacement) {
     windows.SplashFile = true;
     Run();
     EXPECT_TRUE(Contains(log, "show main bottom-right"));
-    EXPECT_EQ(log.front(), "splash D:\\DIST\\");
+    // The pictures are read beside the program first, and the splash is
+    // given them.
+    EXPECT_EQ(log.at(0), "hold splash in D:\\DIST\\");
+    EXPECT_EQ(log.at(1), "splash");
+    EXPECT_EQ(windows.SplashGiven, &extractor.Splash);
 }
 
 TEST_F(BootstrapSequence, SplashOutOfMemoryLeavesTheSequenceUnhandled) {
@@ -512,6 +516,24 @@ TEST_P(BrokenSeal, ShowsOneBoxMakesNothingAndEndsWithItsCode) {
         EXPECT_EQ(event.rfind("execute", 0), std::string::npos) << event;
     }
     EXPECT_FALSE(files.Exists("D:\\DIST\\readme.txt"));
+}
+
+// A splash picture that the seal refuses is never parsed: the run ends
+// as for the package, before the splash and before the package is looked at.
+TEST_P(BrokenSeal, ARefusedSplashPictureIsNeverShown) {
+    windows.SplashFile = true;
+    extractor.SplashSeal = SealCheck::Broken;
+    extractor.Seal = SealCheck::Matches;
+    Run(GetParam());
+    EXPECT_EQ(windows.Boxes, std::vector<std::string>{texts::kPackageNotSealed});
+    EXPECT_EQ(exitCode, Bootstrap::kSealMismatchExitCode);
+    EXPECT_TRUE(Contains(log, "hold splash in D:\\DIST\\"));
+    for (const std::string& event : log) {
+        EXPECT_EQ(event.rfind("splash", 0), std::string::npos) << event;
+        EXPECT_EQ(event.rfind("hold package", 0), std::string::npos) << event;
+        EXPECT_EQ(event.rfind("show main", 0), std::string::npos) << event;
+    }
+    EXPECT_EQ(files.TempPathCalls, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrokenSeal, ::testing::Values("", "/S"),

@@ -250,8 +250,11 @@ public:
     std::vector<std::string> Boxes;
     std::string Message;
 
-    bool ShowSplash(const std::string& sourceDir) override {
-        log_.push_back("splash " + sourceDir);
+    // The pictures the splash was given.
+    const SplashPictures* SplashGiven = nullptr;
+    bool ShowSplash(const SplashPictures& pictures) override {
+        log_.push_back("splash");
+        SplashGiven = &pictures;
         if (SplashRunsOutOfMemory) throw std::bad_alloc();
         return SplashFile;
     }
@@ -286,6 +289,14 @@ public:
     // What the seal check finds; the held library's bytes after a match.
     SealCheck Seal = SealCheck::Unsealed;
     std::string HeldLibraryBytes;
+    // What the check of the splash pictures finds, and the pictures read.
+    SealCheck SplashSeal = SealCheck::Unsealed;
+    SplashPictures Splash;
+    SealCheck HoldSplash(const std::string& sourceDir) override {
+        log_.push_back("hold splash in " + sourceDir);
+        return SplashSeal;
+    }
+    const SplashPictures& HeldSplash() override { return Splash; }
     SealCheck HoldPackage(const std::string& sourceDir) override {
         if (Seal != SealCheck::Unsealed) log_.push_back("hold package in " + sourceDir);
         return Seal;

@@ -83,7 +83,7 @@ TEST(BootstrapWindows, DestroyWindowsTakesSplashAndMainWindow) {
     vx::testing::ScratchDirectory directory;
     vx::testing::WriteBitmapFile(directory.Path() + "Setup.bmp", vx::testing::PatternPicture(100, 50));
     Win32BootstrapWindows windows(vx::testing::TestApplication(), files);
-    ASSERT_TRUE(windows.ShowSplash(directory.Path()));
+    ASSERT_TRUE(windows.ShowSplash(vx::testing::SplashPicturesIn(directory.Path())));
     windows.PlaceAndShowMain(true);
     ASSERT_NE(windows.SplashForm(), nullptr);
     HWND splash = windows.SplashForm()->Handle();

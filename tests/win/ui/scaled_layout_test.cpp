@@ -178,9 +178,8 @@ TEST(ScaledLayout, SplashKeepsThePicturesPhysicalSize) {
         for (int x = 0; x < 100; ++x) picture.Pixels.push_back(x < 50 ? RGB(255, 0, 0) : RGB(0, 0, 255));
     vx::testing::WriteBitmapFile(directory.Path() + "Setup.bmp", picture);
     TMainForm owner(application);
-    vx::Win32FileSystem files;
     std::unique_ptr<vx::ui::TPicForm> splash;
-    ASSERT_TRUE(vx::ui::ShowSplash(application, owner, files, directory.Path(), splash));
+    ASSERT_TRUE(vx::ui::ShowSplash(application, owner, vx::testing::SplashPicturesIn(directory.Path()), splash));
     ASSERT_TRUE(splash && IsWindowVisible(splash->Handle()));
 
     const int width = MulDiv(100, dpi, 96), height = MulDiv(60, dpi, 96);

@@ -83,7 +83,7 @@ void Run(vx::window::Application& application, const std::string& outputDir, con
     }
     vx::Win32FileSystem files;
     vx::ui::Win32BootstrapWindows windows(application, files);
-    const bool found = windows.ShowSplash(source.Path());
+    const bool found = windows.ShowSplash(vx::testing::SplashPicturesIn(source.Path()));
     windows.PlaceAndShowMain(found);
     // A title with an ampersand pair (shows one) before the fixed sentence.
     windows.ShowMessage(vx::NarrowFrom(

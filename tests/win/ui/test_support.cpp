@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "file/text_conversion.hpp"
+#include "setup/package_extractor.hpp"
 #include "window/bitmap.hpp"
 #include "window/handles.hpp"
 
@@ -180,6 +181,12 @@ int LiveFormWindows() {
     int count = 0;
     EnumThreadWindows(GetCurrentThreadId(), CountFormWindow, reinterpret_cast<LPARAM>(&count));
     return count;
+}
+
+vx::SplashPictures SplashPicturesIn(const std::string& dir) {
+    vx::PackageExtractor extractor;
+    if (extractor.HoldSplash(dir) != vx::SealCheck::Unsealed) throw std::runtime_error("a test program is unsealed");
+    return extractor.HeldSplash();
 }
 
 }  // namespace vx::testing

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/seams.hpp"
 #include "ui/pic_form.hpp"
 #include "window/application.hpp"
 #include "window/geometry.hpp"
@@ -61,5 +62,9 @@ std::unique_ptr<ui::TPicForm> MakeHostForm(int width, int height);
 
 // The number of our form windows that exist on this thread.
 int LiveFormWindows();
+
+// The splash pictures in dir as Setup.exe reads them for its splash (an
+// unsealed program), every file let go again.
+vx::SplashPictures SplashPicturesIn(const std::string& dir);
 
 }  // namespace vx::testing
