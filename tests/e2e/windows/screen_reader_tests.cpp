@@ -247,6 +247,8 @@ TEST_F(ScreenReader, FollowsTheGaugeThroughTheWaitsAndHearsAtOnceWhenItIsGone) {
     ASSERT_TRUE(main) << run.DescribeEvents();
     const Accessible window(main->Handle);
     ASSERT_TRUE(window) << "no accessible object for the progress window";
+    // What a reader asks first; the first call also connects to the run.
+    ASSERT_EQ(window.Role(2), ROLE_SYSTEM_PROGRESSBAR);
 
     std::vector<TimedRead> reads;
     while (IsWindow(main->Handle) && NowMilliseconds() - start < kRunTimeout) {
