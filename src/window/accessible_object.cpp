@@ -63,9 +63,6 @@ public:
         std::swap(snapshot_, snapshot);
         ReleaseSRWLockExclusive(&lock_);
     }  // the old snapshot is freed outside the lock
-    bool Shows() {
-        return Ask(AccessibleQuestion::ChildCount, 0).Outcome == AccessibleOutcome::Answered;
-    }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) noexcept override;
     ULONG STDMETHODCALLTYPE AddRef() noexcept override;
@@ -220,9 +217,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) no
     return CallbackBoundary(
         [&] {
             if (parent == nullptr) return E_POINTER;
-            *parent = nullptr;
-            if (!Shows()) return RPC_E_DISCONNECTED;
-            // The window's frame, as the system describes it.
+            // The window's frame, as the system describes it (nothing once
+            // the window is gone).
             void* frame = nullptr;
             const HRESULT result = libraries_.CreateStdAccessibleObject(window_, OBJID_WINDOW, kIDispatch, &frame);
             *parent = SUCCEEDED(result) ? static_cast<IDispatch*>(frame) : nullptr;
@@ -367,7 +363,11 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::put_accValue(VARIANT, BSTR) noexcept
 
 AccessiblePublication::AccessiblePublication(SystemLibraries& libraries) noexcept : libraries_(libraries) {}
 
-AccessiblePublication::~AccessiblePublication() { Withdraw(); }
+AccessiblePublication::~AccessiblePublication() {
+    // Held by readers, the object outlives the window: it answers, at
+    // once, that the window is gone.
+    if (object_) object_->Publish({});
+}
 
 AccessiblePublication::operator bool() const noexcept { return static_cast<bool>(object_); }
 
@@ -377,19 +377,12 @@ void AccessiblePublication::Publish(HWND window, std::vector<AccessibleItem> ite
     ClientToScreen(window, &origin);
     snapshot.ClientOrigin = {origin.x, origin.y};
     if (!object_) object_.reset(new AccessibleObject(window, libraries_));
+    shown_ = !snapshot.Items.empty();
     object_->Publish(std::move(snapshot));
 }
 
-void AccessiblePublication::Withdraw() noexcept {
-    if (!object_) return;
-    // Held by readers, the object outlives the window: it answers, at
-    // once, that the window is gone.
-    object_->Publish({});
-    object_.reset();
-}
-
 LRESULT AccessiblePublication::Answer(WPARAM wParam) {
-    if (!object_ || !object_->Shows()) return 0;
+    if (!shown_) return 0;
     return libraries_.LresultFromObject(kIAccessible, wParam, object_.get());
 }
 

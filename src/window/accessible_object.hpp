@@ -27,17 +27,15 @@ public:
     explicit AccessiblePublication(SystemLibraries& libraries) noexcept;
     AccessiblePublication(const AccessiblePublication&) = delete;
     AccessiblePublication& operator=(const AccessiblePublication&) = delete;
-    // Withdraws the snapshot and lets the object go.
+    // Empties the snapshot and lets the object go.
     ~AccessiblePublication();
 
-    // Whether a snapshot has been published (and not withdrawn).
+    // Whether a snapshot has been published.
     explicit operator bool() const noexcept;
 
     // Replaces the snapshot with items (the form first, then its children,
     // in client coordinates) and where window and its client area are now.
     void Publish(HWND window, std::vector<AccessibleItem> items);
-    // From now on every held object answers that the window is gone.
-    void Withdraw() noexcept;
 
     // The LRESULT WM_GETOBJECT returns for the client object, or 0 when
     // there is none to give (nothing published, no COM, no oleacc): the
@@ -47,6 +45,7 @@ public:
 private:
     SystemLibraries& libraries_;
     ComReference<AccessibleObject> object_;
+    bool shown_ = false;  // the snapshot holds items
 };
 
 }  // namespace vx::window

@@ -277,7 +277,6 @@ LRESULT CALLBACK Form::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                 // Also when the owner's destruction takes this window with it.
                 SetWindowLongPtrW(window, GWLP_USERDATA, 0);
                 form->window_ = nullptr;
-                form->accessible_.Withdraw();
                 return DefWindowProcW(window, message, wParam, lParam);
             }
             return form->HandleMessage(message, wParam, lParam);
