@@ -4,7 +4,10 @@
 // library has no std::thread, std::mutex or std::condition_variable, and
 // get the same few operations from Win32 (threads, slim reader/writer locks
 // and condition variables). The rest of the program (Setup.exe above all)
-// keeps one thread and needs no threading runtime at all.
+// needs no threading runtime at all: Setup.exe's one thread of its own
+// beside the main one, which keeps screen readers' objects in the
+// multi-threaded apartment (window/system_libraries.hpp), is a plain Win32
+// thread.
 
 #include <functional>
 

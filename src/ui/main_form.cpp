@@ -65,6 +65,7 @@ TMainForm::TMainForm(window::Application& application)
     } catch (...) {
         application.ShowMessageBox("unknown failure", application.Title(), MB_OK | MB_ICONERROR);
     }
+    PublishAccessible();
 }
 
 TMainForm::~TMainForm() {
@@ -95,6 +96,7 @@ void TMainForm::PlaceAndShow(bool splashFound) {
 void TMainForm::ShowMessage(const std::string& text) {
     messageLabel_.SetCaption(text);
     Update();
+    PublishAccessible();
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, kMessageChildId);
 }
 
@@ -105,6 +107,7 @@ void TMainForm::GaugeChanged() {
     // no news to a reader, nor to the shell.
     if (text == announcedGaugeText_) return;
     announcedGaugeText_ = std::move(text);
+    PublishAccessible();
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, kGaugeChildId);
     taskbar_.Show(gauge.MinValue(), gauge.MaxValue(), gauge.Progress());
 }

@@ -29,11 +29,14 @@ window::Image& MakeImage(window::Form& form, const window::ControlLayout& layout
 }  // namespace
 
 TPicForm::TPicForm(window::Application& application, HWND owner)
-    : Form(application, kPicFormLayout.Form, owner), picImage_(MakeImage(*this, kPicFormLayout.PicImage)) {}
+    : Form(application, kPicFormLayout.Form, owner), picImage_(MakeImage(*this, kPicFormLayout.PicImage)) {
+    PublishAccessible();
+}
 
 void TPicForm::SetAccessibleName(const std::string& name) {
     if (name == accessibleName_) return;
     accessibleName_ = name;
+    PublishAccessible();
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 

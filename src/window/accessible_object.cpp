@@ -4,13 +4,12 @@
 #include <oleacc.h>
 
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "file/text_conversion.hpp"
 #include "base/callback_boundary.hpp"
-#include "window/application.hpp"
-#include "window/com_reference.hpp"
-#include "window/form.hpp"
+#include "window/accessible_snapshot.hpp"
+#include "window/system_libraries.hpp"
 
 namespace vx::window {
 namespace {
@@ -21,20 +20,49 @@ constexpr IID kIAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 
 constexpr IID kIDispatch{0x00020400, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr IID kIUnknown{0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
+VARIANT ChildId(long id) {
+    VARIANT child;
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+VARIANT Empty() {
+    VARIANT none;
+    none.vt = VT_EMPTY;
+    return none;
+}
+
+// The answer of the texts no item has (description, help, ...).
+HRESULT NoText(BSTR* text) {
+    if (text == nullptr) return E_POINTER;
+    *text = nullptr;
+    return S_FALSE;
+}
+
+}  // namespace
+
 // COM interfaces have no virtual destructor: an object ends only through
 // its own Release, never by a delete through the interface.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-// The window's own OBJID_CLIENT object. Only the window's thread calls it
-// (an apartment-threaded object: other processes reach it through COM's
-// marshalling, delivered with the thread's messages).
+// A form's OBJID_CLIENT object. It lives in the multi-threaded apartment:
+// COM calls it on any of its threads, at once and side by side, so it
+// answers only from the snapshot, under its lock, and counts its
+// references atomically. The form replaces the snapshot on its own thread.
 class AccessibleObject final : public IAccessible {
 public:
     AccessibleObject(HWND window, SystemLibraries& libraries) noexcept : window_(window), libraries_(libraries) {}
     AccessibleObject(const AccessibleObject&) = delete;
     AccessibleObject& operator=(const AccessibleObject&) = delete;
     ~AccessibleObject() = default;
+
+    void Publish(AccessibleSnapshot snapshot) {
+        AcquireSRWLockExclusive(&lock_);
+        std::swap(snapshot_, snapshot);
+        ReleaseSRWLockExclusive(&lock_);
+    }  // the old snapshot is freed outside the lock
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) noexcept override;
     ULONG STDMETHODCALLTYPE AddRef() noexcept override;
@@ -68,113 +96,64 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) noexcept override;
 
 private:
-    // What Describe tells of an item.
-    enum class Ask { Name, Value, Role, State, Location, Count, Hit };
+    AccessibleAnswer Ask(AccessibleQuestion question, long child, Point point = {}) {
+        AcquireSRWLockExclusive(&lock_);
+        AccessibleAnswer answer = AnswerFrom(snapshot_, question, child, point);
+        ReleaseSRWLockExclusive(&lock_);
+        return answer;
+    }
+    // Asks about the item child names through the one output its question
+    // uses: S_OK, E_POINTER for no output, E_INVALIDARG for no such child,
+    // RPC_E_DISCONNECTED once the window is gone, DISP_E_MEMBERNOTFOUND
+    // for a value the item lacks, S_FALSE for a point outside the window.
+    HRESULT Describe(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number, LONG* box,
+                     Point point = {});
 
-    // The form's items while its window lives; none once it is gone.
-    std::vector<AccessibleItem> Items() const;
-    // Tells one thing of the item a child id names (0: the window itself)
-    // through the one output its question uses: S_OK, E_POINTER for no
-    // output, E_INVALIDARG for no such child, RPC_E_DISCONNECTED once the
-    // window is gone, DISP_E_MEMBERNOTFOUND for a value the item lacks.
-    // Count (the children, in box[0]) and Hit (the child at the screen
-    // point box[0], box[1], in number) ask of the whole window instead.
-    HRESULT Describe(const VARIANT& child, Ask ask, BSTR* text, VARIANT* number, LONG* box) const;
-
-    ULONG references_ = 1;
+    volatile LONG references_ = 1;
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    AccessibleSnapshot snapshot_;
     HWND window_;
     SystemLibraries& libraries_;
 };
 
 #pragma GCC diagnostic pop
 
-std::vector<AccessibleItem> AccessibleObject::Items() const {
-    Form* form = Form::FromHandle(window_);
-    if (form == nullptr) return {};
-    return form->AccessibleItems();
-}
-
-VARIANT ChildId(long id) {
-    VARIANT child;
-    child.vt = VT_I4;
-    child.lVal = id;
-    return child;
-}
-
-VARIANT Empty() {
-    VARIANT none;
-    none.vt = VT_EMPTY;
-    return none;
-}
-
-HRESULT AccessibleObject::Describe(const VARIANT& child, Ask ask, BSTR* text, VARIANT* number, LONG* box) const {
+HRESULT AccessibleObject::Describe(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number,
+                                   LONG* box, Point point) {
     if (text == nullptr && number == nullptr && box == nullptr) return E_POINTER;
     if (text != nullptr) *text = nullptr;
     if (number != nullptr) *number = Empty();
-    const std::vector<AccessibleItem> items = Items();
-    if (items.empty()) return RPC_E_DISCONNECTED;
-    if (ask == Ask::Count) {
-        box[0] = static_cast<LONG>(items.size() - 1);
-        return S_OK;
-    }
-    if (ask == Ask::Hit) {
-        POINT point{box[0], box[1]};
-        ScreenToClient(window_, &point);
-        RECT client{};
-        GetClientRect(window_, &client);
-        if (!PtInRect(&client, point)) return S_FALSE;
-        long found = CHILDID_SELF;
-        for (std::size_t i = 1; i < items.size(); ++i) {
-            const Rect& bounds = items[i].Bounds;
-            if (point.x >= bounds.Left && point.x < bounds.Right && point.y >= bounds.Top && point.y < bounds.Bottom)
-                found = static_cast<long>(i);
-        }
-        *number = ChildId(found);
-        return S_OK;
-    }
-    if (child.vt != VT_I4 || child.lVal < 0 || static_cast<std::size_t>(child.lVal) >= items.size())
+    const bool aboutChild = question != AccessibleQuestion::ChildCount && question != AccessibleQuestion::HitTest;
+    if (aboutChild && child.vt != VT_I4) return E_INVALIDARG;
+    const AccessibleAnswer answer = Ask(question, aboutChild ? child.lVal : 0, point);
+    switch (answer.Outcome) {
+    case AccessibleOutcome::Answered:
+        break;
+    case AccessibleOutcome::Gone:
+        return RPC_E_DISCONNECTED;
+    case AccessibleOutcome::NoSuchChild:
         return E_INVALIDARG;
-    const AccessibleItem& item = items[static_cast<std::size_t>(child.lVal)];
-    switch (ask) {
-    case Ask::Name:
-    case Ask::Value: {
-        if (ask == Ask::Value && !item.HasValue) return DISP_E_MEMBERNOTFOUND;
-        const std::wstring wide = ScreenText(ask == Ask::Name ? item.Name : item.Value);
-        *text = libraries_.SysAllocString(wide.c_str());
+    case AccessibleOutcome::NoValue:
+        return DISP_E_MEMBERNOTFOUND;
+    case AccessibleOutcome::Outside:
+        return S_FALSE;
+    }
+    if (text != nullptr) {
+        *text = libraries_.SysAllocString(ScreenText(answer.Text).c_str());
         return *text != nullptr ? S_OK : E_OUTOFMEMORY;
     }
-    case Ask::Role:
-        *number = ChildId(static_cast<long>(item.Role));
-        return S_OK;
-    case Ask::State: {
-        long flags = IsWindowVisible(window_) ? 0 : STATE_SYSTEM_INVISIBLE;
-        if (item.Role != AccessibleRole::Client) flags |= STATE_SYSTEM_READONLY;
-        *number = ChildId(flags);
-        return S_OK;
+    if (number != nullptr) {
+        *number = ChildId(answer.Number);
+    } else if (question == AccessibleQuestion::ChildCount) {
+        box[0] = answer.Number;
+    } else {
+        box[0] = answer.Box.Left;
+        box[1] = answer.Box.Top;
+        box[2] = answer.Box.Width();
+        box[3] = answer.Box.Height();
     }
-    case Ask::Location: {
-        POINT origin{item.Bounds.Left, item.Bounds.Top};
-        ClientToScreen(window_, &origin);
-        box[0] = origin.x;
-        box[1] = origin.y;
-        box[2] = item.Bounds.Width();
-        box[3] = item.Bounds.Height();
-        return S_OK;
-    }
-    case Ask::Count:
-    case Ask::Hit:
-        break;  // answered above
-    }
-    return E_INVALIDARG;
+    return S_OK;
 }
-
-// The answer of the texts no item has (description, help, ...).
-HRESULT NoText(BSTR* text) {
-    if (text == nullptr) return E_POINTER;
-    *text = nullptr;
-    return S_FALSE;
-}
-
 HRESULT STDMETHODCALLTYPE AccessibleObject::QueryInterface(REFIID id, void** object) noexcept {
     return CallbackBoundary(
         [&] {
@@ -191,13 +170,14 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::QueryInterface(REFIID id, void** obj
 }
 
 ULONG STDMETHODCALLTYPE AccessibleObject::AddRef() noexcept {
-    return CallbackBoundary([&] { return ++references_; }, [&] { return references_; });
+    return CallbackBoundary([&] { return static_cast<ULONG>(InterlockedIncrement(&references_)); },
+                            [] { return ULONG{1}; });
 }
 
 ULONG STDMETHODCALLTYPE AccessibleObject::Release() noexcept {
     return CallbackBoundary(
         [&] {
-            const ULONG left = --references_;
+            const auto left = static_cast<ULONG>(InterlockedDecrement(&references_));
             // A COM object owns itself: the last reference ends it.
             if (left == 0) delete this;
             return left;
@@ -237,7 +217,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) no
     return CallbackBoundary(
         [&] {
             if (parent == nullptr) return E_POINTER;
-            // The window's frame, as the system describes it.
+            // The window's frame, as the system describes it (nothing once
+            // the window is gone).
             void* frame = nullptr;
             const HRESULT result = libraries_.CreateStdAccessibleObject(window_, OBJID_WINDOW, kIDispatch, &frame);
             *parent = SUCCEEDED(result) ? static_cast<IDispatch*>(frame) : nullptr;
@@ -247,7 +228,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) no
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChildCount(LONG* count) noexcept {
-    return CallbackBoundary([&] { return Describe(Empty(), Ask::Count, nullptr, nullptr, count); },
+    return CallbackBoundary([&] { return Describe(Empty(), AccessibleQuestion::ChildCount, nullptr, nullptr, count); },
                             [] { return E_FAIL; });
 }
 
@@ -262,12 +243,12 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** ob
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accName(VARIANT child, BSTR* name) noexcept {
-    return CallbackBoundary([&] { return Describe(child, Ask::Name, name, nullptr, nullptr); },
+    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Name, name, nullptr, nullptr); },
                             [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accValue(VARIANT child, BSTR* value) noexcept {
-    return CallbackBoundary([&] { return Describe(child, Ask::Value, value, nullptr, nullptr); },
+    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Value, value, nullptr, nullptr); },
                             [] { return E_FAIL; });
 }
 
@@ -276,12 +257,12 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT, BSTR* te
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) noexcept {
-    return CallbackBoundary([&] { return Describe(child, Ask::Role, nullptr, role, nullptr); },
+    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Role, nullptr, role, nullptr); },
                             [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accState(VARIANT child, VARIANT* state) noexcept {
-    return CallbackBoundary([&] { return Describe(child, Ask::State, nullptr, state, nullptr); },
+    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::State, nullptr, state, nullptr); },
                             [] { return E_FAIL; });
 }
 
@@ -337,7 +318,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accLocation(LONG* left, LONG* top, L
         [&] {
             if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
             LONG box[4];
-            const HRESULT found = Describe(child, Ask::Location, nullptr, nullptr, box);
+            const HRESULT found = Describe(child, AccessibleQuestion::Location, nullptr, nullptr, box);
             if (found != S_OK) return found;
             *left = box[0];
             *top = box[1];
@@ -363,8 +344,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accHitTest(LONG x, LONG y, VARIANT* 
     return CallbackBoundary(
         [&] {
             if (child == nullptr) return E_POINTER;
-            LONG point[2] = {x, y};
-            return Describe(Empty(), Ask::Hit, nullptr, child, point);
+            return Describe(Empty(), AccessibleQuestion::HitTest, nullptr, child, nullptr, {x, y});
         },
         [] { return E_FAIL; });
 }
@@ -381,14 +361,29 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::put_accValue(VARIANT, BSTR) noexcept
     return CallbackBoundary([] { return HRESULT{DISP_E_MEMBERNOTFOUND}; }, [] { return E_FAIL; });
 }
 
-}  // namespace
+AccessiblePublication::AccessiblePublication(SystemLibraries& libraries) noexcept : libraries_(libraries) {}
 
-LRESULT AnswerAccessibleObject(Form& form, WPARAM wParam) {
-    SystemLibraries& libraries = form.App().Libraries();
-    // Made with its one reference, which ends here: LresultFromObject
-    // takes the references the client needs.
-    const ComReference<IAccessible> object(new AccessibleObject(form.Handle(), libraries));
-    return libraries.LresultFromObject(kIAccessible, wParam, object.get());
+AccessiblePublication::~AccessiblePublication() {
+    // Held by readers, the object outlives the window: it answers, at
+    // once, that the window is gone.
+    if (object_) object_->Publish({});
+}
+
+AccessiblePublication::operator bool() const noexcept { return static_cast<bool>(object_); }
+
+void AccessiblePublication::Publish(HWND window, std::vector<AccessibleItem> items) {
+    AccessibleSnapshot snapshot{std::move(items), {}, IsWindowVisible(window) != FALSE};
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    snapshot.ClientOrigin = {origin.x, origin.y};
+    if (!object_) object_.reset(new AccessibleObject(window, libraries_));
+    shown_ = !snapshot.Items.empty();
+    object_->Publish(std::move(snapshot));
+}
+
+LRESULT AccessiblePublication::Answer(WPARAM wParam) {
+    if (!shown_) return 0;
+    return libraries_.LresultFromObject(kIAccessible, wParam, object_.get());
 }
 
 }  // namespace vx::window

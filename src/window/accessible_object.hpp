@@ -1,19 +1,51 @@
 #pragma once
 // The answer to WM_GETOBJECT for a form's client area: an IAccessible of
 // our own that screen readers (and UI Automation clients, through the
-// system's bridge) read. It asks the form for its AccessibleItems at every
-// call, so what it reports is what the window shows at that moment; once
-// the window is gone it answers that it is disconnected.
+// system's bridge) read. It answers from the snapshot the form publishes
+// whenever what it shows changes, on COM's threads of the process's
+// multi-threaded apartment, never on the window's thread: a reader's call
+// is answered at once even while that thread waits without handling
+// messages. Once the window is gone, every object a reader still holds
+// answers that it is disconnected.
 
 #include <windows.h>
 
+#include <vector>
+
+#include "window/accessible_item.hpp"
+#include "window/com_reference.hpp"
+
 namespace vx::window {
 
-class Form;
+class AccessibleObject;
+class SystemLibraries;
 
-// The LRESULT WM_GETOBJECT returns for the form's OBJID_CLIENT object, or
-// 0 when none can be made (no COM, no oleacc): the caller then lets
-// DefWindowProc answer.
-LRESULT AnswerAccessibleObject(Form& form, WPARAM wParam);
+// A form's side of its object: made with the first snapshot, handed to
+// every reader that asks, withdrawn with the window.
+class AccessiblePublication {
+public:
+    explicit AccessiblePublication(SystemLibraries& libraries) noexcept;
+    AccessiblePublication(const AccessiblePublication&) = delete;
+    AccessiblePublication& operator=(const AccessiblePublication&) = delete;
+    // Empties the snapshot and lets the object go.
+    ~AccessiblePublication();
+
+    // Whether a snapshot has been published.
+    explicit operator bool() const noexcept;
+
+    // Replaces the snapshot with items (the form first, then its children,
+    // in client coordinates) and where window and its client area are now.
+    void Publish(HWND window, std::vector<AccessibleItem> items);
+
+    // The LRESULT WM_GETOBJECT returns for the client object, or 0 when
+    // there is none to give (nothing published, no COM, no oleacc): the
+    // caller then lets DefWindowProc answer.
+    LRESULT Answer(WPARAM wParam);
+
+private:
+    SystemLibraries& libraries_;
+    ComReference<AccessibleObject> object_;
+    bool shown_ = false;  // the snapshot holds items
+};
 
 }  // namespace vx::window

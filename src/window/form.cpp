@@ -32,7 +32,8 @@ Form::Form(Application& application, const FormLayout& layout, HWND owner)
       position_(layout.Position),
       dpi_(DpiForWindow(nullptr)),
       designClient_{layout.ClientWidth, layout.ClientHeight},
-      highContrast_(SystemHighContrast()) {
+      highContrast_(SystemHighContrast()),
+      accessible_(application.Libraries()) {
     const WindowStyle style = StyleFor(layout.Border);
     RECT outer{0, 0, Scale(layout.ClientWidth), Scale(layout.ClientHeight)};
     AdjustWindowRectEx(&outer, style.Style, FALSE, style.Extended);
@@ -46,13 +47,6 @@ Form::Form(Application& application, const FormLayout& layout, HWND owner)
     // took, so the client area is measured and set exactly.
     dpi_ = DpiForWindow(window_);
     if (dpi_ != kDesignDpi) SetClientSize(Scale(layout.ClientWidth), Scale(layout.ClientHeight));
-}
-
-Form* Form::FromHandle(HWND window) noexcept {
-    if (window == nullptr || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
-    wchar_t name[16] = {};
-    if (GetClassNameW(window, name, 16) == 0 || lstrcmpW(name, kFormWindowClass) != 0) return nullptr;
-    return reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 int Form::Scale(int value) const { return ScaleToDpi(value, dpi_); }
@@ -85,8 +79,11 @@ void Form::ChangeDpi(int dpi, const RECT* suggested) {
     for (const auto& control : controls_) control->ApplyDpi();
     Realign();
     DpiChanged();
+    if (accessible_) PublishAccessible();
     Repaint();
 }
+
+void Form::PublishAccessible() { accessible_.Publish(window_, AccessibleItems()); }
 
 bool SystemHighContrast() {
     HIGHCONTRASTW contrast{};
@@ -247,9 +244,16 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // changed: read the one, redraw with the other.
             SetHighContrast(SystemHighContrast());
             break;
+        case WM_WINDOWPOSCHANGED:
+            if (accessible_) {
+                const LRESULT handled = DefWindowProcW(window_, message, wParam, lParam);
+                PublishAccessible();  // moved, resized, shown or hidden
+                return handled;
+            }
+            break;
         case WM_GETOBJECT:
-            if (static_cast<LONG>(lParam) == OBJID_CLIENT && !AccessibleItems().empty()) {
-                if (const LRESULT answer = AnswerAccessibleObject(*this, wParam)) return answer;
+            if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
+                if (const LRESULT answer = accessible_.Answer(wParam)) return answer;
             }
             break;
         default:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "window/accessible_item.hpp"
+#include "window/accessible_object.hpp"
 #include "window/font_spec.hpp"
 #include "window/geometry.hpp"
 #include "window/graphic_control.hpp"
@@ -50,9 +51,6 @@ public:
     virtual ~Form();
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    // The form of one of this thread's form windows; null for any other
-    // window, or once the form's window is gone.
-    static Form* FromHandle(HWND window) noexcept;
 
     Application& App() const noexcept { return application_; }
     HWND Handle() const noexcept { return window_; }
@@ -122,6 +120,12 @@ protected:
     // Called after the form has been laid out for a new DPI, before it is
     // redrawn, for what the table does not describe (an icon's size).
     virtual void DpiChanged() {}
+    // Gives screen readers a new snapshot of the window: its
+    // AccessibleItems, where it lies and whether it is visible. A derived
+    // form calls it once it is made and whenever what it shows changes;
+    // from then on the form calls it itself when the window moves,
+    // changes its size or DPI, is shown or hidden.
+    void PublishAccessible();
 
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -141,6 +145,7 @@ private:
     Size designClient_;
     bool highContrast_;
     std::vector<std::unique_ptr<GraphicControl>> controls_;
+    AccessiblePublication accessible_;
 };
 
 // Where a screen-centred form goes: its CentredPosition, a negative

@@ -1,5 +1,7 @@
 #include "window/system_libraries.hpp"
 
+#include "base/callback_boundary.hpp"
+
 namespace vx::window {
 namespace {
 
@@ -8,9 +10,30 @@ Target As(FARPROC found) {
     return reinterpret_cast<Target>(reinterpret_cast<void (*)()>(found));
 }
 
+// What the window's thread asks of the apartment's: LresultFromObject, or,
+// without an object, to leave.
+struct ApartmentRequest {
+    SystemLibraries* Libraries;
+    const IID* InterfaceId;
+    WPARAM WParam;
+    IUnknown* Object;
+    LRESULT Result;
+};
+
+using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, IUnknown*);
+using InitializeFn = HRESULT(WINAPI*)(void*, DWORD);
+using UninitializeFn = void(WINAPI*)();
+
 }  // namespace
 
 SystemLibraries::~SystemLibraries() {
+    if (apartment_) {
+        // Leaving the apartment disconnects the objects readers still
+        // hold; only then may the libraries go.
+        ApartmentRequest leave{this, nullptr, 0, nullptr, 0};
+        if (QueueUserAPC(RunOnApartment, apartment_.get(), reinterpret_cast<ULONG_PTR>(&leave)))
+            WaitForSingleObject(apartment_.get(), INFINITE);
+    }
     if (comInitialised_) {
         using UninitializeFn = void(WINAPI*)();
         if (const auto uninitialize = As<UninitializeFn>(Function(ole32_, L"ole32.dll", "CoUninitialize")))
@@ -44,13 +67,60 @@ bool SystemLibraries::ComReady() {
     return comInitialised_;
 }
 
+bool SystemLibraries::ApartmentReady() {
+    if (!apartmentTried_) {
+        apartmentTried_ = true;
+        // Everything the apartment's threads call is loaded here, on the
+        // window's thread, before an object is handed out.
+        if (!Function(ole32_, L"ole32.dll", "CoInitializeEx") || !Function(ole32_, L"ole32.dll", "CoUninitialize") ||
+            !Function(oleacc_, L"oleacc.dll", "LresultFromObject") ||
+            !Function(oleaut32_, L"oleaut32.dll", "SysAllocString"))
+            return false;
+        apartmentAnswered_.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        if (!apartmentAnswered_) return false;
+        apartment_.reset(CreateThread(nullptr, 0, ServeApartment, this, 0, nullptr));
+        if (apartment_) WaitForSingleObject(apartmentAnswered_.get(), INFINITE);
+    }
+    return static_cast<bool>(apartment_);
+}
+
+DWORD WINAPI SystemLibraries::ServeApartment(void* libraries) noexcept {
+    return CallbackBoundary(
+        [&] {
+            auto& self = *static_cast<SystemLibraries*>(libraries);
+            const bool joined = SUCCEEDED(As<InitializeFn>(self.Function(self.ole32_, L"ole32.dll", "CoInitializeEx"))(
+                nullptr, COINIT_MULTITHREADED));
+            SetEvent(self.apartmentAnswered_.get());
+            // The requests run here, as calls queued to this thread.
+            while (!self.leavingApartment_) SleepEx(INFINITE, TRUE);
+            if (joined) As<UninitializeFn>(self.Function(self.ole32_, L"ole32.dll", "CoUninitialize"))();
+            return DWORD{0};
+        },
+        [] { return DWORD{1}; });
+}
+
+void CALLBACK SystemLibraries::RunOnApartment(ULONG_PTR request) noexcept {
+    CallbackBoundary(
+        [&] {
+            auto& asked = *reinterpret_cast<ApartmentRequest*>(request);
+            SystemLibraries& self = *asked.Libraries;
+            if (asked.Object == nullptr) {
+                self.leavingApartment_ = true;
+                return;
+            }
+            asked.Result = As<LresultFromObjectFn>(self.Function(self.oleacc_, L"oleacc.dll", "LresultFromObject"))(
+                *asked.InterfaceId, asked.WParam, asked.Object);
+            SetEvent(self.apartmentAnswered_.get());
+        },
+        [&] { SetEvent(reinterpret_cast<ApartmentRequest*>(request)->Libraries->apartmentAnswered_.get()); });
+}
+
 LRESULT SystemLibraries::LresultFromObject(REFIID interfaceId, WPARAM wParam, IUnknown* object) {
-    using Fn = LRESULT(WINAPI*)(REFIID, WPARAM, IUnknown*);
-    if (!ComReady()) return 0;
-    const auto function = As<Fn>(Function(oleacc_, L"oleacc.dll", "LresultFromObject"));
-    if (!function) return 0;
-    const LRESULT result = function(interfaceId, wParam, object);
-    return result > 0 ? result : 0;
+    if (!ApartmentReady()) return 0;
+    ApartmentRequest request{this, &interfaceId, wParam, object, 0};
+    if (!QueueUserAPC(RunOnApartment, apartment_.get(), reinterpret_cast<ULONG_PTR>(&request))) return 0;
+    WaitForSingleObject(apartmentAnswered_.get(), INFINITE);
+    return request.Result > 0 ? request.Result : 0;
 }
 
 HRESULT SystemLibraries::CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId, void** object) {

@@ -1,14 +1,19 @@
 // Setup.exe's windows as a screen reader reads them, from another process:
 // the accessible object of the progress window (roles, names, the gauge's
-// value) and the events that announce its changes, and the splash named by
-// the package's title.
+// value) and the events that announce its changes, the splash named by the
+// package's title, and a reader that follows the gauge through the run's
+// waits, answered at once at every moment. That case runs again at 144 DPI
+// (tests/win/run-at-dpi).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +69,7 @@ public:
         if (FAILED(object_->get_accRole(Child(child), &role)) || role.vt != VT_I4) return -1;
         return role.lVal;
     }
+    IAccessible* get() const { return object_; }
     std::optional<std::wstring> Name(long child) const { return Text(&IAccessible::get_accName, child); }
     std::optional<std::wstring> Value(long child) const { return Text(&IAccessible::get_accValue, child); }
     long ChildCount() const {
@@ -150,6 +156,146 @@ int Percent(const std::wstring& value) {
 }
 
 class ScreenReader : public SetupCase {};
+
+// A millisecond clock finer than the tick count's 10 to 16 ms steps.
+double NowMilliseconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// One call of the reader: when it was made (from the window's first
+// sight), how long it took, what it returned.
+struct TimedRead {
+    double At;
+    double Took;
+    HRESULT Result;
+    std::wstring Value;
+};
+
+TimedRead ReadGaugeValue(IAccessible& object, double start) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = 2;
+    BSTR text = nullptr;
+    TimedRead read{NowMilliseconds() - start, 0, E_FAIL, {}};
+    read.Result = object.get_accValue(child, &text);
+    read.Took = NowMilliseconds() - start - read.At;
+    if (text != nullptr) {
+        read.Value.assign(text, SysStringLen(text));
+        SysFreeString(text);
+    }
+    return read;
+}
+
+std::string Describe(const std::vector<TimedRead>& reads) {
+    std::string text;
+    char line[160];
+    for (const TimedRead& read : reads) {
+        std::snprintf(line, sizeof line, "%8.1f ms: 0x%08lX after %6.1f ms, %s\n", read.At,
+                      static_cast<unsigned long>(read.Result), read.Took, ToUtf8(read.Value).c_str());
+        text += line;
+    }
+    return text;
+}
+
+// A package of a few chunks, as most are: a second stage that stays 3 s,
+// so the run outlives its windows, beside a file that does not compress.
+PackageSpec FewChunksPackage() {
+    std::ifstream in(ToWindowsPath(VX_STAGE2_PROBE_EXE), std::ios::binary);
+    PackageSpec spec;
+    spec.Title = kTitle;
+    spec.Entries.emplace_back("setup.exe", std::string(std::istreambuf_iterator<char>(in), {}));
+    spec.Entries.emplace_back("stage2.cfg", "sleep=3000\n");
+    std::string noise(64 * 1024, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    spec.Entries.emplace_back("data.bin", noise);
+    return spec;
+}
+
+// The generous bound on one answer: a reader's call must never wait for
+// the window's thread, which spends each chunk's 50 ms and the closing
+// 2 s without handling messages.
+constexpr double kPromptAnswer = 100.0;
+
+// A reader holds the progress window's object from the moment the window
+// shows and asks for the gauge's value every 50 ms, as a screen reader
+// following the progress does: it hears the value rise to 100 %, every
+// answer comes at once (also in the 2 s the full gauge stays), and once
+// the windows are gone it is told so at once, while the run goes on.
+TEST_F(ScreenReader, FollowsTheGaugeThroughTheWaitsAndHearsAtOnceWhenItIsGone) {
+    if (const char* dpi = std::getenv("VX_EXPECTED_DPI")) {
+        const window::WindowDC screen(nullptr);
+        ASSERT_EQ(GetDeviceCaps(screen.get(), LOGPIXELSY), std::atoi(dpi)) << "the display's scale was not set";
+    }
+    const ComApartment apartment;
+    WritePackage(*folder, L"src", FewChunksPackage());
+    ProcessRun run(SetupRun(L""));
+
+    std::optional<WindowInfo> main;
+    const double start = NowMilliseconds();
+    while (!main && NowMilliseconds() - start < kRunTimeout) {
+        main = FindShown(run, FromCp936("安装"));
+        if (!main) Sleep(5);
+    }
+    ASSERT_TRUE(main) << run.DescribeEvents();
+    const Accessible window(main->Handle);
+    ASSERT_TRUE(window) << "no accessible object for the progress window";
+    // What a reader asks first; the first call also connects to the run.
+    ASSERT_EQ(window.Role(2), ROLE_SYSTEM_PROGRESSBAR);
+
+    std::vector<TimedRead> reads;
+    while (IsWindow(main->Handle) && NowMilliseconds() - start < kRunTimeout) {
+        reads.push_back(ReadGaugeValue(*window.get(), start));
+        const double next = start + reads.back().At + 50.0;
+        while (NowMilliseconds() < next) Sleep(1);
+    }
+    ASSERT_FALSE(IsWindow(main->Handle)) << "the window is still up\n" << Describe(reads);
+
+    std::size_t answered = 0;  // up to the window's end, and one that raced with it
+    while (answered < reads.size() && reads[answered].Result == S_OK) ++answered;
+    ASSERT_GE(answered + 1, reads.size()) << "only the last call may meet the window's end\n" << Describe(reads);
+    if (answered < reads.size()) {
+        EXPECT_EQ(reads.back().Result, RPC_E_DISCONNECTED) << Describe(reads);
+    }
+    ASSERT_GT(answered, 0u) << Describe(reads);
+
+    std::vector<int> heard;
+    std::size_t full = 0;
+    for (std::size_t i = 0; i < answered; ++i) {
+        heard.push_back(Percent(reads[i].Value));
+        ASSERT_NE(heard.back(), -1) << "not a percentage\n" << Describe(reads);
+        if (i > 0) {
+            EXPECT_LE(heard[i - 1], heard[i]) << "the value never falls\n" << Describe(reads);
+        }
+        full += heard.back() == 100;
+    }
+    EXPECT_LT(heard.front(), 100) << "the gauge heard before it is full\n" << Describe(reads);
+    EXPECT_EQ(heard.back(), 100) << "100 % heard before the window closed\n" << Describe(reads);
+    // The full gauge stays 2 s: a reader asking every 50 ms hears it there
+    // many times (some calls lost to a loaded machine allowed for).
+    EXPECT_GE(full, 10u) << "the 2 s with the full gauge\n" << Describe(reads);
+    for (const TimedRead& read : reads)
+        EXPECT_LT(read.Took, kPromptAnswer) << "a call waited, at " << read.At << " ms\n" << Describe(reads);
+
+    // The windows are gone and the second stage runs: the object the
+    // reader holds says so at once.
+    const TimedRead gone = ReadGaugeValue(*window.get(), start);
+    EXPECT_EQ(gone.Result, RPC_E_DISCONNECTED) << Describe({gone});
+    EXPECT_LT(gone.Took, kPromptAnswer) << Describe({gone});
+    EXPECT_TRUE(gone.Value.empty());
+
+    const ExitResult result = run.WaitForExit(kRunTimeout);
+    ASSERT_TRUE(result.Exited) << run.DescribeEvents();
+    EXPECT_EQ(result.Code, 0u);
+    EXPECT_LT(gone.At, NowMilliseconds() - start - 1000) << "the run went on a while after the windows";
+}
 
 TEST_F(ScreenReader, ReadsTheProgressWindowAndHearsTheGaugeRise) {
     const ComApartment apartment;

@@ -1,13 +1,16 @@
-// What the progress window and the splash tell screen readers, the colours
-// they draw with in high contrast, and what the taskbar button is sent.
+// What the progress window and the splash tell screen readers (their items,
+// and each question's answer from a snapshot of them), the colours they
+// draw with in high contrast, and what the taskbar button is sent.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/accessible_items.hpp"
 #include "ui/taskbar_progress.hpp"
+#include "window/accessible_snapshot.hpp"
 #include "window/contrast.hpp"
 
 namespace {
@@ -90,6 +93,131 @@ TEST(AccessibleItems, SplashIsAGraphicNamedByTheTitle) {
     EXPECT_EQ(items[0].Role, AccessibleRole::Graphic);
     EXPECT_EQ(items[0].Name, "示例应用 1.0");
     EXPECT_EQ(items[0].Bounds, (vx::window::Rect{0, 0, 427, 273}));
+}
+
+using vx::window::AccessibleAnswer;
+using vx::window::AccessibleOutcome;
+using vx::window::AccessibleQuestion;
+using vx::window::AccessibleSnapshot;
+using vx::window::Point;
+using vx::window::Rect;
+
+struct AnswerCase {
+    const char* Label;
+    AccessibleQuestion Question;
+    long Child;
+    Point At;  // the screen point of a hit test
+    AccessibleAnswer Expected;
+};
+
+AccessibleAnswer Text(std::string text) {
+    AccessibleAnswer answer;
+    answer.Text = std::move(text);
+    return answer;
+}
+AccessibleAnswer Number(long number) {
+    AccessibleAnswer answer;
+    answer.Number = number;
+    return answer;
+}
+AccessibleAnswer Box(Rect box) {
+    AccessibleAnswer answer;
+    answer.Box = box;
+    return answer;
+}
+AccessibleAnswer Not(AccessibleOutcome outcome) {
+    AccessibleAnswer answer;
+    answer.Outcome = outcome;
+    return answer;
+}
+
+void ExpectAnswers(const AccessibleSnapshot& snapshot, const std::vector<AnswerCase>& cases) {
+    for (const AnswerCase& c : cases) {
+        const AccessibleAnswer answer = vx::window::AnswerFrom(snapshot, c.Question, c.Child, c.At);
+        EXPECT_EQ(static_cast<int>(answer.Outcome), static_cast<int>(c.Expected.Outcome)) << c.Label;
+        EXPECT_EQ(answer.Text, c.Expected.Text) << c.Label;
+        EXPECT_EQ(answer.Number, c.Expected.Number) << c.Label;
+        EXPECT_EQ(answer.Box, c.Expected.Box) << c.Label;
+    }
+}
+
+// The progress window's client area at (200, 150) on the screen.
+AccessibleSnapshot ProgressSnapshot(bool visible) {
+    return {vx::ui::ProgressWindowItems(StateAt(0, 100, 53)), {200, 150}, visible};
+}
+
+constexpr long kReadOnly = vx::window::kStateReadOnly;
+constexpr long kInvisible = vx::window::kStateInvisible;
+
+TEST(AccessibleAnswers, EachItemOfTheProgressWindowFromItsSnapshot) {
+    using Q = AccessibleQuestion;
+    ExpectAnswers(ProgressSnapshot(true),
+                  {
+                      {"window's name", Q::Name, 0, {}, Text("安装")},
+                      {"message's name, as drawn", Q::Name, 1, {}, Text("示例 & 应用")},
+                      {"gauge's name", Q::Name, 2, {}, Text("")},
+                      {"window has no value", Q::Value, 0, {}, Not(AccessibleOutcome::NoValue)},
+                      {"message has no value", Q::Value, 1, {}, Not(AccessibleOutcome::NoValue)},
+                      {"gauge's value, its text", Q::Value, 2, {}, Text("52 %")},
+                      {"window's role", Q::Role, 0, {}, Number(0x0A)},
+                      {"message's role", Q::Role, 1, {}, Number(0x29)},
+                      {"gauge's role", Q::Role, 2, {}, Number(0x30)},
+                      {"window's state", Q::State, 0, {}, Number(0)},
+                      {"message's state", Q::State, 1, {}, Number(kReadOnly)},
+                      {"gauge's state", Q::State, 2, {}, Number(kReadOnly)},
+                      {"window on the screen", Q::Location, 0, {}, Box({200, 150, 506, 254})},
+                      {"message on the screen", Q::Location, 1, {}, Box({258, 160, 497, 213})},
+                      {"gauge on the screen", Q::Location, 2, {}, Box({258, 220, 497, 243})},
+                      {"children", Q::ChildCount, 0, {}, Number(2)},
+                      {"children, whatever child is named", Q::ChildCount, 7, {}, Number(2)},
+                      {"hit on the message", Q::HitTest, 0, {258, 160}, Number(1)},
+                      {"hit on the gauge's last pixel", Q::HitTest, 0, {496, 242}, Number(2)},
+                      {"hit between them", Q::HitTest, 0, {300, 216}, Number(0)},
+                      {"hit on the icon, no child", Q::HitTest, 0, {215, 165}, Number(0)},
+                      {"hit left of the window", Q::HitTest, 0, {199, 160}, Not(AccessibleOutcome::Outside)},
+                      {"hit past its right edge", Q::HitTest, 0, {506, 160}, Not(AccessibleOutcome::Outside)},
+                      {"hit below it", Q::HitTest, 0, {300, 254}, Not(AccessibleOutcome::Outside)},
+                      {"child past the last", Q::Name, 3, {}, Not(AccessibleOutcome::NoSuchChild)},
+                      {"negative child", Q::Role, -1, {}, Not(AccessibleOutcome::NoSuchChild)},
+                      {"location of no child", Q::Location, 3, {}, Not(AccessibleOutcome::NoSuchChild)},
+                  });
+}
+
+TEST(AccessibleAnswers, HiddenWindowsItemsAreInvisible) {
+    using Q = AccessibleQuestion;
+    ExpectAnswers(ProgressSnapshot(false), {
+                                               {"window", Q::State, 0, {}, Number(kInvisible)},
+                                               {"message", Q::State, 1, {}, Number(kInvisible | kReadOnly)},
+                                               {"gauge", Q::State, 2, {}, Number(kInvisible | kReadOnly)},
+                                               {"its value still", Q::Value, 2, {}, Text("52 %")},
+                                           });
+}
+
+TEST(AccessibleAnswers, SplashIsOneGraphicWithoutChildren) {
+    using Q = AccessibleQuestion;
+    const AccessibleSnapshot snapshot{vx::ui::SplashItems("示例应用 1.0", {0, 0, 427, 273}), {10, 20}, true};
+    ExpectAnswers(snapshot, {
+                                {"name", Q::Name, 0, {}, Text("示例应用 1.0")},
+                                {"role", Q::Role, 0, {}, Number(0x28)},
+                                {"read-only", Q::State, 0, {}, Number(kReadOnly)},
+                                {"children", Q::ChildCount, 0, {}, Number(0)},
+                                {"hit inside", Q::HitTest, 0, {436, 292}, Number(0)},
+                                {"hit outside", Q::HitTest, 0, {437, 292}, Not(AccessibleOutcome::Outside)},
+                                {"no child 1", Q::Name, 1, {}, Not(AccessibleOutcome::NoSuchChild)},
+                            });
+}
+
+// Once the window is gone the snapshot holds nothing: every question, about
+// any child, is told so, and nothing else.
+TEST(AccessibleAnswers, GoneWindowAnswersGoneToEveryQuestion) {
+    for (const AccessibleQuestion question :
+         {AccessibleQuestion::Name, AccessibleQuestion::Value, AccessibleQuestion::Role, AccessibleQuestion::State,
+          AccessibleQuestion::Location, AccessibleQuestion::ChildCount, AccessibleQuestion::HitTest}) {
+        for (const long child : {0L, 2L, 5L}) {
+            const AccessibleAnswer answer = vx::window::AnswerFrom({}, question, child, {0, 0});
+            EXPECT_EQ(answer, Not(AccessibleOutcome::Gone)) << static_cast<int>(question) << " of " << child;
+        }
+    }
 }
 
 TEST(HighContrastColours, OffKeepsTheFixedColoursOnUsesTheSystems) {
