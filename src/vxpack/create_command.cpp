@@ -191,10 +191,11 @@ private:
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
-        PackInput input{Utf8Of(item.path()), *name, local, 0};
+        PackInput input{Utf8Of(item.path()), *name, local, 0, {}};
         try {
             File file = File::OpenForReading(input.Path);
-            input.Size = file.size();
+            input.Seen = file.Identity();
+            input.Size = input.Seen.Size;
             file.Close();
         } catch (const OsError& error) {
             Refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
