@@ -45,6 +45,12 @@ void ReadInput(const PackInput& input, std::size_t pieceSize, const BetweenReads
     const FileIdentity after = in.Identity();
     in.Close();
     if (after != before || read != before.Size) RefuseChanged(input, ChangeBetween(before, after, read));
+    // The handle reads the file it opened to its end even when another
+    // took its name meanwhile: the name must still be that file.
+    File named = File::OpenForReading(input.Path);
+    const FileIdentity now = named.Identity();
+    named.Close();
+    if (now != before) RefuseChanged(input, ChangeBetween(before, now, read));
 }
 
 std::vector<std::uint8_t> ReadInputWhole(const PackInput& input, const BetweenReads& between) {

@@ -101,9 +101,9 @@ private:
         State(const std::vector<PackInput>& all, std::size_t ahead, std::uint64_t bytes, BetweenReads reading)
             : inputs(all), alwaysAhead(ahead), budget(bytes), between(std::move(reading)) {}
         std::vector<PackInput> inputs;  // a copy: the threads may outlive the caller's
-        BetweenReads between;
         std::size_t alwaysAhead;
         std::uint64_t budget;
+        BetweenReads between;
         std::uint64_t inFlight = 0;  // bytes of the files taken and not yet handed to the writer
         Mutex mutex;
         ConditionVariable changed;

@@ -1,6 +1,7 @@
 // vxpack seal PKG [--sign-cmd COMMAND]
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "file/file.hpp"
 #include "package/facts.hpp"
@@ -56,7 +57,7 @@ int RunSeal(const SealOptions& parsed) {
     if (const std::string problem = SealImage(image, files); !problem.empty())
         throw InputError("cannot seal '" + finalName + "': " + problem);
     StagedOutput staged(PathOf(parsed.Package), {finalName});
-    StageSealedBootstrapper(staged, finalName, image, EncodeSeal(files), parsed.SignCmd);
+    StageSealedBootstrapper(staged, finalName, std::move(image), EncodeSeal(files), parsed.SignCmd, parsed.Verbose);
     staged.Commit();
     if (!parsed.Quiet)
         Printf(stderr, "sealed %s for this package%s\n", finalName.c_str(), parsed.SignCmd ? " and signed it" : "");
