@@ -44,13 +44,15 @@ void ReadInput(const PackInput& input, std::size_t pieceSize, const BetweenReads
     }
     const FileIdentity after = in.Identity();
     in.Close();
-    if (after != before || read != before.Size) RefuseChanged(input, ChangeBetween(before, after, read));
     // The handle reads the file it opened to its end even when another
-    // took its name meanwhile: the name must still be that file.
+    // took its name meanwhile: the name must still be that file. (Its
+    // change time moved too, as it lost its name: said first.)
     File named = File::OpenForReading(input.Path);
     const FileIdentity now = named.Identity();
     named.Close();
-    if (now != before) RefuseChanged(input, ChangeBetween(before, now, read));
+    if (now.Volume != before.Volume || now.Number != before.Number)
+        RefuseChanged(input, ChangeBetween(before, now, read));
+    if (after != before || read != before.Size) RefuseChanged(input, ChangeBetween(before, after, read));
 }
 
 std::vector<std::uint8_t> ReadInputWhole(const PackInput& input, const BetweenReads& between) {
