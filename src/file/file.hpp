@@ -15,6 +15,17 @@
 
 namespace vx {
 
+// What tells one state of a file from another, taken through its open
+// handle: which file it is (volume and file number) and its size and
+// change time. A file replaced, cut, grown or written to shows another.
+struct FileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t Number = 0;
+    std::uint64_t Size = 0;
+    std::int64_t ChangeTime = 0;  // in the system's own units
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class File {
 public:
     // Opens an existing file for reading only; other processes may still
@@ -34,6 +45,9 @@ public:
 
     bool IsOpen() const noexcept;
     std::uint64_t size() const;
+    // The file's identity now (file/file_identity_*.cpp: the package tool's
+    // library, not Setup.exe's).
+    FileIdentity Identity() const;
     std::uint64_t Position() const;
     // Moves to an absolute position; past the end is allowed (the next
     // read then fails short), before the start is an OsError.

@@ -37,6 +37,9 @@ ErrorCause CauseOf(std::uint32_t code);
 // command ended by a signal counts as 128 + the signal, one that could not
 // be started as -1.
 int RunThroughShell(const std::string& command);
+// Sets a variable of this process's environment (UTF-8 name and value),
+// which the commands it runs inherit; false when the system refuses.
+bool SetProcessEnvironment(const std::string& name, const std::string& value);
 
 // The upper case of one UTF-16 unit as the system compares file names:
 // the system's own table on Windows, PortableUpperCase (file/name_case.hpp)

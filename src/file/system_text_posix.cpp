@@ -41,6 +41,10 @@ ErrorCause CauseOf(std::uint32_t code) {
     }
 }
 
+bool SetProcessEnvironment(const std::string& name, const std::string& value) {
+    return ::setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
 int RunThroughShell(const std::string& command) {
     std::fflush(nullptr);
     const int status = std::system(command.c_str());

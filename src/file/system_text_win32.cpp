@@ -82,6 +82,13 @@ std::vector<std::wstring> WideCommandLine() {
     return std::vector<std::wstring>(wide.get(), wide.get() + count);
 }
 
+bool SetProcessEnvironment(const std::string& name, const std::string& value) {
+    const std::optional<std::wstring> wideName = WideFrom(name, TextEncoding::Utf8);
+    const std::optional<std::wstring> wideValue = WideFrom(value, TextEncoding::Utf8);
+    // Through the C library, whose copy of the environment _wsystem hands on.
+    return wideName && wideValue && ::_wputenv_s(wideName->c_str(), wideValue->c_str()) == 0;
+}
+
 int RunThroughShell(const std::string& command) {
     const std::optional<std::wstring> wide = WideFrom(command, TextEncoding::Utf8);
     if (!wide) return -1;

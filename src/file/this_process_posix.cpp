@@ -1,4 +1,5 @@
 #include <time.h>
+#include <cstddef>
 #include <unistd.h>
 
 #include "file/this_process.hpp"
@@ -6,6 +7,14 @@
 namespace vx {
 
 long long ProcessId() { return ::getpid(); }
+
+std::string ThisProgramPath() {
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
+    path.resize(static_cast<std::size_t>(length));
+    return path;
+}
 
 double MonotonicSeconds() {
     timespec at{};

@@ -36,6 +36,7 @@ public:
         AddValue(sub, "-j,--jobs", jobs_, "N");
         sub->add_flag("--fast", create.Fast);
         sub->add_flag("--no-seal", create.NoSeal);
+        sub->add_flag("--no-setup-exe", create.NoSetupExe);
         sub->add_flag("--strict", create.Strict);
         AddValue(sub, "--sign-cmd", create.SignCmd, "COMMAND");
 
@@ -48,6 +49,7 @@ public:
         TestOptions& test = line.Test;
         sub = AddCommand("test", test);
         sub->add_flag("--strict", test.Strict);
+        sub->add_flag("--require-signed", test.RequireSigned);
 
         ExtractOptions& extract = line.Extract;
         sub = AddCommand("extract", extract);
@@ -204,6 +206,8 @@ void CheckCreatePositionals(CreateOptions& create, std::vector<std::string>& arg
     if (args.size() > 2) throw UsageError("create takes DIR and OUT; " + InQuotes(args[2]) + " is one too many");
     create.InputDir = args[0];
     create.OutputDir = args[1];
+    if (create.NoSetupExe && create.SetupExe)
+        throw UsageError("create takes --setup-exe PATH or --no-setup-exe, not both");
 }
 
 void CheckPackagePositionals(const std::string& command, std::string& package, std::vector<std::string>& args) {
@@ -297,8 +301,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         CheckCreatePositionals(line.Create, positional);
         if (app.get_subcommand("create")->count("--title") == 0) throw UsageError("create needs --title TEXT");
         if (parser.Jobs()) line.Create.Jobs = JobsFrom(*parser.Jobs());
-        if (line.Create.SignCmd && !line.Create.SetupExe)
-            throw UsageError("create --sign-cmd signs the medium's Setup.exe: it needs --setup-exe PATH");
+        if (line.Create.SignCmd && line.Create.NoSetupExe)
+            throw UsageError("create --sign-cmd signs the medium's Setup.exe: --no-setup-exe leaves it out");
     } else if (name == "seal") {
         line.Chosen = Command::Seal;
         CheckPackagePositionals(name, line.Seal.Package, positional);

@@ -25,7 +25,8 @@ struct CreateOptions : CommonOptions {
     std::optional<std::string> Splash16;
     std::optional<unsigned> Jobs;  // nothing: every core
     bool Fast = false;
-    bool NoSeal = false;                 // copy --setup-exe as it is
+    bool NoSeal = false;                 // copy --setup-exe, or keep OUT's Setup.exe, as it is
+    bool NoSetupExe = false;             // put no shipped Setup.exe into OUT
     bool Strict = false;                 // warnings refuse the input
     std::optional<std::string> SignCmd;  // run on the staged Setup.exe, {} its quoted path
 };
@@ -45,6 +46,7 @@ struct ListOptions : CommonOptions {
 struct TestOptions : CommonOptions {
     std::string Package;
     bool Strict = false;
+    bool RequireSigned = false;  // an unsigned Setup.exe is damage
 };
 
 struct ExtractOptions : CommonOptions {

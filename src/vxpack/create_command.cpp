@@ -7,15 +7,18 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
+#include "file/this_process.hpp"
 #include "package/ascii.hpp"
 #include "package/facts.hpp"
 #include "package/package_files.hpp"
 #include "package/pe_seal.hpp"
 #include "package/seal.hpp"
+#include "package/sha256.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/case_clashes.hpp"
 #include "vxpack/code_page_warning.hpp"
@@ -29,6 +32,8 @@
 #include "vxpack/pack_streams.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/read_in_pieces.hpp"
+#include "vxpack/shipped_bootstrapper.hpp"
+#include "vxpack/signature_verification.hpp"
 #include "vxpack/staged_output.hpp"
 #include "vxpack/error_reasons.hpp"
 #include "vxpack/text_encoding.hpp"
@@ -41,8 +46,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string CreateHelp() {
-    return "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]\n"
-           "                     [--splash16 FILE] [-j N] [--fast] [--no-seal]\n"
+    return "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH | --no-setup-exe]\n"
+           "                     [--splash FILE] [--splash16 FILE] [-j N] [--fast] [--no-seal]\n"
            "                     [--sign-cmd COMMAND] [--strict] [-q] [-v]\n"
            "\n"
            "Packs every file of the flat folder DIR (sorted by name) into the three\n"
@@ -53,8 +58,12 @@ std::string CreateHelp() {
            "names only when all are complete, so a refused, failed or interrupted run\n"
            "leaves OUT as it was. Afterwards OUT holds the medium this run made: a\n"
            "Setup.bmp or Setup16.bmp of an earlier build is removed when this run has\n"
-           "none (a Setup.exe is kept unless --setup-exe replaces it), and so are\n"
-           "temporary files that a killed run left. A name that Setup.exe would\n"
+           "none, and so are temporary files that a killed run left. Its Setup.exe\n"
+           "always matches its package: the one given with --setup-exe, else the one\n"
+           "OUT holds already, else the one that ships with vxpack, sealed for this\n"
+           "package (a signed one in OUT is refused: give --setup-exe and\n"
+           "--sign-cmd). Each file is read through one handle and refused when it\n"
+           "changes while it is packed. A name that Setup.exe would\n"
            "refuse on Windows of another ANSI code page (a byte 0x5C that code page\n"
            "936 reads inside a character, another as a backslash) is warned of, with\n"
            "those code pages. The summary tells how long the end user waits at the\n"
@@ -62,14 +71,18 @@ std::string CreateHelp() {
            "\n"
            "  --title TEXT       the package title shown by the bootstrapper (at most\n"
            "                     " + std::to_string(kTitleFieldSize) + " bytes in code page 936)\n"
-           "  --setup-exe PATH   also copy the bootstrapper (a Windows program) into\n"
-           "                     OUT as Setup.exe, sealed for this package and its\n"
-           "                     splash pictures: it then runs no other (seal, then\n"
-           "                     sign: an already signed Setup.exe is refused)\n"
-           "  --no-seal          copy --setup-exe as it is, unsealed\n"
+           "  --setup-exe PATH   copy the bootstrapper (a Windows program) into OUT as\n"
+           "                     Setup.exe, sealed for this package and its splash\n"
+           "                     pictures: it then runs no other (seal, then sign: an\n"
+           "                     already signed Setup.exe is refused)\n"
+           "  --no-setup-exe     put in no Setup.exe when OUT has none (by default the\n"
+           "                     one that ships with vxpack)\n"
+           "  --no-seal          copy --setup-exe, or keep OUT's Setup.exe, as it is\n"
            "  --sign-cmd COMMAND after sealing, run COMMAND through the shell (sh -c,\n"
-           "                     cmd /c), each {} replaced by the quoted path of the\n"
-           "                     new Setup.exe; if it fails, OUT stays as it was\n"
+           "                     cmd /c), each {} (or \"{}\", '{}') replaced by the\n"
+           "                     quoted path of the new Setup.exe, which is also in\n"
+           "                     VXPACK_SIGN_FILE; the result must carry a signature\n"
+           "                     over itself; if not, OUT stays as it was\n"
            "  --splash FILE      the splash picture for displays of 16 bits per pixel\n"
            "                     or more, copied into OUT as Setup.bmp\n"
            "  --splash16 FILE    the one for fewer bits per pixel, as Setup16.bmp\n"
@@ -78,11 +91,13 @@ std::string CreateHelp() {
            "  --fast             compress faster, a little larger\n"
            "  --strict           warnings refuse the input (exit 1, nothing written)\n"
            "  -q, --quiet        no progress bar and no summary\n"
-           "  -v, --verbose      name each file as it is packed\n"
+           "  -v, --verbose      name each file as it is packed, and the signing\n"
+           "                     command as it is run\n"
            "  -h, --help         this text\n"
            "\n"
            "Exit codes: 0 packed, 1 usage or refused input (nothing written),\n"
-           "3 system or I/O error, 130 interrupted.\n";
+           "3 system or I/O error, or a signing command that signed nothing or\n"
+           "something else (nothing written), 130 interrupted.\n";
 }
 
 std::string Shown(const fs::path& path) { return Utf8Of(path.filename()); }
@@ -191,10 +206,11 @@ private:
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
                                "medium, not in the package; use --splash or --splash16 to place it there");
         if (!usable) return std::nullopt;
-        PackInput input{Utf8Of(item.path()), *name, local, 0};
+        PackInput input{Utf8Of(item.path()), *name, local, 0, {}};
         try {
             File file = File::OpenForReading(input.Path);
-            input.Size = file.size();
+            input.Seen = file.Identity();
+            input.Size = input.Seen.Size;
             file.Close();
         } catch (const OsError& error) {
             Refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
@@ -205,7 +221,38 @@ private:
     }
 };
 
-// A file to place beside the package: the bootstrapper or a splash picture.
+// Where the medium's Setup.exe comes from, and what becomes of it.
+enum class BootstrapperOrigin { None, Given, Shipped, Resealed, Kept };
+struct BootstrapperPlan {
+    BootstrapperOrigin Origin = BootstrapperOrigin::None;
+    std::string Source;  // the file to seal (or copy) into the medium; empty: none is written
+    std::string Note;    // for one kept as it was: why
+};
+
+// The summary's line on the medium's Setup.exe.
+std::string BootstrapperSentence(const BootstrapperPlan& plan, const CreateOptions& parsed) {
+    std::string from;
+    switch (plan.Origin) {
+    case BootstrapperOrigin::None:
+        return {};
+    case BootstrapperOrigin::Kept:
+        return "Setup.exe: " + plan.Note;
+    case BootstrapperOrigin::Given:
+        from = "from '" + plan.Source + "'";
+        break;
+    case BootstrapperOrigin::Shipped:
+        from = "the one shipped with vxpack ('" + plan.Source + "')";
+        break;
+    case BootstrapperOrigin::Resealed:
+        from = "the one the folder held";
+        break;
+    }
+    std::string sentence = "Setup.exe: " + from + (parsed.NoSeal ? ", not sealed (--no-seal)" : ", sealed for this package");
+    if (parsed.SignCmd) sentence += std::string(", signed; checked: ") + SignatureChecksRun();
+    return sentence;
+}
+
+// A file to place beside the package: a splash picture.
 struct ExtraFile {
     std::string Source;
     std::string FinalName;
@@ -233,7 +280,7 @@ void CheckExtra(const std::string& option, const std::string& path, InputChecker
 
 // A bootstrapper to be sealed must have the room for it and no signature
 // yet (sealing would break it).
-void CheckSealable(const std::string& path, InputChecker& checker) {
+void CheckSealable(const std::string& label, const std::string& path, InputChecker& checker) {
     std::vector<std::uint8_t> image;
     try {
         image = ReadFileStart(path, std::numeric_limits<std::size_t>::max());
@@ -242,10 +289,10 @@ void CheckSealable(const std::string& path, InputChecker& checker) {
     }
     const PeSealRoom place = FindSealRoom(image);
     if (!place.Problem.empty())
-        checker.Problems.push_back("--setup-exe '" + path + "': cannot seal it: " + place.Problem +
+        checker.Problems.push_back(label + " '" + path + "': cannot seal it: " + place.Problem +
                                    " (--no-seal copies it as it is)");
     else if (place.Signed)
-        checker.Problems.push_back("--setup-exe '" + path +
+        checker.Problems.push_back(label + " '" + path +
                                    "': it is signed already, and sealing would break its signature: give the "
                                    "unsigned Setup.exe and sign the medium's copy (--sign-cmd), or use --no-seal");
 }
@@ -256,10 +303,18 @@ void Finish(File& file) {
     file.Close();
 }
 
-void CopyInto(const std::string& source, File out) {
+// The size and digest of what was copied.
+SealedFile CopyInto(const std::string& source, File out) {
     File in = File::OpenForReading(source);
-    ReadInPieces(in, 1 << 16, [&](const std::uint8_t* bytes, std::size_t n) { out.WriteExact(bytes, n); });
+    Sha256 hash;
+    std::uint64_t size = 0;
+    ReadInPieces(in, 1 << 16, [&](const std::uint8_t* bytes, std::size_t n) {
+        out.WriteExact(bytes, n);
+        hash.Update(bytes, n);
+        size += n;
+    });
     Finish(out);
+    return SealedFile{size, hash.Finish()};
 }
 
 // A file of the medium under its temporary name. The temporary name means
@@ -277,26 +332,26 @@ void WriteInto(File file, const void* data, std::size_t size) {
     Finish(file);
 }
 
-// The bootstrapper is sealed for the package just staged, and signed when
-// asked, before anything takes its name.
-void StageBootstrapper(const std::string& source, StagedOutput& staged, const CreateOptions& parsed) {
+// The bootstrapper is sealed for the package and pictures just staged (their
+// digests taken as they were written), and signed when asked, before
+// anything takes its name.
+void StageBootstrapper(const std::string& source, StagedOutput& staged, const SealedPackage& files,
+                       const SealedSplash& splash, const CreateOptions& parsed) {
     std::vector<std::uint8_t> image = ReadFileStart(source, std::numeric_limits<std::size_t>::max());
     std::optional<SealRoom> seal;
     if (!parsed.NoSeal) {
-        const PackagePaths stagedPackage{Utf8Of(staged.TemporaryPathOf(kListFileName.Checked)),
-                                         Utf8Of(staged.TemporaryPathOf(kDataFileName.Checked)),
-                                         Utf8Of(staged.TemporaryPathOf(kLibraryFileName.Checked))};
-        // The pictures are staged before it; one not given is removed.
-        SplashPaths stagedSplash;
-        for (std::size_t i = 0; i < stagedSplash.size(); ++i)
-            if (i == 0 ? parsed.Splash : parsed.Splash16)
-                stagedSplash[i] = Utf8Of(staged.TemporaryPathOf(kSealedSplashNames[i]));
-        const SealedContents contents = DigestsOfMedium(stagedPackage, stagedSplash);
+        const SealedContents contents{files, splash};
         if (const std::string problem = SealImage(image, contents); !problem.empty())
-            throw InputError("--setup-exe '" + source + "': cannot seal it: " + problem);
+            throw InputError("'" + source + "': cannot seal it: " + problem);
         seal = EncodeSeal(contents);
     }
-    StageSealedBootstrapper(staged, kBootstrapperName, image, seal, parsed.SignCmd);
+    StageSealedBootstrapper(staged, kBootstrapperName, std::move(image), seal, parsed.SignCmd, parsed.Verbose);
+}
+
+SealedFile DigestOfBytes(const std::uint8_t* bytes, std::size_t size) {
+    Sha256 hash;
+    hash.Update(bytes, size);
+    return SealedFile{size, hash.Finish()};
 }
 
 // The title opens the progress window's message, and the bootstrapper's
@@ -321,7 +376,69 @@ struct MediumPlan {
     std::string Title;  // code page 936
     std::vector<PackInput> Inputs;
     std::vector<ExtraFile> Extras;
+    BootstrapperPlan Bootstrapper;
 };
+
+// Where this vxpack looked for the Setup.exe that ships with it.
+std::string ShippedPlacesText() {
+    std::string text;
+    for (const fs::path& place : ShippedBootstrapperPlaces(PathOf(ThisProgramPath()).parent_path()))
+        text += (text.empty() ? "looked for '" : " and '") + Utf8Of(place) + "'";
+    return text;
+}
+
+// Where the medium's Setup.exe comes from. It always matches the package
+// it ships with: a Setup.exe given or shipped with vxpack is sealed for
+// it, and so is one the output folder holds already, unless it is signed
+// (sealing would break the signature, and kept, it would stay sealed for
+// the package it was made with: every end user would get the seal's
+// refusal) or --no-seal keeps it as it is.
+BootstrapperPlan PlanBootstrapper(const CreateOptions& parsed, const fs::path& outputDir, InputChecker& checker) {
+    if (parsed.SetupExe) {
+        CheckExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
+        if (!parsed.NoSeal) CheckSealable("--setup-exe", *parsed.SetupExe, checker);
+        return {BootstrapperOrigin::Given, *parsed.SetupExe, {}};
+    }
+    std::error_code status;
+    const std::string kept = FindIgnoringCase(Utf8Of(outputDir), kBootstrapperName);
+    if (fs::is_regular_file(PathOf(kept), status)) {
+        if (parsed.NoSeal)
+            return parsed.SignCmd ? BootstrapperPlan{BootstrapperOrigin::Resealed, kept, {}}
+                                  : BootstrapperPlan{BootstrapperOrigin::Kept, {}, "kept as it was, not sealed for this package (--no-seal)"};
+        std::vector<std::uint8_t> image;
+        try {
+            image = ReadFileStart(kept, std::numeric_limits<std::size_t>::max());
+        } catch (const OsError& error) {
+            checker.Problems.push_back("'" + kept + "': " + SystemErrorText(error.Code()));
+            return {};
+        }
+        const PeSealRoom place = FindSealRoom(image);
+        if (!place.Problem.empty())
+            return {BootstrapperOrigin::Kept, {}, "kept as it was: it has no seal room (" + place.Problem + ")"};
+        if (place.Signed) {
+            checker.Problems.push_back(
+                "'" + kept +
+                "' is signed: it cannot be sealed for the new package without breaking its signature, and kept "
+                "it would refuse the new package; give the unsigned Setup.exe with --setup-exe and sign it "
+                "with --sign-cmd (or keep it as it is with --no-seal)");
+            return {};
+        }
+        return {BootstrapperOrigin::Resealed, kept, {}};
+    }
+    if (parsed.NoSetupExe) return {};
+    const std::optional<fs::path> shipped = FindShippedBootstrapper();
+    if (!shipped) {
+        checker.Warnings.push_back("no Setup.exe goes onto the medium: none was given (--setup-exe), '" +
+                                   Utf8Of(outputDir) + "' holds none, and none ships with this vxpack (" +
+                                   ShippedPlacesText() + "); --no-setup-exe leaves it out on purpose");
+        return {};
+    }
+    const std::string path = Utf8Of(*shipped);
+    CheckExtra("the shipped Setup.exe", path, checker, CheckBootstrapper);
+    if (!parsed.NoSeal) CheckSealable("the shipped Setup.exe", path, checker);
+    return {BootstrapperOrigin::Shipped, path, {}};
+}
+
 
 // Everything is looked at before the first byte is compressed: refused
 // input raises InputError or ProblemsFound, having written nothing; the
@@ -351,11 +468,7 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
             ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
     std::vector<PackInput> inputs = checker.Collect(inputDir);
     std::vector<ExtraFile> extras;
-    if (parsed.SetupExe) {
-        CheckExtra("--setup-exe", *parsed.SetupExe, checker, CheckBootstrapper);
-        if (!parsed.NoSeal) CheckSealable(*parsed.SetupExe, checker);
-        extras.push_back({*parsed.SetupExe, kBootstrapperName});
-    }
+    BootstrapperPlan bootstrapper = PlanBootstrapper(parsed, outputDir, checker);
     for (const bool lowColour : {false, true}) {
         const std::string option = lowColour ? "--splash16" : "--splash";
         if (const auto& picture = lowColour ? parsed.Splash16 : parsed.Splash) {
@@ -376,7 +489,7 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     else
         for (const std::string& warning : checker.Warnings) Warn(warning);
     if (!checker.Problems.empty()) throw ProblemsFound(checker.Problems, kUsage);
-    return MediumPlan{outputDir, *title, std::move(inputs), std::move(extras)};
+    return MediumPlan{outputDir, *title, std::move(inputs), std::move(extras), std::move(bootstrapper)};
 }
 
 // Writes the checked plan into its folder: every file under a temporary
@@ -400,23 +513,33 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
                           "': " + ReasonOf(error));
     }
     StagedOutput& staged = *opened;
-    std::uint64_t totalInput = 0;
-    for (const PackInput& input : inputs) totalInput += input.Size;
+    std::uint64_t checkedInput = 0;
+    for (const PackInput& input : inputs) checkedInput += input.Size;
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "packing");
-    progress.SetTotal(totalInput);
+    progress.SetTotal(checkedInput);
     PackOptions options;
     options.Jobs = jobs;
     options.Fast = parsed.Fast;
     options.Progress = &progress;
     if (parsed.Verbose) options.Packed = [&](const PackInput& input) { progress.Note(input.Shown); };
+    // The seal's digest of the data file, taken from the bytes written:
+    // the staged files are not opened again.
+    Sha256 dataHash;
+    std::uint64_t dataWritten = 0;
+    options.Wrote = [&](const std::uint8_t* bytes, std::size_t n) {
+        dataHash.Update(bytes, n);
+        dataWritten += n;
+    };
 
     File data = CreateStaged(staged, kDataFileName.Checked, outputDir);
     const std::vector<PackedStream> packed = PackStreams(inputs, options, data);
     Finish(data);
     std::vector<std::uint8_t> list;
     std::uint64_t dataSize = 0;
+    std::uint64_t totalInput = 0;  // the bytes read and packed
     EndUserWait wait;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
+        totalInput += packed[i].InputSize;
         const auto record = EncodeListEntry(ListEntry{inputs[i].Name, packed[i].CompressedSize, packed[i].Checksum});
         list.insert(list.end(), record.begin(), record.end());
         dataSize += static_cast<std::uint64_t>(packed[i].CompressedSize);
@@ -428,15 +551,22 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     WriteInto(CreateStaged(staged, kListFileName.Checked, outputDir), list.data(), list.size());
     const auto library = EncodeLibraryFile(plan.Title);
     WriteInto(CreateStaged(staged, kLibraryFileName.Checked, outputDir), library.data(), library.size());
-    // The bootstrapper last: its seal covers the pictures staged before it.
-    for (const bool bootstrapper : {false, true}) {
-        for (const ExtraFile& extra : extras) {
-            if ((extra.FinalName == kBootstrapperName) != bootstrapper) continue;
-            if (bootstrapper && (!parsed.NoSeal || parsed.SignCmd))
-                StageBootstrapper(extra.Source, staged, parsed);
-            else
-                CopyInto(extra.Source, CreateStaged(staged, extra.FinalName, outputDir));
-        }
+    const SealedPackage files{DigestOfBytes(list.data(), list.size()), SealedFile{dataWritten, dataHash.Finish()},
+                              DigestOfBytes(library.data(), library.size())};
+    // The pictures before the bootstrapper, whose seal covers them too, each
+    // digested as it is written: no staged file is opened again.
+    SealedSplash splash;
+    for (const ExtraFile& extra : extras) {
+        const SealedFile written = CopyInto(extra.Source, CreateStaged(staged, extra.FinalName, outputDir));
+        for (std::size_t i = 0; i < splash.size(); ++i)
+            if (extra.FinalName == kSealedSplashNames[i]) splash[i] = written;
+    }
+    const BootstrapperPlan& bootstrapper = plan.Bootstrapper;
+    if (!bootstrapper.Source.empty()) {
+        if (!parsed.NoSeal || parsed.SignCmd)
+            StageBootstrapper(bootstrapper.Source, staged, files, splash, parsed);
+        else
+            CopyInto(bootstrapper.Source, CreateStaged(staged, kBootstrapperName, outputDir));
     }
     // The splash of an earlier build must not ship with this one.
     for (const char* splash : {kSplashName, kLowColourSplashName}) {
@@ -452,6 +582,8 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
                      static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
                      Compressor(DefaultCodec(), options.Fast).Description(), jobs);
         Printf(stderr, "%s\n", WaitSentence(wait.Milliseconds()).c_str());
+        if (const std::string said = BootstrapperSentence(bootstrapper, parsed); !said.empty())
+            Printf(stderr, "%s\n", said.c_str());
         for (const std::string& name : removed)
             Printf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
         if (!staged.StaleRemoved().empty())

@@ -13,6 +13,7 @@
 #include "vxpack/console_output.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
+#include "vxpack/signature_verification.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 #include "vxpack/wait_estimate.hpp"
@@ -42,7 +43,7 @@ constexpr const char* kListHelp =
     "3 system or I/O error, 130 interrupted.\n";
 
 std::string TestHelp() {
-    return "usage: vxpack test PKG [--strict] [-q] [-v]\n"
+    return "usage: vxpack test PKG [--strict] [--require-signed] [-q] [-v]\n"
            "\n"
            "Audits the medium in the folder PKG before release, writing nothing, and\n"
            "reports every problem found in one run:\n"
@@ -60,10 +61,13 @@ std::string TestHelp() {
            "    pictures; sealed for other files or pictures, or in the earlier\n"
            "    format that left the pictures unchecked (damage: it refuses this\n"
            "    medium, or counts as unusable); or not sealed (a warning);\n"
-           "    and whether it is signed (a certificate table; the chain is not\n"
-           "    verified here).\n"
+           "    and, when it is signed, that its Authenticode digest is the file's\n"
+           "    own (damage otherwise) and, where this vxpack has libcrypto, that\n"
+           "    the signature verifies with its signer's certificate (the chain is\n"
+           "    not verified here).\n"
            "\n"
            "  --strict      warnings count as damage (exit 2)\n"
+           "  --require-signed an unsigned Setup.exe counts as damage\n"
            "  -q, --quiet   no progress bar, no summary and no warnings\n"
            "  -v, --verbose name each entry as it is tested\n"
            "  -h, --help    this text\n"
@@ -155,8 +159,10 @@ void PrintJson(const AuditReport& report, bool tested, int code) {
            static_cast<unsigned long long>(WaitOf(report)));
     // Setup.exe's seal and signature, when the medium was checked (--test).
     if (report.Seal)
-        Printf(stdout, "\n \"setup_exe\": {\"seal\": %s, \"signed\": %s},", JsonString(report.Seal->Status).c_str(),
-               report.Seal->Signed ? "true" : "false");
+        Printf(stdout, "\n \"setup_exe\": {\"seal\": %s, \"signed\": %s, \"signature\": \"%s\", \"verified\": %s},",
+               JsonString(report.Seal->Status).c_str(), report.Seal->Signed ? "true" : "false",
+               report.Seal->SignatureCode,
+               report.Seal->Verified ? (*report.Seal->Verified ? "true" : "false") : "null");
     else
         Printf(stdout, "\n \"setup_exe\": null,");
     Printf(stdout, "\n \"damage\": %s, \"warnings\": %s, \"exit\": %d", JsonStrings(report.Damage).c_str(),
@@ -231,6 +237,7 @@ int RunTest(const TestOptions& parsed) {
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
     AuditOptions options;
     options.Progress = &progress;
+    options.RequireSigned = parsed.RequireSigned;
     if (parsed.Verbose)
         options.EntryDone = [&](const AuditedEntry& audited) {
             progress.Note(Displayable(audited.Entry.Name) + (audited.Problems.empty() ? "" : "  [damaged]"));
@@ -238,9 +245,10 @@ int RunTest(const TestOptions& parsed) {
     const AuditReport report = AuditMedium(parsed.Package, options);
     progress.Finish();
     const int code = Conclude(report, parsed.Strict, quiet);
-    if (report.Seal && !quiet)
-        Printf(stderr, "Setup.exe: %s; %s\n", report.Seal->Status,
-               report.Seal->Signed ? "signed (a certificate table; its chain is for Windows to verify)" : "not signed");
+    if (report.Seal && !quiet) {
+        Printf(stderr, "Setup.exe: %s; %s\n", report.Seal->Status, report.Seal->Signature);
+        if (report.Seal->Signed) Printf(stderr, "signature checks run: %s\n", SignatureChecksRun());
+    }
     if (code == kSuccess && !quiet)
         Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.Entries.size(),
                      report.ExpandedBytes, report.StreamBytes);

@@ -2,14 +2,19 @@
 
 #include <filesystem>
 #include <limits>
+#include <string>
 
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "file/system_text.hpp"
+#include "file/this_process.hpp"
 #include "package/facts.hpp"
 #include "package/little_endian.hpp"
 #include "package/pe_seal.hpp"
+#include "vxpack/authenticode.hpp"
+#include "vxpack/console_output.hpp"
 #include "vxpack/medium_check.hpp"
+#include "vxpack/signature_verification.hpp"
 #include "vxpack/staged_output.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
@@ -123,47 +128,130 @@ const char* SealStatusText(SealStatus status) {
 
 std::string SignCommandFor(const std::string& command, const std::string& path) {
 #ifdef _WIN32
-    // A Windows path holds no double quote.
-    const std::string quoted = "\"" + path + "\"";
+    // cmd expands %...% (and !...!) even inside quotes: the path reaches
+    // the command through a variable, which cmd expands once and never
+    // reads again.
+    (void)path;
+    const std::string quoted = std::string("\"%") + kSignFileVariable + "%\"";
 #else
     std::string quoted = "'";
     for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
 #endif
+    // {} in the user's own quotes is the same placeholder: the path is
+    // quoted once, by this tool.
     std::string line;
-    for (std::size_t i = 0; i < command.size(); ++i) {
-        if (command.compare(i, 2, "{}") == 0) {
-            line += quoted;
-            ++i;
-        } else {
-            line += command[i];
+    for (std::size_t i = 0; i < command.size();) {
+        bool replaced = false;
+        for (const char* placeholder : {"\"{}\"", "'{}'", "{}"}) {
+            const std::size_t length = std::char_traits<char>::length(placeholder);
+            if (command.compare(i, length, placeholder) == 0) {
+                line += quoted;
+                i += length;
+                replaced = true;
+                break;
+            }
         }
+        if (!replaced) line += command[i++];
     }
     return line;
 }
 
-void StageSealedBootstrapper(StagedOutput& staged, const std::string& finalName,
-                             const std::vector<std::uint8_t>& image, const std::optional<SealRoom>& seal,
-                             const std::optional<std::string>& signCommand) {
+std::string UnsignablePathReason(const std::string& path) {
+#ifdef _WIN32
+    if (path.find_first_of("%!") != std::string::npos)
+        return "its path '" + path + "' holds % or !, which cmd would expand";
+#else
+    (void)path;
+#endif
+    return {};
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of this run's own for the file a signing command works on: the
+// staged files are held without write sharing until they take their
+// names, so a signing tool could not open them on Windows.
+class SigningFolder {
+public:
+    SigningFolder() {
+        dir_ = fs::temp_directory_path() / PathOf("vxpack-sign-" + std::to_string(ProcessId()));
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+        fs::create_directory(dir_);
+    }
+    ~SigningFolder() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    SigningFolder(const SigningFolder&) = delete;
+    SigningFolder& operator=(const SigningFolder&) = delete;
+    const fs::path& Dir() const noexcept { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+// What the command made must be signed, and signed over this very file.
+void CheckSigned(const std::vector<std::uint8_t>& image) {
+    const AuthenticodeFindings found = InspectAuthenticode(image);
+    switch (found.State) {
+    case DigestState::Unsigned:
+        throw ToolIoError("the signing command signed nothing: Setup.exe carries no certificate table; "
+                          "the medium is unchanged");
+    case DigestState::NotMatching:
+        throw ToolIoError("the signing command signed something else: " + found.Detail + "; the medium is unchanged");
+    case DigestState::Unreadable:
+    case DigestState::Unchecked:
+        throw ToolIoError("the signing command left a signature this vxpack cannot check: " + found.Detail +
+                          " (sign with a SHA-256 digest); the medium is unchanged");
+    case DigestState::Matching:
+        break;
+    }
+    if (const SignatureVerification verified = VerifySignature(found); verified.State == SignatureCheck::Failed)
+        throw ToolIoError("the signing command left a broken signature: " + verified.Detail +
+                          "; the medium is unchanged");
+}
+
+}  // namespace
+
+void StageSealedBootstrapper(StagedOutput& staged, const std::string& finalName, std::vector<std::uint8_t> image,
+                             const std::optional<SealRoom>& seal, const std::optional<std::string>& signCommand,
+                             bool verbose) {
+    if (signCommand) {
+        const SigningFolder folder;
+        const std::string path = Utf8Of(folder.Dir() / PathOf(finalName));
+        if (const std::string reason = UnsignablePathReason(path); !reason.empty())
+            throw InputError("cannot sign Setup.exe: " + reason + "; set TEMP to a folder without them");
+        {
+            File out = File::CreateForWriting(path);
+            out.WriteExact(image.data(), image.size());
+            out.Sync();
+            out.Close();
+        }
+        SetProcessEnvironment(kSignFileVariable, path);
+        const std::string line = SignCommandFor(*signCommand, path);
+        if (verbose) Printf(stderr, "running: %s\n", line.c_str());
+        const int status = RunThroughShell(line);
+        if (status != 0)
+            throw InputError("the signing command failed (exit status " + std::to_string(status) +
+                             "); the medium is unchanged");
+        // The command may have replaced the file: what takes the name must
+        // still be a Setup.exe with this seal, signed over itself.
+        image = ReadFileStart(path, std::numeric_limits<std::size_t>::max());
+        const PeSealRoom place = FindSealRoom(image);
+        if (seal && (!place.Problem.empty() || ReadSealRoom(image, place) != *seal))
+            throw InputError("the signing command left no Setup.exe with the seal just written" +
+                             (place.Problem.empty() ? std::string() : " (" + place.Problem + ")") +
+                             "; the medium is unchanged");
+        CheckSigned(image);
+    }
     File out = staged.Create(finalName);
     out.WriteExact(image.data(), image.size());
     out.Sync();
     out.Close();
-    if (!signCommand) return;
-    const std::string stagedPath = Utf8Of(staged.TemporaryPathOf(finalName));
-    const int status = RunThroughShell(SignCommandFor(*signCommand, stagedPath));
-    if (status != 0)
-        throw InputError("the signing command failed (exit status " + std::to_string(status) +
-                         "); the medium is unchanged");
-    // The command may have replaced the file: what takes the name must
-    // still be a Setup.exe with this seal.
-    const std::vector<std::uint8_t> signedImage =
-        ReadFileStart(stagedPath, std::numeric_limits<std::size_t>::max());
-    const PeSealRoom place = FindSealRoom(signedImage);
-    if (seal && (!place.Problem.empty() || ReadSealRoom(signedImage, place) != *seal))
-        throw InputError("the signing command left no Setup.exe with the seal just written" +
-                         (place.Problem.empty() ? std::string() : " (" + place.Problem + ")") +
-                         "; the medium is unchanged");
 }
 
 }  // namespace vx::tool

@@ -42,16 +42,26 @@ SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePa
 // "sealed and matching", "sealed, not matching", "not sealed", "unusable seal".
 const char* SealStatusText(SealStatus status);
 
-// The signing command with each {} replaced by path quoted for the
-// system's shell.
-std::string SignCommandFor(const std::string& command, const std::string& path);
+// The variable that holds the path of the file to sign while the signing
+// command runs.
+inline constexpr char kSignFileVariable[] = "VXPACK_SIGN_FILE";
 
-// Writes the sealed image as finalName into the staged output, on the
-// disk; with a signing command, runs it on the staged file and checks that
-// the file is still a Setup.exe holding the same seal (when one was given). A command that
-// fails raises InputError: the staged files go, the medium stays as it was.
-void StageSealedBootstrapper(StagedOutput& staged, const std::string& finalName,
-                             const std::vector<std::uint8_t>& image, const std::optional<SealRoom>& seal,
-                             const std::optional<std::string>& signCommand);
+// The signing command as it is run: each {}, "{}" or '{}' replaced by the
+// path quoted once for sh; on Windows by "%VXPACK_SIGN_FILE%", so that the
+// path itself never passes through cmd's expansion.
+std::string SignCommandFor(const std::string& command, const std::string& path);
+// Why a path cannot be handed to a signing command (on Windows: it holds
+// % or !, which cmd would expand even from the variable), or empty.
+std::string UnsignablePathReason(const std::string& path);
+
+// Writes image as finalName into the staged output. With a signing command,
+// first runs it (printing it with verbose) on a copy in a folder of this
+// run's own, then checks that the result still holds the seal (when one was
+// given) and carries a signature over itself (authenticode.hpp), verified
+// where this build can: a command that fails raises InputError, one that
+// signed nothing or something else ToolIoError; the medium stays as it was.
+void StageSealedBootstrapper(StagedOutput& staged, const std::string& finalName, std::vector<std::uint8_t> image,
+                             const std::optional<SealRoom>& seal, const std::optional<std::string>& signCommand,
+                             bool verbose);
 
 }  // namespace vx::tool

@@ -6,15 +6,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
-#include "file/mapped_file.hpp"
 #include "file/threads.hpp"
 #include "package/adler32.hpp"
 #include "package/facts.hpp"
 #include "vxpack/compressor.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/progress_bar.hpp"
-#include "vxpack/read_in_pieces.hpp"
 #include "vxpack/tool_error.hpp"
 
 namespace vx::tool {
@@ -34,8 +33,8 @@ struct WholeStream {
     std::uint64_t InputSize = 0;
 };
 
-WholeStream CompressWhole(Compressor& compressor, const PackInput& input) {
-    const MappedFile in(input.Path);
+WholeStream CompressWhole(Compressor& compressor, const PackInput& input, const BetweenReads& between) {
+    const std::vector<std::uint8_t> in = ReadInputWhole(input, between);
     if (!DataSizeFits(in.size())) TooLarge();
     return WholeStream{compressor.Compress(in.data(), in.size()), Adler32Of(in.data(), in.size()), in.size()};
 }
@@ -50,8 +49,8 @@ bool IsStreamed(const PackInput& input) { return input.Size > kStreamedAbove; }
 // themselves when a signal ends the run.
 class Workers {
 public:
-    Workers(const std::vector<PackInput>& inputs, unsigned jobs, bool fast)
-        : state_(std::make_shared<State>(inputs, std::size_t{jobs} * 2, kBudgetPerJob * jobs)) {
+    Workers(const std::vector<PackInput>& inputs, unsigned jobs, bool fast, const BetweenReads& between)
+        : state_(std::make_shared<State>(inputs, std::size_t{jobs} * 2, kBudgetPerJob * jobs, between)) {
         for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([state = state_, fast] { state->Work(fast); });
     }
     ~Workers() {
@@ -99,11 +98,12 @@ public:
 
 private:
     struct State {
-        State(const std::vector<PackInput>& all, std::size_t ahead, std::uint64_t bytes)
-            : inputs(all), alwaysAhead(ahead), budget(bytes) {}
+        State(const std::vector<PackInput>& all, std::size_t ahead, std::uint64_t bytes, BetweenReads reading)
+            : inputs(all), alwaysAhead(ahead), budget(bytes), between(std::move(reading)) {}
         std::vector<PackInput> inputs;  // a copy: the threads may outlive the caller's
         std::size_t alwaysAhead;
         std::uint64_t budget;
+        BetweenReads between;
         std::uint64_t inFlight = 0;  // bytes of the files taken and not yet handed to the writer
         Mutex mutex;
         ConditionVariable changed;
@@ -132,7 +132,7 @@ private:
                         inFlight += inputs[index].Size;
                     }
                     if (InterruptRequested()) return;
-                    WholeStream stream = CompressWhole(compressor, inputs[index]);
+                    WholeStream stream = CompressWhole(compressor, inputs[index], between);
                     {
                         const std::lock_guard lock(mutex);
                         ready.emplace(index, std::move(stream));
@@ -159,25 +159,25 @@ public:
     PackedStream WriteWhole(const WholeStream& stream) {
         Add(stream.Bytes.data(), stream.Bytes.size());
         Advance(stream.InputSize);
-        return PackedStream{static_cast<std::int32_t>(stream.Bytes.size()), stream.Checksum};
+        return PackedStream{static_cast<std::int32_t>(stream.Bytes.size()), stream.Checksum, stream.InputSize};
     }
 
     PackedStream WriteStreamed(const PackInput& input) {
-        File in = File::OpenForReading(input.Path);
         std::uint64_t written = 0;
+        std::uint64_t read = 0;
         StreamingDeflate deflater(options_.Fast, [&](const std::uint8_t* bytes, std::size_t size) {
             Add(bytes, size);
             written += size;
         });
         std::uint32_t checksum = 1;
-        ReadInPieces(in, 1 << 20, [&](const std::uint8_t* bytes, std::size_t n) {
+        ReadInput(input, std::size_t{1} << 20, options_.Reading, [&](const std::uint8_t* bytes, std::size_t n) {
             checksum = Adler32Update(checksum, bytes, n);
             deflater.Feed(bytes, n);
+            read += n;
             Advance(n);
         });
         deflater.Finish();
-        in.Close();
-        return PackedStream{static_cast<std::int32_t>(written), checksum};
+        return PackedStream{static_cast<std::int32_t>(written), checksum, read};
     }
 
 private:
@@ -186,6 +186,7 @@ private:
         // The bootstrapper's gauge takes the data file's size as a signed 32-bit number.
         if (!DataSizeFits(total_)) TooLarge();
         data_.WriteExact(bytes, size);
+        if (options_.Wrote) options_.Wrote(bytes, size);
     }
     void Advance(std::uint64_t amount) {
         if (options_.Progress) options_.Progress->Advance(amount);
@@ -207,7 +208,7 @@ std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, cons
     packed.reserve(inputs.size());
     std::optional<Compressor> own;
     std::optional<Workers> workers;
-    if (options.Jobs > 1) workers.emplace(inputs, options.Jobs, options.Fast);
+    if (options.Jobs > 1) workers.emplace(inputs, options.Jobs, options.Fast, options.Reading);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         ThrowIfInterrupted();
         const PackInput& input = inputs[i];
@@ -222,7 +223,7 @@ std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, cons
                 continue;
             }
             if (!own) own.emplace(DefaultCodec(), options.Fast);
-            packed.push_back(writer.WriteWhole(CompressWhole(*own, input)));
+            packed.push_back(writer.WriteWhole(CompressWhole(*own, input, options.Reading)));
         }
         if (options.Packed) options.Packed(input);
     }

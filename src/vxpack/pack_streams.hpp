@@ -1,7 +1,7 @@
 #pragma once
 // The compression of create: every file becomes one zlib stream, written
 // to the data file in list order. Files up to a size are compressed whole
-// from a mapping of the file on all cores at once; larger ones stream
+// read through one handle on all cores at once; larger ones stream
 // through zlib straight into the data file. The bytes written depend only
 // on the files and the level, never on the number of jobs.
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file/file.hpp"
+#include "vxpack/input_read.hpp"
 
 namespace vx::tool {
 
@@ -21,11 +22,13 @@ struct PackInput {
     std::string Name;   // code page 936, as listed
     std::string Shown;  // for messages
     std::uint64_t Size = 0;
+    FileIdentity Seen;  // when it was checked: packing refuses any other state
 };
 
 struct PackedStream {
     std::int32_t CompressedSize = 0;
     std::uint32_t Checksum = 0;
+    std::uint64_t InputSize = 0;  // the bytes read and packed
 };
 
 struct PackOptions {
@@ -33,6 +36,9 @@ struct PackOptions {
     bool Fast = false;
     ProgressBar* Progress = nullptr;
     std::function<void(const PackInput&)> Packed;  // after each file is written
+    // Each piece of the data file as it is written (for its seal digest).
+    std::function<void(const std::uint8_t*, std::size_t)> Wrote;
+    BetweenReads Reading;  // the tests' seam into the reads of the inputs
 };
 
 // Files above this size stream through zlib level 9 instead of being
@@ -44,8 +50,9 @@ unsigned DefaultJobs();
 // The jobs that will really run for a request: 1 in builds without threads.
 unsigned EffectiveJobs(unsigned requested);
 
-// Raises InputError when the data file would reach 2 GiB, Interrupted on
-// a signal, and the file layer's failures.
+// Raises InputError when the data file would reach 2 GiB or an input
+// changed while it was read, Interrupted on a signal, and the file layer's
+// failures.
 std::vector<PackedStream> PackStreams(const std::vector<PackInput>& inputs, const PackOptions& options, File& data);
 
 }  // namespace vx::tool

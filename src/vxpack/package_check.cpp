@@ -11,6 +11,7 @@
 #include "package/entry_stream.hpp"
 #include "package/facts.hpp"
 #include "package/safe_name.hpp"
+#include "vxpack/authenticode.hpp"
 #include "vxpack/case_clashes.hpp"
 #include "vxpack/code_page_warning.hpp"
 #include "vxpack/entry_text.hpp"
@@ -18,6 +19,7 @@
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/medium_seal.hpp"
+#include "vxpack/signature_verification.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/staged_output.hpp"
 #include "vxpack/stream_progress.hpp"
@@ -244,11 +246,11 @@ private:
     // A seal for other files makes Setup.exe refuse this package; no seal
     // lets any package run beside it.
     void CheckSeal(const std::string& setupExe) {
-        const SealFindings found =
-            InspectSeal(ReadFileStart(setupExe, std::numeric_limits<std::size_t>::max()), LocatePackage(sourceDir_),
-                        SplashPathsIn(sourceDir_));
-        report_.Seal = BootstrapperSeal{SealStatusText(found.Status), found.Signed};
+        const std::vector<std::uint8_t> image = ReadFileStart(setupExe, std::numeric_limits<std::size_t>::max());
+        const SealFindings found = InspectSeal(image, LocatePackage(sourceDir_), SplashPathsIn(sourceDir_));
+        report_.Seal = BootstrapperSeal{SealStatusText(found.Status), found.Signed, "", "none", std::nullopt};
         const std::string name = FileName(setupExe);
+        CheckSignature(name, image, *report_.Seal);
         switch (found.Status) {
         case SealStatus::Matching:
             break;
@@ -263,6 +265,38 @@ private:
                                        "): it would run any package put beside it; vxpack seal seals it");
             break;
         }
+    }
+
+    // A signature must be over the file itself: one over another file, or
+    // over this one before it was changed, is damage.
+    void CheckSignature(const std::string& name, const std::vector<std::uint8_t>& image, BootstrapperSeal& seal) {
+        const AuthenticodeFindings found = InspectAuthenticode(image);
+        seal.Signature = DigestStateText(found.State);
+        switch (found.State) {
+        case DigestState::Unsigned:
+            if (options_.RequireSigned) report_.Damage.push_back(name + " is not signed, and a signed one is required");
+            return;
+        case DigestState::NotMatching:
+            seal.SignatureCode = "not-matching";
+            report_.Damage.push_back(name + "'s signature is not over this file: " + found.Detail +
+                                     " (signed for another file, or changed after signing)");
+            return;
+        case DigestState::Unreadable:
+            seal.SignatureCode = "unreadable";
+            report_.Damage.push_back(name + ": " + found.Detail);
+            return;
+        case DigestState::Unchecked:
+            seal.SignatureCode = "unchecked";
+            report_.Warnings.push_back(name + "'s signature cannot be checked here: " + found.Detail);
+            break;
+        case DigestState::Matching:
+            seal.SignatureCode = "matching";
+            break;
+        }
+        const SignatureVerification verified = VerifySignature(found);
+        if (verified.State == SignatureCheck::NotRun) return;
+        seal.Verified = verified.State == SignatureCheck::Verified;
+        if (!*seal.Verified) report_.Damage.push_back(name + ": " + verified.Detail);
     }
 
     void CheckMedium() {

@@ -29,6 +29,9 @@ struct AuditedEntry {
 struct BootstrapperSeal {
     const char* Status = "";  // SealStatusText
     bool Signed = false;
+    const char* Signature = "";          // DigestStateText
+    const char* SignatureCode = "none";  // none, matching, not-matching, unreadable, unchecked
+    std::optional<bool> Verified;        // the signature with its signer's certificate, where it was checked
 };
 
 struct AuditReport {
@@ -45,6 +48,7 @@ struct AuditReport {
 struct AuditOptions {
     bool Inflate = true;      // false: only the list, names and sizes
     bool CheckMedium = true;  // Setup.exe and the splash pictures beside the package
+    bool RequireSigned = false;  // an unsigned Setup.exe is damage
     ProgressBar* Progress = nullptr;
     std::function<void(const AuditedEntry&)> EntryDone;  // after each entry
 };

@@ -1,6 +1,7 @@
 // vxpack seal PKG [--sign-cmd COMMAND]
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "file/file.hpp"
 #include "package/facts.hpp"
@@ -10,6 +11,7 @@
 #include "vxpack/medium_check.hpp"
 #include "vxpack/medium_seal.hpp"
 #include "vxpack/package_check.hpp"
+#include "vxpack/signature_verification.hpp"
 #include "vxpack/staged_output.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
@@ -31,15 +33,18 @@ constexpr const char* kSealHelp =
     "Setup.exe is written under a temporary name and takes its name last.\n"
     "\n"
     "  --sign-cmd COMMAND  after sealing, run COMMAND through the shell (sh -c,\n"
-    "                      cmd /c), each {} replaced by the quoted path of the\n"
-    "                      sealed Setup.exe; if it fails, nothing changes\n"
+    "                      cmd /c), each {} (or \"{}\", '{}') replaced by the\n"
+    "                      quoted path of the sealed Setup.exe, also in\n"
+    "                      VXPACK_SIGN_FILE; it must leave a signature over the\n"
+    "                      file itself; if not, nothing changes\n"
     "  -q, --quiet         no summary\n"
-    "  -v, --verbose       accepted for symmetry; there is one file to name\n"
+    "  -v, --verbose       print the signing command as it is run\n"
     "  -h, --help          this text\n"
     "\n"
     "Exit codes: 0 sealed, 1 usage or refused input (not a package, no\n"
     "Setup.exe, one that cannot be sealed, a signing command that failed;\n"
-    "nothing changed), 3 system or I/O error.\n";
+    "nothing changed), 3 system or I/O error, or a signing command that\n"
+    "signed nothing or something else (nothing changed).\n";
 
 }  // namespace
 
@@ -59,10 +64,11 @@ int RunSeal(const SealOptions& parsed) {
     if (const std::string problem = SealImage(image, contents); !problem.empty())
         throw InputError("cannot seal '" + finalName + "': " + problem);
     StagedOutput staged(PathOf(parsed.Package), {finalName});
-    StageSealedBootstrapper(staged, finalName, image, EncodeSeal(contents), parsed.SignCmd);
+    StageSealedBootstrapper(staged, finalName, std::move(image), EncodeSeal(contents), parsed.SignCmd, parsed.Verbose);
     staged.Commit();
     if (!parsed.Quiet)
-        Printf(stderr, "sealed %s for this package%s\n", finalName.c_str(), parsed.SignCmd ? " and signed it" : "");
+        Printf(stderr, "sealed %s for this package%s%s\n", finalName.c_str(), parsed.SignCmd ? " and signed it; checked: " : "",
+               parsed.SignCmd ? SignatureChecksRun() : "");
     return kSuccess;
 }
 

@@ -471,7 +471,8 @@ TEST(VxpackCli, NamesRefusedOnOtherCodePagesAreWarnedOf) {
         WriteBytes(inputs.Path() / "setup.exe", testing::Text(10));
         WriteBytes(inputs.Path() / name, testing::Text(10));
         const fs::path out = work.Path() / "dist";
-        const std::vector<std::string> create = {"create", inputs.Path().string(), out.string(), "--title", "T "};
+        const std::vector<std::string> create = {"create", inputs.Path().string(), out.string(), "--title", "T ",
+                                                 "--no-setup-exe"};
 
         const Outcome created = Vxpack(create);
         EXPECT_EQ(created.Code, 0) << name << ": " << created.Err;

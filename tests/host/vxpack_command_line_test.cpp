@@ -44,6 +44,7 @@ std::string Described(const CommandLine& line) {
             if (c.Jobs) add("jobs=" + std::to_string(*c.Jobs));
             if (c.Fast) add("fast");
             if (c.NoSeal) add("no-seal");
+            if (c.NoSetupExe) add("no-setup-exe");
             if (c.SignCmd) add("sign-cmd=" + *c.SignCmd);
             break;
         }
@@ -62,6 +63,7 @@ std::string Described(const CommandLine& line) {
             if (line.Test.Help) break;
             add("pkg=" + line.Test.Package);
             if (line.Test.Strict) add("strict");
+            if (line.Test.RequireSigned) add("require-signed");
             break;
         case Command::Extract:
             add("extract");
@@ -129,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"ListEverySwitch", {"list", "p", "--test", "--json", "--strict", "-vq"},
                  "list quiet verbose pkg=p test json strict"},
         Accepted{"TestAfterDoubleDash", {"test", "--strict", "--", "-p"}, "test pkg=-p strict"},
+        Accepted{"TestRequiringASignature", {"test", "p", "--require-signed"}, "test pkg=p require-signed"},
+        Accepted{"CreateWithoutSetupExe", {"create", "in", "out", "--title", "T", "--no-setup-exe"},
+                 "create in=in out=out title=T no-setup-exe"},
         Accepted{"ExtractEveryOption",
                  {"extract", "-d", "o", "p", "--overwrite", "--keep-going", "--quiet"},
                  "extract quiet pkg=p d=o overwrite keep-going"},
@@ -182,8 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"CreateWithThreeFolders", {"create", "a", "b", "c", "--title", "T"},
                 "create takes DIR and OUT; 'c' is one too many"},
         Refused{"CreateWithoutTitle", {"create", "in", "out"}, "create needs --title TEXT"},
-        Refused{"SignCommandWithoutSetupExe", {"create", "in", "out", "--title", "T", "--sign-cmd", "sign {}"},
-                "create --sign-cmd signs the medium's Setup.exe: it needs --setup-exe PATH"},
+        Refused{"SignCommandWithoutSetupExe", {"create", "in", "out", "--title", "T", "--no-setup-exe", "--sign-cmd", "sign {}"},
+                "create --sign-cmd signs the medium's Setup.exe: --no-setup-exe leaves it out"},
+        Refused{"SetupExeAndNone", {"create", "in", "out", "--title", "T", "--no-setup-exe", "--setup-exe", "s"},
+                "create takes --setup-exe PATH or --no-setup-exe, not both"},
         Refused{"SealWithoutFolder", {"seal", "--sign-cmd", "x"}, "seal needs the package folder PKG"},
         Refused{"TitleWithoutValue", {"create", "in", "out", "--title"}, "create: --title needs a value: --title TEXT"},
         Refused{"MisspeltTitle", {"create", "in", "out", "--titel", "T"},

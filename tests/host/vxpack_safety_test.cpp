@@ -363,7 +363,9 @@ struct MediumInputs {
         WriteBytes(Art.Path() / "splash16.bmp", testing::Bitmap(427, 273, 8));
     }
     std::vector<std::string> Create(const fs::path& out, bool splash) const {
-        std::vector<std::string> args = {"create", Dir.Path().string(), out.string(), "--title", "T "};
+        // No Setup.exe: the medium holds only what each case names.
+        std::vector<std::string> args = {"create", Dir.Path().string(), out.string(), "--title", "T ",
+                                         "--no-setup-exe"};
         if (splash) {
             args.insert(args.end(), {"--splash", (Art.Path() / "splash.bmp").string(), "--splash16",
                                      (Art.Path() / "splash16.bmp").string()});
@@ -432,7 +434,7 @@ TEST(VxpackSafety, TwoCreatesAtOnceKeepEachOthersFiles) {
     const fs::path out = work.Path() / "dist";
     fs::create_directory(out);
 
-    Running first({"create", large.Path().string(), out.string(), "--title", "T ", "-q", "-j", "1"});
+    Running first({"create", large.Path().string(), out.string(), "--title", "T ", "-q", "-j", "1", "--no-setup-exe"});
     for (int i = 0; i < 20000 && fs::is_empty(out); ++i) {
         const timespec pause{0, 1000000};
         nanosleep(&pause, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "support/medium_fixture.hpp"
 #include "support/package_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_signer.hpp"
 #include "support/vxpack_program.hpp"
 
 namespace vx {
@@ -25,6 +27,7 @@ using testing::Outcome;
 using testing::ReadBytes;
 using testing::Snapshot;
 using testing::TempDir;
+using testing::Signer;
 using testing::Vxpack;
 using testing::WriteBytes;
 
@@ -92,7 +95,8 @@ TEST(VxpackSeal, CreateSealsTheSetupExeForItsPackage) {
     const Outcome tested = Vxpack({"test", medium.Dir.string(), "--strict"});
     EXPECT_EQ(tested.Code, 0) << tested.Err;
     EXPECT_TRUE(Has(tested.Err, "Setup.exe: sealed and matching; not signed")) << tested.Err;
-    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"sealed and matching\", \"signed\": false}");
+    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"sealed and matching\", \"signed\": false, \"signature\": \"none\", "
+              "\"verified\": null}");
     // The same package gives the same sealed program.
     SealedMedium again;
     EXPECT_EQ(ReadBytes(again / "Setup.exe"), sealed);
@@ -106,7 +110,7 @@ TEST(VxpackSeal, NoSealCopiesTheProgramAndTestWarns) {
     EXPECT_EQ(tested.Code, 0) << tested.Err;
     EXPECT_TRUE(Has(tested.Err, "Setup.exe is not sealed (its seal room is empty)")) << tested.Err;
     EXPECT_EQ(Vxpack({"test", medium.Dir.string(), "--strict"}).Code, 2);
-    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"not sealed\", \"signed\": false}");
+    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"not sealed\", \"signed\": false, \"signature\": \"none\", \"verified\": null}");
 }
 
 // Each way the files beside a sealed Setup.exe can differ from those it
@@ -185,7 +189,8 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
         const Outcome tested = Vxpack({"test", medium.Dir.string()});
         EXPECT_EQ(tested.Code, 2) << c.Name << "\n" << tested.Err;
         EXPECT_TRUE(Has(tested.Err, c.Message)) << c.Name << "\n" << tested.Err;
-        EXPECT_EQ(SealOfJson(medium.Dir), std::string("\"setup_exe\": {\"seal\": \"") + c.Seal + "\", \"signed\": false}")
+        EXPECT_EQ(SealOfJson(medium.Dir), std::string("\"setup_exe\": {\"seal\": \"") + c.Seal +
+                                              "\", \"signed\": false, \"signature\": \"none\", \"verified\": null}")
             << c.Name;
     }
 }
@@ -276,31 +281,121 @@ TEST(VxpackSeal, CreateRefusesASignedProgramBeforeWritingAnything) {
                                    "--title", "T ", "--setup-exe", (work.Path() / "boot.exe").string(), "--no-seal"});
     EXPECT_EQ(copied.Code, 0) << copied.Err;
     EXPECT_EQ(ReadBytes(work.Path() / "dist" / "Setup.exe"), testing::SignedPeProgram());
-    EXPECT_EQ(SealOfJson(work.Path() / "dist"), "\"setup_exe\": {\"seal\": \"not sealed\", \"signed\": true}");
+    EXPECT_EQ(SealOfJson(work.Path() / "dist"), "\"setup_exe\": {\"seal\": \"not sealed\", \"signed\": true, \"signature\": \"unreadable\", "
+              "\"verified\": null}");
 }
 
-// The command sees the sealed file under its staged name, quoted for the
-// shell whatever the folder is called, and what it leaves there is what
-// takes the name.
-TEST(VxpackSeal, SignCommandWorksOnTheStagedFile) {
+// A second create into a medium that holds a Setup.exe, without
+// --setup-exe: the Setup.exe that ends up there always matches the new
+// package, or the run says why it does not (--no-seal) or refuses.
+TEST(VxpackSeal, CreateAgainKeepsSetupExeMatchingItsPackage) {
+    const struct {
+        const char* Name;
+        bool SignedFirst;
+        std::vector<std::string> Again;  // the second create's options
+        int Code;
+        const char* Seal;  // afterwards, as list --json says; nullptr: no Setup.exe
+        const char* Said;
+    } cases[] = {
+        {"unsigned kept", false, {}, 0, "sealed and matching", "Setup.exe: the one the folder held, sealed for this package"},
+        {"signed kept", true, {}, 1, "not sealed", "give the unsigned Setup.exe with --setup-exe and sign it with --sign-cmd"},
+        {"given", false, {"--setup-exe", "BOOT"}, 0, "sealed and matching", "sealed for this package"},
+        {"no seal", false, {"--no-seal"}, 0, "sealed, not matching", "kept as it was, not sealed for this package (--no-seal)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir work;
+        const fs::path boot = work.Path() / "boot.exe";
+        const fs::path dist = work.Path() / "dist";
+        WriteInputs(work.Path() / "in1", 1);
+        WriteInputs(work.Path() / "in2", 2);
+        WriteBytes(boot, c.SignedFirst ? Signer().Sign(testing::PeProgram()) : testing::PeProgram());
+        std::vector<std::string> first = {"create", (work.Path() / "in1").string(), dist.string(), "--title", "T ",
+                                          "--setup-exe", boot.string()};
+        if (c.SignedFirst) first.push_back("--no-seal");
+        ASSERT_EQ(Vxpack(first).Code, 0);
+        const auto before = Snapshot(dist);
+        std::vector<std::string> again = {"create", (work.Path() / "in2").string(), dist.string(), "--title", "T "};
+        for (const std::string& option : c.Again) again.push_back(option == "BOOT" ? boot.string() : option);
+        const Outcome outcome = Vxpack(again);
+        EXPECT_EQ(outcome.Code, c.Code) << outcome.Err;
+        EXPECT_TRUE(Has(outcome.Err, c.Said)) << outcome.Err;
+        if (c.Code != 0) {
+            EXPECT_EQ(Snapshot(dist), before) << "a refused run changed the medium";
+        }
+        EXPECT_TRUE(Has(SealOfJson(dist), std::string("\"seal\": \"") + c.Seal + "\"")) << SealOfJson(dist);
+    }
+}
+
+// Without --setup-exe and with none in the folder, create puts in the
+// Setup.exe that ships with vxpack, found beside the program: in an
+// installed tree and in the build tree; where there is none it warns.
+TEST(VxpackSeal, CreateTakesTheSetupExeShippedWithVxpack) {
+    const struct {
+        const char* Program;  // where vxpack lies, under the work folder
+        const char* Shipped;  // where its Setup.exe lies; nullptr: nowhere
+    } layouts[] = {
+        {"usr/bin/vxpack", "usr/share/vxpack/Setup.exe"},
+        {"build/host/vxpack", "build/win32/Setup.exe"},
+        {"elsewhere/vxpack", nullptr},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.Program);
+        TempDir work;
+        const fs::path program = work.Path() / layout.Program;
+        fs::create_directories(program.parent_path());
+        fs::copy_file(VXPACK_PROGRAM, program);
+        if (layout.Shipped) {
+            fs::create_directories((work.Path() / layout.Shipped).parent_path());
+            WriteBytes(work.Path() / layout.Shipped, testing::PeProgram());
+        }
+        WriteInputs(work.Path() / "in", 1);
+        const fs::path dist = work.Path() / "dist";
+        const std::vector<std::string> args = {"create", (work.Path() / "in").string(), dist.string(), "--title", "T "};
+        const Outcome created = testing::Running(args, program.string()).Finish();
+        ASSERT_EQ(created.Code, 0) << created.Err;
+        if (layout.Shipped) {
+            EXPECT_TRUE(Has(created.Err, "the one shipped with vxpack")) << created.Err;
+            EXPECT_TRUE(Has(SealOfJson(dist), "\"seal\": \"sealed and matching\"")) << SealOfJson(dist);
+        } else {
+            EXPECT_TRUE(Has(created.Err, "none ships with this vxpack")) << created.Err;
+            EXPECT_FALSE(fs::exists(dist / "Setup.exe"));
+        }
+        std::vector<std::string> without = args;
+        without[2] = (work.Path() / "bare").string();
+        without.push_back("--no-setup-exe");
+        const Outcome bare = testing::Running(without, program.string()).Finish();
+        EXPECT_EQ(bare.Code, 0) << bare.Err;
+        EXPECT_FALSE(fs::exists(work.Path() / "bare" / "Setup.exe"));
+        EXPECT_FALSE(Has(bare.Err, "Setup.exe")) << bare.Err;
+    }
+}
+
+// The command sees the sealed file, quoted for the shell whatever the
+// folders are called, and what it leaves there is what takes the name; a
+// Setup.exe so signed is not sealed again by a later create, but refused.
+TEST(VxpackSeal, SignCommandWorksOnTheSealedFile) {
     TempDir work;
     const fs::path in = work.Path() / "in";
     const fs::path dist = work.Path() / "it's a $(medium)";
     WriteInputs(in, 1);
     WriteBytes(work.Path() / "boot.exe", testing::PeProgram());
     const std::string seen = (work.Path() / "seen").string();
-    const Outcome created = Vxpack({"create", in.string(), dist.string(), "--title", "T ", "--setup-exe",
-                                    (work.Path() / "boot.exe").string(), "--sign-cmd",
-                                    "cp {} '" + seen + "' && printf SIGNED >> {}"});
+    const Outcome created =
+        Vxpack({"create", in.string(), dist.string(), "--title", "T ", "--setup-exe",
+                (work.Path() / "boot.exe").string(), "--sign-cmd",
+                "cp {} '" + seen + "' && " + Signer().Command("{}", "{}.signed") + " && mv {}.signed {}"});
     ASSERT_EQ(created.Code, 0) << created.Err;
+    const Bytes sealed = ReadBytes(seen);
+    EXPECT_EQ(DecodeSeal(ReadSealRoom(sealed, FindSealRoom(sealed))).State, SealState::Sealed);
     const Bytes signedCopy = ReadBytes(dist / "Setup.exe");
-    Bytes expected = ReadBytes(seen);
-    EXPECT_EQ(DecodeSeal(ReadSealRoom(expected, FindSealRoom(expected))).State, SealState::Sealed);
-    for (const char c : std::string("SIGNED")) expected.push_back(static_cast<std::uint8_t>(c));
-    EXPECT_EQ(signedCopy, expected);
+    EXPECT_GT(signedCopy.size(), sealed.size());
+    EXPECT_TRUE(std::equal(sealed.begin() + 0x200, sealed.end(), signedCopy.begin() + 0x200))
+        << "beyond the headers, the signed program is the sealed one";
     for (const auto& [name, bytes] : Snapshot(dist)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-    EXPECT_EQ(Vxpack({"create", in.string(), dist.string(), "--title", "T ", "--sign-cmd", "true"}).Code, 1)
-        << "--sign-cmd without --setup-exe";
+    const Outcome again = Vxpack({"create", in.string(), dist.string(), "--title", "T ", "--sign-cmd", "true"});
+    EXPECT_EQ(again.Code, 1) << again.Err;
+    EXPECT_TRUE(Has(again.Err, "is signed")) << again.Err;
 }
 
 }  // namespace
