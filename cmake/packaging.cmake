@@ -1,0 +1,19 @@
+# The Debian package of the Linux tool: what `cmake --install` puts under
+# the prefix (the program, its manual page and completion, the shipped
+# Setup.exe), under /usr. tools/make-release runs CPack with
+# SOURCE_DATE_EPOCH set, so that the same commit gives the same package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vxpack)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "vxsetup")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "makes, checks and seals setup media for Windows")
+set(CPACK_PACKAGE_DESCRIPTION
+    "vxpack creates, lists, tests and extracts the packages that Setup.exe expands, seals\n the medium's Setup.exe for its package and signs it. The i686 Setup.exe ships with it.")
+set(CPACK_PACKAGE_CONTACT "vxsetup maintainers <vxsetup@localhost>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL vxpack)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGE_FILE_NAME "vxpack-${PROJECT_VERSION}-linux-x86_64")
+include(CPack)
