@@ -2,6 +2,9 @@
 # the prefix (the program, its manual page and completion, the shipped
 # Setup.exe), under /usr. tools/make-release runs CPack with
 # SOURCE_DATE_EPOCH set, so that the same commit gives the same package.
+# An install (and CPack's) takes what is built rather than building the
+# whole tree first: a release builds only the programs it ships.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vxpack)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
