@@ -1,6 +1,6 @@
 # The Debian package of the Linux tool: what `cmake --install` puts under
 # the prefix (the program, its manual page and completion, the shipped
-# Setup.exe), under /usr. tools/make-release runs CPack with
+# Setup.exe), under /usr. tools/release/pack runs CPack with
 # SOURCE_DATE_EPOCH set, so that the same commit gives the same package.
 # An install (and CPack's) takes what is built rather than building the
 # whole tree first: a release builds only the programs it ships.
@@ -18,5 +18,4 @@ set(CPACK_COMPONENTS_ALL vxpack)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_PACKAGE_FILE_NAME "vxpack-${PROJECT_VERSION}-linux-x86_64")
 include(CPack)
