@@ -14,6 +14,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "vxpack creates, lists, tests and extracts the packages that Setup.exe expands, seals\n the medium's Setup.exe for its package and signs it. The i686 Setup.exe ships with it.")
 set(CPACK_PACKAGE_CONTACT "vxsetup maintainers <vxsetup@localhost>")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_COMPONENTS_ALL vxpack)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
