@@ -1,19 +1,21 @@
 # vxpack compresses with libdeflate, and the package core sums with its
 # Adler-32: both take the target vx_libdeflate, defined here or not at all.
-# The Linux build links Debian's libdeflate-dev where it is installed; the
+# The Linux build links Debian's libdeflate-dev where it is installed, its
+# static archive (so that the vxpack a publisher downloads needs no
+# libdeflate of its own) or, without one, the shared library; the
 # Windows trees build the same release from Debian's source package
 # (fetched by `./run deps` into build/libdeflate-src), so that the same
 # input gives the same package byte for byte on Linux and Windows. Only
 # what a zlib stream needs: the compressor and Adler-32.
 if(NOT WIN32)
   find_path(VX_LIBDEFLATE_INCLUDE_DIR libdeflate.h)
-  find_library(VX_LIBDEFLATE_LIBRARY NAMES deflate)
-  if(VX_LIBDEFLATE_INCLUDE_DIR AND VX_LIBDEFLATE_LIBRARY)
+  find_library(VX_LIBDEFLATE_ARCHIVE NAMES libdeflate.a deflate)
+  if(VX_LIBDEFLATE_INCLUDE_DIR AND VX_LIBDEFLATE_ARCHIVE)
     add_library(vx_libdeflate UNKNOWN IMPORTED)
     set_target_properties(vx_libdeflate PROPERTIES
-      IMPORTED_LOCATION "${VX_LIBDEFLATE_LIBRARY}"
+      IMPORTED_LOCATION "${VX_LIBDEFLATE_ARCHIVE}"
       INTERFACE_INCLUDE_DIRECTORIES "${VX_LIBDEFLATE_INCLUDE_DIR}")
-    message(STATUS "libdeflate: ${VX_LIBDEFLATE_LIBRARY}")
+    message(STATUS "libdeflate: ${VX_LIBDEFLATE_ARCHIVE}")
   endif()
   return()
 endif()

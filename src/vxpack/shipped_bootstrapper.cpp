@@ -9,7 +9,8 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> ShippedBootstrapperPlaces(const fs::path& programDir) {
     const fs::path up = programDir / "..";
-    return {(up / "share" / "vxpack" / "Setup.exe").lexically_normal(), (up / "win32" / "Setup.exe").lexically_normal()};
+    return {(up / "share" / "vxpack" / "Setup.exe").lexically_normal(), (up / "win32" / "Setup.exe").lexically_normal(),
+            programDir / "Setup.exe"};
 }
 
 std::optional<fs::path> FindShippedBootstrapper(const fs::path& programDir) {

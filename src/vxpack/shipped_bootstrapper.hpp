@@ -3,7 +3,8 @@
 // it is given none: beside an installed vxpack at
 // <prefix>/share/vxpack/Setup.exe (the program in <prefix>/bin), and in
 // the build trees at build/win32/Setup.exe, the i686 release build, for the
-// vxpack of build/host or build/win64.
+// vxpack of build/host or build/win64; and beside the program itself, as
+// the Windows download and build/win32 hold them.
 
 #include <filesystem>
 #include <optional>

@@ -797,8 +797,9 @@ TEST(VxpackManual, FormatsWithoutWarnings) {
 }
 
 // The install places the program, the manual page and the completion
-// where man and bash look for them.
-TEST(VxpackInstall, InstallsTheManualAndTheCompletionWithTheProgram) {
+// where man and bash look for them, and the win32 tree's Setup.exe where
+// the installed program looks for it, once that tree is built.
+TEST(VxpackInstall, InstallsTheManualTheCompletionAndSetupExeWithTheProgram) {
     TempDir prefix;
     const Outcome installed = Running({"--install", VX_BINARY_DIR, "--prefix", prefix.Path().string(),
                                        "--component", "vxpack"},
@@ -810,6 +811,11 @@ TEST(VxpackInstall, InstallsTheManualAndTheCompletionWithTheProgram) {
               ReadBytes(VXPACK_SOURCE_DIR "/vxpack.1"));
     EXPECT_EQ(ReadBytes(prefix.Path() / "share" / "bash-completion" / "completions" / "vxpack"),
               ReadBytes(VXPACK_SOURCE_DIR "/vxpack.bash-completion"));
+    const std::filesystem::path installedSetup = prefix.Path() / "share" / "vxpack" / "Setup.exe";
+    if (std::filesystem::exists(VX_SHIPPED_SETUP_EXE))
+        EXPECT_EQ(ReadBytes(installedSetup), ReadBytes(VX_SHIPPED_SETUP_EXE));
+    else
+        EXPECT_FALSE(std::filesystem::exists(installedSetup));
 }
 
 void WaitForFile(const std::function<bool()>& ready) {

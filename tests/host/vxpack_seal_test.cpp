@@ -337,6 +337,7 @@ TEST(VxpackSeal, CreateTakesTheSetupExeShippedWithVxpack) {
     } layouts[] = {
         {"usr/bin/vxpack", "usr/share/vxpack/Setup.exe"},
         {"build/host/vxpack", "build/win32/Setup.exe"},
+        {"download/vxpack", "download/Setup.exe"},
         {"elsewhere/vxpack", nullptr},
     };
     for (const auto& layout : layouts) {
