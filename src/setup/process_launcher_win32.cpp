@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "setup/seams_win32.hpp"
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx {
 namespace {
@@ -90,12 +90,12 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
                         nullptr, directory.c_str(), &startup, &info)) {
         return HeldProgram(GetLastError()) ? StartOutcome::ProgramHeld : StartOutcome::Refused;
     }
-    process_ = window::OwnedHandle(info.hProcess);
-    const window::OwnedHandle thread(info.hThread);
-    job_ = window::OwnedHandle(CreateJobObjectW(nullptr, nullptr));
+    process_ = OwnedHandle(info.hProcess);
+    const OwnedHandle thread(info.hThread);
+    job_ = OwnedHandle(CreateJobObjectW(nullptr, nullptr));
     // Where this process already runs in a job on a system without nested
     // jobs, the second stage cannot join one of ours.
-    if (job_.get() != nullptr && !AssignProcessToJobObject(job_.get(), info.hProcess)) job_ = window::OwnedHandle();
+    if (job_.get() != nullptr && !AssignProcessToJobObject(job_.get(), info.hProcess)) job_ = OwnedHandle();
     ResumeThread(info.hThread);
 
     const int length = MultiByteToWideChar(CP_ACP, 0, directory.data(), static_cast<int>(directory.size()), nullptr, 0);
@@ -110,7 +110,7 @@ std::uint32_t Win32ProcessLauncher::WaitForStarted() {
     WaitAnsweringSentMessages(process_.get(), INFINITE);
     DWORD exitCode = 0;
     GetExitCodeProcess(process_.get(), &exitCode);
-    process_ = window::OwnedHandle();
+    process_ = OwnedHandle();
     return exitCode;
 }
 
@@ -131,15 +131,15 @@ ProgramPlace Win32ProcessLauncher::PlaceOf(HANDLE process) const {
 
 std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
     std::vector<RunningProcess> running;
-    const window::OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (snapshot.get() == INVALID_HANDLE_VALUE) return running;
+    const OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return running;
     const DWORD self = GetCurrentProcessId();
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
         if (entry.th32ProcessID == self || entry.th32ProcessID == 0) continue;
         // Asking only: no right to end, suspend or change it is requested.
-        const window::OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        const OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
         RunningProcess facts;
         if (process.get() != nullptr) {
             BOOL inJob = FALSE;
@@ -154,7 +154,7 @@ std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
 void Win32ProcessLauncher::Pause(std::uint32_t milliseconds) { WaitAnsweringSentMessages(nullptr, milliseconds); }
 
 void Win32ProcessLauncher::EnableShutdownPrivilege() {
-    window::OwnedHandle token;
+    OwnedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.Receive())) return;
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;

@@ -7,7 +7,7 @@
 
 #include "bootstrap/seams.hpp"
 #include "setup/held_directory.hpp"
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx {
 
@@ -72,8 +72,8 @@ private:
     // The second stage's job: every process it starts joins it, unless it
     // could not be made or joined (then the program-path rule alone).
     // Closing it ends nothing.
-    window::OwnedHandle job_;
-    window::OwnedHandle process_;
+    OwnedHandle job_;
+    OwnedHandle process_;
     // The working directory in its long form, with its closing backslash.
     std::wstring directory_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file/folder.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "file/name_case.hpp"
 #include "file/os_error.hpp"
 #include "file/system_text.hpp"
@@ -39,8 +40,8 @@ public:
 private:
     static void Clear(const std::string& dir) {
         WIN32_FIND_DATAA found{};
-        const HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
+        const OwnedFind search(FindFirstFileA((dir + "\\*").c_str(), &found));
+        if (search) {
             do {
                 const std::string name = found.cFileName;
                 if (name == "." || name == "..") continue;
@@ -48,8 +49,7 @@ private:
                     Clear(dir + "\\" + name);
                 else
                     DeleteFileA((dir + "\\" + name).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
+            } while (FindNextFileA(search.get(), &found));
         }
         RemoveDirectoryA(dir.c_str());
     }

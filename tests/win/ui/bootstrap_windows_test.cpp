@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bootstrap/paced_extraction.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "file/text_conversion.hpp"
 #include "setup/seams_win32.hpp"
 #include "test_support.hpp"
@@ -130,11 +131,10 @@ TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
     windows.PlaceAndShowMain(false);
     BoxWatch watch;
     watch.mainWindow = windows.MainForm()->Handle();
-    HANDLE thread = CreateThread(nullptr, 0, WatchAndDismissBox, &watch, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
+    const vx::OwnedHandle thread(CreateThread(nullptr, 0, WatchAndDismissBox, &watch, 0, nullptr));
+    ASSERT_TRUE(thread);
     windows.ErrorBox(vx::NarrowFrom(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF", vx::TextEncoding::Package).value());
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    WaitForSingleObject(thread.get(), INFINITE);
     ASSERT_TRUE(watch.seen);
     EXPECT_EQ(watch.caption, L"\u9519\u8BEF");  // 错误
     EXPECT_EQ(watch.text, L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF");

@@ -5,7 +5,7 @@
 
 #include "file/text_conversion.hpp"
 #include "window/bitmap.hpp"
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx::testing {
 
@@ -136,8 +136,8 @@ ScratchDirectory::ScratchDirectory() {
 
 ScratchDirectory::~ScratchDirectory() {
     WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path_ + "*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    const OwnedFind find(FindFirstFileA((path_ + "*").c_str(), &entry));
+    if (find) {
         do {
             const std::string name = entry.cFileName;
             if (name == "." || name == "..") continue;
@@ -146,8 +146,7 @@ ScratchDirectory::~ScratchDirectory() {
             } else {
                 DeleteFileA((path_ + name).c_str());
             }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &entry));
     }
     RemoveDirectoryA(path_.c_str());
 }
