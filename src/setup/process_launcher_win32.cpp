@@ -52,16 +52,6 @@ void WaitAnsweringSentMessages(HANDLE handle, DWORD milliseconds) {
     }
 }
 
-// A program file another process holds open: an on-access scanner looking
-// at a program just written refuses us with a sharing violation, or with
-// a lock violation over a range it locked; some give access denied while
-// they scan. Access denied can also be a policy that never lets the
-// program run; that costs the retries' bound once, then the start fails
-// as it would have.
-bool HeldProgram(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
-
 // The long form of an existing path; the path itself when there is none.
 std::wstring LongForm(const std::wstring& path) {
     std::wstring longer(kLongestWidePath, L'\0');
@@ -72,6 +62,17 @@ std::wstring LongForm(const std::wstring& path) {
 }
 
 }  // namespace
+
+// A program file another process holds open: an on-access scanner looking
+// at a program just written refuses us with a sharing violation, or with
+// a lock violation over a range it locked; some give access denied while
+// they scan. Access denied can also be a policy that never lets the
+// program run; that costs the retries' bound once, then the start fails
+// as it would have.
+StartOutcome RefusedStartOutcome(std::uint32_t error) {
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+    return held ? StartOutcome::ProgramHeld : StartOutcome::Refused;
+}
 
 StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::string& commandLine,
                                          std::uint16_t showState, const std::string& directory) {
@@ -88,7 +89,7 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     // once escapes it.
     if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED,
                         nullptr, directory.c_str(), &startup, &info)) {
-        return HeldProgram(GetLastError()) ? StartOutcome::ProgramHeld : StartOutcome::Refused;
+        return RefusedStartOutcome(GetLastError());
     }
     process_ = OwnedHandle(info.hProcess);
     const OwnedHandle thread(info.hThread);
@@ -106,12 +107,9 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     return StartOutcome::Started;
 }
 
-std::uint32_t Win32ProcessLauncher::WaitForStarted() {
+void Win32ProcessLauncher::WaitForStarted() {
     WaitAnsweringSentMessages(process_.get(), INFINITE);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process_.get(), &exitCode);
-    process_ = OwnedHandle();
-    return exitCode;
+    process_.reset();
 }
 
 // Compared in UTF-16 and without regard to letter case, as the system

@@ -56,11 +56,15 @@ private:
     std::minstd_rand generator_;
 };
 
+// How a start the system refused with error comes out: a program file
+// another process holds (worth trying again), or any other refusal.
+StartOutcome RefusedStartOutcome(std::uint32_t error);
+
 class Win32ProcessLauncher : public ProcessLauncher {
 public:
     StartOutcome Start(const std::string& program, const std::string& commandLine, std::uint16_t showState,
                        const std::string& directory) override;
-    std::uint32_t WaitForStarted() override;
+    void WaitForStarted() override;
     std::vector<RunningProcess> RunningProcesses() override;
     void Pause(std::uint32_t milliseconds) override;
     void EnableShutdownPrivilege() override;

@@ -24,15 +24,8 @@ namespace fs = std::filesystem;
 constexpr char kBeginMarker[] = "<!-- layering:begin -->";
 constexpr char kEndMarker[] = "<!-- layering:end -->";
 
-struct Exception {
-    std::string From;
-    std::string To;
-    std::string Reason;
-};
-
 struct Layering {
     std::map<std::string, std::set<std::string>> Allowed;  // part -> the parts it may include
-    std::vector<Exception> Exceptions;                      // edges tolerated for now, with their reason
 };
 
 std::vector<std::string> Words(const std::string& text) {
@@ -42,9 +35,9 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-// The table between the markers: "PART: PARTS..." lines ("-" for none),
-// then "except FROM -> TO: REASON" lines. Anything else inside the markers
-// (the code fence, blank lines) is skipped. Throws on a malformed table.
+// The table between the markers: "PART: PARTS..." lines ("-" for none);
+// the code fence and blank lines around them are skipped. Throws on any
+// other line and on a malformed table.
 Layering ParseLayering(const std::string& note) {
     const auto begin = note.find(kBeginMarker);
     const auto end = note.find(kEndMarker);
@@ -53,15 +46,14 @@ Layering ParseLayering(const std::string& note) {
     std::istringstream in(note.substr(begin + sizeof kBeginMarker - 1, end - begin - (sizeof kBeginMarker - 1)));
     Layering layering;
     static const std::regex kRule(R"(^([a-z0-9_]+):(.*)$)");
-    static const std::regex kException(R"(^except ([a-z0-9_]+) -> ([a-z0-9_]+): (.+)$)");
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, kException)) {
-            layering.Exceptions.push_back({m[1], m[2], m[3]});
-        } else if (std::regex_match(line, m, kRule)) {
+        if (std::regex_match(line, m, kRule)) {
             std::set<std::string>& parts = layering.Allowed[m[1]];
             for (const std::string& word : Words(m[2]))
                 if (word != "-") parts.insert(word);
+        } else if (!Words(line).empty() && line.rfind("```", 0) != 0) {
+            throw std::runtime_error("not a rule of the layering table: " + line);
         }
     }
     if (layering.Allowed.empty()) throw std::runtime_error("the layering table has no rules");
@@ -69,9 +61,6 @@ Layering ParseLayering(const std::string& note) {
         for (const std::string& to : parts)
             if (!layering.Allowed.contains(to))
                 throw std::runtime_error(part + " may include " + to + ", which has no rule of its own");
-    for (const Exception& e : layering.Exceptions)
-        if (!layering.Allowed.contains(e.From) || !layering.Allowed.contains(e.To))
-            throw std::runtime_error("the exception " + e.From + " -> " + e.To + " names an unknown part");
     return layering;
 }
 
@@ -102,29 +91,24 @@ std::string PartOf(const std::string& pathUnderSrc) {
 }
 
 struct Verdict {
-    std::vector<std::string> Offences;     // "file:line: rule" for each forbidden include
-    std::set<std::pair<std::string, std::string>> ExceptionsUsed;
+    std::vector<std::string> Offences;  // "file:line: rule" for each forbidden include
 };
 
-enum class Admission { Allowed, Excepted, NoRule, Forbidden };
+enum class Admission { Allowed, NoRule, Forbidden };
 
 Admission Admit(const Layering& layering, const std::string& from, const std::string& to) {
     const auto rule = layering.Allowed.find(from);
     if (rule == layering.Allowed.end()) return Admission::NoRule;
-    if (to == from || rule->second.contains(to)) return Admission::Allowed;
-    const bool excepted = std::any_of(layering.Exceptions.begin(), layering.Exceptions.end(),
-                                      [&](const Exception& e) { return e.From == from && e.To == to; });
-    return excepted ? Admission::Excepted : Admission::Forbidden;
+    return to == from || rule->second.contains(to) ? Admission::Allowed : Admission::Forbidden;
 }
 
 // One edge from part `from` to part `to`, found at `where` ("src/FILE:LINE: ")
-// as `what` ("includes \"x/y.hpp\"", "links vx_y"): an offence or an
-// exception used go into the verdict.
+// as `what` ("includes \"x/y.hpp\"", "links vx_y"): an offence goes into
+// the verdict.
 void Judge(const Layering& layering, const std::string& from, const std::string& to, const std::string& where,
            const std::string& what, Verdict& verdict) {
     switch (Admit(layering, from, to)) {
     case Admission::Allowed: return;
-    case Admission::Excepted: verdict.ExceptionsUsed.insert({from, to}); return;
     case Admission::NoRule: verdict.Offences.push_back(where + "src/" + from + " has no rule in the layering table"); return;
     case Admission::Forbidden: break;
     }
@@ -261,20 +245,6 @@ TEST(Layering, EveryLinkUnderSrcIsOneTheTableAllows) {
     EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
 }
 
-// An exception is a debt with a reason: once no include or link needs it,
-// it leaves the table, so the note never claims an edge the tree lacks.
-TEST(Layering, EveryExceptionIsStillNeeded) {
-    const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
-    const Verdict includes = Check(layering, IncludesUnder(kSourceDir / "src"));
-    const Verdict links = CheckLinks(layering, CMakeFilesUnder(kSourceDir / "src"));
-    std::vector<std::string> unused;
-    for (const Exception& e : layering.Exceptions)
-        if (!includes.ExceptionsUsed.contains({e.From, e.To}) && !links.ExceptionsUsed.contains({e.From, e.To}))
-            unused.push_back(e.From + " -> " + e.To);
-    EXPECT_TRUE(unused.empty()) << "no include needs these exceptions any more, remove them from docs/design.md:\n"
-                                << Lines(unused);
-}
-
 // Every folder of src/ has a rule: a new part cannot slip in unchecked.
 TEST(Layering, EveryPartOfSrcHasARule) {
     const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
@@ -292,7 +262,6 @@ const char kSmallTable[] =
     "low: -\n"
     "mid: low\n"
     "top: low mid\n"
-    "except low -> mid: the callback type moves down soon\n"
     "```\n"
     "<!-- layering:end -->\n";
 
@@ -320,12 +289,11 @@ const CheckCase kIncludeCases[] = {
     {"OwnPartIsAllowed", "mid/a.cpp", "#include \"mid/a.hpp\"\n", nullptr},
     {"NeighbourWithoutFolderIsOwnPart", "low/a.cpp", "#include \"a.hpp\"\n", nullptr},
     {"AngleBracketsAreOutsideTheTable", "low/a.cpp", "#include <top/a.hpp>\n", nullptr},
-    {"ListedExceptionIsTolerated", "low/a.cpp", "#include \"mid/b.hpp\"\n", nullptr},
     {"UpwardsIsReportedWithFileLineAndRule", "mid/a.cpp", "// x\n\n#include \"top/t.hpp\"\n",
      "src/mid/a.cpp:3: mid includes \"top/t.hpp\", but mid may include only low"},
     {"SpacedDirectiveIsStillAnInclude", "mid/a.cpp", "  #  include \"top/t.hpp\"\n",
      "src/mid/a.cpp:1: mid includes \"top/t.hpp\", but mid may include only low"},
-    {"ExceptionIsForItsOwnEdgeOnly", "low/a.cpp", "#include \"top/t.hpp\"\n",
+    {"BottomPartMayIncludeOnlyItself", "low/a.cpp", "#include \"top/t.hpp\"\n",
      "src/low/a.cpp:1: low includes \"top/t.hpp\", but low may include only itself"},
     {"PartWithoutRuleIsReported", "new/a.cpp", "#include \"low/c.hpp\"\n",
      "src/new/a.cpp:1: src/new has no rule in the layering table"},
@@ -352,12 +320,11 @@ const CheckCase kLinkCases[] = {
     {"DownwardsIsAllowed", "top/CMakeLists.txt", "target_link_libraries(Top PRIVATE vx_mid vx_low vx_top)\n", nullptr},
     {"LibrariesOutsideSrcAreOutsideTheTable", "low/CMakeLists.txt",
      "target_link_libraries(vx_low PUBLIC ZLIB::ZLIB gdi32 \"${LIBRARY}\")\n", nullptr},
-    {"ListedExceptionIsTolerated", "low/CMakeLists.txt", "target_link_libraries(vx_low PUBLIC vx_mid)\n", nullptr},
     {"CommentedOutIsNoLink", "mid/CMakeLists.txt", "# target_link_libraries(vx_mid vx_top)\n", nullptr},
     {"UpwardsIsReportedWithFileLineAndRule", "mid/CMakeLists.txt",
      "if(WIN32)\n  target_link_libraries(vx_mid\n    PUBLIC vx_low   # the base\n    vx_top)\nendif()\n",
      "src/mid/CMakeLists.txt:2: mid links vx_top (top), but mid may include only low"},
-    {"ExceptionIsForItsOwnEdgeOnly", "low/CMakeLists.txt", "target_link_libraries(vx_low INTERFACE Top)\n",
+    {"BottomPartMayLinkOnlyItself", "low/CMakeLists.txt", "target_link_libraries(vx_low INTERFACE Top)\n",
      "src/low/CMakeLists.txt:1: low links Top (top), but low may include only itself"},
 };
 
@@ -375,6 +342,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkLayeringCheck, testing::ValuesIn(kLinkCases)
 
 TEST(LayeringTable, RefusesARuleNamingAnUnknownPart) {
     EXPECT_THROW(ParseLayering("<!-- layering:begin -->\nlow: -\nmid: lwo\n<!-- layering:end -->\n"),
+                 std::runtime_error);
+}
+
+// A line that is no rule (an exception to the table, a typo) would
+// otherwise be passed over and the edge it means never checked.
+TEST(LayeringTable, RefusesALineThatIsNoRule) {
+    EXPECT_THROW(ParseLayering("<!-- layering:begin -->\nlow: -\nmid: low\nexcept low -> mid: soon\n<!-- layering:end -->\n"),
                  std::runtime_error);
 }
 

@@ -364,9 +364,7 @@ struct SecondStageEnd {
 void PrintTo(const SecondStageEnd& c, std::ostream* out) { *out << c.Name; }
 
 const SecondStageEnd kSecondStageEnds[] = {
-    {"ExitCodeZero", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 0; }},
-    {"ExitCodeThree", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 3; }},
-    {"ExitCodeAllOnes", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 0xFFFFFFFFu; }},
+    {"Ended", [](FakeLauncher&, FakeExtractor&) {}},
     {"NoSetupAmongTheFiles",
      [](FakeLauncher&, FakeExtractor& extractor) { extractor.Names = std::vector<std::string>{"a.txt"}; }},
     {"StartRefused", [](FakeLauncher& launcher, FakeExtractor&) { launcher.RefuseStart = true; }},

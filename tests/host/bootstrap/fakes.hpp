@@ -310,7 +310,6 @@ private:
 class FakeLauncher : public ProcessLauncher {
 public:
     FakeLauncher(EventLog& log, FakeFileSystem& files, Clock& clock) : log_(log), files_(files), clock_(clock) {}
-    std::uint32_t ExitCode = 0;
     bool LeaveMarker = false;
     bool MarkerAsDirectory = false;
     // The system refuses the start though the program is there.
@@ -344,11 +343,10 @@ public:
         if (RefuseStart || !files_.IsPlainFile(programFile)) return StartOutcome::Refused;
         return StartOutcome::Started;
     }
-    std::uint32_t WaitForStarted() override {
+    void WaitForStarted() override {
         log_.push_back("second stage ended");
         if (LeaveMarker) files_.AddFile(Directory + "~~~~~~~~.~~~");
         if (MarkerAsDirectory) files_.AddDirectory(Directory + "~~~~~~~~.~~~");
-        return ExitCode;
     }
     std::vector<RunningProcess> RunningProcesses() override {
         ++Snapshots;
