@@ -112,12 +112,13 @@ std::vector<Listed> ReadList(const FuzzInput& input) {
 class CountingHost final : public vx::ExtractionHost {
 public:
     void DispatchMessages() override { ++Dispatches; }
+    void BeforeRead() override { ++Dispatches; }
     void SetProgressMaximum(std::int32_t total) override {
         if (MaximumSet || ChunkReads != 0) Fault("the gauge's maximum was set twice or after a read");
         MaximumSet = true;
         Maximum = total;
     }
-    void ChunkRead(std::int32_t n) override {
+    void AfterRead(std::int32_t n) override {
         if (!MaximumSet) Fault("a chunk was read before the gauge's maximum was set");
         if (n < 0 || n > 16384) Fault("a chunk of " + std::to_string(n) + " bytes");
         ++ChunkReads;

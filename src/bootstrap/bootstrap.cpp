@@ -91,7 +91,7 @@ void Bootstrap::RunMainScope() {
         EndWithUnreadableTitle();
         return;
     }
-    seams_.Windows.ShowMessage(*title + texts::kStartingMessage);
+    seams_.Windows.ShowStartingMessage(*title);
 
     RunStage(texts::kExtractionFailed, [&] {
         ExtractionJob job;

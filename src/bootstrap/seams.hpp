@@ -108,8 +108,10 @@ public:
     virtual bool ShowSplash(const std::string& sourceDir) = 0;
     // Places the main window by the splash rule and shows it.
     virtual void PlaceAndShowMain(bool splashFound) = 0;
-    // Sets the main window's message and repaints it synchronously.
-    virtual void ShowMessage(const std::string& text) = 0;
+    // Sets the main window's message, the package's title followed by the
+    // starting sentence (texts::kStartingMessage), and repaints it
+    // synchronously; the title also names the splash.
+    virtual void ShowStartingMessage(const std::string& title) = 0;
     // Destroys the splash (if any), then the main window.
     virtual void DestroyWindows() = 0;
     // The application's modal error box: caption texts::kErrorCaption,

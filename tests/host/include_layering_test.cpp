@@ -2,6 +2,8 @@
 // CMakeLists.txt links, against the dependency table that docs/design.md
 // states: the note and the tree cannot drift apart. The table is read from
 // the note itself (between the layering markers), so it has one source.
+// The note's other claims that a reader would look up are held to the tree
+// too: every file it names exists, every `Type::Member` is a member.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -252,6 +254,120 @@ TEST(Layering, EveryPartOfSrcHasARule) {
         if (!entry.is_directory()) continue;
         EXPECT_TRUE(layering.Allowed.contains(entry.path().filename().string()))
             << "src/" << entry.path().filename().string() << " has no rule in the layering table";
+    }
+}
+
+// The backticked spans of a text, in order.
+std::vector<std::string> Backticked(const std::string& text) {
+    std::vector<std::string> spans;
+    for (std::size_t open = text.find('`'); open != std::string::npos;) {
+        const std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) break;
+        spans.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('`', close + 1);
+    }
+    return spans;
+}
+
+// A span that names a file or folder of the tree: path characters only,
+// with a folder in it ("package/facts.hpp", under src/, or
+// "tests/pe/check-pe", under the root). What the build makes (build/...)
+// is not in the tree.
+bool IsTreePath(const std::string& span) {
+    static const std::regex kPath(R"([A-Za-z0-9_][A-Za-z0-9_.\-]*(/[A-Za-z0-9_.\-]+)+/?)");
+    return std::regex_match(span, kPath) && span.rfind("build/", 0) != 0;
+}
+
+std::vector<std::string> MissingPaths(const fs::path& root, const std::string& note) {
+    std::vector<std::string> missing;
+    for (const std::string& span : Backticked(note)) {
+        if (IsTreePath(span) && !fs::exists(root / span) && !fs::exists(root / "src" / span)) missing.push_back(span);
+    }
+    return missing;
+}
+
+// The text between the brace after at and the brace that closes it.
+std::string BodyAfter(const std::string& text, std::size_t at) {
+    const std::size_t open = text.find('{', at);
+    if (open == std::string::npos) return {};
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        if (text[i] == '}' && --depth == 0) return text.substr(open, i - open + 1);
+    }
+    return text.substr(open);
+}
+
+// The sources a type may be defined in: everything under src/ and tests/.
+std::vector<std::string> SourceTexts(const fs::path& root) {
+    static const std::set<std::string> kSourceExtensions = {".cpp", ".hpp", ".h"};
+    std::vector<std::string> texts;
+    for (const char* folder : {"src", "tests"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (entry.is_regular_file() && kSourceExtensions.contains(entry.path().extension().string()))
+                texts.push_back(ReadWhole(entry.path()));
+        }
+    }
+    return texts;
+}
+
+// Whether some definition of type (a class, struct or enumeration) names
+// member as a word of its body: a data member, a method, an enumerator.
+bool HasMember(const std::vector<std::string>& sources, const std::string& type, const std::string& member) {
+    const std::regex definition("\\b(class|struct|enum class|enum)\\s+" + type + "\\b[^;{()]*\\{");
+    const std::regex word("\\b" + member + "\\b");
+    for (const std::string& text : sources) {
+        for (std::sregex_iterator m(text.begin(), text.end(), definition), end; m != end; ++m) {
+            if (std::regex_search(BodyAfter(text, static_cast<std::size_t>(m->position())), word)) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> MissingMembers(const std::vector<std::string>& sources, const std::string& note) {
+    static const std::regex kMember(R"(([A-Z][A-Za-z0-9_]*)::([A-Za-z_][A-Za-z0-9_]*))");
+    std::vector<std::string> missing;
+    for (const std::string& span : Backticked(note)) {
+        std::smatch m;
+        if (std::regex_match(span, m, kMember) && !HasMember(sources, m[1], m[2])) missing.push_back(span);
+    }
+    return missing;
+}
+
+TEST(DesignNote, EveryFileItNamesExists) {
+    const std::vector<std::string> missing = MissingPaths(kSourceDir, ReadWhole(kSourceDir / "docs/design.md"));
+    EXPECT_TRUE(missing.empty()) << "docs/design.md names files the tree lacks:\n" << Lines(missing);
+}
+
+TEST(DesignNote, EveryTypeMemberItNamesIsAMember) {
+    const std::vector<std::string> missing =
+        MissingMembers(SourceTexts(kSourceDir), ReadWhole(kSourceDir / "docs/design.md"));
+    EXPECT_TRUE(missing.empty()) << "docs/design.md names members their types lack:\n" << Lines(missing);
+}
+
+// The two checks on a small tree of sources.
+TEST(DesignNoteCheck, FindsTheMembersTheTypesLackAndOnlyThose) {
+    const std::vector<std::string> sources = {
+        "struct Job {\n    std::string WorkDir;\n    bool SilentMode = false;\n};\n",
+        "class Launcher final : public Base {\npublic:\n    void Start();\n};\nvoid Launcher::Start() {}\n",
+        "enum class Outcome { Ended, NotStarted };\nclass Held;  // declared, not defined\n",
+    };
+    const std::string note =
+        "`Job::WorkDir`, `Job::Held`, `Launcher::Start`, `Launcher::Wait`, `Outcome::NotStarted`, "
+        "`Outcome::Refused`, `Held::Pin`, `vx::Failure`, `Job`";
+    EXPECT_EQ(MissingMembers(sources, note),
+              (std::vector<std::string>{"Job::Held", "Launcher::Wait", "Outcome::Refused", "Held::Pin"}));
+}
+
+TEST(DesignNoteCheck, TakesOnlyPathsOfTheTreeForFiles) {
+    struct Case {
+        const char* Span;
+        bool IsPath;
+    };
+    for (const Case& c : {Case{"package/facts.hpp", true}, Case{"tests/pe/check-pe", true}, Case{"src/", true},
+                          Case{"build/host", false}, Case{"/S", false}, Case{"./run bench", false},
+                          Case{"~vx0.dir", false}, Case{"Type::Member", false}, Case{"..\\x", false}}) {
+        EXPECT_EQ(IsTreePath(c.Span), c.IsPath) << c.Span;
     }
 }
 

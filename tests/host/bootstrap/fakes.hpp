@@ -248,7 +248,7 @@ public:
     bool SplashFile = false;
     bool SplashRunsOutOfMemory = false;
     std::vector<std::string> Boxes;
-    std::string Message;
+    std::string Title;  // the title the starting message was shown with
 
     bool ShowSplash(const std::string& sourceDir) override {
         log_.push_back("splash " + sourceDir);
@@ -258,9 +258,9 @@ public:
     void PlaceAndShowMain(bool splashFound) override {
         log_.push_back(std::string("show main") + (splashFound ? " bottom-right" : " centred"));
     }
-    void ShowMessage(const std::string& text) override {
+    void ShowStartingMessage(const std::string& title) override {
         log_.push_back("message");
-        Message = text;
+        Title = title;
     }
     void DestroyWindows() override { log_.push_back("destroy windows"); }
     void ErrorBox(const std::string& text) override {
