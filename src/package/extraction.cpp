@@ -46,7 +46,11 @@ public:
             outputFile_ = CreateOutput(entry.Name);
             const EntryStreamResult stream = ReadEntryStream(
                 *dataFile_, entry.CompressedSize, entry.Checksum,
-                [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); }, host_);
+                [this](const std::uint8_t* buffer, std::int32_t count) {
+                    host_.DispatchMessages();
+                    outputFile_.WriteExact(buffer, static_cast<std::size_t>(count));
+                },
+                host_);
             if (std::string reason = EntryStreamProblem(stream, entry.Checksum); !reason.empty())
                 throw PackageError(std::move(reason), entryIndex_, entryName_);
             outputFile_.Close();
@@ -57,11 +61,6 @@ public:
     }
 
 private:
-    void WriteExpandedChunk(const std::uint8_t* buffer, std::int32_t count) {
-        host_.DispatchMessages();
-        outputFile_.WriteExact(buffer, static_cast<std::size_t>(count));
-    }
-
     File CreateOutput(const std::string& name) const {
         // The name goes to the file system as it is, so it must be safe as
         // the system reads it too.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "file/file.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "file/text_conversion.hpp"
@@ -15,7 +16,6 @@
 #include "setup/protected_directory_win32.hpp"
 #include "setup/restart_queue.hpp"
 #include "setup/seams_win32.hpp"
-#include "file/handle_owners_win32.hpp"
 
 namespace vx {
 namespace {

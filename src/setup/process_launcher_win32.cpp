@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/seams_win32.hpp"
 #include "file/handle_owners_win32.hpp"
+#include "setup/seams_win32.hpp"
 
 namespace vx {
 namespace {

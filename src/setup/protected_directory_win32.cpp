@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "file/os_error.hpp"
 #include "file/handle_owners_win32.hpp"
+#include "file/os_error.hpp"
 
 namespace vx {
 

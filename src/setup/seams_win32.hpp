@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bootstrap/seams.hpp"
-#include "setup/held_directory.hpp"
 #include "file/handle_owners_win32.hpp"
+#include "setup/held_directory.hpp"
 
 namespace vx {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -274,7 +275,7 @@ std::vector<std::string> Backticked(const std::string& text) {
 // "tests/pe/check-pe", under the root). What the build makes (build/...)
 // is not in the tree.
 bool IsTreePath(const std::string& span) {
-    static const std::regex kPath(R"([A-Za-z0-9_][A-Za-z0-9_.\-]*(/[A-Za-z0-9_.\-]+)+/?)");
+    static const std::regex kPath(R"([A-Za-z0-9_][A-Za-z0-9_.\-]*/([A-Za-z0-9_.\-]+/?)*)");
     return std::regex_match(span, kPath) && span.rfind("build/", 0) != 0;
 }
 
@@ -311,14 +312,33 @@ std::vector<std::string> SourceTexts(const fs::path& root) {
     return texts;
 }
 
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Whether word stands in text as a whole word.
+bool ContainsWord(const std::string& text, const std::string& word) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !IsWordCharacter(text[at - 1])) && (end == text.size() || !IsWordCharacter(text[end])))
+            return true;
+    }
+    return false;
+}
+
 // Whether some definition of type (a class, struct or enumeration) names
 // member as a word of its body: a data member, a method, an enumerator.
+// A declaration without a body ("class Held;") defines nothing.
 bool HasMember(const std::vector<std::string>& sources, const std::string& type, const std::string& member) {
-    const std::regex definition("\\b(class|struct|enum class|enum)\\s+" + type + "\\b[^;{()]*\\{");
-    const std::regex word("\\b" + member + "\\b");
     for (const std::string& text : sources) {
-        for (std::sregex_iterator m(text.begin(), text.end(), definition), end; m != end; ++m) {
-            if (std::regex_search(BodyAfter(text, static_cast<std::size_t>(m->position())), word)) return true;
+        for (const std::string kind : {"class ", "struct ", "enum class ", "enum "}) {
+            const std::string head = kind + type;
+            for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+                const std::size_t after = at + head.size();
+                if ((at != 0 && IsWordCharacter(text[at - 1])) || (after < text.size() && IsWordCharacter(text[after])))
+                    continue;
+                const std::size_t stop = text.find_first_of(";{()", after);
+                if (stop == std::string::npos || text[stop] != '{') continue;
+                if (ContainsWord(BodyAfter(text, after), member)) return true;
+            }
         }
     }
     return false;

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "harness/texts.hpp"
 #include "file/handle_owners_win32.hpp"
+#include "harness/texts.hpp"
 
 namespace fs = std::filesystem;
 
