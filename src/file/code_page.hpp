@@ -98,5 +98,7 @@ constexpr bool IsCodePage936Trail(unsigned char byte) { return byte >= 0x40 && b
 
 // The other code pages the tests and checks name, the same on every machine.
 inline constexpr CodePage kCodePage1252 = AnsiCodePageNumbered(1252);  // Western
+inline constexpr CodePage kCodePage950 = AnsiCodePageNumbered(950);    // Traditional Chinese
+inline constexpr CodePage kCodePage932 = AnsiCodePageNumbered(932);    // Japanese
 
 }  // namespace vx

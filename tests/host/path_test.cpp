@@ -20,9 +20,6 @@ struct PathCase {
 
 void PrintTo(const PathCase& c, std::ostream* out) { *out << c.Name; }
 
-constexpr CodePage kCodePage950 = AnsiCodePageNumbered(950);  // Traditional Chinese
-constexpr CodePage kCodePage932 = AnsiCodePageNumbered(932);  // Japanese
-
 // "運" is DF 5C in code page 936, "功" A5 5C in 950, "ソ" 83 5C in 932;
 // in 932 A5 is a character of its own (a half-width katakana), so A5 5C
 // is that character and a backslash there.
