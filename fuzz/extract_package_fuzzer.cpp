@@ -9,15 +9,12 @@
 // (memory_file_system.hpp), fresh for every input.
 //
 // Input layout (fuzz/make-corpus writes the same):
-//   byte 0     options: bit 0 silent mode, bit 1 never replace a file,
-//              bit 2 the working directory already holds keep.txt and a
-//              folder "sub" with a file in it, bit 3 the working
-//              directory is the source directory (as Setup.exe /S has it),
-//              bits 4-6 n: when not 0, the disk is full after 4^(n+1)
-//              bytes written (16 bytes to 64 KiB), bit 7 the names reach
-//              the file system as they are (Setup.exe's way, checked as
-//              the system's code page reads them too) instead of through
-//              the job's local spelling (vxpack's way)
+//   byte 0     options: bit 0 silent mode, bit 2 the working directory
+//              already holds keep.txt and a folder "sub" with a file in
+//              it, bit 3 the working directory is the source directory
+//              (as Setup.exe /S has it), bits 4-6 n: when not 0, the disk
+//              is full after 4^(n+1) bytes written (16 bytes to 64 KiB);
+//              bits 1 and 7 are not read
 //   bytes 1-2  length of the list file, little-endian
 //   bytes 3-4  length of the library file, little-endian
 //   then the list file, the library file; the rest is the data file.
@@ -39,6 +36,7 @@
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
 #include "package/extraction.hpp"
+#include "package/little_endian.hpp"
 #include "package/package_error.hpp"
 #include "package/safe_name.hpp"
 #include "memory_file_system.hpp"
@@ -52,12 +50,6 @@ using vx::fuzz::Snapshot;
 [[noreturn]] void Fault(const std::string& what) {
     std::fprintf(stderr, "extract_package_fuzzer: %s\n", what.c_str());
     std::abort();
-}
-
-std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
 }
 
 struct FuzzInput {
@@ -104,11 +96,11 @@ std::vector<Listed> ReadList(const FuzzInput& input) {
     std::vector<Listed> entries;
     const std::string& list = input.List;
     if (list.size() < 4) return entries;
-    const std::uint32_t count = LittleEndian32(list, list.size() - 4);
+    const std::uint32_t count = vx::LittleEndian32At(list, list.size() - 4);
     for (std::size_t at = 0; entries.size() < count && at + 89 <= list.size(); at += 93) {
         const auto length = static_cast<unsigned char>(list[at]);
         Listed entry{list.substr(at + 1, std::min<std::size_t>(length, 80)),
-                     static_cast<std::int32_t>(LittleEndian32(list, at + 81)), LittleEndian32(list, at + 85),
+                     static_cast<std::int32_t>(vx::LittleEndian32At(list, at + 81)), vx::LittleEndian32At(list, at + 85),
                      length <= 80};
         if (input.SilentMode && vx::AsciiUpper(entry.Name) == "SETUP.EXE") entry.Name = "VX" + entry.Name;
         entries.push_back(std::move(entry));
@@ -120,12 +112,13 @@ std::vector<Listed> ReadList(const FuzzInput& input) {
 class CountingHost final : public vx::ExtractionHost {
 public:
     void DispatchMessages() override { ++Dispatches; }
+    void BeforeRead() override { ++Dispatches; }
     void SetProgressMaximum(std::int32_t total) override {
         if (MaximumSet || ChunkReads != 0) Fault("the gauge's maximum was set twice or after a read");
         MaximumSet = true;
         Maximum = total;
     }
-    void ChunkRead(std::int32_t n) override {
+    void AfterRead(std::int32_t n) override {
         if (!MaximumSet) Fault("a chunk was read before the gauge's maximum was set");
         if (n < 0 || n > 16384) Fault("a chunk of " + std::to_string(n) + " bytes");
         ++ChunkReads;
@@ -230,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             expected[entry.Name] = entry.Checksum;
             streamBytes += entry.CompressedSize;
         }
-        if (listed.size() != LittleEndian32(input.List, input.List.size() - 4))
+        if (listed.size() != vx::LittleEndian32At(input.List, input.List.size() - 4))
             Fault("the loop succeeded on a list shorter than its count");
         for (const auto& [name, checksum] : expected) {
             const auto file = after.find(workKey + "/" + name);

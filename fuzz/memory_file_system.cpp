@@ -190,12 +190,11 @@ using fuzz::memory::Resolved;
 
 namespace {
 
-// open(2) with O_CREAT, O_TRUNC and, for a file that must be new, O_EXCL.
-std::shared_ptr<fuzz::memory::MemoryNode> NodeForWriting(const std::string& path, bool mustBeNew) {
+// open(2) with O_CREAT and O_TRUNC.
+std::shared_ptr<fuzz::memory::MemoryNode> NodeForWriting(const std::string& path) {
     const Resolved where = fuzz::memory::Resolve(path);
     if (where.Error != 0) fuzz::memory::Raise("cannot create", path, where.Error);
     if (where.Node) {
-        if (mustBeNew) fuzz::memory::Raise("cannot create", path, EEXIST);
         if (where.Node->Directory) fuzz::memory::Raise("cannot create", path, EISDIR);
         where.Node->Contents.clear();
         return where.Node;
@@ -215,28 +214,17 @@ File File::OpenForReading(const std::string& path) {
 }
 
 File File::CreateForWriting(const std::string& path) {
-    return File(fuzz::memory::AddOpenFile(NodeForWriting(path, false), true), path);
-}
-
-File File::CreateNew(const std::string& path) {
-    return File(fuzz::memory::AddOpenFile(NodeForWriting(path, true), true), path);
+    return File(fuzz::memory::AddOpenFile(NodeForWriting(path), true), path);
 }
 
 void SystemHandle::CloseQuietly(Value value) noexcept { fuzz::memory::Release(value); }
 
 std::uint64_t File::size() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).Node->Contents.size(); }
 
-std::uint64_t File::Position() const { return fuzz::memory::OpenFileAt(handle_.get(), path_).Position; }
-
 void File::Seek(std::int64_t position) {
     fuzz::memory::OpenFile& file = fuzz::memory::OpenFileAt(handle_.get(), path_);
     if (position < 0) fuzz::memory::Raise("cannot position before the start of", path_, EINVAL);
     file.Position = static_cast<std::uint64_t>(position);
-}
-
-void File::Skip(std::int64_t distance) {
-    const std::uint64_t here = Position();
-    Seek(static_cast<std::int64_t>(here) + distance);
 }
 
 std::size_t File::ReadSome(void* buffer, std::size_t count) {

@@ -16,6 +16,7 @@
 
 #include "file/os_error.hpp"
 #include "file/path.hpp"
+#include "package/little_endian.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -26,12 +27,6 @@ namespace {
 [[noreturn]] void Fault(const std::string& what) {
     std::fprintf(stderr, "package_readers_fuzzer: %s\n", what.c_str());
     std::abort();
-}
-
-std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
 }
 
 void CheckTitle(const std::string& path, std::string_view bytes) {
@@ -83,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         vx::PackageList list(path);
         if (size < 4) Fault("a list shorter than 4 bytes was opened");
-        if (list.Count() != LittleEndian32(bytes, size - 4)) Fault("the count is not the last four bytes");
+        if (list.Count() != vx::LittleEndian32At(bytes, size - 4)) Fault("the count is not the last four bytes");
         for (std::size_t index = 0; index < list.Count() && index < 64; ++index) {
             const std::size_t at = index * vx::kListEntryStride;
             const bool present = at + vx::kListEntrySize <= size;
@@ -93,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const auto length = static_cast<unsigned char>(bytes[at]);
                 if (length > 80) Fault("a name length above 80 was accepted");
                 if (entry.Name != bytes.substr(at + 1, length)) Fault("the name is not the listed bytes");
-                if (entry.CompressedSize != static_cast<std::int32_t>(LittleEndian32(bytes, at + 81)) ||
+                if (entry.CompressedSize != static_cast<std::int32_t>(vx::LittleEndian32At(bytes, at + 81)) ||
                     entry.CompressedSize < 0)
                     Fault("the compressed size was read wrongly");
-                if (entry.Checksum != LittleEndian32(bytes, at + 85)) Fault("the checksum was read wrongly");
+                if (entry.Checksum != vx::LittleEndian32At(bytes, at + 85)) Fault("the checksum was read wrongly");
                 // A writer's record reads back as the same entry.
                 const auto encoded = vx::EncodeListEntry(entry);
                 std::array<unsigned char, vx::kListEntrySize> record{};
@@ -109,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } catch (const vx::PackageError& error) {
                 if (error.EntryIndex() != index) Fault("a failure names the wrong entry");
                 if (present && static_cast<unsigned char>(bytes[at]) <= 80 &&
-                    static_cast<std::int32_t>(LittleEndian32(bytes, at + 81)) >= 0)
+                    static_cast<std::int32_t>(vx::LittleEndian32At(bytes, at + 81)) >= 0)
                     Fault("a sound entry was refused: " + error.Reason());
                 break;
             }

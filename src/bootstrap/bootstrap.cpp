@@ -97,7 +97,7 @@ void Bootstrap::RunMainScope() {
         EndWithUnreadableTitle();
         return;
     }
-    seams_.Windows.ShowMessage(*title + texts::kStartingMessage);
+    seams_.Windows.ShowStartingMessage(*title);
 
     RunStage(texts::kExtractionFailed, [&] {
         ExtractionJob job;
@@ -182,10 +182,8 @@ void Bootstrap::LaunchSecondStage() {
     workDir_ = WithClosingSeparator(workDir_, seams_.Files.PathCodePage());
     if (silentMode_) return;
 
-    const LaunchResult result =
-        RunSecondStage(seams_.Launcher, seams_.Clock, workDir_ + kSecondStageName,
-                       SecondStageCommandLine(workDir_, sourceDir_), kShowAsCreated, workDir_);
-    switch (result.Outcome) {
+    switch (RunSecondStage(seams_.Launcher, seams_.Clock, workDir_ + kSecondStageName,
+                           SecondStageCommandLine(workDir_, sourceDir_), kShowAsCreated, workDir_)) {
     case LaunchOutcome::NotStarted:
         // No setup.exe among the files, a path the system cannot take, or a
         // program still held when the retries ran out: nothing ran, and the
@@ -193,8 +191,6 @@ void Bootstrap::LaunchSecondStage() {
         // stage, so the launch box stays for what raises in here (running
         // out of memory); the directory is ours to remove all the same.
     case LaunchOutcome::Ended:
-        // The exit code is the second stage's own affair: only its marker
-        // speaks to us.
         break;
     }
 

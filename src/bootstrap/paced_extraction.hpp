@@ -18,9 +18,10 @@ public:
 
     void DispatchMessages() override { windows_.DispatchMessages(); }
     void SetProgressMaximum(std::int32_t total) override { windows_.SetGaugeMaximum(total); }
+    void BeforeRead() override { windows_.DispatchMessages(); }
     // The gauge moves at once; the window is brought up to date after the
     // wait, so what the chunk changed stays on screen for the whole wait.
-    void ChunkRead(std::int32_t n) override {
+    void AfterRead(std::int32_t n) override {
         windows_.AdvanceGauge(n);
         BusyDelay(clock_, kChunkPacingMilliseconds);
         windows_.UpdateGauge();

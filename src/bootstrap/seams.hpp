@@ -122,8 +122,10 @@ public:
     virtual bool ShowSplash(const SplashPictures& pictures) = 0;
     // Places the main window by the splash rule and shows it.
     virtual void PlaceAndShowMain(bool splashFound) = 0;
-    // Sets the main window's message and repaints it synchronously.
-    virtual void ShowMessage(const std::string& text) = 0;
+    // Sets the main window's message, the package's title followed by the
+    // starting sentence (texts::kStartingMessage), and repaints it
+    // synchronously; the title also names the splash.
+    virtual void ShowStartingMessage(const std::string& title) = 0;
     // Destroys the splash (if any), then the main window.
     virtual void DestroyWindows() = 0;
     // The application's modal error box: caption texts::kErrorCaption,
@@ -167,15 +169,11 @@ public:
     virtual void Extract(const ExtractionJob& job, ExtractionHost& host) = 0;
 };
 
-// How a start of the second stage came out: the program ran and ended
-// with an exit code, or it could not be started at all (no such file, a
-// path too long for the system, a start the system refused).
+// How a start of the second stage came out: the program ran and ended,
+// or it could not be started at all (no such file, a path too long for
+// the system, a start the system refused). Its exit code is its own
+// affair: only its marker speaks to us.
 enum class LaunchOutcome { Ended, NotStarted };
-
-struct LaunchResult {
-    LaunchOutcome Outcome = LaunchOutcome::NotStarted;
-    std::uint32_t ExitCode = 0;  // only when it ended
-};
 
 // The show state the second stage is started with, SW_SHOW: its window is
 // shown and activated at the size and place it is created with, not put in
@@ -213,9 +211,8 @@ public:
     virtual StartOutcome Start(const std::string& program, const std::string& commandLine, std::uint16_t showState,
                                const std::string& directory) = 0;
     // Waits without limit for the end of the started process, answering
-    // the messages other programs send meanwhile, and returns its exit
-    // code.
-    virtual std::uint32_t WaitForStarted() = 0;
+    // the messages other programs send meanwhile.
+    virtual void WaitForStarted() = 0;
     // The processes running now, this one aside, with their place in the
     // started process's tree and of their program against the working
     // directory given to Start.

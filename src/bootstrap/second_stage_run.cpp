@@ -20,7 +20,7 @@ bool KeepsTheWorkGoing(const RunningProcess& process) {
     return process.InTree;
 }
 
-LaunchResult RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::string& program,
+LaunchOutcome RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::string& program,
                             const std::string& commandLine, std::uint16_t showState, const std::string& directory) {
     // An on-access scanner opens a program that was just written and holds
     // it while it looks; the start fails meanwhile. The pauses grow, so a
@@ -36,9 +36,9 @@ LaunchResult RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::
         pause = std::min(pause * 2, kLongestStartRetryPause);
         outcome = launcher.Start(program, commandLine, showState, directory);
     }
-    if (outcome != StartOutcome::Started) return {LaunchOutcome::NotStarted, 0};
+    if (outcome != StartOutcome::Started) return LaunchOutcome::NotStarted;
 
-    const std::uint32_t exitCode = launcher.WaitForStarted();
+    launcher.WaitForStarted();
     // Installers that relaunch themselves end the first process long before
     // the work is done. Nothing here ends or changes another process: it
     // only waits, without limit, as for the second stage itself.
@@ -47,7 +47,7 @@ LaunchResult RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::
         if (std::none_of(running.begin(), running.end(), KeepsTheWorkGoing)) break;
         launcher.Pause(kWorkPollInterval);
     }
-    return {LaunchOutcome::Ended, exitCode};
+    return LaunchOutcome::Ended;
 }
 
 }  // namespace vx

@@ -12,7 +12,7 @@ namespace vx {
 // (KeepsTheWorkGoing). A start refused because the program file is held
 // is tried again with a growing pause, for at most kStartRetryLimit
 // milliseconds, before it counts as a failed start.
-LaunchResult RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::string& program,
+LaunchOutcome RunSecondStage(ProcessLauncher& launcher, Clock& clock, const std::string& program,
                             const std::string& commandLine, std::uint16_t showState, const std::string& directory);
 
 // Whether a process still running after the second stage has ended is

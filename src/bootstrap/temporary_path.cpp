@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kLongestTemporaryPath = 259;
 // The longest path the ANSI file calls take (MAX_PATH with its NUL).
 constexpr std::size_t kLongestAnsiPath = 259;
-// "~vx998.dir" and the backslash after it.
+// "~vx998.dir", the longest name a working directory is given.
 constexpr std::size_t kLongestWorkDirName = 10;
 
 // Whether the working directory made in folder can hold every file of the

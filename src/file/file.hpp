@@ -37,8 +37,6 @@ public:
     static File OpenForReadingUnchanged(const std::string& path);
     // Creates the file for writing, or cuts an existing one to length 0.
     static File CreateForWriting(const std::string& path);
-    // Creates a file that must not exist yet (an existing one is an OsError).
-    static File CreateNew(const std::string& path);
 
     File() = default;  // no file; moves hand the file on
     // Destruction closes quietly if still open.
@@ -48,12 +46,9 @@ public:
     // The file's identity now (file/file_identity_*.cpp: the package tool's
     // library, not Setup.exe's).
     FileIdentity Identity() const;
-    std::uint64_t Position() const;
     // Moves to an absolute position; past the end is allowed (the next
     // read then fails short), before the start is an OsError.
     void Seek(std::int64_t position);
-    // Moves relative to the current position.
-    void Skip(std::int64_t distance);
     // Reads exactly count bytes; fewer raises ShortTransferError.
     void ReadExact(void* buffer, std::size_t count);
     // Reads up to count bytes; returns how many were read (0 at the end).

@@ -56,24 +56,12 @@ File File::CreateForWriting(const std::string& path) {
     return File(fd, path);
 }
 
-File File::CreateNew(const std::string& path) {
-    const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) RaiseErrno("cannot create", path);
-    return File(fd, path);
-}
-
 void SystemHandle::CloseQuietly(Value value) noexcept { ::close(Descriptor(value)); }
 
 std::uint64_t File::size() const {
     struct stat info {};
     if (::fstat(Descriptor(handle_.get()), &info) != 0) RaiseErrno("cannot size", path_);
     return static_cast<std::uint64_t>(info.st_size);
-}
-
-std::uint64_t File::Position() const {
-    const off_t at = ::lseek(Descriptor(handle_.get()), 0, SEEK_CUR);
-    if (at < 0) RaiseErrno("cannot position", path_);
-    return static_cast<std::uint64_t>(at);
 }
 
 void File::Seek(std::int64_t position) {
@@ -83,12 +71,6 @@ void File::Seek(std::int64_t position) {
     }
     if (::lseek(Descriptor(handle_.get()), static_cast<off_t>(position), SEEK_SET) < 0)
         RaiseErrno("cannot position", path_);
-}
-
-void File::Skip(std::int64_t distance) {
-    const std::uint64_t here = Position();
-    const std::int64_t target = static_cast<std::int64_t>(here) + distance;
-    Seek(target);
 }
 
 std::size_t File::ReadSome(void* buffer, std::size_t count) {

@@ -90,10 +90,6 @@ File File::CreateForWriting(const std::string& path) {
     return file;
 }
 
-File File::CreateNew(const std::string& path) {
-    return File(OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, "cannot create"), path);
-}
-
 void SystemHandle::CloseQuietly(Value value) noexcept { ::CloseHandle(Native(value)); }
 
 std::uint64_t File::size() const {
@@ -102,24 +98,11 @@ std::uint64_t File::size() const {
     return static_cast<std::uint64_t>(value.QuadPart);
 }
 
-std::uint64_t File::Position() const {
-    LARGE_INTEGER zero{};
-    LARGE_INTEGER at{};
-    if (!::SetFilePointerEx(Native(handle_.get()), zero, &at, FILE_CURRENT)) RaiseLastError("cannot position", path_);
-    return static_cast<std::uint64_t>(at.QuadPart);
-}
-
 void File::Seek(std::int64_t position) {
     LARGE_INTEGER target{};
     target.QuadPart = position;
     // A negative target fails with ERROR_NEGATIVE_SEEK.
     if (!::SetFilePointerEx(Native(handle_.get()), target, nullptr, FILE_BEGIN)) RaiseLastError("cannot position", path_);
-}
-
-void File::Skip(std::int64_t distance) {
-    LARGE_INTEGER target{};
-    target.QuadPart = distance;
-    if (!::SetFilePointerEx(Native(handle_.get()), target, nullptr, FILE_CURRENT)) RaiseLastError("cannot position", path_);
 }
 
 std::size_t File::ReadSome(void* buffer, std::size_t count) {

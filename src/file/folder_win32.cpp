@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "file/folder.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "file/path_win32.hpp"
@@ -65,22 +66,6 @@ NTSTATUS OpenIn(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULO
     return win32::OpenRelative(folder, name, access, share, disposition, options | FILE_OPEN_REPARSE_POINT, opened);
 }
 
-// An open name, closed when it goes.
-class OpenName {
-public:
-    OpenName() = default;
-    ~OpenName() {
-        if (handle_ != nullptr) ::CloseHandle(handle_);
-    }
-    OpenName(const OpenName&) = delete;
-    OpenName& operator=(const OpenName&) = delete;
-    HANDLE& Slot() noexcept { return handle_; }
-    HANDLE get() const noexcept { return handle_; }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
 NTSTATUS RenameThrough(HANDLE file, HANDLE folder, const std::wstring& to, bool replace) {
     const std::size_t bytes = to.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFORMATION, FileName) + bytes + sizeof(wchar_t));
@@ -101,16 +86,16 @@ NTSTATUS DeleteThrough(HANDLE file) {
 }
 
 // Opens a plain file or a link for deletion or renaming, or a status.
-NTSTATUS OpenForMove(HANDLE folder, const std::wstring& name, OpenName& opened) {
+NTSTATUS OpenForMove(HANDLE folder, const std::wstring& name, OwnedHandle& opened) {
     return OpenIn(folder, name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  FILE_OPEN, FILE_NON_DIRECTORY_FILE, opened.Slot());
+                  FILE_OPEN, FILE_NON_DIRECTORY_FILE, *opened.Receive());
 }
 
 // Opens name for a move and does act (a rename or a deletion) through it;
 // the status of whichever fails.
 template <class Act>
 NTSTATUS MoveThrough(HANDLE folder, const std::wstring& name, Act act) {
-    OpenName opened;
+    OwnedHandle opened;
     const NTSTATUS status = OpenForMove(folder, name, opened);
     return NT_SUCCESS(status) ? act(opened.get()) : status;
 }
@@ -153,9 +138,9 @@ std::vector<std::string> Folder::Names() const {
 Folder::Kind Folder::KindOf(const std::string& name) const {
     const std::string path = Joined(path_, name);
     const std::wstring wide = NameOf(name, "cannot look at", path);
-    OpenName opened;
+    OwnedHandle opened;
     const NTSTATUS status = OpenIn(Native(handle_.get()), wide, FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN, 0, opened.Slot());
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN, 0, *opened.Receive());
     if (!NT_SUCCESS(status)) {
         const DWORD code = ::RtlNtStatusToDosError(status);
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Kind::Missing;
@@ -175,12 +160,12 @@ File Folder::CreateNew(const std::string& name) const {
     // "Create" fails on any existing name, a link included, dangling or
     // not. Others may read it, but not delete or rename it while it is
     // open; this handle may do both.
-    OpenName opened;
+    OwnedHandle opened;
     const NTSTATUS status = OpenIn(Native(handle_.get()), wide, GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE,
-                                   FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, opened.Slot());
+                                   FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, *opened.Receive());
     if (!NT_SUCCESS(status)) RaiseStatus("cannot create", path, status);
     File file(reinterpret_cast<std::intptr_t>(opened.get()), path);
-    opened.Slot() = nullptr;
+    *opened.Receive() = nullptr;
     return file;
 }
 
@@ -231,7 +216,7 @@ bool Folder::RemoveIfUnheld(const std::string& name) const noexcept {
     // Asking for the right to delete fails with a sharing violation while
     // a handle without delete sharing is open: CreateNew's, in a run that
     // still works.
-    OpenName opened;
+    OwnedHandle opened;
     if (!NT_SUCCESS(OpenForMove(Native(handle_.get()), *wide, opened))) return false;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(opened.get(), &info) ||

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "file/system_text.hpp"
+#include "file/utf8.hpp"
 
 namespace vx {
 namespace {
@@ -19,34 +20,6 @@ struct CaseRun {
 constexpr CaseRun kUpperCaseRuns[] = {
 #include "file/name_case_table.inc"
 };
-
-// The length of the UTF-8 character at text[at] and its code point, or 0
-// when the bytes there are no valid character.
-std::size_t Decode(std::string_view text, std::size_t at, char32_t& code) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[at + i]);
-        if ((byte & 0xC0) != 0x80) return 0;
-        code = code << 6 | (byte & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return 0;
-    return length;
-}
 
 void Encode(char32_t code, std::string& out) {
     if (code < 0x80) {
@@ -79,7 +52,7 @@ std::string UpperCasedAsFileName(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         char32_t code = 0;
-        const std::size_t length = Decode(utf8, at, code);
+        const std::size_t length = DecodeUtf8(utf8, at, code);
         if (length == 0) {
             out += utf8[at++];
             continue;

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <memory>
 
 #include "base/failure.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "file/system_text.hpp"
 #include "file/text_conversion.hpp"
 
@@ -74,12 +74,10 @@ ErrorCause CauseOf(std::uint32_t code) {
 
 std::vector<std::wstring> WideCommandLine() {
     int count = 0;
-    struct LocalFreeing {
-        void operator()(LPWSTR* block) const noexcept { ::LocalFree(block); }
-    };
-    const std::unique_ptr<LPWSTR, LocalFreeing> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
-    if (!wide) throw Failure("the command line cannot be read");
-    return std::vector<std::wstring>(wide.get(), wide.get() + count);
+    const OwnedLocalMemory block(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    if (!block) throw Failure("the command line cannot be read");
+    const auto* wide = static_cast<const LPWSTR*>(block.get());
+    return std::vector<std::wstring>(wide, wide + count);
 }
 
 bool SetProcessEnvironment(const std::string& name, const std::string& value) {

@@ -12,7 +12,7 @@
 
 namespace vx {
 
-// Utf8; Package, the package's code page (kPackageCodePage, file/path.hpp),
+// Utf8; Package, the package's code page (kPackageCodePage, file/code_page.hpp),
 // in which its names and title and the programs' own texts are written;
 // System, the ANSI code page Windows reads the A calls' paths in (Windows
 // only).

@@ -17,10 +17,11 @@
 #include <thread>
 #else
 #define VX_WIN32_THREADS 1
-#include <cstdint>
 // std::lock_guard, std::unique_lock (which take any lockable) and the
 // durations; not <chrono>, whose micro suffix code page 936 cannot hold.
 #include <mutex>
+
+#include "file/system_handle.hpp"
 #endif
 
 namespace vx {
@@ -39,17 +40,17 @@ public:
     // Runs body on a new thread. A failure that escapes body ends the
     // process, as with std::thread.
     explicit Thread(std::function<void()> body);
-    Thread(Thread&& other) noexcept : handle_(other.handle_) { other.handle_ = 0; }
+    Thread(Thread&&) noexcept = default;
     Thread& operator=(Thread&&) = delete;
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
-    // A thread neither joined nor detached is left to run on.
-    ~Thread();
+    // A thread neither joined nor detached is left to run on: its handle
+    // goes with the owner.
     void join();
-    void detach();
+    void detach() noexcept { handle_.reset(); }
 
 private:
-    std::uintptr_t handle_ = 0;  // the thread's HANDLE; 0 once joined or detached
+    SystemHandle handle_;  // none once joined or detached
 };
 
 class Mutex {

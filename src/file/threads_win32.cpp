@@ -5,6 +5,7 @@
 #include <process.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -38,21 +39,13 @@ Thread::Thread(std::function<void()> body) {
     const std::uintptr_t handle = ::_beginthreadex(nullptr, 0, RunBody, owned.get(), 0, nullptr);
     if (handle == 0) throw OsError("cannot start a thread", static_cast<std::uint32_t>(::GetLastError()));
     owned.release();  // RunBody owns it now
-    handle_ = handle;
+    handle_ = SystemHandle(static_cast<SystemHandle::Value>(handle));
 }
-
-Thread::~Thread() { detach(); }
 
 void Thread::join() {
-    if (handle_ == 0) return;
-    ::WaitForSingleObject(reinterpret_cast<HANDLE>(handle_), INFINITE);
-    detach();
-}
-
-void Thread::detach() {
-    if (handle_ == 0) return;
-    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-    handle_ = 0;
+    if (!handle_.IsOpen()) return;
+    ::WaitForSingleObject(reinterpret_cast<HANDLE>(handle_.get()), INFINITE);
+    handle_.reset();
 }
 
 void Mutex::lock() noexcept { ::AcquireSRWLockExclusive(Srw(lock_)); }

@@ -18,7 +18,7 @@ namespace {
 // One run of the loop over a package. The write callback reaches the
 // current entry through the members, as InflateStream hands it nothing but
 // a buffer and a count.
-class ExtractionRun : private EntryStreamHooks {
+class ExtractionRun {
 public:
     ExtractionRun(const ExtractionJob& job, ExtractionHost& host, HeldPackageFiles* held)
         : job_(job), host_(host), held_(held) {}
@@ -46,7 +46,11 @@ public:
             outputFile_ = CreateOutput(entry.Name);
             const EntryStreamResult stream = ReadEntryStream(
                 *dataFile_, entry.CompressedSize, entry.Checksum,
-                [this](const std::uint8_t* buffer, std::int32_t count) { WriteExpandedChunk(buffer, count); }, *this);
+                [this](const std::uint8_t* buffer, std::int32_t count) {
+                    host_.DispatchMessages();
+                    outputFile_.WriteExact(buffer, static_cast<std::size_t>(count));
+                },
+                host_);
             if (std::string reason = EntryStreamProblem(stream, entry.Checksum); !reason.empty())
                 throw PackageError(std::move(reason), entryIndex_, entryName_);
             outputFile_.Close();
@@ -57,16 +61,6 @@ public:
     }
 
 private:
-    // The reads of the entry's stream: messages are handled before each,
-    // and the host advances the gauge and paces after it.
-    void BeforeRead() override { host_.DispatchMessages(); }
-    void AfterRead(std::int32_t n) override { host_.ChunkRead(n); }
-
-    void WriteExpandedChunk(const std::uint8_t* buffer, std::int32_t count) {
-        host_.DispatchMessages();
-        outputFile_.WriteExact(buffer, static_cast<std::size_t>(count));
-    }
-
     File CreateOutput(const std::string& name) const {
         // The name goes to the file system as it is, so it must be safe as
         // the system reads it too.

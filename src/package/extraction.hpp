@@ -7,22 +7,24 @@
 
 #include "file/file.hpp"
 #include "file/path.hpp"
+#include "package/entry_stream.hpp"
 
 namespace vx {
 
-// What the loop needs of its surroundings. Setup.exe fills it with the
-// gauge of its progress window and the pacing; the tests and the fuzzer
-// with a recorder.
-class ExtractionHost {
+// What the loop needs of its surroundings, the hooks of each entry's
+// stream among them. Setup.exe fills it with the gauge of its progress
+// window and the pacing; the tests and the fuzzer with a recorder.
+class ExtractionHost : public EntryStreamHooks {
 public:
-    virtual ~ExtractionHost() = default;
-    // Lets queued window messages be handled (first thing in each callback).
+    // Lets queued window messages be handled (first thing in each write).
     virtual void DispatchMessages() = 0;
     // The data file's size became known: the gauge's maximum. May throw.
     virtual void SetProgressMaximum(std::int32_t total) = 0;
-    // n compressed bytes were just read (0 for an entry's final call):
+    // First thing in each read of a stream: let queued messages be handled.
+    void BeforeRead() override = 0;
+    // n compressed bytes were just read (0 for an entry's final read):
     // advance the gauge by n, then pace and repaint.
-    virtual void ChunkRead(std::int32_t n) = 0;
+    void AfterRead(std::int32_t n) override = 0;
 };
 
 // The package's list and data files, opened and held by the caller (a

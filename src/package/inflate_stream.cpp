@@ -72,10 +72,6 @@ BlockAllocator& GeneralAllocator() {
     return allocator;
 }
 
-bool InflateStream(const InflateReader& read, const InflateWriter& write, std::uint32_t& checksum) {
-    return InflateStream(read, write, checksum, GeneralAllocator());
-}
-
 bool InflateStream(const InflateReader& read, const InflateWriter& write, std::uint32_t& checksum,
                    BlockAllocator& allocator) {
     // Declared in this order so that the output buffer is returned first.

@@ -64,8 +64,7 @@ BlockAllocator& GeneralAllocator();
 // checksum is then left as it was. An exhausted allocator raises
 // std::bad_alloc; a callback's failure passes through unchanged. The zlib
 // state and both buffers are released on every path.
-bool InflateStream(const InflateReader& read, const InflateWriter& write, std::uint32_t& checksum);
 bool InflateStream(const InflateReader& read, const InflateWriter& write, std::uint32_t& checksum,
-                   BlockAllocator& allocator);
+                   BlockAllocator& allocator = GeneralAllocator());
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -40,6 +41,9 @@ inline std::uint32_t LittleEndian16At(const std::vector<std::uint8_t>& bytes, st
 
 inline std::uint32_t LittleEndian32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return ReadLittleEndian32(bytes.data() + at);
+}
+inline std::uint32_t LittleEndian32At(std::string_view bytes, std::size_t at) {
+    return ReadLittleEndian32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at);
 }
 
 }  // namespace vx

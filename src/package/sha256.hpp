@@ -1,7 +1,8 @@
 #pragma once
 // SHA-256 (FIPS 180-4), small rather than fast: the seal binds the package
-// files to Setup.exe with it, and the same code runs in Setup.exe, where
-// every byte counts, and in vxpack on every platform.
+// files to Setup.exe with it. vxpack and the tests hash with this code on
+// every platform; Setup.exe asks the system's provider instead, so the
+// end-to-end runs hold the two against each other.
 
 #include <array>
 #include <cstddef>

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "file/file.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "file/text_conversion.hpp"
@@ -15,7 +16,6 @@
 #include "setup/protected_directory_win32.hpp"
 #include "setup/restart_queue.hpp"
 #include "setup/seams_win32.hpp"
-#include "window/handles.hpp"
 
 namespace vx {
 namespace {
@@ -88,7 +88,7 @@ bool Win32FileSystem::ClaimDirectory(const std::string& path) {
     // Elevated, the directory is the elevated side's alone; not elevated,
     // it is the user's alone, which matters where the temporary path is a
     // folder other users share (the Windows directory's Temp).
-    const window::OwnedLocalMemory descriptor = WorkingDirectoryDescriptor(RunsElevated());
+    const OwnedLocalMemory descriptor = WorkingDirectoryDescriptor(RunsElevated());
     std::optional<HeldDirectory> made = HeldDirectory::Create(WideSystemPath(path), descriptor.get());
     if (!made) return false;
     held_.emplace(std::move(*made));

@@ -20,22 +20,22 @@ constexpr ACCESS_MASK kListing = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ
 
 // win32::OpenRelative into an owner.
 NTSTATUS OpenNative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share, ULONG disposition,
-                    ULONG options, void* descriptor, window::OwnedHandle& handle) {
+                    ULONG options, void* descriptor, OwnedHandle& handle) {
     HANDLE opened = nullptr;
     const NTSTATUS status = win32::OpenRelative(root, name, access, share, disposition, options, opened, descriptor);
-    if (status >= 0) handle = window::OwnedHandle(opened);
+    if (status >= 0) handle = OwnedHandle(opened);
     return status;
 }
 
 [[noreturn]] void RaiseMaking(DWORD error) { throw OsError("cannot make the working directory", error); }
 
-window::OwnedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share, DWORD flags = 0) {
-    return window::OwnedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                           FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+OwnedHandle OpenFolder(const std::wstring& path, DWORD access, DWORD share, DWORD flags = 0) {
+    return OwnedHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
-window::OwnedHandle Reference(HANDLE directory) {
-    window::OwnedHandle reference;
+OwnedHandle Reference(HANDLE directory) {
+    OwnedHandle reference;
     OpenNative(directory, {}, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, nullptr, reference);
     return reference;
 }
@@ -51,16 +51,16 @@ std::optional<HeldDirectory> HeldDirectory::Create(const std::wstring& path, voi
     // call is a plain name and no form of the path needs translating.
     const std::size_t cut = path.find_last_of(L'\\');
     if (cut == std::wstring::npos || cut + 1 == path.size()) RaiseMaking(ERROR_INVALID_NAME);
-    const window::OwnedHandle parent = OpenFolder(path.substr(0, cut + 1), FILE_TRAVERSE, kShareAll);
-    if (parent.get() == INVALID_HANDLE_VALUE) RaiseMaking(GetLastError());
-    window::OwnedHandle pin;
+    const OwnedHandle parent = OpenFolder(path.substr(0, cut + 1), FILE_TRAVERSE, kShareAll);
+    if (!parent) RaiseMaking(GetLastError());
+    OwnedHandle pin;
     const NTSTATUS status =
         OpenNative(parent.get(), std::wstring_view(path).substr(cut + 1), kListing, kShareNoDelete, FILE_CREATE,
                    FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, descriptor, pin);
     if (status == kNameCollision) return std::nullopt;
     if (status < 0) RaiseMaking(RtlNtStatusToDosError(status));
-    window::OwnedHandle reference = Reference(pin.get());
-    if (!reference.get()) RaiseMaking(ERROR_GEN_FAILURE);
+    OwnedHandle reference = Reference(pin.get());
+    if (!reference) RaiseMaking(ERROR_GEN_FAILURE);
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
@@ -73,13 +73,13 @@ std::optional<HeldDirectory> HeldDirectory::Open(std::wstring name) {
     // folder someone else chose, and nothing is deleted through it. Windows
     // shows it on the handle; Wine only in the parent's listing of the
     // name, asked once the name is held.
-    window::OwnedHandle pin = OpenFolder(name, kListing, kShareNoDelete, FILE_FLAG_OPEN_REPARSE_POINT);
+    OwnedHandle pin = OpenFolder(name, kListing, kShareNoDelete, FILE_FLAG_OPEN_REPARSE_POINT);
     BY_HANDLE_FILE_INFORMATION information{};
-    window::OwnedHandle reference;
-    if (pin.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(pin.get(), &information) &&
+    OwnedHandle reference;
+    if (pin && GetFileInformationByHandle(pin.get(), &information) &&
         IsTheNamedFolderItself(information.dwFileAttributes, GetFileAttributesW(name.c_str())))
         reference = Reference(pin.get());
-    if (!reference.get()) return std::nullopt;
+    if (!reference) return std::nullopt;
     return HeldDirectory(std::move(pin), std::move(reference));
 }
 
@@ -106,7 +106,7 @@ void HeldDirectory::DeletePlainFiles() {
     if (!pin_.get()) return;
     for (const std::wstring& name : PlainFileNames()) {
         // Deleted when the handle closes; a read-only file refuses the open.
-        window::OwnedHandle file;
+        OwnedHandle file;
         OpenNative(pin_.get(), name, DELETE, kShareAll, FILE_OPEN,
                    FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_DELETE_ON_CLOSE, nullptr, file);
     }
@@ -117,7 +117,7 @@ bool HeldDirectory::TakeDeleteAccess() {
     // Our own pin shares no deletion, so it must go first; the directory is
     // then opened again by the reference, never by its name, so a rename
     // in the moment between changes nothing but where it lies.
-    pin_ = window::OwnedHandle();
+    pin_ = OwnedHandle();
     deleting_ = OpenNative(reference_.get(), {}, kListing | DELETE, kShareNoDelete, FILE_OPEN, FILE_DIRECTORY_FILE,
                            nullptr, pin_) >= 0;
     if (!deleting_) OpenNative(reference_.get(), {}, kListing, kShareNoDelete, FILE_OPEN, FILE_DIRECTORY_FILE, nullptr, pin_);
@@ -128,8 +128,8 @@ bool HeldDirectory::Remove() {
     if (!TakeDeleteAccess()) return false;
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!SetFileInformationByHandle(pin_.get(), FileDispositionInfo, &disposition, sizeof disposition)) return false;
-    pin_ = window::OwnedHandle();
-    reference_ = window::OwnedHandle();
+    pin_ = OwnedHandle();
+    reference_ = OwnedHandle();
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx {
 
@@ -40,7 +40,7 @@ public:
     std::vector<std::wstring> MoveInto(const std::wstring& moved);
 
 private:
-    HeldDirectory(window::OwnedHandle pin, window::OwnedHandle reference)
+    HeldDirectory(OwnedHandle pin, OwnedHandle reference)
         : pin_(std::move(pin)), reference_(std::move(reference)) {}
     std::vector<std::wstring> PlainFileNames();
     // Trades the pin for one that may delete; false when that is refused.
@@ -49,10 +49,10 @@ private:
     // Listing access without delete sharing: nobody else can open the
     // directory to rename or remove it. It carries no delete access of its
     // own, so the second stage can still make it its current directory.
-    window::OwnedHandle pin_;
+    OwnedHandle pin_;
     // Attribute access only, which takes no part in sharing: the directory
     // itself, wherever it is, for opening it again without its name.
-    window::OwnedHandle reference_;
+    OwnedHandle reference_;
     bool deleting_ = false;  // pin_ carries delete access
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "file/handle_owners_win32.hpp"
 #include "setup/seams_win32.hpp"
-#include "window/handles.hpp"
 
 namespace vx {
 namespace {
@@ -52,16 +52,6 @@ void WaitAnsweringSentMessages(HANDLE handle, DWORD milliseconds) {
     }
 }
 
-// A program file another process holds open: an on-access scanner looking
-// at a program just written refuses us with a sharing violation, or with
-// a lock violation over a range it locked; some give access denied while
-// they scan. Access denied can also be a policy that never lets the
-// program run; that costs the retries' bound once, then the start fails
-// as it would have.
-bool HeldProgram(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
-
 // The long form of an existing path; the path itself when there is none.
 std::wstring LongForm(const std::wstring& path) {
     std::wstring longer(kLongestWidePath, L'\0');
@@ -84,7 +74,7 @@ constexpr JOBOBJECT_EXTENDED_LIMIT_INFORMATION kBreakawayAllowed = [] {
 // medium, 0x3000 high, as an elevated process runs, 0x4000 the system's);
 // 0 when its token cannot be read.
 DWORD IntegrityOf(HANDLE process) {
-    window::OwnedHandle token;
+    OwnedHandle token;
     if (!OpenProcessToken(process, TOKEN_QUERY, token.Receive())) return 0;
     // The label and its SID, S-1-16-level: the level is its one
     // sub-authority.
@@ -96,6 +86,17 @@ DWORD IntegrityOf(HANDLE process) {
 }
 
 }  // namespace
+
+// A program file another process holds open: an on-access scanner looking
+// at a program just written refuses us with a sharing violation, or with
+// a lock violation over a range it locked; some give access denied while
+// they scan. Access denied can also be a policy that never lets the
+// program run; that costs the retries' bound once, then the start fails
+// as it would have.
+StartOutcome RefusedStartOutcome(std::uint32_t error) {
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+    return held ? StartOutcome::ProgramHeld : StartOutcome::Refused;
+}
 
 StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::string& commandLine,
                                          std::uint16_t showState, const std::string& directory) {
@@ -112,11 +113,11 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     // once escapes it.
     if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED,
                         nullptr, directory.c_str(), &startup, &info)) {
-        return HeldProgram(GetLastError()) ? StartOutcome::ProgramHeld : StartOutcome::Refused;
+        return RefusedStartOutcome(GetLastError());
     }
-    process_ = window::OwnedHandle(info.hProcess);
-    const window::OwnedHandle thread(info.hThread);
-    job_ = window::OwnedHandle(CreateJobObjectW(nullptr, nullptr));
+    process_ = OwnedHandle(info.hProcess);
+    const OwnedHandle thread(info.hThread);
+    job_ = OwnedHandle(CreateJobObjectW(nullptr, nullptr));
     // A child that asks to leave the job (CREATE_BREAKAWAY_FROM_JOB, as
     // installers start the application or a copy of themselves) may; one
     // that does not ask stays. Set before anyone joins.
@@ -126,7 +127,7 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
                                 sizeof kBreakawayAllowed);
     // Where this process already runs in a job on a system without nested
     // jobs, the second stage cannot join one of ours.
-    if (job_.get() != nullptr && !AssignProcessToJobObject(job_.get(), info.hProcess)) job_ = window::OwnedHandle();
+    if (job_.get() != nullptr && !AssignProcessToJobObject(job_.get(), info.hProcess)) job_ = OwnedHandle();
     ResumeThread(info.hThread);
 
     const int length = MultiByteToWideChar(CP_ACP, 0, directory.data(), static_cast<int>(directory.size()), nullptr, 0);
@@ -137,12 +138,9 @@ StartOutcome Win32ProcessLauncher::Start(const std::string& program, const std::
     return StartOutcome::Started;
 }
 
-std::uint32_t Win32ProcessLauncher::WaitForStarted() {
+void Win32ProcessLauncher::WaitForStarted() {
     WaitAnsweringSentMessages(process_.get(), INFINITE);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process_.get(), &exitCode);
-    process_ = window::OwnedHandle();
-    return exitCode;
+    process_.reset();
 }
 
 // Compared in UTF-16 and without regard to letter case, as the system
@@ -162,8 +160,8 @@ ProgramPlace Win32ProcessLauncher::PlaceOf(HANDLE process) const {
 
 std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
     std::vector<RunningProcess> running;
-    const window::OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (snapshot.get() == INVALID_HANDLE_VALUE) return running;
+    const OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return running;
     const DWORD self = GetCurrentProcessId();
     // 0 when unknown: then every level counts as ours.
     const DWORD ownIntegrity = IntegrityOf(GetCurrentProcess());
@@ -172,7 +170,7 @@ std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
         if (entry.th32ProcessID == self || entry.th32ProcessID == 0) continue;
         // Asking only: no right to end, suspend or change it is requested.
-        const window::OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        const OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
         RunningProcess facts;
         if (process.get() != nullptr) {
             BOOL inJob = FALSE;
@@ -188,7 +186,7 @@ std::vector<RunningProcess> Win32ProcessLauncher::RunningProcesses() {
 void Win32ProcessLauncher::Pause(std::uint32_t milliseconds) { WaitAnsweringSentMessages(nullptr, milliseconds); }
 
 void Win32ProcessLauncher::EnableShutdownPrivilege() {
-    window::OwnedHandle token;
+    OwnedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.Receive())) return;
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "file/handle_owners_win32.hpp"
 #include "file/os_error.hpp"
-#include "window/handles.hpp"
 
 namespace vx {
 
@@ -20,7 +20,7 @@ std::string PrivateDirectoryDescriptor(const std::string& userSid) {
 }
 
 bool RunsElevated() {
-    window::OwnedHandle token;
+    OwnedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return false;
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
@@ -37,8 +37,8 @@ namespace {
 
 }  // namespace
 
-window::OwnedLocalMemory WorkingDirectoryDescriptor(bool elevated) {
-    window::OwnedHandle token;
+OwnedLocalMemory WorkingDirectoryDescriptor(bool elevated) {
+    OwnedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) RaiseDescriptorFailure();
     DWORD size = 0;
     GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
@@ -47,13 +47,13 @@ window::OwnedLocalMemory WorkingDirectoryDescriptor(bool elevated) {
     if (!GetTokenInformation(token.get(), TokenUser, user.get(), size, &size) ||
         !ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid, &sidText))
         RaiseDescriptorFailure();
-    const window::OwnedLocalMemory sid(sidText);
+    const OwnedLocalMemory sid(sidText);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
             (elevated ? ProtectedDirectoryDescriptor(sidText) : PrivateDirectoryDescriptor(sidText)).c_str(),
             SDDL_REVISION_1, &descriptor, nullptr))
         RaiseDescriptorFailure();
-    return window::OwnedLocalMemory(descriptor);
+    return OwnedLocalMemory(descriptor);
 }
 
 }  // namespace vx

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx {
 
@@ -41,6 +41,6 @@ std::string PrivateDirectoryDescriptor(const std::string& userSid);
 // in the form the creation takes. Raises when it cannot be built: a
 // directory made without it would be open to the user's programs without
 // elevation, or to the other users of a shared folder.
-window::OwnedLocalMemory WorkingDirectoryDescriptor(bool elevated);
+OwnedLocalMemory WorkingDirectoryDescriptor(bool elevated);
 
 }  // namespace vx

@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx {
 
 void QueueDeletionsAtRestart(const std::vector<std::wstring>& paths) {
     if (paths.empty()) return;
     constexpr wchar_t kValue[] = L"PendingFileRenameOperations";
-    window::OwnedKey key;
+    OwnedKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
                       KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS)
         return;

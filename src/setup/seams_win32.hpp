@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bootstrap/seams.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "setup/held_directory.hpp"
-#include "window/handles.hpp"
 
 namespace vx {
 
@@ -56,11 +56,15 @@ private:
     std::minstd_rand generator_;
 };
 
+// How a start the system refused with error comes out: a program file
+// another process holds (worth trying again), or any other refusal.
+StartOutcome RefusedStartOutcome(std::uint32_t error);
+
 class Win32ProcessLauncher : public ProcessLauncher {
 public:
     StartOutcome Start(const std::string& program, const std::string& commandLine, std::uint16_t showState,
                        const std::string& directory) override;
-    std::uint32_t WaitForStarted() override;
+    void WaitForStarted() override;
     std::vector<RunningProcess> RunningProcesses() override;
     void Pause(std::uint32_t milliseconds) override;
     void EnableShutdownPrivilege() override;
@@ -72,8 +76,8 @@ private:
     // The second stage's job: every process it starts joins it, unless it
     // could not be made or joined (then the program-path rule alone).
     // Closing it ends nothing.
-    window::OwnedHandle job_;
-    window::OwnedHandle process_;
+    OwnedHandle job_;
+    OwnedHandle process_;
     // The working directory in its long form, with its closing backslash.
     std::wstring directory_;
 };

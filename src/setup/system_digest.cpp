@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "base/failure.hpp"
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx {
 
 SealedFile SystemDigestOfOpenFile(File& file, std::vector<std::uint8_t>* bytes) {
-    window::OwnedCryptProvider provider;
-    window::OwnedCryptHash hash;
+    OwnedCryptProvider provider;
+    OwnedCryptHash hash;
     if (!CryptAcquireContextW(provider.Receive(), nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) ||
         !CryptCreateHash(provider.get(), CALG_SHA_256, 0, 0, hash.Receive()))
         throw Failure("no SHA-256 provider");

@@ -30,13 +30,10 @@ bool Win32BootstrapWindows::ShowSplash(const SplashPictures& pictures) {
 
 void Win32BootstrapWindows::PlaceAndShowMain(bool splashFound) { MainWindow().PlaceAndShow(splashFound); }
 
-void Win32BootstrapWindows::ShowMessage(const std::string& text) {
-    MainWindow().ShowMessage(text);
-    // The message is the package's title followed by the starting
-    // sentence: the title names the splash for screen readers.
-    const std::string_view sentence = texts::kStartingMessage;
-    if (splash_ && text.size() >= sentence.size() && text.ends_with(sentence))
-        splash_->SetAccessibleName(text.substr(0, text.size() - sentence.size()));
+void Win32BootstrapWindows::ShowStartingMessage(const std::string& title) {
+    MainWindow().ShowMessage(title + texts::kStartingMessage);
+    // The title names the splash for screen readers.
+    if (splash_) splash_->SetAccessibleName(title);
 }
 
 void Win32BootstrapWindows::DestroyWindows() {

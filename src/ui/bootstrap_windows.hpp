@@ -22,7 +22,7 @@ public:
 
     bool ShowSplash(const SplashPictures& pictures) override;
     void PlaceAndShowMain(bool splashFound) override;
-    void ShowMessage(const std::string& text) override;
+    void ShowStartingMessage(const std::string& title) override;
     void DestroyWindows() override;
     void ErrorBox(const std::string& text) override;
     void DispatchMessages() override;

@@ -13,6 +13,7 @@
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "file/this_process.hpp"
+#include "file/utf8.hpp"
 #include "package/ascii.hpp"
 #include "package/facts.hpp"
 #include "package/package_files.hpp"
@@ -112,15 +113,12 @@ std::string UnwritableBecause(const std::string& local) {
         return std::string("it is not valid UTF-8 text (") + text + ")";
     }
     for (std::size_t at = 0; at < local.size();) {
-        const auto lead = static_cast<unsigned char>(local[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t code = 0;
+        const std::size_t length = DecodeUtf8(local, at, code);  // valid: checked above
         const std::string character = local.substr(at, length);
         if (!ToPackageText(character)) {
-            std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-            for (std::size_t i = 1; i < length; ++i)
-                code = code << 6 | (static_cast<unsigned char>(local[at + i]) & 0x3F);
             char text[16];
-            std::snprintf(text, sizeof text, "U+%04X", code);
+            std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
             return "it holds '" + character + "' (" + text + ")";
         }
         at += length;

@@ -1,6 +1,7 @@
 #include "vxpack/text_encoding.hpp"
 
 #include "file/text_conversion.hpp"
+#include "file/utf8.hpp"
 
 namespace vx::tool {
 
@@ -29,35 +30,6 @@ void AppendByte(std::string& out, unsigned char byte) {
     out += kDigits[byte & 0xF];
 }
 
-// The length of the valid UTF-8 sequence at the start of text and its code
-// point, or 0 when it is not one: overlong forms, surrogates and values past
-// U+10FFFF are not.
-std::size_t Decode(std::string_view text, char32_t& code) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, code = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, code = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, code = lead & 0x07;
-    else
-        return 0;
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = code << 6 | (next & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
 bool ShownEscaped(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x200E || code == 0x200F ||
            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
@@ -81,7 +53,7 @@ std::string Displayable(std::string_view packaged) {
 std::size_t InvalidUtf8At(std::string_view text) {
     char32_t code = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Decode(text.substr(at), code);
+        const std::size_t length = DecodeUtf8(text, at, code);
         if (length == 0) return at;
         at += length;
     }
@@ -93,7 +65,7 @@ std::string Printable(std::string_view text) {
     out.reserve(text.size());
     char32_t code = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Decode(text.substr(at), code);
+        const std::size_t length = DecodeUtf8(text, at, code);
         if (length == 0) {
             AppendByte(out, static_cast<unsigned char>(text[at]));
             ++at;

@@ -1,83 +1,19 @@
 #pragma once
-// The owners of every Win32 handle the program and its Windows tests hold
-// (kernel objects, searches, registry keys, cryptographic contexts, local
-// memory, GDI objects, windows, libraries, event hooks), and scoped helpers
-// for what a device context lends out (a DC from GetDC or BeginPaint, an
-// object selected into it, its saved state): each gives back exactly once,
-// on every path. The file layer keeps its portable SystemHandle.
+// The owners of the window layer's handles (GDI objects, icons, windows,
+// event hooks), on the kernel owners' template, and scoped helpers for what
+// a device context lends out (a DC from GetDC or BeginPaint, an object
+// selected into it, its saved state): each gives back exactly once, on
+// every path.
 
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <utility>
 
+#include "file/handle_owners_win32.hpp"
 #include "window/errors.hpp"
 
 namespace vx::window {
 
-// Owns one handle of a kind; a value-initialised Handle is "none".
-// Release is called once for each handle held, never for none.
-template <class Handle, class Release>
-class Owner {
-public:
-    Owner() noexcept = default;
-    explicit Owner(Handle handle) noexcept : handle_(handle) {}
-    Owner(Owner&& other) noexcept : handle_(std::exchange(other.handle_, Handle{})) {}
-    Owner& operator=(Owner&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.handle_, Handle{}));
-        return *this;
-    }
-    Owner(const Owner&) = delete;
-    Owner& operator=(const Owner&) = delete;
-    ~Owner() { reset(); }
-
-    Handle get() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != Handle{}; }
-    void reset(Handle handle = Handle{}) noexcept {
-        if (handle_ != Handle{}) Release{}(handle_);
-        handle_ = handle;
-    }
-    // For a call that hands its handle back through a pointer; whatever
-    // was held is released first.
-    Handle* Receive() noexcept {
-        reset();
-        return &handle_;
-    }
-
-private:
-    Handle handle_{};
-};
-
-// Releases a handle with the system's own function for its kind.
-template <auto Release>
-struct ReleaseWith {
-    template <class Handle>
-    void operator()(Handle handle) const noexcept {
-        Release(handle);
-    }
-};
-
-// Kernel calls answer a failure with INVALID_HANDLE_VALUE or with null:
-// neither is released.
-template <auto Release>
-struct ReleaseValidWith {
-    void operator()(HANDLE handle) const noexcept {
-        if (handle != INVALID_HANDLE_VALUE) Release(handle);
-    }
-};
-
-struct ReleaseCryptProvider {
-    void operator()(HCRYPTPROV provider) const noexcept { CryptReleaseContext(provider, 0); }
-};
-
-// Processes, threads, tokens, jobs, snapshots, files: what CloseHandle
-// releases.
-using OwnedHandle = Owner<HANDLE, ReleaseValidWith<CloseHandle>>;
-using OwnedFind = Owner<HANDLE, ReleaseValidWith<FindClose>>;
-using OwnedKey = Owner<HKEY, ReleaseWith<RegCloseKey>>;
-using OwnedCryptProvider = Owner<HCRYPTPROV, ReleaseCryptProvider>;
-using OwnedCryptHash = Owner<HCRYPTHASH, ReleaseWith<CryptDestroyHash>>;
-using OwnedLocalMemory = Owner<void*, ReleaseWith<LocalFree>>;
 using OwnedBitmap = Owner<HBITMAP, ReleaseWith<DeleteObject>>;
 using OwnedPen = Owner<HPEN, ReleaseWith<DeleteObject>>;
 using OwnedBrush = Owner<HBRUSH, ReleaseWith<DeleteObject>>;
@@ -85,7 +21,6 @@ using OwnedFont = Owner<HFONT, ReleaseWith<DeleteObject>>;
 using OwnedMemoryDC = Owner<HDC, ReleaseWith<DeleteDC>>;
 using OwnedIcon = Owner<HICON, ReleaseWith<DestroyIcon>>;
 using OwnedWindow = Owner<HWND, ReleaseWith<DestroyWindow>>;
-using OwnedLibrary = Owner<HMODULE, ReleaseWith<FreeLibrary>>;
 using OwnedWinEventHook = Owner<HWINEVENTHOOK, ReleaseWith<UnhookWinEvent>>;
 
 // A window's device context from GetDC, released with ReleaseDC.

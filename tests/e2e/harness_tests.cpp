@@ -118,7 +118,7 @@ TEST(HarnessRun, KillsARunThatOutlivesItsTimeoutAndReportsIt) {
     ProcessRun run(StandIn(folder, L"hang"));
     const ExitResult result = run.WaitForExit(1500);
     EXPECT_FALSE(result.Exited);
-    vx::window::OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, run.ProcessId()));
+    vx::OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, run.ProcessId()));
     if (process) {
         EXPECT_EQ(WaitForSingleObject(process.get(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
     }

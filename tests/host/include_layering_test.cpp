@@ -2,9 +2,12 @@
 // CMakeLists.txt links, against the dependency table that docs/design.md
 // states: the note and the tree cannot drift apart. The table is read from
 // the note itself (between the layering markers), so it has one source.
+// The note's other claims that a reader would look up are held to the tree
+// too: every file it names exists, every `Type::Member` is a member.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,15 +27,8 @@ namespace fs = std::filesystem;
 constexpr char kBeginMarker[] = "<!-- layering:begin -->";
 constexpr char kEndMarker[] = "<!-- layering:end -->";
 
-struct Exception {
-    std::string From;
-    std::string To;
-    std::string Reason;
-};
-
 struct Layering {
     std::map<std::string, std::set<std::string>> Allowed;  // part -> the parts it may include
-    std::vector<Exception> Exceptions;                      // edges tolerated for now, with their reason
 };
 
 std::vector<std::string> Words(const std::string& text) {
@@ -42,9 +38,9 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-// The table between the markers: "PART: PARTS..." lines ("-" for none),
-// then "except FROM -> TO: REASON" lines. Anything else inside the markers
-// (the code fence, blank lines) is skipped. Throws on a malformed table.
+// The table between the markers: "PART: PARTS..." lines ("-" for none);
+// the code fence and blank lines around them are skipped. Throws on any
+// other line and on a malformed table.
 Layering ParseLayering(const std::string& note) {
     const auto begin = note.find(kBeginMarker);
     const auto end = note.find(kEndMarker);
@@ -53,15 +49,14 @@ Layering ParseLayering(const std::string& note) {
     std::istringstream in(note.substr(begin + sizeof kBeginMarker - 1, end - begin - (sizeof kBeginMarker - 1)));
     Layering layering;
     static const std::regex kRule(R"(^([a-z0-9_]+):(.*)$)");
-    static const std::regex kException(R"(^except ([a-z0-9_]+) -> ([a-z0-9_]+): (.+)$)");
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, kException)) {
-            layering.Exceptions.push_back({m[1], m[2], m[3]});
-        } else if (std::regex_match(line, m, kRule)) {
+        if (std::regex_match(line, m, kRule)) {
             std::set<std::string>& parts = layering.Allowed[m[1]];
             for (const std::string& word : Words(m[2]))
                 if (word != "-") parts.insert(word);
+        } else if (!Words(line).empty() && line.rfind("```", 0) != 0) {
+            throw std::runtime_error("not a rule of the layering table: " + line);
         }
     }
     if (layering.Allowed.empty()) throw std::runtime_error("the layering table has no rules");
@@ -69,9 +64,6 @@ Layering ParseLayering(const std::string& note) {
         for (const std::string& to : parts)
             if (!layering.Allowed.contains(to))
                 throw std::runtime_error(part + " may include " + to + ", which has no rule of its own");
-    for (const Exception& e : layering.Exceptions)
-        if (!layering.Allowed.contains(e.From) || !layering.Allowed.contains(e.To))
-            throw std::runtime_error("the exception " + e.From + " -> " + e.To + " names an unknown part");
     return layering;
 }
 
@@ -102,29 +94,24 @@ std::string PartOf(const std::string& pathUnderSrc) {
 }
 
 struct Verdict {
-    std::vector<std::string> Offences;     // "file:line: rule" for each forbidden include
-    std::set<std::pair<std::string, std::string>> ExceptionsUsed;
+    std::vector<std::string> Offences;  // "file:line: rule" for each forbidden include
 };
 
-enum class Admission { Allowed, Excepted, NoRule, Forbidden };
+enum class Admission { Allowed, NoRule, Forbidden };
 
 Admission Admit(const Layering& layering, const std::string& from, const std::string& to) {
     const auto rule = layering.Allowed.find(from);
     if (rule == layering.Allowed.end()) return Admission::NoRule;
-    if (to == from || rule->second.contains(to)) return Admission::Allowed;
-    const bool excepted = std::any_of(layering.Exceptions.begin(), layering.Exceptions.end(),
-                                      [&](const Exception& e) { return e.From == from && e.To == to; });
-    return excepted ? Admission::Excepted : Admission::Forbidden;
+    return to == from || rule->second.contains(to) ? Admission::Allowed : Admission::Forbidden;
 }
 
 // One edge from part `from` to part `to`, found at `where` ("src/FILE:LINE: ")
-// as `what` ("includes \"x/y.hpp\"", "links vx_y"): an offence or an
-// exception used go into the verdict.
+// as `what` ("includes \"x/y.hpp\"", "links vx_y"): an offence goes into
+// the verdict.
 void Judge(const Layering& layering, const std::string& from, const std::string& to, const std::string& where,
            const std::string& what, Verdict& verdict) {
     switch (Admit(layering, from, to)) {
     case Admission::Allowed: return;
-    case Admission::Excepted: verdict.ExceptionsUsed.insert({from, to}); return;
     case Admission::NoRule: verdict.Offences.push_back(where + "src/" + from + " has no rule in the layering table"); return;
     case Admission::Forbidden: break;
     }
@@ -261,20 +248,6 @@ TEST(Layering, EveryLinkUnderSrcIsOneTheTableAllows) {
     EXPECT_TRUE(verdict.Offences.empty()) << Lines(verdict.Offences);
 }
 
-// An exception is a debt with a reason: once no include or link needs it,
-// it leaves the table, so the note never claims an edge the tree lacks.
-TEST(Layering, EveryExceptionIsStillNeeded) {
-    const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
-    const Verdict includes = Check(layering, IncludesUnder(kSourceDir / "src"));
-    const Verdict links = CheckLinks(layering, CMakeFilesUnder(kSourceDir / "src"));
-    std::vector<std::string> unused;
-    for (const Exception& e : layering.Exceptions)
-        if (!includes.ExceptionsUsed.contains({e.From, e.To}) && !links.ExceptionsUsed.contains({e.From, e.To}))
-            unused.push_back(e.From + " -> " + e.To);
-    EXPECT_TRUE(unused.empty()) << "no include needs these exceptions any more, remove them from docs/design.md:\n"
-                                << Lines(unused);
-}
-
 // Every folder of src/ has a rule: a new part cannot slip in unchecked.
 TEST(Layering, EveryPartOfSrcHasARule) {
     const Layering layering = ParseLayering(ReadWhole(kSourceDir / "docs/design.md"));
@@ -285,6 +258,139 @@ TEST(Layering, EveryPartOfSrcHasARule) {
     }
 }
 
+// The backticked spans of a text, in order.
+std::vector<std::string> Backticked(const std::string& text) {
+    std::vector<std::string> spans;
+    for (std::size_t open = text.find('`'); open != std::string::npos;) {
+        const std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) break;
+        spans.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('`', close + 1);
+    }
+    return spans;
+}
+
+// A span that names a file or folder of the tree: path characters only,
+// with a folder in it ("package/facts.hpp", under src/, or
+// "tests/pe/check-pe", under the root). What the build makes (build/...)
+// is not in the tree.
+bool IsTreePath(const std::string& span) {
+    static const std::regex kPath(R"([A-Za-z0-9_][A-Za-z0-9_.\-]*/([A-Za-z0-9_.\-]+/?)*)");
+    return std::regex_match(span, kPath) && span.rfind("build/", 0) != 0;
+}
+
+std::vector<std::string> MissingPaths(const fs::path& root, const std::string& note) {
+    std::vector<std::string> missing;
+    for (const std::string& span : Backticked(note)) {
+        if (IsTreePath(span) && !fs::exists(root / span) && !fs::exists(root / "src" / span)) missing.push_back(span);
+    }
+    return missing;
+}
+
+// The text between the brace after at and the brace that closes it.
+std::string BodyAfter(const std::string& text, std::size_t at) {
+    const std::size_t open = text.find('{', at);
+    if (open == std::string::npos) return {};
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        if (text[i] == '}' && --depth == 0) return text.substr(open, i - open + 1);
+    }
+    return text.substr(open);
+}
+
+// The sources a type may be defined in: everything under src/ and tests/.
+std::vector<std::string> SourceTexts(const fs::path& root) {
+    static const std::set<std::string> kSourceExtensions = {".cpp", ".hpp", ".h"};
+    std::vector<std::string> texts;
+    for (const char* folder : {"src", "tests"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (entry.is_regular_file() && kSourceExtensions.contains(entry.path().extension().string()))
+                texts.push_back(ReadWhole(entry.path()));
+        }
+    }
+    return texts;
+}
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Whether word stands in text as a whole word.
+bool ContainsWord(const std::string& text, const std::string& word) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !IsWordCharacter(text[at - 1])) && (end == text.size() || !IsWordCharacter(text[end])))
+            return true;
+    }
+    return false;
+}
+
+// Whether some definition of type (a class, struct or enumeration) names
+// member as a word of its body: a data member, a method, an enumerator.
+// A declaration without a body ("class Held;") defines nothing.
+bool HasMember(const std::vector<std::string>& sources, const std::string& type, const std::string& member) {
+    for (const std::string& text : sources) {
+        for (const std::string kind : {"class ", "struct ", "enum class ", "enum "}) {
+            const std::string head = kind + type;
+            for (std::size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+                const std::size_t after = at + head.size();
+                if ((at != 0 && IsWordCharacter(text[at - 1])) || (after < text.size() && IsWordCharacter(text[after])))
+                    continue;
+                const std::size_t stop = text.find_first_of(";{()", after);
+                if (stop == std::string::npos || text[stop] != '{') continue;
+                if (ContainsWord(BodyAfter(text, after), member)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> MissingMembers(const std::vector<std::string>& sources, const std::string& note) {
+    static const std::regex kMember(R"(([A-Z][A-Za-z0-9_]*)::([A-Za-z_][A-Za-z0-9_]*))");
+    std::vector<std::string> missing;
+    for (const std::string& span : Backticked(note)) {
+        std::smatch m;
+        if (std::regex_match(span, m, kMember) && !HasMember(sources, m[1], m[2])) missing.push_back(span);
+    }
+    return missing;
+}
+
+TEST(DesignNote, EveryFileItNamesExists) {
+    const std::vector<std::string> missing = MissingPaths(kSourceDir, ReadWhole(kSourceDir / "docs/design.md"));
+    EXPECT_TRUE(missing.empty()) << "docs/design.md names files the tree lacks:\n" << Lines(missing);
+}
+
+TEST(DesignNote, EveryTypeMemberItNamesIsAMember) {
+    const std::vector<std::string> missing =
+        MissingMembers(SourceTexts(kSourceDir), ReadWhole(kSourceDir / "docs/design.md"));
+    EXPECT_TRUE(missing.empty()) << "docs/design.md names members their types lack:\n" << Lines(missing);
+}
+
+// The two checks on a small tree of sources.
+TEST(DesignNoteCheck, FindsTheMembersTheTypesLackAndOnlyThose) {
+    const std::vector<std::string> sources = {
+        "struct Job {\n    std::string WorkDir;\n    bool SilentMode = false;\n};\n",
+        "class Launcher final : public Base {\npublic:\n    void Start();\n};\nvoid Launcher::Start() {}\n",
+        "enum class Outcome { Ended, NotStarted };\nclass Held;  // declared, not defined\n",
+    };
+    const std::string note =
+        "`Job::WorkDir`, `Job::Held`, `Launcher::Start`, `Launcher::Wait`, `Outcome::NotStarted`, "
+        "`Outcome::Refused`, `Held::Pin`, `vx::Failure`, `Job`";
+    EXPECT_EQ(MissingMembers(sources, note),
+              (std::vector<std::string>{"Job::Held", "Launcher::Wait", "Outcome::Refused", "Held::Pin"}));
+}
+
+TEST(DesignNoteCheck, TakesOnlyPathsOfTheTreeForFiles) {
+    struct Case {
+        const char* Span;
+        bool IsPath;
+    };
+    for (const Case& c : {Case{"package/facts.hpp", true}, Case{"tests/pe/check-pe", true}, Case{"src/", true},
+                          Case{"build/host", false}, Case{"/S", false}, Case{"./run bench", false},
+                          Case{"~vx0.dir", false}, Case{"Type::Member", false}, Case{"..\\x", false}}) {
+        EXPECT_EQ(IsTreePath(c.Span), c.IsPath) << c.Span;
+    }
+}
+
 // The checker itself, on a small table.
 const char kSmallTable[] =
     "<!-- layering:begin -->\n"
@@ -292,7 +398,6 @@ const char kSmallTable[] =
     "low: -\n"
     "mid: low\n"
     "top: low mid\n"
-    "except low -> mid: the callback type moves down soon\n"
     "```\n"
     "<!-- layering:end -->\n";
 
@@ -320,12 +425,11 @@ const CheckCase kIncludeCases[] = {
     {"OwnPartIsAllowed", "mid/a.cpp", "#include \"mid/a.hpp\"\n", nullptr},
     {"NeighbourWithoutFolderIsOwnPart", "low/a.cpp", "#include \"a.hpp\"\n", nullptr},
     {"AngleBracketsAreOutsideTheTable", "low/a.cpp", "#include <top/a.hpp>\n", nullptr},
-    {"ListedExceptionIsTolerated", "low/a.cpp", "#include \"mid/b.hpp\"\n", nullptr},
     {"UpwardsIsReportedWithFileLineAndRule", "mid/a.cpp", "// x\n\n#include \"top/t.hpp\"\n",
      "src/mid/a.cpp:3: mid includes \"top/t.hpp\", but mid may include only low"},
     {"SpacedDirectiveIsStillAnInclude", "mid/a.cpp", "  #  include \"top/t.hpp\"\n",
      "src/mid/a.cpp:1: mid includes \"top/t.hpp\", but mid may include only low"},
-    {"ExceptionIsForItsOwnEdgeOnly", "low/a.cpp", "#include \"top/t.hpp\"\n",
+    {"BottomPartMayIncludeOnlyItself", "low/a.cpp", "#include \"top/t.hpp\"\n",
      "src/low/a.cpp:1: low includes \"top/t.hpp\", but low may include only itself"},
     {"PartWithoutRuleIsReported", "new/a.cpp", "#include \"low/c.hpp\"\n",
      "src/new/a.cpp:1: src/new has no rule in the layering table"},
@@ -352,12 +456,11 @@ const CheckCase kLinkCases[] = {
     {"DownwardsIsAllowed", "top/CMakeLists.txt", "target_link_libraries(Top PRIVATE vx_mid vx_low vx_top)\n", nullptr},
     {"LibrariesOutsideSrcAreOutsideTheTable", "low/CMakeLists.txt",
      "target_link_libraries(vx_low PUBLIC ZLIB::ZLIB gdi32 \"${LIBRARY}\")\n", nullptr},
-    {"ListedExceptionIsTolerated", "low/CMakeLists.txt", "target_link_libraries(vx_low PUBLIC vx_mid)\n", nullptr},
     {"CommentedOutIsNoLink", "mid/CMakeLists.txt", "# target_link_libraries(vx_mid vx_top)\n", nullptr},
     {"UpwardsIsReportedWithFileLineAndRule", "mid/CMakeLists.txt",
      "if(WIN32)\n  target_link_libraries(vx_mid\n    PUBLIC vx_low   # the base\n    vx_top)\nendif()\n",
      "src/mid/CMakeLists.txt:2: mid links vx_top (top), but mid may include only low"},
-    {"ExceptionIsForItsOwnEdgeOnly", "low/CMakeLists.txt", "target_link_libraries(vx_low INTERFACE Top)\n",
+    {"BottomPartMayLinkOnlyItself", "low/CMakeLists.txt", "target_link_libraries(vx_low INTERFACE Top)\n",
      "src/low/CMakeLists.txt:1: low links Top (top), but low may include only itself"},
 };
 
@@ -375,6 +478,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkLayeringCheck, testing::ValuesIn(kLinkCases)
 
 TEST(LayeringTable, RefusesARuleNamingAnUnknownPart) {
     EXPECT_THROW(ParseLayering("<!-- layering:begin -->\nlow: -\nmid: lwo\n<!-- layering:end -->\n"),
+                 std::runtime_error);
+}
+
+// A line that is no rule (an exception to the table, a typo) would
+// otherwise be passed over and the edge it means never checked.
+TEST(LayeringTable, RefusesALineThatIsNoRule) {
+    EXPECT_THROW(ParseLayering("<!-- layering:begin -->\nlow: -\nmid: low\nexcept low -> mid: soon\n<!-- layering:end -->\n"),
                  std::runtime_error);
 }
 

@@ -32,11 +32,12 @@ using testing::ZlibCompress;
 class RecordingHost final : public ExtractionHost {
 public:
     void DispatchMessages() override { ++Dispatches; }
+    void BeforeRead() override { ++Dispatches; }
     void SetProgressMaximum(std::int32_t total) override {
         if (RefuseMaximum) throw std::runtime_error("gauge refused");
         Maximum = total;
     }
-    void ChunkRead(std::int32_t n) override {
+    void AfterRead(std::int32_t n) override {
         Chunks.push_back(n);
         Progress += n;
     }

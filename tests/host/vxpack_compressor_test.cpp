@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "package/adler32.hpp"
 #include "package/inflate_stream.hpp"
 #include "support/package_fixture.hpp"
 #include "vxpack/compressor.hpp"
@@ -46,7 +45,6 @@ TEST(Compressor, StreamsInflateWithInflateStream) {
                 const Bytes output = Inflate(stream, checksum, ok);
                 EXPECT_TRUE(ok) << compressor.Description() << ' ' << input.size();
                 EXPECT_TRUE(output == input) << compressor.Description() << ' ' << input.size();
-                EXPECT_EQ(checksum, Adler32Of(input.data(), input.size()));
                 EXPECT_EQ(checksum, vx::testing::Adler(input));
             }
         }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "package/extraction.hpp"
 #include "package/facts.hpp"
 #include "support/medium_fixture.hpp"
 #include "support/package_fixture.hpp"
@@ -533,6 +534,45 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{std::vector<std::int32_t>(323, 396000), 421900, "about 7.0 minutes"},
                       // 131072 reads, the last of 16383 bytes, and the empty one.
                       WaitCase{{0x7FFFFFFF}, 6555650, "about 1.8 hours"}));
+
+// Counts the paced reads the extraction loop makes, as Setup.exe's host
+// waits after each.
+class CountingHost final : public ExtractionHost {
+public:
+    void DispatchMessages() override {}
+    void SetProgressMaximum(std::int32_t) override {}
+    void BeforeRead() override {}
+    void AfterRead(std::int32_t) override { ++Reads; }
+    std::uint64_t Reads = 0;
+};
+
+// The estimate is held against the loop itself, not against a formula:
+// streams that end on a read's size, one byte past it and short of it,
+// several blocks long, empty, and of the sizes zlib chooses, all in one
+// package.
+TEST(EndUserWaitAgainstTheLoop, CountsTheReadsTheExtractionLoopMakes) {
+    std::vector<testing::FixtureEntry> entries;
+    // Stored streams are 11 bytes longer than their data, 5 more for each
+    // further block of 65535 bytes.
+    for (const std::size_t size : {16384u - 11, 16384u - 10, 16384u - 12, 2 * 16384u - 11, 0u, 200000u}) {
+        testing::FixtureEntry entry("s" + std::to_string(size) + ".bin", testing::Text(size));
+        entry.Stream = testing::StoredStream(entry.Contents);
+        entries.push_back(std::move(entry));
+    }
+    entries.emplace_back("noise.bin", testing::Noise(100000));
+    entries.emplace_back("text.bin", testing::Text(300000));
+    testing::TempDir source;
+    testing::TempDir work;
+    const testing::FixturePackage package(entries);
+    testing::WritePackage(source.Path(), package);
+
+    tool::EndUserWait wait;
+    for (const testing::FixtureEntry& entry : entries)
+        wait.Add(static_cast<std::int32_t>(entry.Stream ? entry.Stream->size() : testing::ZlibCompress(entry.Contents).size()));
+    CountingHost host;
+    ExtractPackage(ExtractionJob{source.WithSeparator(), work.Path().string(), false, kCodePage936}, host);
+    EXPECT_EQ(wait.Milliseconds(), host.Reads * 50 + 2000) << host.Reads << " reads";
+}
 
 // The number of milliseconds after "\"end_user_wait_ms\": " in list's JSON.
 std::optional<std::uint64_t> JsonWait(const std::string& json) {

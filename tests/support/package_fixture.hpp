@@ -1,6 +1,7 @@
 #pragma once
-// Writes packages for the tests: the three files with any entries, honest
-// or damaged, in a directory. Everything is laid out here by hand, from the
+// Writes packages for the tests (the host's, and under the end-to-end
+// harness's own description of a case): the three files with any entries,
+// honest or damaged. Everything is laid out here by hand, from the
 // format, and compressed by zlib itself: the product's readers are held
 // against bytes that none of its own writers made.
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx::testing {
@@ -117,18 +119,30 @@ inline Bytes ReadBytes(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes the package into dir under the given file names.
 inline void AppendLittleEndian32(Bytes& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// Writes the package into dir under the given file names. A list record is
-// 93 bytes: the name's length, 80 bytes of name (zero after it), the
-// compressed size and the Adler-32, then 4 unused bytes; the count closes
-// the list. The library file is 556 bytes with the title at 296.
-inline void WritePackage(const std::filesystem::path& dir, const FixturePackage& package,
-                         const std::string& listName = "_SETUP.LST", const std::string& dataName = "_SETUP.z",
-                         const std::string& libraryName = "_SETUP.LIB") {
+// The library file: zeros with the title's field of 260 bytes at 296, cut
+// or padded to length (556 holds exactly the field).
+inline Bytes LibraryFileBytes(std::string_view title, std::size_t length = 556) {
+    Bytes library(std::max<std::size_t>(length, 556), 0);
+    std::copy_n(title.begin(), std::min<std::size_t>(title.size(), 260), library.begin() + 296);
+    library.resize(length);
+    return library;
+}
+
+struct PackageFiles {
+    Bytes List;
+    Bytes Data;
+    Bytes Library;
+};
+
+// A list record is 93 bytes: the name's length, 80 bytes of name (zero
+// after it), the compressed size and the Adler-32, then 4 unused bytes;
+// the count closes the list. The data file is the streams in the list's
+// order, then the tail.
+inline PackageFiles PackageFilesOf(const FixturePackage& package) {
     Bytes list;
     Bytes data;
     for (const FixtureEntry& item : package.Entries) {
@@ -146,11 +160,17 @@ inline void WritePackage(const std::filesystem::path& dir, const FixturePackage&
     }
     AppendLittleEndian32(list, package.Count ? *package.Count : static_cast<std::uint32_t>(package.Entries.size()));
     data.insert(data.end(), package.DataTail.begin(), package.DataTail.end());
-    Bytes library(556, 0);
-    std::copy_n(package.Title.begin(), std::min<std::size_t>(package.Title.size(), 260), library.begin() + 296);
-    WriteBytes(dir / listName, list);
-    WriteBytes(dir / dataName, data);
-    WriteBytes(dir / libraryName, library);
+    return {std::move(list), std::move(data), LibraryFileBytes(package.Title)};
+}
+
+// Writes the package into dir under the given file names.
+inline void WritePackage(const std::filesystem::path& dir, const FixturePackage& package,
+                         const std::string& listName = "_SETUP.LST", const std::string& dataName = "_SETUP.z",
+                         const std::string& libraryName = "_SETUP.LIB") {
+    const PackageFiles files = PackageFilesOf(package);
+    WriteBytes(dir / listName, files.List);
+    WriteBytes(dir / dataName, files.Data);
+    WriteBytes(dir / libraryName, files.Library);
 }
 
 }  // namespace vx::testing

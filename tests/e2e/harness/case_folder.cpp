@@ -10,8 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "file/handle_owners_win32.hpp"
 #include "harness/texts.hpp"
-#include "window/handles.hpp"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +35,8 @@ std::string ReadWhole(const fs::path& file) {
 
 void SnapshotInto(const fs::path& folder, const std::wstring& prefix, FolderSnapshot& into) {
     WIN32_FIND_DATAW found{};
-    window::OwnedFind find(FindFirstFileW((folder / L"*").c_str(), &found));
-    if (find.get() == INVALID_HANDLE_VALUE) return;
+    OwnedFind find(FindFirstFileW((folder / L"*").c_str(), &found));
+    if (!find) return;
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
@@ -83,8 +83,8 @@ void RemoveTree(const fs::path& path) {
     std::vector<fs::path> children;
     {
         WIN32_FIND_DATAW found{};
-        window::OwnedFind find(FindFirstFileW((path / L"*").c_str(), &found));
-        if (find.get() != INVALID_HANDLE_VALUE) {
+        OwnedFind find(FindFirstFileW((path / L"*").c_str(), &found));
+        if (find) {
             do {
                 const std::wstring name = found.cFileName;
                 if (name != L"." && name != L"..") children.push_back(path / name);
@@ -185,8 +185,8 @@ std::vector<std::wstring> CaseFolder::List(std::wstring_view relative) const { r
 std::vector<std::wstring> NamesIn(const std::filesystem::path& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
-    window::OwnedFind find(FindFirstFileW((folder / L"*").c_str(), &found));
-    if (find.get() == INVALID_HANDLE_VALUE) return names;
+    OwnedFind find(FindFirstFileW((folder / L"*").c_str(), &found));
+    if (!find) return names;
     do {
         const std::wstring name = found.cFileName;
         if (name != L"." && name != L"..") names.push_back(name);

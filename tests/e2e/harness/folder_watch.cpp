@@ -27,7 +27,7 @@ FolderWatch::FolderWatch(const std::filesystem::path& folder)
                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
       event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       buffer_(16384) {
-    if (folder_.get() == INVALID_HANDLE_VALUE || !event_)
+    if (!folder_ || !event_)
         throw std::runtime_error(LastErrorText("cannot watch " + ToUtf8(folder.wstring())));
     Arm();
 }

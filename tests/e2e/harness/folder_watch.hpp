@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx::e2e {
 
@@ -33,8 +33,8 @@ public:
 
 private:
     void Arm();
-    window::OwnedHandle folder_;
-    window::OwnedHandle event_;
+    OwnedHandle folder_;
+    OwnedHandle event_;
     OVERLAPPED overlapped_{};
     std::vector<DWORD> buffer_;  // DWORD-aligned, as the call requires
     bool pending_ = false;

@@ -7,18 +7,18 @@
 #include <stdexcept>
 
 #include "harness/case_folder.hpp"
+#include "support/package_fixture.hpp"
 
 namespace vx::e2e {
 namespace {
 
-constexpr std::size_t kTitleOffset = 296;
+using vx::testing::Bytes;
+
 constexpr std::size_t kTitleSize = 260;
 constexpr std::size_t kNameSize = 80;
-constexpr std::size_t kEntrySize = 93;
 
-void PutLittleEndian(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
+Bytes AsBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 void Place(CaseFolder& folder, const std::wstring& path, FileState state, const std::string& bytes) {
     switch (state) {
@@ -31,49 +31,33 @@ void Place(CaseFolder& folder, const std::wstring& path, FileState state, const 
 }  // namespace
 
 std::string ZlibStream(std::string_view content) {
-    uLongf length = compressBound(static_cast<uLong>(content.size()));
-    std::string stream(length, '\0');
-    const int status = compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
-                                 reinterpret_cast<const Bytef*>(content.data()),
-                                 static_cast<uLong>(content.size()), Z_BEST_COMPRESSION);
-    if (status != Z_OK) throw std::runtime_error("compress2 failed: " + std::to_string(status));
-    stream.resize(length);
-    return stream;
+    return AsText(vx::testing::ZlibCompress(AsBytes(content), Z_BEST_COMPRESSION));
 }
 
-std::uint32_t Adler32Of(std::string_view content) {
-    const uLong start = adler32(0, nullptr, 0);
-    return static_cast<std::uint32_t>(
-        adler32(start, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
-}
+std::uint32_t Adler32Of(std::string_view content) { return vx::testing::Adler(AsBytes(content)); }
 
 std::string LibraryBytes(std::string_view title, std::size_t length) {
     if (title.size() > kTitleSize) throw std::invalid_argument("title longer than its field");
-    std::string bytes(std::max(length, kTitleOffset + kTitleSize), '\0');
-    std::memcpy(bytes.data() + kTitleOffset, title.data(), title.size());
-    bytes.resize(length);
-    return bytes;
+    return AsText(vx::testing::LibraryFileBytes(title, length));
 }
 
+// The files are laid out by the tests' one package writer; a case's
+// description only says what to bend.
 PackageBytes BuildPackage(const PackageSpec& spec) {
-    PackageBytes out;
-    out.Library = LibraryBytes(spec.Title, spec.LibraryLength);
+    std::vector<vx::testing::FixtureEntry> entries;
     for (const PackageEntry& entry : spec.Entries) {
         if (entry.Name.size() > kNameSize) throw std::invalid_argument("entry name longer than 80 bytes");
         const std::string stream = entry.StreamOverride ? *entry.StreamOverride : ZlibStream(entry.Content);
-        std::string record;
-        record.push_back(static_cast<char>(entry.NameLengthOverride.value_or(static_cast<std::uint8_t>(entry.Name.size()))));
-        record += entry.Name;
-        record.resize(1 + kNameSize, '\0');
-        PutLittleEndian(record, static_cast<std::uint32_t>(
-                                    entry.CompressedSizeOverride.value_or(static_cast<std::int32_t>(stream.size()))));
-        PutLittleEndian(record, entry.ChecksumOverride.value_or(Adler32Of(entry.Content)));
-        PutLittleEndian(record, 0);
-        if (record.size() != kEntrySize) throw std::logic_error("list entry is not 93 bytes");
-        out.List += record;
-        if (!entry.StreamOmitted) out.Data += stream;
+        vx::testing::FixtureEntry item(entry.Name, AsBytes(entry.Content));
+        item.Stream = entry.StreamOmitted ? Bytes{} : AsBytes(stream);
+        item.CompressedSize = entry.CompressedSizeOverride.value_or(static_cast<std::int32_t>(stream.size()));
+        item.Checksum = entry.ChecksumOverride;
+        item.NameLength = entry.NameLengthOverride;
+        entries.push_back(std::move(item));
     }
-    PutLittleEndian(out.List, spec.CountOverride.value_or(static_cast<std::uint32_t>(spec.Entries.size())));
+    const vx::testing::PackageFiles files =
+        vx::testing::PackageFilesOf(vx::testing::FixturePackage(std::move(entries), spec.CountOverride));
+    PackageBytes out{LibraryBytes(spec.Title, spec.LibraryLength), AsText(files.List), AsText(files.Data)};
     if (spec.DataLength) out.Data.resize(*spec.DataLength);
     return out;
 }

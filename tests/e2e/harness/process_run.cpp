@@ -16,7 +16,7 @@ namespace {
 // The process a thread belongs to, 0 when it cannot be told (the thread
 // has ended since it raised the event).
 DWORD ProcessOfThread(DWORD threadId) {
-    window::OwnedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
+    OwnedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
     return thread ? GetProcessIdOfThread(thread.get()) : 0;
 }
 
@@ -172,7 +172,7 @@ ProcessRun::ProcessRun(const RunOptions& options) {
         throw std::runtime_error(LastErrorText("CreateProcessW " + ToUtf8(options.Program.wstring())));
     }
     process_.reset(created.hProcess);
-    window::OwnedHandle thread(created.hThread);
+    OwnedHandle thread(created.hThread);
     processId_ = created.dwProcessId;
     mainThreadId_ = created.dwThreadId;
 

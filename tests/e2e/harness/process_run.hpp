@@ -101,7 +101,7 @@ private:
     static void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD);
 
     std::wstring commandLine_;
-    window::OwnedHandle process_;
+    OwnedHandle process_;
     DWORD processId_ = 0;
     DWORD mainThreadId_ = 0;
     std::uint64_t started_ = 0;  // GetTickCount64 at the start

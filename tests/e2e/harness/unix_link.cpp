@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx::e2e {
 namespace {
@@ -34,8 +34,8 @@ bool RunOnUnixNames(const wchar_t* program, const std::wstring& command, const s
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
         if (CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-            const window::OwnedHandle process(info.hProcess);
-            const window::OwnedHandle thread(info.hThread);
+            const OwnedHandle process(info.hProcess);
+            const OwnedHandle thread(info.hThread);
             // Seen under Wine: this wait may end before the Unix program's
             // work shows, so the callers look for its effect.
             WaitForSingleObject(process.get(), 10000);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <ostream>
 
+#include "file/handle_owners_win32.hpp"
 #include "install_run/install_run_fixture.hpp"
 #include "package/pe_seal.hpp"
 #include "package/sha256.hpp"
@@ -209,15 +210,14 @@ TEST_F(SealedRun, AFileSwappedDuringTheRunIsNeverRead) {
         const BOOL replaced = MoveFileExW(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
         std::printf("replacing %ls: %s (%lu)\n", name, replaced ? "done" : "refused", replaced ? 0ul : GetLastError());
         if (replaced) continue;
-        const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                        FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::printf("writing into %ls: %s (%lu)\n", name, file != INVALID_HANDLE_VALUE ? "opened" : "refused",
-                    file != INVALID_HANDLE_VALUE ? 0ul : GetLastError());
-        if (file != INVALID_HANDLE_VALUE) {
+        const OwnedHandle file(CreateFileW(target.c_str(), GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+        std::printf("writing into %ls: %s (%lu)\n", name, file ? "opened" : "refused", file ? 0ul : GetLastError());
+        if (file) {
             const std::string bytes = folder->ReadFile(std::wstring(L"other\\") + name);
             DWORD written = 0;
-            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-            CloseHandle(file);
+            WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         }
     }
     ExpectEndWithoutBox(run);

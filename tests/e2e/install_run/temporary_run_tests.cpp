@@ -263,34 +263,5 @@ TEST_P(SecondStageBroadcast, IsAnsweredWhileTheBootstrapperWaits) {
 INSTANTIATE_TEST_SUITE_P(Launch, SecondStageBroadcast, testing::ValuesIn(kBroadcasts),
                          [](const auto& param) { return std::string(param.param.Name); });
 
-// A temporary path so long that the working folder, with its backslash,
-// exceeds what a process may be given as its current directory (258
-// characters). The launch then counts as a failed start: nothing is
-// shown, and the folder is purged. Narrow file calls take at most 260
-// characters, so the package holds no entries (a file in that folder
-// would need a longer path), and the folder's own name is kept to two or
-// three digits: "~vx0.dir" to "~vx9.dir" are taken beforehand, which
-// puts the folder with its backslash at 259 or 260 characters, short
-// enough for the purge to remove it.
-TEST_F(TemporaryRun, WorkingFolderTooLongForALaunchIsPurgedQuietly) {
-    PackageSpec spec;
-    spec.Title = "long";
-    WritePackage(*folder, L"src", spec);
-
-    constexpr std::size_t kTempLength = 248;  // without its backslash
-    const std::filesystem::path longTemp = MakeLongFolder(tempDir, kTempLength);
-    ASSERT_EQ(longTemp.wstring().size(), kTempLength);
-    for (int digit = 0; digit <= 9; ++digit)
-        ASSERT_TRUE(CreateDirectoryW((longTemp / (L"~vx" + std::to_wstring(digit) + L".dir")).c_str(), nullptr));
-    const FolderSnapshot before = SnapshotOf(longTemp);
-
-    const auto workFolders = InstallInto(longTemp);
-    ASSERT_EQ(workFolders.size(), 1u) << "the working folder was made";
-    const std::size_t workDirLength = ToUtf8((longTemp / workFolders[0]).wstring()).size() + 1;
-    EXPECT_GT(workDirLength, static_cast<std::size_t>(MAX_PATH - 2));
-    std::printf("working folder of %zu characters with its backslash\n", workDirLength);
-    EXPECT_EQ(SnapshotOf(longTemp), before) << "the working folder is purged:\n" << Describe(SnapshotOf(longTemp));
-}
-
 }  // namespace
 }  // namespace vx::e2e

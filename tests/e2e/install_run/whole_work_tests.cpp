@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> WorkingFolderNow(const std::filesystem::pat
 }
 
 bool StillRuns(DWORD processId) {
-    const window::OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    const OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     return process.get() != nullptr && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
@@ -107,8 +107,8 @@ TEST_F(WholeWork, CopyStartedFromOutsideTheTreeIsWaitedFor) {
                                         work->c_str(), &startup, &info) != FALSE;
     SetEnvironmentVariableW(L"VX_STAGE2_RECORD", nullptr);
     ASSERT_TRUE(started) << LastErrorText("CreateProcessW");
-    const window::OwnedHandle copyProcess(info.hProcess);
-    const window::OwnedHandle copyThread(info.hThread);
+    const OwnedHandle copyProcess(info.hProcess);
+    const OwnedHandle copyThread(info.hThread);
 
     const ExitResult result = run.WaitForExit(kRunTimeout);
     ASSERT_TRUE(result.Exited) << run.DescribeEvents();
@@ -150,7 +150,7 @@ TEST_P(Application, StartedFromAnotherFolderIsNotWaitedFor) {
     const DWORD appId = std::stoul(record.substr(at + 4));
     const bool appRuns = StillRuns(appId);
     // End it rather than leave it to linger past the case.
-    if (const window::OwnedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, appId)); process.get()) {
+    if (const OwnedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, appId)); process.get()) {
         TerminateProcess(process.get(), 0);
         WaitForSingleObject(process.get(), 5000);
     }
@@ -171,27 +171,27 @@ class HeldByAScanner : public WholeWork {
 protected:
     // Opens the working folder's setup.exe without sharing once it can;
     // nothing when the run ends first.
-    window::OwnedHandle HoldSecondStage(DWORD runId) {
+    OwnedHandle HoldSecondStage(DWORD runId) {
         const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
         while (GetTickCount64() < deadline && StillRuns(runId)) {
             if (const auto work = WorkingFolderNow(tempDir)) {
-                window::OwnedHandle held(CreateFileW((*work / L"setup.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                OwnedHandle held(CreateFileW((*work / L"setup.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
                 if (held.get() != INVALID_HANDLE_VALUE) return held;
             }
             Sleep(5);
         }
-        return window::OwnedHandle();
+        return OwnedHandle();
     }
 };
 
 TEST_F(HeldByAScanner, ForFourSecondsTheSecondStageStartsOnceFree) {
     WritePackage(*folder, L"src", Package("exit=0\n"));
     ProcessRun run(InstallRun(L""));
-    window::OwnedHandle held = HoldSecondStage(run.ProcessId());
+    OwnedHandle held = HoldSecondStage(run.ProcessId());
     ASSERT_NE(held.get(), nullptr) << "setup.exe was never written";
     Sleep(4000);
-    held = window::OwnedHandle();
+    held = OwnedHandle();
 
     const ExitResult result = run.WaitForExit(kRunTimeout);
     ASSERT_TRUE(result.Exited) << run.DescribeEvents();
@@ -206,14 +206,14 @@ TEST_F(HeldByAScanner, ForFourSecondsTheSecondStageStartsOnceFree) {
 TEST_F(HeldByAScanner, PastTheLimitTheRunEndsQuietlyWithinTheBound) {
     WritePackage(*folder, L"src", Package("exit=0\n"));
     ProcessRun run(InstallRun(L""));
-    window::OwnedHandle held = HoldSecondStage(run.ProcessId());
+    OwnedHandle held = HoldSecondStage(run.ProcessId());
     ASSERT_NE(held.get(), nullptr) << "setup.exe was never written";
     const std::uint64_t heldAt = GetTickCount64();
-    const window::OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, run.ProcessId()));
+    const OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, run.ProcessId()));
     ASSERT_NE(process.get(), nullptr);
     const DWORD waited = WaitForSingleObject(process.get(), 90000);
     const std::uint64_t endedAfter = GetTickCount64() - heldAt;
-    held = window::OwnedHandle();
+    held = OwnedHandle();
 
     ASSERT_EQ(waited, WAIT_OBJECT_0) << "the run did not end within 90 s of the hold";
     const ExitResult result = run.WaitForExit(kRunTimeout);

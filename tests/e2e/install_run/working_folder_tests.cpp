@@ -12,6 +12,7 @@
 #include <cwctype>
 #include <set>
 
+#include "file/handle_owners_win32.hpp"
 #include "harness/unix_link.hpp"
 #include "install_run/install_run_fixture.hpp"
 
@@ -27,19 +28,18 @@ std::wstring Lowered(std::wstring text) {
 // an empty target), without their "\??\" prefix, in lower case.
 std::set<std::wstring> PendingDeletions() {
     std::set<std::wstring> paths;
-    HKEY key = nullptr;
+    OwnedKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
-                      &key) != ERROR_SUCCESS)
+                      key.Receive()) != ERROR_SUCCESS)
         return paths;
     DWORD type = 0, size = 0;
     std::wstring value;
-    if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
         type == REG_MULTI_SZ) {
         value.assign(size / sizeof(wchar_t) + 1, L'\0');
-        RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
-                         &size);
+        RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, &type,
+                         reinterpret_cast<BYTE*>(value.data()), &size);
     }
-    RegCloseKey(key);
     std::vector<std::wstring> strings;
     for (std::size_t at = 0; at < value.size() && value[at] != L'\0';) {
         const std::size_t end = value.find(L'\0', at);
@@ -65,31 +65,31 @@ std::set<std::wstring> PendingDeletions() {
 // and reports a list made from it: the user, being an administrator there
 // and the Unix owner, then has full control.
 bool FileSystemKeepsAccessLists(const std::filesystem::path& probe) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    OwnedLocalMemory descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;OW)",
-                                                              SDDL_REVISION_1, &descriptor, nullptr))
+                                                              SDDL_REVISION_1, descriptor.Receive(), nullptr))
         return false;
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
     const bool made = CreateDirectoryW(probe.c_str(), &attributes) != FALSE;
-    LocalFree(descriptor);
+    descriptor.reset();
     if (!made) return false;
     DWORD size = 0;
     GetFileSecurityW(probe.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
     std::string buffer(size, '\0');
-    wchar_t* text = nullptr;
+    OwnedLocalMemory text;
     bool kept = false;
     if (size != 0 && GetFileSecurityW(probe.c_str(), DACL_SECURITY_INFORMATION, buffer.data(), size, &size) &&
         ConvertSecurityDescriptorToStringSecurityDescriptorW(buffer.data(), SDDL_REVISION_1,
-                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
-        kept = std::wstring(text).find(L";FA;;;S-1-5-21-") == std::wstring::npos;
-        LocalFree(text);
+                                                             DACL_SECURITY_INFORMATION,
+                                                             reinterpret_cast<wchar_t**>(text.Receive()), nullptr)) {
+        kept = std::wstring(static_cast<const wchar_t*>(text.get())).find(L";FA;;;S-1-5-21-") == std::wstring::npos;
     }
     RemoveDirectoryW(probe.c_str());
     return kept;
 }
 
 bool StillRuns(DWORD processId) {
-    const window::OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    const OwnedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     return process.get() != nullptr && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
@@ -190,7 +190,7 @@ TEST_F(WorkingFolder, LinkPutInItsPlaceNeverLeadsTheDeletionElsewhere) {
 
     ProcessRun run(InstallRun(L""));
     const DWORD runId = run.ProcessId();
-    window::OwnedHandle heldFile;
+    OwnedHandle heldFile;
     std::filesystem::path work;
     bool swapped = false;
     const std::uint64_t deadline = GetTickCount64() + kRunTimeout;
@@ -198,11 +198,11 @@ TEST_F(WorkingFolder, LinkPutInItsPlaceNeverLeadsTheDeletionElsewhere) {
         if (work.empty()) {
             if (const auto now = WorkingFolderNow(tempDir)) work = *now;
         } else if (!heldFile) {
-            window::OwnedHandle file(CreateFileW((work / L"inuse.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+            OwnedHandle file(CreateFileW((work / L"inuse.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (file.get() != INVALID_HANDLE_VALUE) heldFile = std::move(file);
         } else {
-            window::OwnedHandle folderHandle(CreateFileW(work.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            OwnedHandle folderHandle(CreateFileW(work.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                   nullptr, OPEN_EXISTING,
                                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
             if (folderHandle.get() != INVALID_HANDLE_VALUE) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "crafted_streams.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "harness/folder_watch.hpp"
 #include "reliability_case.hpp"
 
@@ -149,14 +150,13 @@ protected:
 
         // The case is only worth something if writing there really fails.
         const auto probe = medium / L"probe.tmp";
-        const HANDLE created = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        const OwnedHandle created(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
         const DWORD error = GetLastError();
-        if (created != INVALID_HANDLE_VALUE) CloseHandle(created);
-        ASSERT_EQ(created, INVALID_HANDLE_VALUE) << "the medium took a new file";
+        ASSERT_FALSE(created) << "the medium took a new file";
         std::printf("creating a file on the medium fails with error %lu\n", static_cast<unsigned long>(error));
-        const HANDLE opened = CreateFileW((medium / L"readme.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
-        ASSERT_EQ(opened, INVALID_HANDLE_VALUE) << "a file on the medium opened for writing";
+        const OwnedHandle opened(
+            CreateFileW((medium / L"readme.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_FALSE(opened) << "a file on the medium opened for writing";
     }
 
     RunOptions MediumRun(std::wstring arguments) const {
@@ -211,7 +211,7 @@ TEST_F(MachineFault, PurgeCommandLeavesWhatCannotBeDeletedAndSaysNothing) {
     folder->MakeDirectory(L"victim\\sub");
     folder->WriteFile(L"victim\\sub\\inner.txt", "inner");
     folder->WriteFile(L"victim\\held.txt", "held open");
-    const window::OwnedHandle held(CreateFileW(folder->Path(L"victim\\held.txt").c_str(), GENERIC_READ,
+    const OwnedHandle held(CreateFileW(folder->Path(L"victim\\held.txt").c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
 
@@ -238,7 +238,7 @@ TEST_F(MachineFault, PurgeAfterTheSecondStageLeavesAHeldFileAndTheRunEndsNormall
     ASSERT_TRUE(WaitForFile(record, kRunTimeout)) << run.DescribeEvents();
     const auto made = WorkingFoldersIn(tempDir);
     ASSERT_EQ(made.size(), 1u);
-    const window::OwnedHandle held(CreateFileW((made[0] / L"readme.txt").c_str(), GENERIC_READ,
+    const OwnedHandle held(CreateFileW((made[0] / L"readme.txt").c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
 

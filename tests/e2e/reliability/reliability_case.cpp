@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx::e2e {
 

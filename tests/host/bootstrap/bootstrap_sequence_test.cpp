@@ -69,7 +69,7 @@ TEST_F(BootstrapSequence, FullRunExtractsLaunchesAndPurges) {
     Run();
     EXPECT_EQ(sourceDir, "D:\\DIST\\");
     EXPECT_EQ(workDir, "C:\\TEMP\\~vx417.dir\\");
-    EXPECT_EQ(windows.Message, "My App" + std::string(texts::kStartingMessage));
+    EXPECT_EQ(windows.Title, "My App");
     EXPECT_TRUE(windows.Boxes.empty());
     EXPECT_EQ(launcher.Program, "C:\\TEMP\\~vx417.dir\\setup.exe");
     EXPECT_EQ(launcher.CommandLine,
@@ -304,7 +304,7 @@ class TitleField : public BootstrapSequence, public ::testing::WithParamInterfac
 TEST_P(TitleField, BecomesTheMessageBeforeTheSentence) {
     files.AddFile("D:\\DIST\\_SETUP.LIB", LibraryWithTitle(GetParam().Field));
     Run();
-    EXPECT_EQ(windows.Message, GetParam().Title + texts::kStartingMessage);
+    EXPECT_EQ(windows.Title, GetParam().Title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TitleField, ::testing::ValuesIn(kTitleFieldCases),
@@ -364,9 +364,7 @@ struct SecondStageEnd {
 void PrintTo(const SecondStageEnd& c, std::ostream* out) { *out << c.Name; }
 
 const SecondStageEnd kSecondStageEnds[] = {
-    {"ExitCodeZero", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 0; }},
-    {"ExitCodeThree", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 3; }},
-    {"ExitCodeAllOnes", [](FakeLauncher& launcher, FakeExtractor&) { launcher.ExitCode = 0xFFFFFFFFu; }},
+    {"Ended", [](FakeLauncher&, FakeExtractor&) {}},
     {"NoSetupAmongTheFiles",
      [](FakeLauncher&, FakeExtractor& extractor) { extractor.Names = std::vector<std::string>{"a.txt"}; }},
     {"StartRefused", [](FakeLauncher& launcher, FakeExtractor&) { launcher.RefuseStart = true; }},
@@ -546,7 +544,7 @@ TEST_F(BootstrapSequence, MatchingSealReadsTheTitleFromTheHeldFile) {
     files.FailTitleOpen = true;
     random.Script = {7};
     Run();
-    EXPECT_EQ(windows.Message, "Held" + std::string(texts::kStartingMessage));
+    EXPECT_EQ(windows.Title, "Held");
     EXPECT_TRUE(windows.Boxes.empty());
     EXPECT_EQ(exitCode, 0);
     EXPECT_LT(IndexOf(log, "hold package in D:\\DIST\\"), IndexOf(log, "seed"));
@@ -557,7 +555,7 @@ TEST_F(BootstrapSequence, MatchingSealReadsTheTitleFromTheHeldFile) {
 TEST_F(BootstrapSequence, UnsealedProgramReadsTheTitleByNameAndEndsWithZero) {
     Run();
     EXPECT_FALSE(Contains(log, "read the held library"));
-    EXPECT_EQ(windows.Message, "My App" + std::string(texts::kStartingMessage));
+    EXPECT_EQ(windows.Title, "My App");
     EXPECT_EQ(exitCode, 0);
 }
 

@@ -248,7 +248,7 @@ public:
     bool SplashFile = false;
     bool SplashRunsOutOfMemory = false;
     std::vector<std::string> Boxes;
-    std::string Message;
+    std::string Title;  // the title the starting message was shown with
 
     // The pictures the splash was given.
     const SplashPictures* SplashGiven = nullptr;
@@ -261,9 +261,9 @@ public:
     void PlaceAndShowMain(bool splashFound) override {
         log_.push_back(std::string("show main") + (splashFound ? " bottom-right" : " centred"));
     }
-    void ShowMessage(const std::string& text) override {
+    void ShowStartingMessage(const std::string& title) override {
         log_.push_back("message");
-        Message = text;
+        Title = title;
     }
     void DestroyWindows() override { log_.push_back("destroy windows"); }
     void ErrorBox(const std::string& text) override {
@@ -321,7 +321,6 @@ private:
 class FakeLauncher : public ProcessLauncher {
 public:
     FakeLauncher(EventLog& log, FakeFileSystem& files, Clock& clock) : log_(log), files_(files), clock_(clock) {}
-    std::uint32_t ExitCode = 0;
     bool LeaveMarker = false;
     bool MarkerAsDirectory = false;
     // The system refuses the start though the program is there.
@@ -355,11 +354,10 @@ public:
         if (RefuseStart || !files_.IsPlainFile(programFile)) return StartOutcome::Refused;
         return StartOutcome::Started;
     }
-    std::uint32_t WaitForStarted() override {
+    void WaitForStarted() override {
         log_.push_back("second stage ended");
         if (LeaveMarker) files_.AddFile(Directory + "~~~~~~~~.~~~");
         if (MarkerAsDirectory) files_.AddDirectory(Directory + "~~~~~~~~.~~~");
-        return ExitCode;
     }
     std::vector<RunningProcess> RunningProcesses() override {
         ++Snapshots;

@@ -36,7 +36,7 @@ TEST_P(PacedGaugeHostTest, ChunkAdvancesThenWaitsFiftyMillisecondsThenUpdates) {
     FakeClock clock(1000);
     TimedWindows windows(log, clock);
     PacedGaugeHost host(windows, clock);
-    host.ChunkRead(GetParam());
+    host.AfterRead(GetParam());
     EXPECT_EQ(windows.GaugeCalls,
               (std::vector<std::string>{"advance " + std::to_string(GetParam()), "update"}));
     EXPECT_EQ(windows.updatedAt - windows.advancedAt, 51u);
@@ -52,8 +52,9 @@ TEST(PacedGaugeHost, MessagesAndMaximumGoStraightToTheWindows) {
     FakeWindows windows(log);
     PacedGaugeHost host(windows, clock);
     host.DispatchMessages();
+    host.BeforeRead();
     host.SetProgressMaximum(123456);
-    EXPECT_EQ(windows.GaugeCalls, (std::vector<std::string>{"dispatch", "maximum 123456"}));
+    EXPECT_EQ(windows.GaugeCalls, (std::vector<std::string>{"dispatch", "dispatch", "maximum 123456"}));
     EXPECT_EQ(clock.Reads, 0) << "no wait";
 }
 

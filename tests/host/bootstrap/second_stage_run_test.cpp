@@ -2,6 +2,7 @@
 
 #include <numeric>
 #include <ostream>
+#include <vector>
 
 #include "bootstrap/second_stage_run.hpp"
 #include "fakes.hpp"
@@ -33,7 +34,7 @@ protected:
         files.AddDirectory("C:\\W");
         files.AddFile("C:\\W\\setup.exe");
     }
-    LaunchResult Run() {
+    LaunchOutcome Run() {
         return RunSecondStage(launcher, clock, "C:\\W\\setup.exe", "C:\\W\\setup.exe \"D:\\\" /sourcepath \"D:\\\"",
                               kShowAsCreated, "C:\\W\\");
     }
@@ -88,10 +89,7 @@ class SecondStageWait : public SecondStageRunTest, public ::testing::WithParamIn
 TEST_P(SecondStageWait, WaitsWhileTheWorkRunsAndNotForWhatLiesOutside) {
     const WaitCase& c = GetParam();
     launcher.Running.assign(c.Looks.begin(), c.Looks.end());
-    launcher.ExitCode = 7;
-    const LaunchResult result = Run();
-    EXPECT_EQ(result.Outcome, LaunchOutcome::Ended);
-    EXPECT_EQ(result.ExitCode, 7u) << "the started process's own code";
+    EXPECT_EQ(Run(), LaunchOutcome::Ended);
     EXPECT_EQ(launcher.Snapshots, c.LooksTaken);
     EXPECT_EQ(launcher.Pauses, std::vector<std::uint32_t>(c.LooksTaken - 1, kWorkPollInterval));
     EXPECT_EQ(launcher.StartsAt.size(), 1u);
@@ -100,25 +98,27 @@ TEST_P(SecondStageWait, WaitsWhileTheWorkRunsAndNotForWhatLiesOutside) {
 INSTANTIATE_TEST_SUITE_P(Looks, SecondStageWait, ::testing::ValuesIn(kWaitCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
-// A start refused because the program file is held is tried again with a
-// growing pause; the last attempt is at the limit. Any other refusal, and
-// a program still held at the limit, is a failed start as before.
+// A start refused because the program file is held is tried again after
+// 100 ms, then after pauses that double up to 2 s; the last attempt is at
+// 60 s after the first. Any other refusal, and a program still held at
+// 60 s, is a failed start as before.
 struct StartCase {
     const char* Name;
     int HeldStarts;  // -1: for good
     bool RefusedOtherwise;
     LaunchOutcome Outcome;
-    std::size_t Attempts;
+    std::size_t Attempts;  // 0: as many as fit in 60 s
+    std::vector<std::uint32_t> FirstPauses;
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.Name; }
 
 const StartCase kStartCases[] = {
-    {"FreeAtOnce", 0, false, LaunchOutcome::Ended, 1},
-    {"HeldForAFewAttempts", 5, false, LaunchOutcome::Ended, 6},
-    {"HeldForGood", -1, false, LaunchOutcome::NotStarted, 0},
-    {"RefusedForAnotherReason", 0, true, LaunchOutcome::NotStarted, 1},
-    {"HeldThenRefused", 2, true, LaunchOutcome::NotStarted, 3},
+    {"FreeAtOnce", 0, false, LaunchOutcome::Ended, 1, {}},
+    {"HeldForAFewAttempts", 5, false, LaunchOutcome::Ended, 6, {100, 200, 400, 800, 1600}},
+    {"HeldForGood", -1, false, LaunchOutcome::NotStarted, 0, {100, 200, 400, 800, 1600, 2000, 2000, 2000}},
+    {"RefusedForAnotherReason", 0, true, LaunchOutcome::NotStarted, 1, {}},
+    {"HeldThenRefused", 2, true, LaunchOutcome::NotStarted, 3, {100, 200}},
 };
 
 class SecondStageStart : public SecondStageRunTest, public ::testing::WithParamInterface<StartCase> {};
@@ -127,30 +127,23 @@ TEST_P(SecondStageStart, RetriesAHeldProgramWithinTheLimit) {
     const StartCase& c = GetParam();
     launcher.HeldStarts = c.HeldStarts;
     launcher.RefuseStart = c.RefusedOtherwise;
-    const LaunchResult result = Run();
-    EXPECT_EQ(result.Outcome, c.Outcome);
+    EXPECT_EQ(Run(), c.Outcome);
     if (c.Attempts != 0) {
         EXPECT_EQ(launcher.StartsAt.size(), c.Attempts);
+        EXPECT_EQ(launcher.Pauses, c.FirstPauses);
+        return;
     }
 
-    // Each pause at least as long as the one before, none longer than the
-    // longest, and no attempt after the limit.
-    for (std::size_t i = 1; i < launcher.Pauses.size(); ++i) {
-        if (i + 1 < launcher.Pauses.size()) {
-            EXPECT_GE(launcher.Pauses[i], launcher.Pauses[i - 1]);
-        }
-        EXPECT_LE(launcher.Pauses[i], kLongestStartRetryPause);
-    }
+    // Held for good: the doubling, then 2 s pauses until the limit, the
+    // last attempt at 60 s (the fake clock also ticks once per reading).
+    ASSERT_GE(launcher.Pauses.size(), c.FirstPauses.size());
+    EXPECT_EQ(std::vector<std::uint32_t>(launcher.Pauses.begin(), launcher.Pauses.begin() + c.FirstPauses.size()),
+              c.FirstPauses);
+    for (std::uint32_t pause : launcher.Pauses) EXPECT_LE(pause, 2000u);
     const std::uint32_t lastAttempt = launcher.StartsAt.back() - launcher.StartsAt.front();
-    EXPECT_LE(lastAttempt, kStartRetryLimit + static_cast<std::uint32_t>(launcher.StartsAt.size()))
-        << "the fake clock also ticks once per reading";
-    if (c.HeldStarts < 0) {
-        EXPECT_GE(lastAttempt, kStartRetryLimit) << "tried until the limit";
-        EXPECT_EQ(launcher.Snapshots, 0) << "nothing ran, nothing to wait for";
-    }
-    if (c.RefusedOtherwise) {
-        EXPECT_EQ(launcher.Pauses.size(), static_cast<std::size_t>(c.HeldStarts));
-    }
+    EXPECT_GE(lastAttempt, 60000u) << "tried until the limit";
+    EXPECT_LE(lastAttempt, 60000u + static_cast<std::uint32_t>(launcher.StartsAt.size()));
+    EXPECT_EQ(launcher.Snapshots, 0) << "nothing ran, nothing to wait for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, SecondStageStart, ::testing::ValuesIn(kStartCases),
@@ -161,11 +154,11 @@ TEST_F(SecondStageRunTest, HeldProgramLimitHoldsAcrossTheCounterWrap) {
     FakeClock wrapping(0xFFFFF000u);
     FakeLauncher held{log, files, wrapping};
     held.HeldStarts = -1;
-    const LaunchResult result = RunSecondStage(held, wrapping, "C:\\W\\setup.exe", "x", kShowAsCreated, "C:\\W\\");
-    EXPECT_EQ(result.Outcome, LaunchOutcome::NotStarted);
+    EXPECT_EQ(RunSecondStage(held, wrapping, "C:\\W\\setup.exe", "x", kShowAsCreated, "C:\\W\\"),
+              LaunchOutcome::NotStarted);
     const std::uint32_t paused = std::accumulate(held.Pauses.begin(), held.Pauses.end(), 0u);
-    EXPECT_GE(paused + static_cast<std::uint32_t>(held.StartsAt.size()) * 2, kStartRetryLimit);
-    EXPECT_LE(paused, kStartRetryLimit);
+    EXPECT_GE(paused + static_cast<std::uint32_t>(held.StartsAt.size()) * 2, 60000u);
+    EXPECT_LE(paused, 60000u);
 }
 
 }  // namespace

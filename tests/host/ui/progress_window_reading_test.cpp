@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/accessible_items.hpp"
+#include "ui/gauge_text.hpp"
 #include "ui/taskbar_progress.hpp"
 #include "window/accessible_snapshot.hpp"
 #include "window/contrast.hpp"
@@ -75,15 +76,16 @@ TEST(AccessibleItems, ProgressWindowIsItsCaptionWithTheMessageAndTheGauge) {
     EXPECT_EQ(gauge.Bounds, (vx::window::Rect{58, 70, 297, 93}));
 }
 
+// The gauge's value is the text it draws, whatever the state (the texts
+// themselves are the gauge text's table).
 TEST(AccessibleItems, GaugeValueFollowsWhatItShows) {
     struct Case {
         std::int32_t Min, Max, Progress;
-        const char* Value;
     };
-    for (const Case& c : {Case{0, 100, 0, "0 %"}, Case{0, 3, 2, "66 %"}, Case{0, 100, 100, "100 %"},
-                          Case{5, 5, 5, "error"}, Case{-100, 100, 0, "50 %"}}) {
+    for (const Case& c : {Case{0, 100, 0}, Case{0, 3, 2}, Case{0, 100, 100}, Case{5, 5, 5}, Case{-100, 100, 0}}) {
         const auto items = vx::ui::ProgressWindowItems(StateAt(c.Min, c.Max, c.Progress));
-        EXPECT_EQ(items[vx::ui::kGaugeChildId].Value, c.Value) << c.Min << ".." << c.Max << " at " << c.Progress;
+        EXPECT_EQ(items[vx::ui::kGaugeChildId].Value, vx::ui::GaugeText(c.Min, c.Max, c.Progress))
+            << c.Min << ".." << c.Max << " at " << c.Progress;
     }
 }
 

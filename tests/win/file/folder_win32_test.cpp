@@ -1,16 +1,21 @@
 // vx::Folder under the system's own calls: the hold that keeps the folder
 // where it is, files that stay in use while a run holds them, and names
-// compared as the system compares them.
+// compared as the system compares them; and which existing files a write
+// by name replaces.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "file/folder.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "file/name_case.hpp"
 #include "file/os_error.hpp"
 #include "file/system_text.hpp"
@@ -39,8 +44,8 @@ public:
 private:
     static void Clear(const std::string& dir) {
         WIN32_FIND_DATAA found{};
-        const HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
+        const OwnedFind search(FindFirstFileA((dir + "\\*").c_str(), &found));
+        if (search) {
             do {
                 const std::string name = found.cFileName;
                 if (name == "." || name == "..") continue;
@@ -48,8 +53,7 @@ private:
                     Clear(dir + "\\" + name);
                 else
                     DeleteFileA((dir + "\\" + name).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
+            } while (FindNextFileA(search.get(), &found));
         }
         RemoveDirectoryA(dir.c_str());
     }
@@ -163,6 +167,54 @@ TEST(NameCaseWin32, PortableTableAgreesWithTheSystem) {
     for (std::size_t i = 0; i < differences.size() && i < 40; ++i) shown += differences[i] + "\n";
     EXPECT_TRUE(differences.empty()) << differences.size() << " differences:\n" << shown;
 }
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A write by name (what /S does beside Setup.exe) replaces an ordinary
+// older file, but refuses a hidden or a system one, as CREATE_ALWAYS
+// refuses it, and leaves its contents alone.
+struct ReplaceCase {
+    const char* Name;
+    DWORD Attributes;
+    bool Replaced;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.Name; }
+
+const ReplaceCase kReplaceCases[] = {
+    {"Ordinary", FILE_ATTRIBUTE_NORMAL, true},
+    {"Archive", FILE_ATTRIBUTE_ARCHIVE, true},
+    {"Hidden", FILE_ATTRIBUTE_HIDDEN, false},
+    {"System", FILE_ATTRIBUTE_SYSTEM, false},
+    {"HiddenAndSystem", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+};
+
+class ExistingFile : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ExistingFile, IsReplacedOnlyWhenNeitherHiddenNorSystem) {
+    const ReplaceCase& c = GetParam();
+    ScratchFolder scratch;
+    const std::string path = scratch / "readme.txt";
+    WriteFile(path, "older contents");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), c.Attributes));
+    ASSERT_EQ(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+              c.Attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        << "the file system keeps the attributes";
+    if (c.Replaced) {
+        WriteFile(path, "new");
+        EXPECT_EQ(ReadWhole(path), "new");
+    } else {
+        EXPECT_THROW(File::CreateForWriting(path), OsError);
+        EXPECT_EQ(ReadWhole(path), "older contents");
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, ExistingFile, ::testing::ValuesIn(kReplaceCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file/handle_owners_win32.hpp"
 #include "setup/protected_directory_win32.hpp"
 #include "setup/seams_win32.hpp"
 
@@ -21,21 +22,18 @@ namespace vx {
 namespace {
 
 std::string SidText(PSID sid) {
-    char* text = nullptr;
-    if (!ConvertSidToStringSidA(sid, &text)) return "?";
-    const std::string result = text;
-    LocalFree(text);
-    return result;
+    OwnedLocalMemory text;
+    if (!ConvertSidToStringSidA(sid, reinterpret_cast<char**>(text.Receive()))) return "?";
+    return static_cast<const char*>(text.get());
 }
 
 std::string TokenUserSid() {
-    HANDLE token = nullptr;
-    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    OwnedHandle token;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive());
     DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     std::vector<BYTE> user(size);
-    GetTokenInformation(token, TokenUser, user.data(), size, &size);
-    CloseHandle(token);
+    GetTokenInformation(token.get(), TokenUser, user.data(), size, &size);
     return SidText(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
 }
 
@@ -48,7 +46,7 @@ constexpr DWORD kAnyChange = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA 
 // that is made inside, full control for SYSTEM and the Administrators, the
 // token's own user reading and running only.
 TEST(ElevatedDirectoryDescriptor, IsProtectedAndLetsOnlySystemAndAdministratorsChangeAnything) {
-    const window::OwnedLocalMemory descriptor = WorkingDirectoryDescriptor(true);
+    const OwnedLocalMemory descriptor = WorkingDirectoryDescriptor(true);
     ASSERT_TRUE(IsValidSecurityDescriptor(descriptor.get()));
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -128,7 +126,7 @@ struct Racer {
             for (const auto& name : race->Names) {
                 if (!RemoveDirectoryW(name.c_str())) continue;
                 CreateDirectoryW(name.c_str(), nullptr);
-                CloseHandle(CreateFileW((name / L"planted").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+                OwnedHandle(CreateFileW((name / L"planted").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
             }
         }
         return 0;
@@ -143,8 +141,8 @@ TEST_F(WorkingDirectoryOnDisk, NoOtherFolderTakesItsPlaceBetweenCreationAndHold)
     std::vector<std::filesystem::path> names;
     for (int number = 0; number < 200; ++number) names.push_back(root / (L"~vx" + std::to_wstring(number) + L".dir"));
     Racer race{names, {}};
-    HANDLE racer = CreateThread(nullptr, 0, Racer::Run, &race, 0, nullptr);
-    ASSERT_NE(racer, nullptr);
+    const OwnedHandle racer(CreateThread(nullptr, 0, Racer::Run, &race, 0, nullptr));
+    ASSERT_TRUE(racer);
     std::vector<std::unique_ptr<Win32FileSystem>> holders;
     int claimed = 0;
     std::vector<std::string> replaced;
@@ -160,8 +158,7 @@ TEST_F(WorkingDirectoryOnDisk, NoOtherFolderTakesItsPlaceBetweenCreationAndHold)
         holders.push_back(std::move(holder));
     }
     race.Stop = true;
-    WaitForSingleObject(racer, INFINITE);
-    CloseHandle(racer);
+    WaitForSingleObject(racer.get(), INFINITE);
     std::printf("%d of %zu claims succeeded\n", claimed, names.size());
     EXPECT_GT(claimed, 0);
     EXPECT_TRUE(replaced.empty()) << replaced.size() << " claimed directories were another's folder, first "
@@ -176,27 +173,27 @@ TEST_F(WorkingDirectoryOnDisk, LeftoversAreQueuedOnlyWhereTheUserCannotRedirectT
     if (!RunsElevated()) GTEST_SKIP() << "only an elevated run queues anything";
     const std::filesystem::path work = root / L"~vx8.dir";
     ASSERT_TRUE(files.ClaimDirectory(ansi(work)));
-    HANDLE held = CreateFileW((work / L"held.dat").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OwnedHandle held(
+        CreateFileW((work / L"held.dat").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(held);
     files.DeleteFilesIn(ansi(work));
     EXPECT_THROW(files.RemoveEmptyDirectory(ansi(work)), std::exception);
 
     files.DeleteAtRestart(ansi(work));
-    CloseHandle(held);
+    held.reset();
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     const std::filesystem::path moved = std::filesystem::path(windows) / L"Temp" / L"~vx8.dir";
     const bool wasMoved = std::filesystem::exists(moved / L"held.dat");
     std::wstring pending;
-    HKEY key = nullptr;
+    OwnedKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
-                      &key) == ERROR_SUCCESS) {
+                      key.Receive()) == ERROR_SUCCESS) {
         DWORD size = 0;
-        RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
+        RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
         pending.assign(size / sizeof(wchar_t), L'\0');
-        RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(pending.data()),
-                         &size);
-        RegCloseKey(key);
+        RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(pending.data()), &size);
     }
     std::error_code ignored;
     std::filesystem::remove_all(moved, ignored);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bootstrap/paced_extraction.hpp"
+#include "file/handle_owners_win32.hpp"
 #include "file/text_conversion.hpp"
 #include "setup/seams_win32.hpp"
 #include "test_support.hpp"
@@ -39,12 +40,12 @@ TEST(BootstrapWindows, ExtractionHostDrivesTheGaugeAndPaces) {
     EXPECT_EQ(gauge.MinValue(), 0);
 
     const std::uint32_t start = clock.ticks;
-    host.ChunkRead(300);
+    host.AfterRead(300);
     EXPECT_EQ(gauge.Progress(), 300);
     EXPECT_GE(clock.ticks - start, 51u) << "50 ms of busy waiting per chunk";
-    host.ChunkRead(0);
+    host.AfterRead(0);
     EXPECT_EQ(gauge.Progress(), 300);
-    host.ChunkRead(2000);
+    host.AfterRead(2000);
     EXPECT_EQ(gauge.Progress(), 1000) << "clamped to MaxValue";
 
     EXPECT_THROW(host.SetProgressMaximum(-1), vx::window::EInvalidOperation);
@@ -72,9 +73,7 @@ TEST(BootstrapWindows, MessageIsOnScreenWithoutAMessageLoop) {
         return ink;
     };
     const int placeholderInk = inkInLabel();
-    windows.ShowMessage(vx::NarrowFrom(L"\u6D4B\u8BD5\u5305\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8",
-                                       vx::TextEncoding::Package)
-                            .value());
+    windows.ShowStartingMessage(vx::NarrowFrom(L"\u6D4B\u8BD5\u5305", vx::TextEncoding::Package).value());
     EXPECT_GT(inkInLabel(), placeholderInk + 50);
 }
 
@@ -130,11 +129,10 @@ TEST(BootstrapWindows, ErrorBoxIsTheApplicationsModalBox) {
     windows.PlaceAndShowMain(false);
     BoxWatch watch;
     watch.mainWindow = windows.MainForm()->Handle();
-    HANDLE thread = CreateThread(nullptr, 0, WatchAndDismissBox, &watch, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
+    const vx::OwnedHandle thread(CreateThread(nullptr, 0, WatchAndDismissBox, &watch, 0, nullptr));
+    ASSERT_TRUE(thread);
     windows.ErrorBox(vx::NarrowFrom(L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF", vx::TextEncoding::Package).value());
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    WaitForSingleObject(thread.get(), INFINITE);
     ASSERT_TRUE(watch.seen);
     EXPECT_EQ(watch.caption, L"\u9519\u8BEF");  // 错误
     EXPECT_EQ(watch.text, L"Vardenix \u53D1\u751F\u610F\u5916\u9519\u8BEF");

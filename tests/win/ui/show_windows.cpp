@@ -86,14 +86,11 @@ void Run(vx::window::Application& application, const std::string& outputDir, con
     const bool found = windows.ShowSplash(vx::testing::SplashPicturesIn(source.Path()));
     windows.PlaceAndShowMain(found);
     // A title with an ampersand pair (shows one) before the fixed sentence.
-    windows.ShowMessage(vx::NarrowFrom(
-        L"\u793A\u4F8B\u8F6F\u4EF6 && \u5DE5\u5177 2.0"
-        L"\u5B89\u88C5\u7A0B\u5E8F\u6B63\u5728\u542F\u52A8Vardenix(TM)\u5B89\u88C5\u7A0B\u5E8F\u5411\u5BFC,"
-        L"\u4EE5\u5E2E\u52A9\u5B8C\u6210\u63A5\u4E0B\u6765\u7684\u5DE5\u4F5C,\u8BF7\u7A0D\u5019...",
-        vx::TextEncoding::Package).value());
+    windows.ShowStartingMessage(
+        vx::NarrowFrom(L"\u793A\u4F8B\u8F6F\u4EF6 && \u5DE5\u5177 2.0", vx::TextEncoding::Package).value());
     vx::PacedGaugeHost host(windows, clock);
     host.SetProgressMaximum(1000);
-    host.ChunkRead(530);  // 53 %, which the gauge shows as 52 %
+    host.AfterRead(530);  // 53 %, which the gauge shows as 52 %
     SettleAndShoot(application, outputDir + "\\" + shot);
     const DWORD end = GetTickCount() + static_cast<DWORD>(holdSeconds) * 1000;
     while (static_cast<int>(end - GetTickCount()) > 0) {

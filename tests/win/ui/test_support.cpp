@@ -6,7 +6,7 @@
 #include "file/text_conversion.hpp"
 #include "setup/package_extractor.hpp"
 #include "window/bitmap.hpp"
-#include "window/handles.hpp"
+#include "file/handle_owners_win32.hpp"
 
 namespace vx::testing {
 
@@ -137,8 +137,8 @@ ScratchDirectory::ScratchDirectory() {
 
 ScratchDirectory::~ScratchDirectory() {
     WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path_ + "*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    const OwnedFind find(FindFirstFileA((path_ + "*").c_str(), &entry));
+    if (find) {
         do {
             const std::string name = entry.cFileName;
             if (name == "." || name == "..") continue;
@@ -147,8 +147,7 @@ ScratchDirectory::~ScratchDirectory() {
             } else {
                 DeleteFileA((path_ + name).c_str());
             }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &entry));
     }
     RemoveDirectoryA(path_.c_str());
 }
