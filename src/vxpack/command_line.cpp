@@ -37,6 +37,9 @@ public:
         sub->add_flag("--fast", create.Fast);
         sub->add_flag("--no-seal", create.NoSeal);
         sub->add_flag("--strict", create.Strict);
+        sub->add_flag("--dry-run", create.DryRun);
+        sub->add_flag("--json", create.Json);
+        sub->add_option("--exclude", create.Exclude)->type_name("PATTERN")->allow_extra_args(false);
         AddValue(sub, "--sign-cmd", create.SignCmd, "COMMAND");
 
         ListOptions& list = line.List;
@@ -48,6 +51,7 @@ public:
         TestOptions& test = line.Test;
         sub = AddCommand("test", test);
         sub->add_flag("--strict", test.Strict);
+        sub->add_flag("--json", test.Json);
 
         ExtractOptions& extract = line.Extract;
         sub = AddCommand("extract", extract);

@@ -27,6 +27,9 @@ struct CreateOptions : CommonOptions {
     bool Fast = false;
     bool NoSeal = false;                 // copy --setup-exe as it is
     bool Strict = false;                 // warnings refuse the input
+    bool DryRun = false;                 // every check and the summary, nothing written
+    bool Json = false;                   // one JSON document on standard output
+    std::vector<std::string> Exclude;    // shell patterns of names left out
     std::optional<std::string> SignCmd;  // run on the staged Setup.exe, {} its quoted path
 };
 
@@ -45,6 +48,7 @@ struct ListOptions : CommonOptions {
 struct TestOptions : CommonOptions {
     std::string Package;
     bool Strict = false;
+    bool Json = false;
 };
 
 struct ExtractOptions : CommonOptions {

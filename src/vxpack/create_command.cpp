@@ -16,7 +16,7 @@
 #include "package/package_files.hpp"
 #include "package/pe_seal.hpp"
 #include "package/seal.hpp"
-#include "package/safe_name.hpp"
+#include "package/entry_planner.hpp"
 #include "vxpack/case_clashes.hpp"
 #include "vxpack/code_page_warning.hpp"
 #include "vxpack/command_line.hpp"
@@ -31,6 +31,7 @@
 #include "vxpack/read_in_pieces.hpp"
 #include "vxpack/staged_output.hpp"
 #include "vxpack/error_reasons.hpp"
+#include "vxpack/fault_words.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 #include "vxpack/wait_estimate.hpp"
@@ -177,15 +178,20 @@ private:
             Refuse(local, "the name cannot be written in code page 936: " + UnwritableBecause(local));
             return std::nullopt;
         }
-        if (name->size() > kMaxNameLength)
-            Refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than " +
-                              std::to_string(kMaxNameLength));
-        else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
-            Refuse(local, reason);
-        else if (const std::string warning = CodePageWarning(*name); !warning.empty())
+        // The rules the bootstrapper's planner applies to the list, the
+        // names of the package's own files included (a silent run extracts
+        // beside them).
+        if (const PackageFault fault = FaultOfName(*name, name->size(), EntryRules{nullptr, true})) {
+            if (fault.Kind == FaultKind::NameTooLong)
+                Refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than " +
+                                  std::to_string(kMaxNameLength));
+            else if (fault.Kind == FaultKind::ReplacesPackageFile)
+                Refuse(local, "the name of one of the package's own files");
+            else
+                Refuse(local, Describe(fault).Text);
+        } else if (const std::string warning = CodePageWarning(*name); !warning.empty()) {
             Warnings.push_back("'" + local + "': " + warning);
-        if (IsPackageFileName(*name))
-            Refuse(local, "the name of one of the package's own files");
+        }
         if (EqualIgnoringAsciiCase(*name, kSplashName) || EqualIgnoringAsciiCase(*name, kLowColourSplashName))
             Warnings.push_back("'" + local +
                                "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
@@ -200,7 +206,7 @@ private:
             Refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
             return std::nullopt;
         }
-        if (!DataSizeFits(input.Size)) Refuse(local, std::string("too large: with it, ") + kDataTooLargeReason);
+        if (!DataSizeFits(input.Size)) Refuse(local, "too large: with it, " + Describe(FaultOf(FaultKind::DataTooLarge)).Text);
         return input;
     }
 };

@@ -11,6 +11,7 @@
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/console_output.hpp"
+#include "vxpack/entry_text.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/text_encoding.hpp"
@@ -95,9 +96,19 @@ std::string JsonName(const std::string& packaged) {
     return JsonString(local ? *local : Displayable(packaged));
 }
 
-std::string JsonStrings(const std::vector<std::string>& texts) {
+// A problem or warning as JSON: its code, its words and its data.
+std::string JsonFinding(const Finding& finding) {
+    std::string out = "{\"code\": " + JsonString(finding.Code);
+    if (finding.Entry) out += ", \"entry\": " + std::to_string(*finding.Entry + 1);
+    for (const auto& [key, value] : finding.Data) out += ", " + JsonString(key) + ": " + value;
+    return out + ", \"text\": " + JsonString(finding.Text) + "}";
+}
+
+std::string JsonFindings(const std::vector<Finding>& findings, const char* indent) {
+    if (findings.empty()) return "[]";
     std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + JsonString(texts[i]);
+    for (std::size_t i = 0; i < findings.size(); ++i)
+        out += std::string(i ? "," : "") + "\n" + indent + JsonFinding(findings[i]);
     return out + "]";
 }
 
@@ -145,7 +156,8 @@ void PrintJson(const AuditReport& report, bool tested, int code) {
             Printf(stdout, "null");
         Printf(stdout, ", \"adler32\": \"%s\"", ChecksumText(row.Entry.Checksum).c_str());
         if (tested || !row.Problems.empty() || row.Missing)
-            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", StatusOf(row), JsonStrings(row.Problems).c_str());
+            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", StatusOf(row),
+                   JsonFindings(row.Problems, "    ").c_str());
         Printf(stdout, "}");
         separator = ",";
     }
@@ -153,34 +165,37 @@ void PrintJson(const AuditReport& report, bool tested, int code) {
            static_cast<unsigned long long>(WaitOf(report)));
     // Setup.exe's seal and signature, when the medium was checked (--test).
     if (report.Seal)
-        Printf(stdout, "\n \"setup_exe\": {\"seal\": %s, \"signed\": %s},", JsonString(report.Seal->Status).c_str(),
-               report.Seal->Signed ? "true" : "false");
+        Printf(stdout, "\n \"setup_exe\": {\"seal\": \"%s\", \"signature\": \"%s\", \"seal_text\": %s},",
+               SealStatusCode(report.Seal->Status), SignatureStatusCode(report.Seal->Signature),
+               JsonString(SealStatusText(report.Seal->Status)).c_str());
     else
         Printf(stdout, "\n \"setup_exe\": null,");
-    Printf(stdout, "\n \"damage\": %s, \"warnings\": %s, \"exit\": %d", JsonStrings(report.Damage).c_str(),
-           JsonStrings(report.Warnings).c_str(), code);
+    Printf(stdout, "\n \"damage\": %s,\n \"warnings\": %s,\n \"exit\": %d", JsonFindings(report.Damage, "  ").c_str(),
+           JsonFindings(report.Warnings, "  ").c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
-        Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
-                    report.Damage.size() + (code == kDamaged && report.Damage.empty() ? report.Warnings.size() : 0),
-                    code);
+        Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %s found\", \"exit\": %d}",
+               Counted(report.Damage.size() + (code == kDamaged && report.Damage.empty() ? report.Warnings.size() : 0),
+                       "problem", "problems")
+                   .c_str(),
+               code);
     Printf(stdout, "}\n");
 }
 
 // The exit code of an audit; its damage and warnings go to the error stream.
 int Conclude(const AuditReport& report, bool strict, bool quiet) {
-    for (const std::string& problem : report.Damage)
-        Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
-    for (const std::string& warning : report.Warnings) {
+    for (const Finding& problem : report.Damage)
+        Printf(stderr, "vxpack: damaged: %s\n", Printable(problem.Text).c_str());
+    for (const Finding& warning : report.Warnings) {
         if (strict)
-            Printf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning).c_str());
+            Printf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning.Text).c_str());
         else if (!quiet)
-            Warn(warning);
+            Warn(warning.Text);
     }
     const bool damaged = !report.Damage.empty() || (strict && !report.Warnings.empty());
     if (damaged)
-        Printf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
-                     report.Damage.size() + (strict ? report.Warnings.size() : 0));
+        Printf(stderr, "vxpack: %s found; the medium is not fit for release\n",
+               Counted(report.Damage.size() + (strict ? report.Warnings.size() : 0), "problem", "problems").c_str());
     return damaged ? kDamaged : kSuccess;
 }
 
@@ -237,8 +252,10 @@ int RunTest(const TestOptions& parsed) {
     progress.Finish();
     const int code = Conclude(report, parsed.Strict, quiet);
     if (report.Seal && !quiet)
-        Printf(stderr, "Setup.exe: %s; %s\n", report.Seal->Status,
-               report.Seal->Signed ? "signed (a certificate table; its chain is for Windows to verify)" : "not signed");
+        Printf(stderr, "Setup.exe: %s; %s\n", SealStatusText(report.Seal->Status),
+               report.Seal->Signature == SignatureStatus::CertificateTable
+                   ? "signed (a certificate table; its chain is for Windows to verify)"
+                   : "not signed");
     if (code == kSuccess && !quiet)
         Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.Entries.size(),
                      report.ExpandedBytes, report.StreamBytes);

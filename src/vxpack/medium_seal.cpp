@@ -80,6 +80,24 @@ const char* SealStatusText(SealStatus status) {
     return "not sealed";
 }
 
+const char* SealStatusCode(SealStatus status) {
+    switch (status) {
+    case SealStatus::Matching:
+        return "matching";
+    case SealStatus::NotMatching:
+        return "not_matching";
+    case SealStatus::Unusable:
+        return "unusable";
+    case SealStatus::NotSealed:
+        break;
+    }
+    return "not_sealed";
+}
+
+const char* SignatureStatusCode(SignatureStatus status) {
+    return status == SignatureStatus::CertificateTable ? "certificate_table" : "unsigned";
+}
+
 std::string SignCommandFor(const std::string& command, const std::string& path) {
 #ifdef _WIN32
     // A Windows path holds no double quote.

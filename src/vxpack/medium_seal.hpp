@@ -33,6 +33,17 @@ struct SealFindings {
 SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePaths& paths);
 // "sealed and matching", "sealed, not matching", "not sealed", "unusable seal".
 const char* SealStatusText(SealStatus status);
+// Its stable code for scripts: "not_sealed", "matching", "not_matching",
+// "unusable".
+const char* SealStatusCode(SealStatus status);
+
+// Whether the medium's Setup.exe is signed, as far as this tool checks it.
+enum class SignatureStatus {
+    Unsigned,
+    CertificateTable,  // it carries a certificate table; nothing of it is verified here
+};
+// "unsigned", "certificate_table".
+const char* SignatureStatusCode(SignatureStatus status);
 
 // The signing command with each {} replaced by path quoted for the
 // system's shell.

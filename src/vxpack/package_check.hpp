@@ -10,16 +10,26 @@
 #include <vector>
 
 #include "package/package_files.hpp"
+#include "vxpack/medium_seal.hpp"
 
 namespace vx::tool {
 
 class ProgressBar;
 
+// One problem or warning: a stable code for scripts, the words for people
+// and the data it concerns (each member's value already JSON).
+struct Finding {
+    std::string Code;
+    std::string Text;
+    std::optional<std::size_t> Entry;  // 0 first, when it concerns one entry
+    std::vector<std::pair<std::string, std::string>> Data;
+};
+
 struct AuditedEntry {
     std::size_t Index = 0;  // 0 first
     ListEntry Entry;
     std::optional<std::uint64_t> ExpandedSize;  // when its stream was inflated
-    std::vector<std::string> Problems;          // empty: the entry is sound
+    std::vector<Finding> Problems;              // empty: the entry is sound
     // The data file ends before its stream: the damage is said once for
     // all such entries, not among its problems.
     bool Missing = false;
@@ -27,15 +37,15 @@ struct AuditedEntry {
 
 // The medium's Setup.exe against its package, when it could be read.
 struct BootstrapperSeal {
-    const char* Status = "";  // SealStatusText
-    bool Signed = false;
+    SealStatus Status = SealStatus::NotSealed;
+    SignatureStatus Signature = SignatureStatus::Unsigned;
 };
 
 struct AuditReport {
     std::optional<std::string> Title;  // when the library file holds one
     std::vector<AuditedEntry> Entries;
-    std::vector<std::string> Damage;    // every fault, entries' included, in order
-    std::vector<std::string> Warnings;  // about the medium; damage under --strict
+    std::vector<Finding> Damage;    // every fault, entries' included, in order
+    std::vector<Finding> Warnings;  // about the medium; damage under --strict
     std::uint64_t DataSize = 0;
     std::uint64_t StreamBytes = 0;  // the sum of the compressed sizes
     std::uint64_t ExpandedBytes = 0;
@@ -62,8 +72,8 @@ std::string AsSourceDir(std::string dir);
 // InputError when dir is no folder or holds no list file.
 PackagePaths LocatePackageIn(const std::string& dir);
 // Why the bootstrapper would not start with this package's library file
-// (missing, or too short to hold the title), or empty when it would.
+// (missing, or too short to hold the title), or nothing when it would.
 // Raises the file layer's OsError when the file cannot be opened.
-std::string LibraryFileFault(const PackagePaths& paths);
+std::optional<Finding> LibraryFileFault(const PackagePaths& paths);
 
 }  // namespace vx::tool
