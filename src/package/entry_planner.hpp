@@ -36,6 +36,12 @@ struct PlannedEntry {
     PackageFault Fault;        // the first fault; none: it can be extracted
 };
 
+// The data size for a reader that does not judge the streams' places
+// against the data file beforehand: Setup.exe creates each entry's file
+// and reads its stream, and a data file cut short fails that read, with
+// the file left as far as it was written.
+inline constexpr std::uint64_t kDataSizeUnjudged = ~std::uint64_t{0};
+
 class EntryPlanner {
 public:
     // Walks list (from its next record) against a data file of dataSize

@@ -40,7 +40,7 @@ public:
 
         // The names go to the file system as they are, so they must be safe
         // as the system reads them too. The first fault ends the run.
-        EntryPlanner planner(*list, dataSize, EntryRules{&job_.FileSystemCodePage, false});
+        EntryPlanner planner(*list, kDataSizeUnjudged, EntryRules{&job_.FileSystemCodePage, false});
         while (std::optional<PlannedEntry> planned = planner.Next()) {
             const ListEntry& entry = planned->Entry;
             if (planned->Fault) throw PackageError(planned->Fault, planned->Index, entry.Name);

@@ -414,7 +414,7 @@ private:
     AuditReport report_;
     std::vector<Finding> trailing_;
     File data_;
-    std::uint64_t dataSize_ = std::numeric_limits<std::uint64_t>::max();  // known only with --test
+    std::uint64_t dataSize_ = kDataSizeUnjudged;  // known only with --test
     std::vector<std::uint64_t> offsets_;  // each reported entry's stream, by position in the report
     std::optional<std::size_t> firstMissing_;   // past the end of the data file
     std::optional<std::size_t> firstUnplaced_;  // behind a negative size

@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "package/package_files.hpp"
+#include "vxpack/finding.hpp"
 #include "vxpack/medium_seal.hpp"
 
 namespace vx::tool {
 
 class ProgressBar;
-
-// One problem or warning: a stable code for scripts, the words for people
-// and the data it concerns (each member's value already JSON).
-struct Finding {
-    std::string Code;
-    std::string Text;
-    std::optional<std::size_t> Entry;  // 0 first, when it concerns one entry
-    std::vector<std::pair<std::string, std::string>> Data;
-};
 
 struct AuditedEntry {
     std::size_t Index = 0;  // 0 first
