@@ -17,6 +17,7 @@
 #include "package/pe_seal.hpp"
 #include "package/seal.hpp"
 #include "package/entry_planner.hpp"
+#include "package/safe_name.hpp"
 #include "vxpack/case_clashes.hpp"
 #include "vxpack/code_page_warning.hpp"
 #include "vxpack/command_line.hpp"
@@ -47,7 +48,8 @@ namespace fs = std::filesystem;
 std::string CreateHelp() {
     return "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH] [--splash FILE]\n"
            "                     [--splash16 FILE] [-j N] [--fast] [--no-seal]\n"
-           "                     [--sign-cmd COMMAND] [--strict] [-q] [-v]\n"
+           "                     [--sign-cmd COMMAND] [--strict] [--exclude PATTERN]...\n"
+           "                     [--dry-run] [--json] [-q] [-v]\n"
            "\n"
            "Packs every file of the flat folder DIR (sorted by name) into the three\n"
            "package files _SETUP.LST, _SETUP.z and _SETUP.LIB in OUT, which is\n"
@@ -81,6 +83,12 @@ std::string CreateHelp() {
            "                     the same byte for byte whatever N is\n"
            "  --fast             compress faster, a little larger\n"
            "  --strict           warnings refuse the input (exit 1, nothing written)\n"
+           "  --exclude PATTERN  leave out the files whose names match the shell\n"
+           "                     pattern (*, ?, [abc], [!abc]), as tar and rsync;\n"
+           "                     repeatable; -v lists the names left out\n"
+           "  --dry-run          every check and the summary; nothing is written\n"
+           "  --json             one JSON object on standard output: the summary and\n"
+           "                     every problem and warning with its code (man vxpack)\n"
            "  -q, --quiet        no progress bar and no summary\n"
            "  -v, --verbose      name each file as it is packed\n"
            "  -h, --help         this text\n"
@@ -288,7 +296,7 @@ void CheckSealable(const std::string& path, InputChecker& checker) {
     else if (place.Signed)
         checker.Problems.push_back(Extra("already_signed", "--setup-exe", path,
                                    "it is signed already, and sealing would break its signature: give the "
-                                   "unsigned Setup.exe and sign the medium's copy (--sign-cmd), or use --no-seal");
+                                   "unsigned Setup.exe and sign the medium's copy (--sign-cmd), or use --no-seal"));
 }
 
 // Every file of the medium is on the disk before any takes its name.

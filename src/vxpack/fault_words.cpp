@@ -52,7 +52,7 @@ FaultWords Describe(const PackageFault& fault) {
     case FaultKind::ListTooShort:
         return {"list_too_short", "the list file is " + size + " bytes, too short to hold the count of entries"};
     case FaultKind::ListEnds:
-        return {"list_ends", "the list file ends before this entry (it declares " + size + " entries)"};
+        return {"list_ends", "missing from the list file, which declares " + size + " entries"};
     case FaultKind::NameTooLong:
         return {"name_too_long", "the name length " + size + " is above " + std::to_string(kMaxNameLength)};
     case FaultKind::UnsafeName:
@@ -60,13 +60,14 @@ FaultWords Describe(const PackageFault& fault) {
     case FaultKind::NegativeSize:
         return {"negative_size", "the compressed size " + size + " is negative as a signed 32-bit number"};
     case FaultKind::StreamPlaceUnknown:
-        return {"stream_place_unknown", "a negative compressed size before it hides where its stream starts"};
+        return {"stream_place_unknown",
+                "cannot be found in the data file: an earlier negative compressed size hides where the streams start"};
     case FaultKind::ReplacesPackageFile:
         return {"replaces_package_file", "the entry would replace one of the package's own files"};
     case FaultKind::DataTooLarge:
         return {"data_too_large", "the data file is 2 GiB or larger"};
     case FaultKind::DataFileEnds:
-        return {"data_file_ends", "the data file ends at byte " + size + ", inside this entry's stream"};
+        return {"data_file_ends", "the data file ends at byte " + size + ", before this entry's stream does"};
     case FaultKind::DamagedStream:
         return {"damaged_stream", "the compressed stream is damaged"};
     case FaultKind::ChecksumMismatch:

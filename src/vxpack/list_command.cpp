@@ -43,7 +43,7 @@ constexpr const char* kListHelp =
     "3 system or I/O error, 130 interrupted.\n";
 
 std::string TestHelp() {
-    return "usage: vxpack test PKG [--strict] [-q] [-v]\n"
+    return "usage: vxpack test PKG [--strict] [--json] [-q] [-v]\n"
            "\n"
            "Audits the medium in the folder PKG before release, writing nothing, and\n"
            "reports every problem found in one run:\n"
@@ -63,6 +63,8 @@ std::string TestHelp() {
            "    verified here).\n"
            "\n"
            "  --strict      warnings count as damage (exit 2)\n"
+           "  --json        the report as list --test --json gives it, on standard\n"
+           "                output: every problem and warning with its code\n"
            "  -q, --quiet   no progress bar, no summary and no warnings\n"
            "  -v, --verbose name each entry as it is tested\n"
            "  -h, --help    this text\n"
@@ -206,26 +208,37 @@ int RunTest(const TestOptions& parsed) {
         Print(stdout, TestHelp());
         return kSuccess;
     }
-    const bool quiet = parsed.Quiet;
-    ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
-    AuditOptions options;
-    options.Progress = &progress;
-    if (parsed.Verbose)
-        options.EntryDone = [&](const AuditedEntry& audited) {
-            progress.Note(Displayable(audited.Entry.Name) + (audited.Problems.empty() ? "" : "  [damaged]"));
-        };
-    const AuditReport report = AuditMedium(parsed.Package, options);
-    progress.Finish();
-    const int code = Conclude(report, parsed.Strict, quiet);
-    if (report.Seal && !quiet)
-        Printf(stderr, "Setup.exe: %s; %s\n", SealStatusText(report.Seal->Status),
-               report.Seal->Signature == SignatureStatus::CertificateTable
-                   ? "signed (a certificate table; its chain is for Windows to verify)"
-                   : "not signed");
-    if (code == kSuccess && !quiet)
-        Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.Entries.size(),
-                     report.ExpandedBytes, report.StreamBytes);
-    return code;
+    const bool json = parsed.Json;
+    try {
+        const bool quiet = parsed.Quiet;
+        ProgressBar progress(!quiet && !json && ErrorStreamIsTerminal(), "testing");
+        AuditOptions options;
+        options.Progress = &progress;
+        if (parsed.Verbose)
+            options.EntryDone = [&](const AuditedEntry& audited) {
+                progress.Note(Displayable(audited.Entry.Name) + (audited.Problems.empty() ? "" : "  [damaged]"));
+            };
+        const AuditReport report = AuditMedium(parsed.Package, options);
+        progress.Finish();
+        const int code = Conclude(report, parsed.Strict, quiet);
+        if (json) {
+            PrintJson(report, true, code);
+            return code;
+        }
+        if (report.Seal && !quiet)
+            Printf(stderr, "Setup.exe: %s; %s\n", SealStatusText(report.Seal->Status),
+                   report.Seal->Signature == SignatureStatus::CertificateTable
+                       ? "signed (a certificate table; its chain is for Windows to verify)"
+                       : "not signed");
+        if (code == kSuccess && !quiet)
+            Printf(stderr, "ok: %s, %" PRIu64 " bytes expanded from %" PRIu64 "\n",
+                   Counted(report.Entries.size(), "entry", "entries").c_str(), report.ExpandedBytes,
+                   report.StreamBytes);
+        return code;
+    } catch (const std::exception& error) {
+        if (json) PrintJsonError(error);
+        throw;
+    }
 }
 
 }  // namespace vx::tool

@@ -295,7 +295,7 @@ private:
         if (firstUnplaced_) {
             const FaultWords words = Describe(FaultOf(FaultKind::StreamPlaceUnknown));
             DamageAfterEntries(Finding{words.Code, listName_ + ": " + EntryRange(*firstUnplaced_, lastIndex_) +
-                                                       ": " + words.Text + "; not checked",
+                                                       ": " + words.Text,
                                        *firstUnplaced_, {{"last_entry", Number(lastIndex_)}}});
             return;
         }

@@ -83,7 +83,7 @@ TEST(VxpackSeal, CreateSealsTheSetupExeForItsPackage) {
     const Outcome tested = Vxpack({"test", medium.Dir.string(), "--strict"});
     EXPECT_EQ(tested.Code, 0) << tested.Err;
     EXPECT_TRUE(Has(tested.Err, "Setup.exe: sealed and matching; not signed")) << tested.Err;
-    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"sealed and matching\", \"signed\": false}");
+    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"matching\", \"signature\": \"unsigned\", \"seal_text\": \"sealed and matching\"}");
     // The same package gives the same sealed program.
     SealedMedium again;
     EXPECT_EQ(ReadBytes(again / "Setup.exe"), sealed);
@@ -97,7 +97,7 @@ TEST(VxpackSeal, NoSealCopiesTheProgramAndTestWarns) {
     EXPECT_EQ(tested.Code, 0) << tested.Err;
     EXPECT_TRUE(Has(tested.Err, "Setup.exe is not sealed (its seal room is empty)")) << tested.Err;
     EXPECT_EQ(Vxpack({"test", medium.Dir.string(), "--strict"}).Code, 2);
-    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"not sealed\", \"signed\": false}");
+    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"not_sealed\", \"signature\": \"unsigned\", \"seal_text\": \"not sealed\"}");
 }
 
 // Each way the files beside a sealed Setup.exe can differ from those it
@@ -107,17 +107,17 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
     const struct {
         const char* Name;
         std::function<void(const SealedMedium&)> Change;
-        const char* Seal;     // as list --json says it
+        const char* Seal;     // its code, as list --json says it
         const char* Message;  // part of test's damage
     } cases[] = {
         // The four unused bytes after the first record: the list still
         // reads as sound, only the seal sees it.
-        {"list byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.LST", 90); }, "sealed, not matching",
+        {"list byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.LST", 90); }, "not_matching",
          "differs from the seal: _SETUP.LST (content)"},
-        {"data byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.z", 100); }, "sealed, not matching",
+        {"data byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.z", 100); }, "not_matching",
          "_SETUP.z (content)"},
         // Outside the title field: the package reads as before.
-        {"library byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.LIB", 0); }, "sealed, not matching",
+        {"library byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.LIB", 0); }, "not_matching",
          "_SETUP.LIB (content)"},
         {"library grown",
          [](const SealedMedium& m) {
@@ -125,23 +125,23 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
              b.push_back(0);
              WriteBytes(m / "_SETUP.LIB", b);
          },
-         "sealed, not matching", "_SETUP.LIB (size 557, sealed 556)"},
+         "not_matching", "_SETUP.LIB (size 557, sealed 556)"},
         {"data cut short", [](const SealedMedium& m) { fs::resize_file(m / "_SETUP.z", fs::file_size(m / "_SETUP.z") - 1); },
-         "sealed, not matching", "_SETUP.z (size "},
+         "not_matching", "_SETUP.z (size "},
         {"another medium's package",
          [](const SealedMedium& m) {
              SealedMedium other(2);
              for (const char* name : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
                  fs::copy_file(other / name, m / name, fs::copy_options::overwrite_existing);
          },
-         "sealed, not matching", "_SETUP.LST (content), _SETUP.z ("},
+         "not_matching", "_SETUP.LST (content), _SETUP.z ("},
         {"a digest in the seal",
          [](const SealedMedium& m) { FlipByte(m / "Setup.exe", testing::kPeSealRoomAt + 16 + 8 + 5); },
-         "sealed, not matching", "_SETUP.LST (content)"},
+         "not_matching", "_SETUP.LST (content)"},
         {"a size in the seal", [](const SealedMedium& m) { FlipByte(m / "Setup.exe", testing::kPeSealRoomAt + 96); },
-         "sealed, not matching", "_SETUP.LIB (size 556, sealed "},
+         "not_matching", "_SETUP.LIB (size 556, sealed "},
         {"the seal's state", [](const SealedMedium& m) { FlipByte(m / "Setup.exe", testing::kPeSealRoomAt + 8); },
-         "unusable seal", "Setup.exe refuses every package"},
+         "unusable", "Setup.exe refuses every package"},
     };
     for (const auto& c : cases) {
         SealedMedium medium;
@@ -150,7 +150,8 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
         const Outcome tested = Vxpack({"test", medium.Dir.string()});
         EXPECT_EQ(tested.Code, 2) << c.Name << "\n" << tested.Err;
         EXPECT_TRUE(Has(tested.Err, c.Message)) << c.Name << "\n" << tested.Err;
-        EXPECT_EQ(SealOfJson(medium.Dir), std::string("\"setup_exe\": {\"seal\": \"") + c.Seal + "\", \"signed\": false}")
+        EXPECT_TRUE(SealOfJson(medium.Dir).starts_with(std::string("\"setup_exe\": {\"seal\": \"") + c.Seal +
+                                                        "\", \"signature\": \"unsigned\""))
             << c.Name;
     }
 }
@@ -225,7 +226,7 @@ TEST(VxpackSeal, CreateRefusesASignedProgramBeforeWritingAnything) {
                                    "--title", "T ", "--setup-exe", (work.Path() / "boot.exe").string(), "--no-seal"});
     EXPECT_EQ(copied.Code, 0) << copied.Err;
     EXPECT_EQ(ReadBytes(work.Path() / "dist" / "Setup.exe"), testing::SignedPeProgram());
-    EXPECT_EQ(SealOfJson(work.Path() / "dist"), "\"setup_exe\": {\"seal\": \"not sealed\", \"signed\": true}");
+    EXPECT_EQ(SealOfJson(work.Path() / "dist"), "\"setup_exe\": {\"seal\": \"not_sealed\", \"signature\": \"certificate_table\", \"seal_text\": \"not sealed\"}");
 }
 
 // The command sees the sealed file under its staged name, quoted for the
