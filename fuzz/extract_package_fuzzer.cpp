@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (node.Type != Node::Kind::File) Fault("the extraction made a non-file: " + path);
         // The name rule runs before a name reaches the file system: every
         // file written is looked at.
-        if (!vx::UnsafeNameReason(name, job.FileSystemCodePage).empty())
+        if (vx::FlawOfName(name, job.FileSystemCodePage) != vx::NameFlaw::None)
             Fault("an unsafe name reached the file system: " + name);
         if (listedNames.count(name) == 0) Fault("a file no entry names was written: " + path);
     }

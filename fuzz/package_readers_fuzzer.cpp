@@ -5,18 +5,21 @@
 // the rule lets through must stay one plain part of a path on POSIX and on
 // Windows alike.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "package/little_endian.hpp"
+#include "package/entry_planner.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
 #include "package/safe_name.hpp"
@@ -79,34 +82,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vx::PackageList list(path);
         if (size < 4) Fault("a list shorter than 4 bytes was opened");
         if (list.Count() != vx::LittleEndian32At(bytes, size - 4)) Fault("the count is not the last four bytes");
+        vx::EntryPlanner planner(list, vx::kDataSizeUnjudged, vx::EntryRules{});
         for (std::size_t index = 0; index < list.Count() && index < 64; ++index) {
             const std::size_t at = index * vx::kListEntryStride;
             const bool present = at + vx::kListEntrySize <= size;
-            try {
-                const vx::ListEntry entry = list.Next();
-                if (!present) Fault("an entry was read beyond the end of the list");
-                const auto length = static_cast<unsigned char>(bytes[at]);
-                if (length > 80) Fault("a name length above 80 was accepted");
-                if (entry.Name != bytes.substr(at + 1, length)) Fault("the name is not the listed bytes");
-                if (entry.CompressedSize != static_cast<std::int32_t>(vx::LittleEndian32At(bytes, at + 81)) ||
-                    entry.CompressedSize < 0)
-                    Fault("the compressed size was read wrongly");
-                if (entry.Checksum != vx::LittleEndian32At(bytes, at + 85)) Fault("the checksum was read wrongly");
+            const std::optional<vx::PlannedEntry> planned = planner.Next();
+            if (!planned) Fault("the walk ended before the declared entries");
+            if (planned->Index != index) Fault("a verdict names the wrong entry");
+            if (!present) {
+                if (planned->Fault.Kind != vx::FaultKind::ListEnds) Fault("an entry was read beyond the end of the list");
+                if (planner.Next()) Fault("the walk went on after the list ended");
+                break;
+            }
+            const vx::ListEntry& entry = planned->Entry;
+            const auto length = static_cast<unsigned char>(bytes[at]);
+            const auto compressedSize = static_cast<std::int32_t>(vx::LittleEndian32At(bytes, at + 81));
+            if (entry.Name != bytes.substr(at + 1, std::min<std::size_t>(length, 80)))
+                Fault("the name is not the listed bytes");
+            if (entry.CompressedSize != compressedSize) Fault("the compressed size was read wrongly");
+            if (entry.Checksum != vx::LittleEndian32At(bytes, at + 85)) Fault("the checksum was read wrongly");
+            const vx::FaultKind kind = planned->Fault.Kind;
+            if (length > 80 && kind != vx::FaultKind::NameTooLong) Fault("a name length above 80 was accepted");
+            if (length <= 80 && kind == vx::FaultKind::NameTooLong) Fault("a name length of 80 or less was refused");
+            if (!planned->Fault && compressedSize < 0) Fault("a negative size was accepted");
+            if (!planned->Fault) {
                 // A writer's record reads back as the same entry.
                 const auto encoded = vx::EncodeListEntry(entry);
-                std::array<unsigned char, vx::kListEntrySize> record{};
-                std::memcpy(record.data(), encoded.data(), record.size());
-                const vx::ListEntry again = vx::DecodeListEntry(record.data(), index);
+                const vx::ListEntry again = vx::ReadListRecord(encoded.data()).Entry;
                 if (again.Name != entry.Name || again.CompressedSize != entry.CompressedSize ||
                     again.Checksum != entry.Checksum)
                     Fault("an encoded entry does not decode to itself");
-                if (vx::UnsafeNameReason(entry.Name).empty()) CheckSafeName(entry.Name);
-            } catch (const vx::PackageError& error) {
-                if (error.EntryIndex() != index) Fault("a failure names the wrong entry");
-                if (present && static_cast<unsigned char>(bytes[at]) <= 80 &&
-                    static_cast<std::int32_t>(vx::LittleEndian32At(bytes, at + 81)) >= 0)
-                    Fault("a sound entry was refused: " + error.Reason());
-                break;
+                CheckSafeName(entry.Name);
             }
         }
     } catch (const vx::PackageError&) {

@@ -264,8 +264,8 @@ void CheckDecodedName(const std::vector<char32_t>& characters, std::string_view 
 }
 
 void CheckName(std::string_view name, const CodePageCase& page) {
-    const bool accepted = vx::UnsafeNameReason(name, *page.Module).empty();
-    if (page.Module == &vx::kCodePage936 && accepted != vx::UnsafeNameReason(name).empty())
+    const bool accepted = vx::FlawOfName(name, *page.Module) == vx::NameFlaw::None;
+    if (page.Module == &vx::kCodePage936 && accepted != (vx::FlawOfName(name) == vx::NameFlaw::None))
         Fault("on a code page 936 system the checks differ from the format's rules", name);
     if (!accepted) return;
 

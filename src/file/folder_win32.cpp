@@ -164,9 +164,7 @@ File Folder::CreateNew(const std::string& name) const {
     const NTSTATUS status = OpenIn(Native(handle_.get()), wide, GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE,
                                    FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, *opened.Receive());
     if (!NT_SUCCESS(status)) RaiseStatus("cannot create", path, status);
-    File file(reinterpret_cast<std::intptr_t>(opened.get()), path);
-    *opened.Receive() = nullptr;
-    return file;
+    return File(reinterpret_cast<std::intptr_t>(opened.release()), path);
 }
 
 File Folder::Hold(const File& file) const {

@@ -42,6 +42,8 @@ public:
     ~Owner() { reset(); }
 
     Handle get() const noexcept { return handle_; }
+    // Gives the handle up, open, to the caller.
+    Handle release() noexcept { return std::exchange(handle_, Handle{}); }
     explicit operator bool() const noexcept { return !None::IsNone(handle_); }
     void reset(Handle handle = Handle{}) noexcept {
         if (!None::IsNone(handle_)) Release{}(handle_);

@@ -2,14 +2,14 @@
 // Reads one entry's zlib stream out of the data file: exactly the entry's
 // compressed size from where the file stands, through InflateStream, in
 // reads of at most 16 KiB. Setup.exe's extraction loop and vxpack's
-// checker both read the package this way, and both say what went wrong in
-// the same words; what each does around a read goes through the hooks.
+// checker both read the package this way and get the same fault; what
+// each does around a read goes through the hooks.
 
 #include <cstdint>
-#include <string>
 
 #include "file/file.hpp"
 #include "package/inflate_stream.hpp"
+#include "package/package_fault.hpp"
 
 namespace vx {
 
@@ -22,34 +22,24 @@ public:
     virtual void AfterRead(std::int32_t n) { static_cast<void>(n); }
 };
 
-enum class EntryStreamOutcome {
-    Expanded,   // the stream ended cleanly with its input
-    Damaged,    // zlib refused it, or input was left after its end
-    DataEnded,  // the data file ended before the entry's compressed size was read
-};
-
 struct EntryStreamResult {
-    EntryStreamOutcome Outcome = EntryStreamOutcome::Damaged;
-    // When Expanded: the Adler-32 of the expanded bytes.
+    // None, DataFileEnds, DamagedStream or ChecksumMismatch.
+    PackageFault Fault;
+    // When the stream ended cleanly with its input: the Adler-32 of the
+    // expanded bytes.
     std::uint32_t Checksum = 0;
-    bool ChecksumMatches = false;
-    // When Expanded: the stream's last four bytes are its whole Adler-32
-    // trailer. zlib ends a stream cut inside its trailer without complaint,
-    // and the bootstrapper accepts one; only the checker reports it.
+    // The stream's last four bytes are its whole Adler-32 trailer. zlib
+    // ends a stream cut inside its trailer without complaint, and the
+    // bootstrapper accepts one; only the checker reports it.
     bool EndsWithTrailer = false;
 };
 
 // Reads compressedSize bytes of data (from its current position) as one
 // stream, handing the expanded bytes to write, and compares the checksum
-// with listedChecksum. A data file that ends early is an outcome, not a
-// failure; every other failure (of the file, the hooks, write, or memory)
-// passes out unchanged.
+// with listedChecksum. A data file that ends early is a fault like a
+// damaged stream; every other failure (of the file, the hooks, write, or
+// memory) passes out unchanged.
 EntryStreamResult ReadEntryStream(File& data, std::int32_t compressedSize, std::uint32_t listedChecksum,
                                   const InflateWriter& write, EntryStreamHooks& hooks);
-
-// Why the expanded entry is not the file the list promises, or empty when
-// it is. A stream cut inside its trailer is not among the reasons: the
-// bootstrapper accepts one, as the checksum alone decides.
-std::string EntryStreamProblem(const EntryStreamResult& stream, std::uint32_t listedChecksum);
 
 }  // namespace vx

@@ -6,11 +6,11 @@
 #include "file/file.hpp"
 #include "file/os_error.hpp"
 #include "package/ascii.hpp"
+#include "package/entry_planner.hpp"
 #include "package/entry_stream.hpp"
 #include "package/facts.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
-#include "package/safe_name.hpp"
 
 namespace vx {
 namespace {
@@ -34,16 +34,17 @@ public:
             list.emplace(paths_.List);
             ownDataFile_ = File::OpenForReading(paths_.Data);
         }
-        std::uint32_t entriesToDo = list->Count();
         const std::uint64_t dataSize = dataFile_->size();
-        if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
+        if (!DataSizeFits(dataSize)) throw PackageError(FaultOf(FaultKind::DataTooLarge, dataSize));
         host_.SetProgressMaximum(static_cast<std::int32_t>(dataSize));
 
-        while (entriesToDo != 0) {
-            entryIndex_ = list->NextIndex();
-            const ListEntry entry = list->Next();
-            entryName_ = entry.Name;
-            outputFile_ = CreateOutput(entry.Name);
+        // The names go to the file system as they are, so they must be safe
+        // as the system reads them too. The first fault ends the run.
+        EntryPlanner planner(*list, kDataSizeUnjudged, EntryRules{&job_.FileSystemCodePage, false});
+        while (std::optional<PlannedEntry> planned = planner.Next()) {
+            const ListEntry& entry = planned->Entry;
+            if (planned->Fault) throw PackageError(planned->Fault, planned->Index, entry.Name);
+            outputFile_ = CreateOutput(entry.Name, planned->Index);
             const EntryStreamResult stream = ReadEntryStream(
                 *dataFile_, entry.CompressedSize, entry.Checksum,
                 [this](const std::uint8_t* buffer, std::int32_t count) {
@@ -51,21 +52,15 @@ public:
                     outputFile_.WriteExact(buffer, static_cast<std::size_t>(count));
                 },
                 host_);
-            if (std::string reason = EntryStreamProblem(stream, entry.Checksum); !reason.empty())
-                throw PackageError(std::move(reason), entryIndex_, entryName_);
+            if (stream.Fault) throw PackageError(stream.Fault, planned->Index, entry.Name);
             outputFile_.Close();
-            --entriesToDo;
         }
         if (!held_) ownDataFile_.Close();
         list->Close();
     }
 
 private:
-    File CreateOutput(const std::string& name) const {
-        // The name goes to the file system as it is, so it must be safe as
-        // the system reads it too.
-        const std::string reason = UnsafeNameReason(name, job_.FileSystemCodePage);
-        if (!reason.empty()) throw PackageError(reason, entryIndex_, name);
+    File CreateOutput(const std::string& name, std::size_t index) const {
         const std::string path = OutputPathOf(job_, name);
         // Extracting into the package's own folder (silent mode) must not
         // replace the package: the files being read would be cut short and
@@ -73,7 +68,7 @@ private:
         // made for the entry.
         for (const std::string* own : {&paths_.List, &paths_.Data, &paths_.Library}) {
             if (NameTheSameFile(path, *own))
-                throw PackageError("the entry would replace one of the package's own files", entryIndex_);
+                throw PackageError(FaultOf(FaultKind::ReplacesPackageFile), index);
         }
         return File::CreateForWriting(path);
     }
@@ -85,8 +80,6 @@ private:
     File ownDataFile_;
     File* dataFile_ = &ownDataFile_;
     File outputFile_;
-    std::size_t entryIndex_ = 0;
-    std::string entryName_;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // What a package and the medium it ships on are, for every program that
 // reads or writes one: the names of the files, the limits of the format
-// and the checks of a list record with the reasons they give. Setup.exe,
+// (entry_planner.hpp judges a list record by them). Setup.exe,
 // vxpack and the fuzzers all take them from here, so that the writer
 // refuses exactly what the reader would.
 
@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <string_view>
 
 #include "package/ascii.hpp"
@@ -95,11 +94,11 @@ inline constexpr std::size_t kLibraryFileSize = kTitleOffset + kTitleFieldSize; 
 // list's order, and nothing after the last.
 
 // The data file is below 2 GiB: the bootstrapper's gauge takes its size as
-// a signed 32-bit maximum. Every reader and writer gives this one reason.
+// a signed 32-bit maximum. Every reader and writer refuses a larger one
+// with the one fault, FaultKind::DataTooLarge.
 inline constexpr std::uint64_t kMaxDataSize = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 inline constexpr bool DataSizeFits(std::uint64_t size) { return size <= kMaxDataSize; }
-inline constexpr char kDataTooLargeReason[] = "the data file is 2 GiB or larger";
-static_assert(kMaxDataSize + 1 == std::uint64_t{2} << 30, "the reason names the limit");
+static_assert(kMaxDataSize + 1 == std::uint64_t{2} << 30, "the fault's words name the limit");
 
 // The bootstrapper paces its expansion, so that even a small package's run
 // can be watched: it reads an entry's stream in chunks of at most 16 KiB
@@ -108,10 +107,5 @@ static_assert(kMaxDataSize + 1 == std::uint64_t{2} << 30, "the reason names the 
 inline constexpr std::int32_t kReadChunkSize = 16384;
 inline constexpr std::int32_t kChunkPacingMilliseconds = 50;
 inline constexpr std::int32_t kFullGaugePauseMilliseconds = 2000;
-
-// The checks of one list record's fields: the reason the field is refused,
-// or an empty text when it is accepted.
-std::string NameLengthProblem(std::size_t nameLength);
-std::string CompressedSizeProblem(std::int32_t compressedSize);
 
 }  // namespace vx

@@ -8,7 +8,6 @@
 #include "package/ascii.hpp"
 #include "package/little_endian.hpp"
 #include "package/package_error.hpp"
-#include "package/safe_name.hpp"
 
 namespace vx {
 #ifdef _WIN32
@@ -60,15 +59,6 @@ ListRecord ReadListRecord(const unsigned char* record) {
     return fields;
 }
 
-ListEntry DecodeListEntry(const unsigned char* record, std::size_t index) {
-    ListRecord fields = ReadListRecord(record);
-    if (std::string problem = NameLengthProblem(fields.NameLength); !problem.empty())
-        throw PackageError(std::move(problem), index);
-    if (std::string problem = CompressedSizeProblem(fields.Entry.CompressedSize); !problem.empty())
-        throw PackageError(std::move(problem), index, fields.Entry.Name);
-    return std::move(fields.Entry);
-}
-
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry) {
     std::array<unsigned char, kListEntryStride> bytes{};
     const std::size_t length = std::min(entry.Name.size(), kMaxNameLength);
@@ -102,16 +92,11 @@ std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view t
 
 std::uint32_t ReadListCountOf(File& list) {
     const std::uint64_t size = list.size();
-    if (size < 4) throw PackageError("the list file is shorter than 4 bytes");
+    if (size < 4) throw PackageError(FaultOf(FaultKind::ListTooShort, size));
     list.Seek(static_cast<std::int64_t>(size - 4));
     unsigned char countField[4];
     list.ReadExact(countField, sizeof countField);
     return ReadListCount(countField);
-}
-
-PackageError ListEndedError(std::size_t index, std::uint32_t count) {
-    return PackageError("the list file ends before this entry (it declares " + std::to_string(count) + " entries)",
-                        index);
 }
 
 PackageList::PackageList(const std::string& listPath) {
@@ -145,16 +130,11 @@ const unsigned char* PackageList::ReadRecord() {
             pieceFilled_ += n;
         }
     }
-    if (pieceFilled_ - pieceUsed_ < kListEntrySize) throw ListEndedError(index, count_);
+    if (pieceFilled_ - pieceUsed_ < kListEntrySize) throw PackageError(FaultOf(FaultKind::ListEnds, count_), index);
     const unsigned char* record = piece_.get() + pieceUsed_;
     pieceUsed_ += kListEntryStride;
     ++nextIndex_;
     return record;
-}
-
-ListEntry PackageList::Next() {
-    const std::size_t index = nextIndex_;
-    return DecodeListEntry(ReadRecord(), index);
 }
 
 const unsigned char* PackageList::NextRecord() {

@@ -65,38 +65,28 @@ struct ListEntry {
 
 // The fields of one 89-byte record as they stand, unchecked: the name
 // length byte, the name cut to 80 bytes when that byte says more, the
-// compressed size and the checksum. vxpack's audit, which reports every
-// fault rather than stop at the first, reads records this way.
+// compressed size and the checksum.
 struct ListRecord {
     std::size_t NameLength = 0;
     ListEntry Entry;
 };
 ListRecord ReadListRecord(const unsigned char* record);
-// The 89-byte record: the name length byte, 80 name bytes, the compressed
-// size and the checksum. A name length above 80 or a negative size raise a
-// PackageError naming the entry at index.
-ListEntry DecodeListEntry(const unsigned char* record, std::size_t index);
 // The 93 bytes of one entry as a package writer lays them out (name
 // bytes beyond the name and the 4 unused bytes are zero).
 std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& entry);
 // The list's last four bytes: the number of entries it declares.
 std::uint32_t ReadListCount(const unsigned char* countField);
-// The count field read from an open list file (raises PackageError when
-// the file is too short to hold one); the file is left after the field.
+// The count field read from an open list file (raises a ListTooShort
+// PackageError when the file cannot hold one); the file is left after it.
 std::uint32_t ReadListCountOf(File& list);
 std::array<unsigned char, 4> EncodeListCount(std::uint32_t count);
 // A library file of 556 bytes holding the title (at most 260 bytes).
 std::array<unsigned char, kLibraryFileSize> EncodeLibraryFile(std::string_view title);
 
-// The failure of a list that declares count entries and ends before the
-// entry at index.
-PackageError ListEndedError(std::size_t index, std::uint32_t count);
-
 // Reads the list: the count from the last four bytes, then the records
 // front to back from offset 0, a piece of them at a time, so that a list
-// of millions of records is read quickly in little memory. Setup.exe takes
-// checked entries with Next; vxpack, which reports every fault rather than
-// stop at the first, takes the records as they stand with NextRecord.
+// of millions of records is read quickly in little memory. The records
+// come as they stand; EntryPlanner (entry_planner.hpp) judges them.
 class PackageList {
 public:
     explicit PackageList(const std::string& listPath);
@@ -112,10 +102,6 @@ public:
     // The records the file holds whole (all 93 bytes) before its count
     // field: a list of Count() entries has room for exactly that many.
     std::uint64_t RecordsPresent() const { return (file_->size() - 4) / kListEntryStride; }
-    // The next entry, checked as DecodeListEntry checks it: 89 bytes read,
-    // 4 stepped over. A list that ends before the record does raises a
-    // PackageError.
-    ListEntry Next();
     // The next record's 93 bytes as they stand, valid until the next call;
     // null once the declared records the file holds whole are read.
     const unsigned char* NextRecord();
@@ -127,7 +113,8 @@ public:
 
 private:
     // The next record's bytes, reading the next piece when the last is
-    // used up; a PackageError when fewer than 89 of them are in the file.
+    // used up; a ListEnds PackageError when fewer than 89 of them are in
+    // the file.
     const unsigned char* ReadRecord();
 
     File ownFile_;

@@ -25,32 +25,32 @@ bool IsDeviceName(std::string_view name) {
 
 }  // namespace
 
-std::string UnsafeNameReason(std::string_view name) {
-    if (name.empty()) return "the name is empty";
-    if (name == "." || name == "..") return "the name refers to a directory";
+NameFlaw FlawOfName(std::string_view name) {
+    if (name.empty()) return NameFlaw::Empty;
+    if (name == "." || name == "..") return NameFlaw::Directory;
     for (std::size_t at = 0; at < name.size();) {
         const auto byte = static_cast<unsigned char>(name[at]);
         if (kCodePage936.IsLead(byte)) {
-            if (at + 1 >= name.size()) return "the name ends inside a double-byte character";
+            if (at + 1 >= name.size()) return NameFlaw::EndsInsideCharacter;
             if (!IsCodePage936Trail(static_cast<unsigned char>(name[at + 1])))
-                return "the name holds a byte that is not code page 936 text";
+                return NameFlaw::NotCodePage936;
             at += 2;
             continue;
         }
-        if (byte == '\\' || byte == '/') return "the name holds a path separator";
-        if (byte == ':') return "the name holds a ':'";
-        if (byte < 0x20 || byte == 0x7F) return "the name holds a control character";
+        if (byte == '\\' || byte == '/') return NameFlaw::PathSeparator;
+        if (byte == ':') return NameFlaw::Colon;
+        if (byte < 0x20 || byte == 0x7F) return NameFlaw::ControlCharacter;
         ++at;
     }
     // Windows drops trailing dots and blanks: "a." would be written as "a",
     // and ".. " would name the parent directory.
-    if (name.back() == '.' || name.back() == ' ') return "the name ends with a dot or a blank";
-    if (IsDeviceName(name)) return "the name is a device name";
-    return {};
+    if (name.back() == '.' || name.back() == ' ') return NameFlaw::EndsWithDotOrBlank;
+    if (IsDeviceName(name)) return NameFlaw::DeviceName;
+    return NameFlaw::None;
 }
 
-std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePage) {
-    if (std::string reason = UnsafeNameReason(name); !reason.empty()) return reason;
+NameFlaw FlawOfName(std::string_view name, const CodePage& systemCodePage) {
+    if (const NameFlaw flaw = FlawOfName(name); flaw != NameFlaw::None) return flaw;
     // Only a second byte of code page 936 can turn into a character of its
     // own here, and those are 0x40 and above: a colon or a control byte
     // would have been found already, a backslash not.
@@ -58,19 +58,19 @@ std::string UnsafeNameReason(std::string_view name, const CodePage& systemCodePa
         const std::size_t length = systemCodePage.CharacterLength(name, at);
         const auto byte = static_cast<unsigned char>(name[at]);
         if (length == 1 && systemCodePage.IsLead(byte))
-            return "as the system reads it, the name ends inside a double-byte character";
+            return NameFlaw::SystemEndsInsideCharacter;
         if (length == 1 && (byte == '\\' || byte == '/'))
-            return "as the system reads it, the name holds a path separator";
+            return NameFlaw::SystemPathSeparator;
         at += length;
     }
-    return {};
+    return NameFlaw::None;
 }
 
 std::vector<CodePageRefusal> RefusingCodePages(std::string_view name) {
     std::vector<CodePageRefusal> refusals;
     for (const AnsiCodePage& page : kAnsiCodePages) {
-        if (std::string reason = UnsafeNameReason(name, page.Bytes); !reason.empty())
-            refusals.push_back({page.Number, std::move(reason)});
+        if (const NameFlaw flaw = FlawOfName(name, page.Bytes); flaw != NameFlaw::None)
+            refusals.push_back({page.Number, flaw});
     }
     return refusals;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "file/text_conversion.hpp"
+#include "package/entry_planner.hpp"
 #include "package/package_files.hpp"
 #include "setup/file_reader.hpp"
 #include "setup/held_directory.hpp"
@@ -72,7 +74,15 @@ std::size_t Win32FileSystem::LongestListedName(const std::string& listPath) {
     std::size_t longest = 0;
     try {
         PackageList list(listPath);
-        for (std::uint32_t index = 0; index < list.Count(); ++index) longest = std::max(longest, list.Next().Name.size());
+        // Up to the first entry whose record cannot be read as one: a name
+        // length above 80, a negative size, or the list's end.
+        EntryPlanner planner(list, kDataSizeUnjudged, EntryRules{});
+        while (const std::optional<PlannedEntry> planned = planner.Next()) {
+            const FaultKind kind = planned->Fault.Kind;
+            if (kind == FaultKind::NameTooLong || kind == FaultKind::ListEnds || planned->Entry.CompressedSize < 0)
+                break;
+            longest = std::max(longest, planned->Entry.Name.size());
+        }
     } catch (...) {
         // A list that cannot be read fails the extraction, with its box.
     }

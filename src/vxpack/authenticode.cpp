@@ -209,4 +209,20 @@ const char* DigestStateText(DigestState state) {
     return "not signed";
 }
 
+const char* DigestStateCode(DigestState state) {
+    switch (state) {
+    case DigestState::Matching:
+        return "matching";
+    case DigestState::NotMatching:
+        return "not_matching";
+    case DigestState::Unreadable:
+        return "unreadable";
+    case DigestState::Unchecked:
+        return "unchecked";
+    case DigestState::Unsigned:
+        break;
+    }
+    return "unsigned";
+}
+
 }  // namespace vx::tool

@@ -33,5 +33,8 @@ AuthenticodeFindings InspectAuthenticode(const std::vector<std::uint8_t>& image)
 
 // "signed, digest matching", "signed, digest not matching", ...
 const char* DigestStateText(DigestState state);
+// Its stable code for scripts: "unsigned", "matching", "not_matching",
+// "unreadable", "unchecked".
+const char* DigestStateCode(DigestState state);
 
 }  // namespace vx::tool

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "package/safe_name.hpp"
+#include "vxpack/fault_words.hpp"
 
 namespace vx::tool {
 namespace {
@@ -35,9 +36,10 @@ std::string CodePageWarning(std::string_view packaged) {
     std::vector<std::vector<unsigned>> pages;
     for (const CodePageRefusal& refusal : refusals) {
         std::size_t at = 0;
-        while (at < reasons.size() && reasons[at] != refusal.Reason) ++at;
+        const std::string reason = Describe(PackageFault{FaultKind::UnsafeName, refusal.Flaw, 0, 0, 0}).Text;
+        while (at < reasons.size() && reasons[at] != reason) ++at;
         if (at == reasons.size()) {
-            reasons.push_back(refusal.Reason);
+            reasons.push_back(reason);
             pages.emplace_back();
         }
         pages[at].push_back(refusal.CodePage);

@@ -38,6 +38,9 @@ public:
         sub->add_flag("--no-seal", create.NoSeal);
         sub->add_flag("--no-setup-exe", create.NoSetupExe);
         sub->add_flag("--strict", create.Strict);
+        sub->add_flag("--dry-run", create.DryRun);
+        sub->add_flag("--json", create.Json);
+        sub->add_option("--exclude", create.Exclude)->type_name("PATTERN")->allow_extra_args(false);
         AddValue(sub, "--sign-cmd", create.SignCmd, "COMMAND");
 
         ListOptions& list = line.List;
@@ -50,6 +53,7 @@ public:
         sub = AddCommand("test", test);
         sub->add_flag("--strict", test.Strict);
         sub->add_flag("--require-signed", test.RequireSigned);
+        sub->add_flag("--json", test.Json);
 
         ExtractOptions& extract = line.Extract;
         sub = AddCommand("extract", extract);

@@ -28,6 +28,9 @@ struct CreateOptions : CommonOptions {
     bool NoSeal = false;                 // copy --setup-exe, or keep OUT's Setup.exe, as it is
     bool NoSetupExe = false;             // put no shipped Setup.exe into OUT
     bool Strict = false;                 // warnings refuse the input
+    bool DryRun = false;                 // every check and the summary, nothing written
+    bool Json = false;                   // one JSON document on standard output
+    std::vector<std::string> Exclude;    // shell patterns of names left out
     std::optional<std::string> SignCmd;  // run on the staged Setup.exe, {} its quoted path
 };
 
@@ -47,6 +50,7 @@ struct TestOptions : CommonOptions {
     std::string Package;
     bool Strict = false;
     bool RequireSigned = false;  // an unsigned Setup.exe is damage
+    bool Json = false;
 };
 
 struct ExtractOptions : CommonOptions {

@@ -19,6 +19,7 @@
 #include "package/package_files.hpp"
 #include "package/pe_seal.hpp"
 #include "package/seal.hpp"
+#include "package/entry_planner.hpp"
 #include "package/sha256.hpp"
 #include "package/safe_name.hpp"
 #include "vxpack/case_clashes.hpp"
@@ -36,7 +37,11 @@
 #include "vxpack/shipped_bootstrapper.hpp"
 #include "vxpack/signature_verification.hpp"
 #include "vxpack/staged_output.hpp"
+#include "vxpack/entry_text.hpp"
 #include "vxpack/error_reasons.hpp"
+#include "vxpack/finding.hpp"
+#include "vxpack/shell_pattern.hpp"
+#include "vxpack/fault_words.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 #include "vxpack/wait_estimate.hpp"
@@ -49,7 +54,8 @@ namespace fs = std::filesystem;
 std::string CreateHelp() {
     return "usage: vxpack create DIR OUT --title TEXT [--setup-exe PATH | --no-setup-exe]\n"
            "                     [--splash FILE] [--splash16 FILE] [-j N] [--fast] [--no-seal]\n"
-           "                     [--sign-cmd COMMAND] [--strict] [-q] [-v]\n"
+           "                     [--sign-cmd COMMAND] [--strict] [--exclude PATTERN]...\n"
+           "                     [--dry-run] [--json] [-q] [-v]\n"
            "\n"
            "Packs every file of the flat folder DIR (sorted by name) into the three\n"
            "package files _SETUP.LST, _SETUP.z and _SETUP.LIB in OUT, which is\n"
@@ -91,6 +97,12 @@ std::string CreateHelp() {
            "                     the same byte for byte whatever N is\n"
            "  --fast             compress faster, a little larger\n"
            "  --strict           warnings refuse the input (exit 1, nothing written)\n"
+           "  --exclude PATTERN  leave out the files whose names match the shell\n"
+           "                     pattern (*, ?, [abc], [!abc]), as tar and rsync;\n"
+           "                     repeatable; -v lists the names left out\n"
+           "  --dry-run          every check and the summary; nothing is written\n"
+           "  --json             one JSON object on standard output: the summary and\n"
+           "                     every problem and warning with its code (man vxpack)\n"
            "  -q, --quiet        no progress bar and no summary\n"
            "  -v, --verbose      name each file as it is packed, and the signing\n"
            "                     command as it is run\n"
@@ -140,8 +152,10 @@ bool IsInside(const fs::path& inner, const fs::path& outer) {
 
 class InputChecker {
 public:
-    std::vector<std::string> Problems;
-    std::vector<std::string> Warnings;
+    std::vector<Finding> Problems;
+    std::vector<Finding> Warnings;
+    std::vector<std::string> Patterns;  // --exclude
+    std::vector<std::string> Excluded;  // the names left out by them
 
     std::vector<PackInput> Collect(const fs::path& dir) {
         std::vector<PackInput> inputs;
@@ -150,19 +164,34 @@ public:
         std::sort(items.begin(), items.end(),
                   [](const auto& a, const auto& b) { return Shown(a.path()) < Shown(b.path()); });
         for (const fs::directory_entry& item : items) {
+            if (Excludes(Shown(item.path()))) {
+                Excluded.push_back(Shown(item.path()));
+                continue;
+            }
             if (auto input = Check(item)) inputs.push_back(std::move(*input));
         }
         // Windows keeps only one of names that differ in letter case.
         std::vector<std::string> names;
         for (const PackInput& input : inputs) names.push_back(input.Name);
         for (const auto& [first, second] : CaseClashes(names))
-            Problems.push_back("'" + inputs[first].Shown + "' and '" + inputs[second].Shown +
-                               "' differ only in letter case: on Windows one would replace the other");
+            Problems.push_back({"case_clash",
+                                "'" + inputs[first].Shown + "' and '" + inputs[second].Shown +
+                                    "' differ only in letter case: on Windows one would replace the other",
+                                std::nullopt,
+                                {{"name", JsonString(inputs[second].Shown)}, {"other", JsonString(inputs[first].Shown)}}});
         return inputs;
     }
 
 private:
-    void Refuse(const std::string& name, const std::string& why) { Problems.push_back("'" + name + "': " + why); }
+    bool Excludes(const std::string& name) const {
+        return std::any_of(Patterns.begin(), Patterns.end(),
+                           [&](const std::string& pattern) { return ShellPatternMatches(pattern, name); });
+    }
+    void Refuse(const std::string& name, const char* code, const std::string& why,
+                std::vector<std::pair<std::string, std::string>> data = {}) {
+        data.insert(data.begin(), {"name", JsonString(name)});
+        Problems.push_back({code, "'" + name + "': " + why, std::nullopt, std::move(data)});
+    }
 
     std::optional<PackInput> Check(const fs::directory_entry& item) {
         const std::string local = Shown(item.path());
@@ -173,36 +202,50 @@ private:
         bool usable = true;
         if (isLink && !fs::exists(target)) {
             std::error_code ignored;
-            Refuse(local, "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
+            Refuse(local, "dangling_link", "a symbolic link to '" + Utf8Of(fs::read_symlink(item.path(), ignored)) +
                               "', which does not exist");
             usable = false;
         } else if (fs::is_directory(target)) {
-            Refuse(local,
+            Refuse(local, "sub_folder",
                    "a sub-folder: a package holds one flat folder, and the bootstrapper creates no folders; "
                    "move its files up or have the second stage unpack them");
             usable = false;
         } else if (!fs::is_regular_file(target)) {
-            Refuse(local, "not a plain file");
+            Refuse(local, "not_plain_file", "not a plain file");
             usable = false;
         }
         const auto name = ToPackageText(local);
         if (!name) {
-            Refuse(local, "the name cannot be written in code page 936: " + UnwritableBecause(local));
+            Refuse(local, "name_not_code_page_936", "the name cannot be written in code page 936: " + UnwritableBecause(local));
             return std::nullopt;
         }
-        if (name->size() > kMaxNameLength)
-            Refuse(local, "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than " +
-                              std::to_string(kMaxNameLength));
-        else if (const std::string reason = UnsafeNameReason(*name); !reason.empty())
-            Refuse(local, reason);
-        else if (const std::string warning = CodePageWarning(*name); !warning.empty())
-            Warnings.push_back("'" + local + "': " + warning);
-        if (IsPackageFileName(*name))
-            Refuse(local, "the name of one of the package's own files");
+        // The rules the bootstrapper's planner applies to the list, the
+        // names of the package's own files included (a silent run extracts
+        // beside them).
+        if (const PackageFault fault = FaultOfName(*name, name->size(), EntryRules{nullptr, true})) {
+            if (fault.Kind == FaultKind::NameTooLong)
+                Refuse(local, Describe(fault).Code,
+                       "the name is " + std::to_string(name->size()) + " bytes in code page 936, more than " +
+                           std::to_string(kMaxNameLength),
+                       {{"size", std::to_string(name->size())}});
+            else if (fault.Kind == FaultKind::ReplacesPackageFile)
+                Refuse(local, Describe(fault).Code, "the name of one of the package's own files");
+            else
+                Refuse(local, Describe(fault).Code, Describe(fault).Text,
+                       {{"flaw", JsonString(CodeOf(fault.Flaw))}});
+        } else if (const std::string warning = CodePageWarning(*name); !warning.empty()) {
+            std::string pages = "[";
+            for (const CodePageRefusal& refusal : RefusingCodePages(*name))
+                pages += (pages.size() > 1 ? ", " : "") + std::to_string(refusal.CodePage);
+            Warnings.push_back({"code_page_refusal", "'" + local + "': " + warning, std::nullopt,
+                                {{"name", JsonString(local)}, {"code_pages", pages + "]"}}});
+        }
         if (EqualIgnoringAsciiCase(*name, kSplashName) || EqualIgnoringAsciiCase(*name, kLowColourSplashName))
-            Warnings.push_back("'" + local +
-                               "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
-                               "medium, not in the package; use --splash or --splash16 to place it there");
+            Warnings.push_back({"splash_in_package",
+                                "'" + local +
+                                    "' is packed as an ordinary file: the splash is found beside Setup.exe on the "
+                                    "medium, not in the package; use --splash or --splash16 to place it there",
+                                std::nullopt, {{"name", JsonString(local)}}});
         if (!usable) return std::nullopt;
         PackInput input{Utf8Of(item.path()), *name, local, 0, {}};
         try {
@@ -211,10 +254,12 @@ private:
             input.Size = input.Seen.Size;
             file.Close();
         } catch (const OsError& error) {
-            Refuse(local, "cannot be read: " + SystemErrorText(error.Code()));
+            Refuse(local, "unreadable", "cannot be read: " + SystemErrorText(error.Code()),
+                   {{"system_code", std::to_string(error.Code())}});
             return std::nullopt;
         }
-        if (!DataSizeFits(input.Size)) Refuse(local, std::string("too large: with it, ") + kDataTooLargeReason);
+        if (!DataSizeFits(input.Size)) Refuse(local, "data_too_large", "too large: with it, " + Describe(FaultOf(FaultKind::DataTooLarge)).Text,
+                   {{"size", std::to_string(input.Size)}});
         return input;
     }
 };
@@ -256,24 +301,28 @@ struct ExtraFile {
     std::string FinalName;
 };
 
+Finding Extra(const char* code, const std::string& option, const std::string& path, const std::string& why) {
+    return {code, option + " '" + path + "': " + why, std::nullopt, {{"option", JsonString(option)}, {"path", JsonString(path)}}};
+}
+
 void CheckExtra(const std::string& option, const std::string& path, InputChecker& checker,
                 const std::function<Findings(const std::vector<std::uint8_t>&)>& inspect) {
     std::vector<std::uint8_t> bytes;
     try {
         std::error_code status;
         if (fs::is_directory(PathOf(path), status)) {
-            checker.Problems.push_back(option + " '" + path + "': a folder, not a file");
+            checker.Problems.push_back(Extra("not_a_file", option, path, "a folder, not a file"));
             return;
         }
         bytes = ReadFileStart(path, std::size_t{64} << 20);
     } catch (const OsError& error) {
-        checker.Problems.push_back(option + " '" + path + "': " + SystemErrorText(error.Code()));
+        checker.Problems.push_back(Extra("unreadable", option, path, SystemErrorText(error.Code())));
         return;
     }
     const Findings found = inspect(bytes);
-    if (!found.Problem.empty()) checker.Problems.push_back(option + " '" + path + "': " + found.Problem);
+    if (!found.Problem.empty()) checker.Problems.push_back(Extra("unusable_file", option, path, found.Problem));
     for (const std::string& warning : found.Warnings)
-        checker.Warnings.push_back(option + " '" + path + "': " + warning);
+        checker.Warnings.push_back(Extra("file_warning", option, path, warning));
 }
 
 // A bootstrapper to be sealed must have the room for it and no signature
@@ -287,12 +336,12 @@ void CheckSealable(const std::string& label, const std::string& path, InputCheck
     }
     const PeSealRoom place = FindSealRoom(image);
     if (!place.Problem.empty())
-        checker.Problems.push_back(label + " '" + path + "': cannot seal it: " + place.Problem +
-                                   " (--no-seal copies it as it is)");
+        checker.Problems.push_back(
+            Extra("cannot_seal", label, path, "cannot seal it: " + place.Problem + " (--no-seal copies it as it is)"));
     else if (place.Signed)
-        checker.Problems.push_back(label + " '" + path +
-                                   "': it is signed already, and sealing would break its signature: give the "
-                                   "unsigned Setup.exe and sign the medium's copy (--sign-cmd), or use --no-seal");
+        checker.Problems.push_back(Extra("already_signed", label, path,
+                                         "it is signed already, and sealing would break its signature: give the "
+                                         "unsigned Setup.exe and sign the medium's copy (--sign-cmd), or use --no-seal"));
 }
 
 // Every file of the medium is on the disk before any takes its name.
@@ -354,18 +403,21 @@ SealedFile DigestOfBytes(const std::uint8_t* bytes, std::size_t size) {
 
 // The title opens the progress window's message, and the bootstrapper's
 // sentence follows it directly.
-void CheckTitle(const std::string& title, std::vector<std::string>& warnings) {
+void CheckTitle(const std::string& title, std::vector<Finding>& warnings) {
     if (title.empty()) {
-        warnings.push_back("the title is empty: the progress window names no application");
+        warnings.push_back({"title_empty", "the title is empty: the progress window names no application", std::nullopt, {}});
         return;
     }
     if (title.find_first_of("\r\n") != std::string::npos)
-        warnings.push_back("the title holds a line break: the progress window's message breaks there");
+        warnings.push_back(
+            {"title_line_break", "the title holds a line break: the progress window's message breaks there", std::nullopt, {}});
     // A blank, or the ideographic space of Chinese text (in UTF-8).
     const bool blankAtEnd = title.back() == ' ' || (title.size() >= 3 && title.compare(title.size() - 3, 3, "\xE3\x80\x80") == 0);
     if (!blankAtEnd)
-        warnings.push_back("the title does not end with a blank: the bootstrapper's sentence follows it directly, "
-                           "so the two run together; end it with a blank, as in --title \"My App 1.0 \"");
+        warnings.push_back({"title_no_closing_blank",
+                            "the title does not end with a blank: the bootstrapper's sentence follows it directly, "
+                            "so the two run together; end it with a blank, as in --title \"My App 1.0 \"",
+                            std::nullopt, {}});
 }
 
 // What a run of create writes, once every input has been looked at.
@@ -375,6 +427,9 @@ struct MediumPlan {
     std::vector<PackInput> Inputs;
     std::vector<ExtraFile> Extras;
     BootstrapperPlan Bootstrapper;
+    std::vector<Finding> Problems;  // any of them refuses the input: nothing is written
+    std::vector<Finding> Warnings;
+    std::vector<std::string> Excluded;  // names left out by --exclude
 };
 
 // Where this vxpack looked for the Setup.exe that ships with it.
@@ -407,7 +462,8 @@ BootstrapperPlan PlanBootstrapper(const CreateOptions& parsed, const fs::path& o
         try {
             image = ReadFileStart(kept, std::numeric_limits<std::size_t>::max());
         } catch (const OsError& error) {
-            checker.Problems.push_back("'" + kept + "': " + SystemErrorText(error.Code()));
+            checker.Problems.push_back({"unreadable", "'" + kept + "': " + SystemErrorText(error.Code()), std::nullopt,
+                                        {{"path", JsonString(kept)}, {"system_code", std::to_string(error.Code())}}});
             return {};
         }
         const PeSealRoom place = FindSealRoom(image);
@@ -415,10 +471,12 @@ BootstrapperPlan PlanBootstrapper(const CreateOptions& parsed, const fs::path& o
             return {BootstrapperOrigin::Kept, {}, "kept as it was: it has no seal room (" + place.Problem + ")"};
         if (place.Signed) {
             checker.Problems.push_back(
-                "'" + kept +
-                "' is signed: it cannot be sealed for the new package without breaking its signature, and kept "
-                "it would refuse the new package; give the unsigned Setup.exe with --setup-exe and sign it "
-                "with --sign-cmd (or keep it as it is with --no-seal)");
+                {"kept_setup_exe_signed",
+                 "'" + kept +
+                     "' is signed: it cannot be sealed for the new package without breaking its signature, and kept "
+                     "it would refuse the new package; give the unsigned Setup.exe with --setup-exe and sign it "
+                     "with --sign-cmd (or keep it as it is with --no-seal)",
+                 std::nullopt, {{"path", JsonString(kept)}}});
             return {};
         }
         return {BootstrapperOrigin::Resealed, kept, {}};
@@ -426,9 +484,11 @@ BootstrapperPlan PlanBootstrapper(const CreateOptions& parsed, const fs::path& o
     if (parsed.NoSetupExe) return {};
     const std::optional<fs::path> shipped = FindShippedBootstrapper();
     if (!shipped) {
-        checker.Warnings.push_back("no Setup.exe goes onto the medium: none was given (--setup-exe), '" +
-                                   Utf8Of(outputDir) + "' holds none, and none ships with this vxpack (" +
-                                   ShippedPlacesText() + "); --no-setup-exe leaves it out on purpose");
+        checker.Warnings.push_back({"setup_exe_missing",
+                                    "no Setup.exe goes onto the medium: none was given (--setup-exe), '" +
+                                        Utf8Of(outputDir) + "' holds none, and none ships with this vxpack (" +
+                                        ShippedPlacesText() + "); --no-setup-exe leaves it out on purpose",
+                                    std::nullopt, {}});
         return {};
     }
     const std::string path = Utf8Of(*shipped);
@@ -437,20 +497,32 @@ BootstrapperPlan PlanBootstrapper(const CreateOptions& parsed, const fs::path& o
     return {BootstrapperOrigin::Shipped, path, {}};
 }
 
+// What a run packed, for its summary.
+struct PackSummary {
+    std::uint32_t Files = 0;
+    std::uint64_t InputBytes = 0;
+    std::optional<std::uint64_t> DataBytes;  // not known in a dry run
+    unsigned Jobs = 0;
+    std::optional<std::uint64_t> WaitMilliseconds;
+};
 
-// Everything is looked at before the first byte is compressed: refused
-// input raises InputError or ProblemsFound, having written nothing; the
-// warnings are said here.
+// Everything is looked at before the first byte is compressed: input that
+// is no folder raises InputError; every other refusal is among the plan's
+// problems, and nothing is written.
 MediumPlan CheckCreate(const CreateOptions& parsed) {
     const fs::path inputDir = PathOf(parsed.InputDir);
     const fs::path outputDir = PathOf(parsed.OutputDir);
     InputChecker checker;
     const auto title = ToPackageText(parsed.Title);
     if (!title)
-        checker.Problems.push_back("the title cannot be written in code page 936: " + UnwritableBecause(parsed.Title));
+        checker.Problems.push_back({"title_not_code_page_936",
+                                    "the title cannot be written in code page 936: " + UnwritableBecause(parsed.Title),
+                                    std::nullopt, {}});
     else if (title->size() > kTitleFieldSize)
-        checker.Problems.push_back("the title is " + std::to_string(title->size()) +
-                                   " bytes in code page 936, more than " + std::to_string(kTitleFieldSize));
+        checker.Problems.push_back({"title_too_long",
+                                    "the title is " + std::to_string(title->size()) +
+                                        " bytes in code page 936, more than " + std::to_string(kTitleFieldSize),
+                                    std::nullopt, {{"size", std::to_string(title->size())}}});
     CheckTitle(parsed.Title, checker.Warnings);
     std::error_code status;
     if (!fs::is_directory(inputDir, status))
@@ -461,9 +533,13 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
                          "' already exists and is not a folder: OUT is the folder of the medium");
     if (IsInside(outputDir, inputDir))
         checker.Problems.push_back(
-            "the output folder '" + Utf8Of(outputDir) + "' is " +
-            (IsInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
-            ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) + "'");
+            {"output_inside_input",
+             "the output folder '" + Utf8Of(outputDir) + "' is " +
+                 (IsInside(inputDir, outputDir) ? "the input folder itself" : "inside the input folder") +
+                 ": a second run would pack the package into itself; choose a folder outside '" + Utf8Of(inputDir) +
+                 "'",
+             std::nullopt, {}});
+    checker.Patterns = parsed.Exclude;
     std::vector<PackInput> inputs = checker.Collect(inputDir);
     std::vector<ExtraFile> extras;
     BootstrapperPlan bootstrapper = PlanBootstrapper(parsed, outputDir, checker);
@@ -479,22 +555,30 @@ MediumPlan CheckCreate(const CreateOptions& parsed) {
     const bool hasSecondStage = std::any_of(
         inputs.begin(), inputs.end(), [](const PackInput& input) { return IsSecondStageName(input.Name); });
     if (!hasSecondStage)
-        checker.Warnings.push_back("'" + Utf8Of(inputDir) +
-                                   "' holds no setup.exe: the bootstrapper will have nothing to start");
+        checker.Warnings.push_back({"no_second_stage",
+                                    "'" + Utf8Of(inputDir) +
+                                        "' holds no setup.exe: the bootstrapper will have nothing to start",
+                                    std::nullopt, {}});
     // With --strict every warning refuses the input, as test counts it as damage.
-    if (parsed.Strict)
+    if (parsed.Strict) {
         checker.Problems.insert(checker.Problems.end(), checker.Warnings.begin(), checker.Warnings.end());
-    else
-        for (const std::string& warning : checker.Warnings) Warn(warning);
-    if (!checker.Problems.empty()) throw ProblemsFound(checker.Problems, kUsage);
-    return MediumPlan{outputDir, *title, std::move(inputs), std::move(extras), std::move(bootstrapper)};
+        checker.Warnings.clear();
+    }
+    return MediumPlan{outputDir,
+                      title.value_or(std::string()),
+                      std::move(inputs),
+                      std::move(extras),
+                      std::move(bootstrapper),
+                      std::move(checker.Problems),
+                      std::move(checker.Warnings),
+                      std::move(checker.Excluded)};
 }
 
 // Writes the checked plan into its folder: every file under a temporary
 // name first, then all of them take their names.
-void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
+PackSummary WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     const unsigned jobs = EffectiveJobs(parsed.Jobs.value_or(DefaultJobs()));
-    const bool quiet = parsed.Quiet;
+    const bool quiet = parsed.Quiet || parsed.Json;
     const fs::path& outputDir = plan.OutputDir;
     const std::vector<PackInput>& inputs = plan.Inputs;
     const std::vector<ExtraFile>& extras = plan.Extras;
@@ -576,18 +660,36 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
     const std::vector<std::string> removed = staged.Commit();
     progress.Finish();
     if (!quiet) {
-        Printf(stderr, "packed %u files, %llu bytes into %llu bytes (%s, %u jobs)\n", count,
-                     static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
-                     Compressor(DefaultCodec(), options.Fast).Description(), jobs);
+        Printf(stderr, "packed %s, %llu bytes into %llu bytes (%s, %s)\n", Counted(count, "file", "files").c_str(),
+               static_cast<unsigned long long>(totalInput), static_cast<unsigned long long>(dataSize),
+               Compressor(DefaultCodec(), options.Fast).Description(), Counted(jobs, "job", "jobs").c_str());
         Printf(stderr, "%s\n", WaitSentence(wait.Milliseconds()).c_str());
         if (const std::string said = BootstrapperSentence(bootstrapper, parsed); !said.empty())
             Printf(stderr, "%s\n", said.c_str());
         for (const std::string& name : removed)
             Printf(stderr, "removed '%s', left by an earlier build\n", name.c_str());
         if (!staged.StaleRemoved().empty())
-            Printf(stderr, "removed %zu temporary files that an earlier, killed run left\n",
-                         staged.StaleRemoved().size());
+            Printf(stderr, "removed %s that an earlier, killed run left\n",
+                   Counted(staged.StaleRemoved().size(), "temporary file", "temporary files").c_str());
     }
+    return PackSummary{count, totalInput, dataSize, jobs, wait.Milliseconds()};
+}
+
+// The run as one JSON document on standard output.
+void PrintCreateJson(const CreateOptions& parsed, const MediumPlan& plan, const PackSummary& summary, int code) {
+    std::string excluded = "[";
+    for (const std::string& name : plan.Excluded) excluded += (excluded.size() > 1 ? ", " : "") + JsonString(name);
+    const auto number = [](const std::optional<std::uint64_t>& value) {
+        return value ? std::to_string(*value) : std::string("null");
+    };
+    Printf(stdout,
+           "{\"command\": \"create\", \"output\": %s, \"dry_run\": %s, \"files\": %u, \"input_bytes\": %llu, "
+           "\"data_bytes\": %s, \"end_user_wait_ms\": %s,\n \"excluded\": %s],\n \"problems\": %s,\n"
+           " \"warnings\": %s,\n \"exit\": %d}\n",
+           JsonString(parsed.OutputDir).c_str(), parsed.DryRun ? "true" : "false", summary.Files,
+           static_cast<unsigned long long>(summary.InputBytes), number(summary.DataBytes).c_str(),
+           number(summary.WaitMilliseconds).c_str(), excluded.c_str(), JsonFindings(plan.Problems, "  ").c_str(),
+           JsonFindings(plan.Warnings, "  ").c_str(), code);
 }
 
 }  // namespace
@@ -597,8 +699,39 @@ int RunCreate(const CreateOptions& parsed) {
         Print(stdout, CreateHelp());
         return kSuccess;
     }
-    WriteMedium(CheckCreate(parsed), parsed);
-    return kSuccess;
+    try {
+        const MediumPlan plan = CheckCreate(parsed);
+        if (parsed.Verbose && !parsed.Json)
+            for (const std::string& name : plan.Excluded) Printf(stderr, "excluded '%s'\n", Printable(name).c_str());
+        if (!parsed.Json)
+            for (const Finding& warning : plan.Warnings) Warn(warning.Text);
+        PackSummary summary;
+        summary.Files = static_cast<std::uint32_t>(plan.Inputs.size());
+        for (const PackInput& input : plan.Inputs) summary.InputBytes += input.Size;
+        if (!plan.Problems.empty()) {
+            if (parsed.Json) {
+                PrintCreateJson(parsed, plan, summary, kUsage);
+                return kUsage;
+            }
+            std::vector<std::string> texts;
+            for (const Finding& problem : plan.Problems) texts.push_back(problem.Text);
+            throw ProblemsFound(std::move(texts), kUsage);
+        }
+        if (parsed.DryRun) {
+            // The checks are made; nothing is compressed, and nothing written.
+            if (!parsed.Quiet && !parsed.Json)
+                Printf(stderr, "would pack %s, %llu bytes into '%s' (dry run: nothing written)\n",
+                       Counted(summary.Files, "file", "files").c_str(),
+                       static_cast<unsigned long long>(summary.InputBytes), Printable(parsed.OutputDir).c_str());
+        } else {
+            summary = WriteMedium(plan, parsed);
+        }
+        if (parsed.Json) PrintCreateJson(parsed, plan, summary, kSuccess);
+        return kSuccess;
+    } catch (const std::exception& error) {
+        if (parsed.Json) PrintJsonError(error);
+        throw;
+    }
 }
 
 }  // namespace vx::tool

@@ -12,6 +12,8 @@ namespace vx::tool {
 std::string EntryLabel(std::size_t index, const std::string& name);
 // "entry 3" or "entries 3–7" for the positions first to last (0 first).
 std::string EntryRange(std::size_t first, std::size_t last);
+// "1 file", "3 files": a count with its noun.
+std::string Counted(std::uint64_t count, const char* one, const char* many);
 // The entries first to last lie past the end of the data file:
 // "_SETUP.z ends at byte 812: entries 6–8 are missing".
 std::string MissingEntries(const std::string& dataName, std::uint64_t dataSize, std::size_t first, std::size_t last);

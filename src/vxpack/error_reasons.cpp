@@ -22,7 +22,7 @@ std::string HintFor(std::uint32_t code) {
         case ErrorCause::AccessDenied:
             return "check the file's permissions";
         case ErrorCause::ReadOnly:
-            return "the file system is read-only";
+            break;  // the system's own words say it: "read-only file system"
 #endif
         case ErrorCause::DiskFull:
             return "free some space on the disk";

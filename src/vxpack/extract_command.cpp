@@ -11,16 +11,17 @@
 #include "file/folder.hpp"
 #include "file/os_error.hpp"
 #include "file/path.hpp"
+#include "package/entry_planner.hpp"
 #include "package/entry_stream.hpp"
 #include "package/facts.hpp"
 #include "package/package_error.hpp"
 #include "package/package_files.hpp"
-#include "package/safe_name.hpp"
 #include "vxpack/case_clashes.hpp"
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/console_output.hpp"
 #include "vxpack/entry_text.hpp"
+#include "vxpack/fault_words.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
@@ -66,11 +67,9 @@ constexpr const char* kExtractHelp =
 
 // One entry of the list, read once before anything is written: every
 // later step (the checks, the writing, the clean-up) works from this copy.
-struct PlannedEntry {
-    std::size_t Index = 0;
-    ListEntry Entry;
+struct ExtractedEntry {
+    PlannedEntry Planned;
     std::string Local;    // the output name in this system's encoding
-    std::uint64_t Offset = 0;  // where its stream starts in the data file
     std::string Problem;  // empty: it can be extracted
     // On Windows: the earlier entry whose name the system takes for this
     // one's; this entry's file replaces that one's, as Setup.exe's would.
@@ -78,89 +77,92 @@ struct PlannedEntry {
 };
 
 struct Plan {
-    std::vector<PlannedEntry> Entries;
-    std::vector<std::string> ListFaults;  // faults of the list beyond its entries
-    std::optional<PackageError> ListFault;  // the first of them, as the failure that stops a run
+    std::vector<ExtractedEntry> Entries;
+    // The first entry that cannot be extracted: its fault stops a run
+    // without --keep-going.
+    std::optional<std::size_t> First;
 };
 
-std::string Label(const PlannedEntry& planned) { return EntryLabel(planned.Index, planned.Entry.Name); }
+std::string Label(const ExtractedEntry& entry) { return EntryLabel(entry.Planned.Index, entry.Planned.Entry.Name); }
 
-// The list file in one pass: every record the file holds that its count
-// declares.
-Plan ReadList(const std::string& listPath, bool replaceExisting) {
+// The list file in one pass, judged by the planner, and the checks of the
+// names as this system will write them.
+Plan ReadList(const std::string& listPath, std::uint64_t dataSize, bool replaceExisting) {
     PackageList list(listPath);
-    const std::uint32_t count = list.Count();
-    const std::uint64_t present = list.RecordsPresent();
-
+    EntryPlanner planner(list, dataSize, EntryRules{});
     Plan plan;
     std::map<std::string, std::size_t> seen;  // the first entry of each name, as Windows compares them
-    std::uint64_t offset = 0;
-    while (const unsigned char* bytes = list.NextRecord()) {
+    while (std::optional<PlannedEntry> verdict = planner.Next()) {
         ThrowIfInterrupted();
-        const std::size_t done = list.NextIndex() - 1;
-        const ListRecord record = ReadListRecord(bytes);
-        PlannedEntry planned;
-        planned.Index = done;
-        planned.Entry = record.Entry;
-        planned.Offset = offset;
+        ExtractedEntry entry{std::move(*verdict), {}, {}, {}};
+        const PlannedEntry& planned = entry.Planned;
         const std::string& name = planned.Entry.Name;
-        if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty()) {
-            planned.Problem = std::move(problem);
-        } else if (std::string reason = UnsafeNameReason(name); !reason.empty()) {
-            planned.Problem = std::move(reason);
+        if (planned.Fault) {
+            entry.Problem = Describe(planned.Fault).Text;
         } else if (const auto local = FromPackageText(name)) {
-            planned.Local = *local;
+            entry.Local = *local;
             const auto [first, isNew] = seen.emplace(CaseKeyOf(name), planned.Index);
             // One file to the system: the later entry's contents replace
             // the earlier's, as the bootstrapper's do.
             if (!isNew && kNamesIgnoreCase)
-                planned.Replaces = first->second;
+                entry.Replaces = first->second;
             else if (!isNew && !replaceExisting)
-                planned.Problem = "a second entry of the same name would replace the first";
+                entry.Problem = "a second entry of the same name would replace the first";
         } else {
-            planned.Problem = "the name is not valid code page 936 text";
+            // Its pairs have the form of code page 936 text, but some are
+            // no characters of it.
+            entry.Planned.Fault = {FaultKind::UnsafeName, NameFlaw::NotCodePage936, 0, 0, 0};
+            entry.Problem = Describe(entry.Planned.Fault).Text;
         }
-        if (planned.Entry.CompressedSize < 0) {
-            // Where the streams after it start cannot be known.
-            planned.Problem = CompressedSizeProblem(planned.Entry.CompressedSize);
-            plan.Entries.push_back(std::move(planned));
-            if (done + 1 < count) {
-                plan.ListFaults.push_back(EntryRange(done + 1, count - 1) +
-                                          " cannot be found in the data file: a negative compressed size "
-                                          "hides where their streams start");
-                plan.ListFault = PackageError("a negative compressed size before it hides where its stream starts",
-                                              done + 1);
-            }
-            return plan;
-        }
-        offset += static_cast<std::uint64_t>(planned.Entry.CompressedSize);
-        plan.Entries.push_back(std::move(planned));
+        if (!entry.Problem.empty() && !plan.First) plan.First = plan.Entries.size();
+        plan.Entries.push_back(std::move(entry));
     }
     list.Close();
-    if (present < count) {
-        plan.ListFaults.push_back("the list file ends before " + EntryRange(static_cast<std::size_t>(present), count - 1) +
-                                  " (it declares " + std::to_string(count) + " entries)");
-        plan.ListFault = ListEndedError(static_cast<std::size_t>(present), count);
-    }
     return plan;
 }
 
-// The first fault of the list as the failure that stops the run.
-[[noreturn]] void RaiseFirst(const Plan& plan) {
-    for (const PlannedEntry& planned : plan.Entries) {
-        if (!planned.Problem.empty()) throw PackageError(planned.Problem, planned.Index, planned.Entry.Name);
+// The damage of the entries that were not extracted, in list order. A
+// run of entries with one fault of place (past the end of the data file,
+// or behind a negative size) is said once.
+std::vector<std::string> DamageOf(const std::vector<ExtractedEntry>& entries) {
+    std::vector<std::string> damage;
+    for (std::size_t at = 0; at < entries.size();) {
+        const ExtractedEntry& entry = entries[at];
+        const FaultKind kind = entry.Planned.Fault.Kind;
+        std::size_t last = at;
+        if (kind == FaultKind::DataFileEnds || kind == FaultKind::StreamPlaceUnknown) {
+            while (last + 1 < entries.size() && entries[last + 1].Planned.Fault.Kind == kind) ++last;
+            const std::size_t first = entry.Planned.Index;
+            const std::size_t end = entries[last].Planned.Index;
+            damage.push_back(kind == FaultKind::DataFileEnds
+                                 ? MissingEntries(kDataFileName.Checked, entry.Planned.Fault.Size, first, end)
+                                 : EntryRange(first, end) + ": " + Describe(entry.Planned.Fault).Text);
+        } else if (kind == FaultKind::ListEnds) {
+            damage.push_back(EntryRange(entry.Planned.Index, entry.Planned.Fault.Size - 1) + ": " +
+                             Describe(entry.Planned.Fault).Text);
+        } else if (!entry.Problem.empty()) {
+            damage.push_back(Label(entry) + ": " + entry.Problem);
+        }
+        at = last + 1;
     }
-    throw *plan.ListFault;
+    return damage;
+}
+
+// The first entry that cannot be extracted, as the failure that stops the
+// run.
+[[noreturn]] void RaiseFirst(const ExtractedEntry& entry) {
+    if (entry.Planned.Fault) throw PackageError(entry.Planned.Fault, entry.Planned.Index, entry.Planned.Entry.Name);
+    throw ProblemsFound({"damaged package: " + Label(entry) + ": " + entry.Problem}, kDamaged);
 }
 
 // Files in the way, seen without following links: a link at a name is in
 // the way as much as a file (it would be written through otherwise).
 void CheckTargets(const Folder& folder, const Plan& plan, const PackagePaths& paths, bool replaceExisting) {
-    for (const PlannedEntry& planned : plan.Entries) {
-        if (!planned.Problem.empty()) continue;
-        const Folder::Kind kind = folder.KindOf(planned.Local);
+    for (const ExtractedEntry& entry : plan.Entries) {
+        if (!entry.Problem.empty()) continue;
+        const Folder::Kind kind = folder.KindOf(entry.Local);
         if (kind == Folder::Kind::Missing) continue;
-        const std::string path = JoinPath(folder.Path(), planned.Local, PathCodePage(), kSystemSeparator);
+        const std::string path = JoinPath(folder.Path(), entry.Local, PathCodePage(), kSystemSeparator);
         if (kind == Folder::Kind::Directory)
             throw InputError("'" + path + "' is a folder: a file of that name cannot take its place");
         if (!replaceExisting) throw InputError("'" + path + "' already exists (use --overwrite to replace it)");
@@ -169,8 +171,8 @@ void CheckTargets(const Folder& folder, const Plan& plan, const PackagePaths& pa
         if (kind == Folder::Kind::PlainFile) {
             for (const std::string* own : {&paths.List, &paths.Data, &paths.Library}) {
                 if (NameTheSameFile(path, *own))
-                    throw PackageError("the entry would replace one of the package's own files", planned.Index,
-                                       planned.Entry.Name);
+                    throw PackageError(FaultOf(FaultKind::ReplacesPackageFile), entry.Planned.Index,
+                                       entry.Planned.Entry.Name);
             }
         }
     }
@@ -236,78 +238,69 @@ int RunExtract(const ExtractOptions& parsed) {
         throw InputError("'" + target + "' already exists and is not a folder: choose another -d DIR");
     // Setup.exe refuses to start without the title; a medium that lacks it
     // is damaged even though the files themselves could be expanded.
-    if (const std::string fault = LibraryFileFault(paths); !fault.empty()) throw PackageError(fault);
-    Plan plan = ReadList(paths.List, replaceExisting);
-    const bool listDamaged =
-        !plan.ListFaults.empty() ||
-        std::any_of(plan.Entries.begin(), plan.Entries.end(), [](const PlannedEntry& p) { return !p.Problem.empty(); });
-    if (listDamaged && !keepGoing) RaiseFirst(plan);
-
+    if (const std::optional<Finding> fault = LibraryFileFault(paths))
+        throw ProblemsFound({"damaged package: " + fault->Text}, kDamaged);
     File data = File::OpenForReading(paths.Data);
     const std::uint64_t dataSize = data.size();
     // The bootstrapper's gauge takes the size as a signed 32-bit maximum.
-    if (!DataSizeFits(dataSize)) throw PackageError(kDataTooLargeReason);
+    if (!DataSizeFits(dataSize)) throw PackageError(FaultOf(FaultKind::DataTooLarge, dataSize));
+    const Plan plan = ReadList(paths.List, dataSize, replaceExisting);
+    if (plan.First && !keepGoing) RaiseFirst(plan.Entries[*plan.First]);
 
     if (fs::exists(PathOf(target), status)) CheckTargets(Folder::Open(target), plan, paths, replaceExisting);
     fs::create_directories(PathOf(target));
     const Folder folder = Folder::Open(target);
 
-    std::vector<std::string> damage;
-    // A data file cut short: the entries past its end are said once.
-    std::size_t reachable = plan.Entries.size();
-    if (keepGoing) {
-        for (const PlannedEntry& planned : plan.Entries) {
-            if (planned.Offset + static_cast<std::uint64_t>(planned.Entry.CompressedSize) > dataSize) {
-                reachable = planned.Index;
-                break;
-            }
-        }
-    }
-
     ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "extracting");
     progress.SetTotal(dataSize);
     StreamProgress hooks(&progress);
     std::size_t extracted = 0;
-    for (std::size_t i = 0; i < reachable; ++i) {
-        const PlannedEntry& planned = plan.Entries[i];
-        if (!planned.Problem.empty()) {
-            damage.push_back(Label(planned) + ": " + planned.Problem);
+    std::vector<ExtractedEntry> failed;  // in list order
+    for (const ExtractedEntry& entry : plan.Entries) {
+        const PlannedEntry& planned = entry.Planned;
+        if (!entry.Problem.empty()) {
+            failed.push_back(entry);
             continue;
         }
         progress.SetCurrent(Displayable(planned.Entry.Name));
         data.Seek(static_cast<std::int64_t>(planned.Offset));
-        TemporaryFile output(folder, planned.Local);
+        TemporaryFile output(folder, entry.Local);
         const EntryStreamResult stream = ReadEntryStream(
             data, planned.Entry.CompressedSize, planned.Entry.Checksum,
             [&](const std::uint8_t* buffer, std::int32_t count) {
                 output.file.WriteExact(buffer, static_cast<std::size_t>(count));
             },
             hooks);
-        if (const std::string problem = EntryStreamProblem(stream, planned.Entry.Checksum); !problem.empty()) {
-            if (!keepGoing) throw PackageError(problem, planned.Index, planned.Entry.Name);
-            damage.push_back(Label(planned) + ": " + problem);
+        if (stream.Fault) {
+            if (!keepGoing) throw PackageError(stream.Fault, planned.Index, planned.Entry.Name);
+            ExtractedEntry damaged = entry;
+            damaged.Planned.Fault = stream.Fault;
+            damaged.Problem = Describe(stream.Fault).Text;
+            failed.push_back(std::move(damaged));
             continue;
         }
-        output.Place(planned.Local, replaceExisting || planned.Replaces.has_value());
-        if (planned.Replaces && !quiet)
-            Warn(Label(planned) + " replaced " + Label(plan.Entries[*planned.Replaces]) +
+        output.Place(entry.Local, replaceExisting || entry.Replaces.has_value());
+        if (entry.Replaces && !quiet)
+            Warn(Label(entry) + " replaced " + Label(plan.Entries[*entry.Replaces]) +
                  ": Windows takes the two names for one");
         ++extracted;
         if (verbose) progress.Note(Displayable(planned.Entry.Name));
     }
-    if (reachable < plan.Entries.size())
-        damage.push_back(MissingEntries(kDataFileName.Checked, dataSize, reachable, plan.Entries.size() - 1));
-    damage.insert(damage.end(), plan.ListFaults.begin(), plan.ListFaults.end());
+    const std::vector<std::string> damage = DamageOf(failed);
     folder.Sync();
     progress.Finish();
 
     for (const std::string& problem : damage) Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
     if (!damage.empty()) {
-        Printf(stderr, "vxpack: extracted %zu of the %zu entries read from the list into '%s'; %zu problems found\n",
-                     extracted, plan.Entries.size(), Printable(target).c_str(), damage.size());
+        const std::size_t read = plan.Entries.size() - (plan.Entries.back().Planned.Fault.Kind == FaultKind::ListEnds);
+        Printf(stderr, "vxpack: extracted %zu of the %s read from the list into '%s'; %s found\n", extracted,
+               Counted(read, "entry", "entries").c_str(), Printable(target).c_str(),
+               Counted(damage.size(), "problem", "problems").c_str());
         return kDamaged;
     }
-    if (!quiet) Printf(stderr, "extracted %zu files into '%s'\n", extracted, Printable(target).c_str());
+    if (!quiet)
+        Printf(stderr, "extracted %s into '%s'\n", Counted(extracted, "file", "files").c_str(),
+               Printable(target).c_str());
     return kSuccess;
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 [[noreturn]] void RefuseChanged(const PackInput& input, const std::string& change) {
     throw InputError("'" + input.Shown + "' changed while it was packed (" + change +
-                     "): nothing was written; pack it again once it is left alone");
+                     "): nothing was written; pack it again once it is left alone",
+                     "input_changed");
 }
 
 }  // namespace

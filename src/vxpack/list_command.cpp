@@ -11,6 +11,7 @@
 #include "vxpack/command_line.hpp"
 #include "vxpack/commands.hpp"
 #include "vxpack/console_output.hpp"
+#include "vxpack/entry_text.hpp"
 #include "vxpack/package_check.hpp"
 #include "vxpack/progress_bar.hpp"
 #include "vxpack/signature_verification.hpp"
@@ -43,7 +44,7 @@ constexpr const char* kListHelp =
     "3 system or I/O error, 130 interrupted.\n";
 
 std::string TestHelp() {
-    return "usage: vxpack test PKG [--strict] [--require-signed] [-q] [-v]\n"
+    return "usage: vxpack test PKG [--strict] [--require-signed] [--json] [-q] [-v]\n"
            "\n"
            "Audits the medium in the folder PKG before release, writing nothing, and\n"
            "reports every problem found in one run:\n"
@@ -68,6 +69,8 @@ std::string TestHelp() {
            "\n"
            "  --strict      warnings count as damage (exit 2)\n"
            "  --require-signed an unsigned Setup.exe counts as damage\n"
+           "  --json        the report as list --test --json gives it, on standard\n"
+           "                output: every problem and warning with its code\n"
            "  -q, --quiet   no progress bar, no summary and no warnings\n"
            "  -v, --verbose name each entry as it is tested\n"
            "  -h, --help    this text\n"
@@ -76,35 +79,11 @@ std::string TestHelp() {
            "(or warnings with --strict), 3 system or I/O error, 130 interrupted.\n";
 }
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 // A name or title of the package as JSON: the text itself where it is
 // code page 936, and what Displayable shows where it is not.
 std::string JsonName(const std::string& packaged) {
     const auto local = FromPackageText(packaged);
     return JsonString(local ? *local : Displayable(packaged));
-}
-
-std::string JsonStrings(const std::vector<std::string>& texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + JsonString(texts[i]);
-    return out + "]";
 }
 
 // An entry whose stream the data file does not hold at all is missing
@@ -151,7 +130,8 @@ void PrintJson(const AuditReport& report, bool tested, int code) {
             Printf(stdout, "null");
         Printf(stdout, ", \"adler32\": \"%s\"", ChecksumText(row.Entry.Checksum).c_str());
         if (tested || !row.Problems.empty() || row.Missing)
-            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", StatusOf(row), JsonStrings(row.Problems).c_str());
+            Printf(stdout, ", \"status\": \"%s\", \"problems\": %s", StatusOf(row),
+                   JsonFindings(row.Problems, "    ").c_str());
         Printf(stdout, "}");
         separator = ",";
     }
@@ -159,44 +139,50 @@ void PrintJson(const AuditReport& report, bool tested, int code) {
            static_cast<unsigned long long>(WaitOf(report)));
     // Setup.exe's seal and signature, when the medium was checked (--test).
     if (report.Seal)
-        Printf(stdout, "\n \"setup_exe\": {\"seal\": %s, \"signed\": %s, \"signature\": \"%s\", \"verified\": %s},",
-               JsonString(report.Seal->Status).c_str(), report.Seal->Signed ? "true" : "false",
-               report.Seal->SignatureCode,
-               report.Seal->Verified ? (*report.Seal->Verified ? "true" : "false") : "null");
+        Printf(stdout,
+               "\n \"setup_exe\": {\"seal\": \"%s\", \"signature\": \"%s\", \"verified\": %s, \"seal_text\": %s},",
+               SealStatusCode(report.Seal->Status), DigestStateCode(report.Seal->Signature),
+               report.Seal->Verified ? (*report.Seal->Verified ? "true" : "false") : "null",
+               JsonString(SealStatusText(report.Seal->Status)).c_str());
     else
         Printf(stdout, "\n \"setup_exe\": null,");
-    Printf(stdout, "\n \"damage\": %s, \"warnings\": %s, \"exit\": %d", JsonStrings(report.Damage).c_str(),
-           JsonStrings(report.Warnings).c_str(), code);
+    Printf(stdout, "\n \"damage\": %s,\n \"warnings\": %s,\n \"exit\": %d", JsonFindings(report.Damage, "  ").c_str(),
+           JsonFindings(report.Warnings, "  ").c_str(), code);
     // The same error member as a failure that allows no listing at all.
     if (code != kSuccess)
-        Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %zu problems found\", \"exit\": %d}",
-                    report.Damage.size() + (code == kDamaged && report.Damage.empty() ? report.Warnings.size() : 0),
-                    code);
+        Printf(stdout, ",\n \"error\": {\"message\": \"damaged package: %s found\", \"exit\": %d}",
+               Counted(report.Damage.size() + (code == kDamaged && report.Damage.empty() ? report.Warnings.size() : 0),
+                       "problem", "problems")
+                   .c_str(),
+               code);
     Printf(stdout, "}\n");
 }
 
 // The exit code of an audit; its damage and warnings go to the error stream.
 int Conclude(const AuditReport& report, bool strict, bool quiet) {
-    for (const std::string& problem : report.Damage)
-        Printf(stderr, "vxpack: damaged: %s\n", Printable(problem).c_str());
-    for (const std::string& warning : report.Warnings) {
+    for (const Finding& problem : report.Damage)
+        Printf(stderr, "vxpack: damaged: %s\n", Printable(problem.Text).c_str());
+    for (const Finding& warning : report.Warnings) {
         if (strict)
-            Printf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning).c_str());
+            Printf(stderr, "vxpack: damaged (--strict): %s\n", Printable(warning.Text).c_str());
         else if (!quiet)
-            Warn(warning);
+            Warn(warning.Text);
     }
     const bool damaged = !report.Damage.empty() || (strict && !report.Warnings.empty());
     if (damaged)
-        Printf(stderr, "vxpack: %zu problems found; the medium is not fit for release\n",
-                     report.Damage.size() + (strict ? report.Warnings.size() : 0));
+        Printf(stderr, "vxpack: %s found; the medium is not fit for release\n",
+               Counted(report.Damage.size() + (strict ? report.Warnings.size() : 0), "problem", "problems").c_str());
     return damaged ? kDamaged : kSuccess;
 }
 
 }  // namespace
 
 void PrintJsonError(const std::exception& error) {
-    Printf(stdout, "{\"error\": {\"message\": %s, \"exit\": %d}}\n", JsonString(Printable(MessageOf(error))).c_str(),
-                ExitCodeOf(error));
+    const auto* coded = dynamic_cast<const CodedError*>(&error);
+    const std::string code =
+        coded && *coded->Code() ? std::string("\"code\": ") + JsonString(coded->Code()) + ", " : std::string();
+    Printf(stdout, "{\"error\": {%s\"message\": %s, \"exit\": %d}}\n", code.c_str(),
+           JsonString(Printable(MessageOf(error))).c_str(), ExitCodeOf(error));
 }
 
 int RunList(const ListOptions& parsed) {
@@ -233,26 +219,39 @@ int RunTest(const TestOptions& parsed) {
         Print(stdout, TestHelp());
         return kSuccess;
     }
-    const bool quiet = parsed.Quiet;
-    ProgressBar progress(!quiet && ErrorStreamIsTerminal(), "testing");
-    AuditOptions options;
-    options.Progress = &progress;
-    options.RequireSigned = parsed.RequireSigned;
-    if (parsed.Verbose)
-        options.EntryDone = [&](const AuditedEntry& audited) {
-            progress.Note(Displayable(audited.Entry.Name) + (audited.Problems.empty() ? "" : "  [damaged]"));
-        };
-    const AuditReport report = AuditMedium(parsed.Package, options);
-    progress.Finish();
-    const int code = Conclude(report, parsed.Strict, quiet);
-    if (report.Seal && !quiet) {
-        Printf(stderr, "Setup.exe: %s; %s\n", report.Seal->Status, report.Seal->Signature);
-        if (report.Seal->Signed) Printf(stderr, "signature checks run: %s\n", SignatureChecksRun());
+    const bool json = parsed.Json;
+    try {
+        const bool quiet = parsed.Quiet;
+        ProgressBar progress(!quiet && !json && ErrorStreamIsTerminal(), "testing");
+        AuditOptions options;
+        options.Progress = &progress;
+        options.RequireSigned = parsed.RequireSigned;
+        if (parsed.Verbose)
+            options.EntryDone = [&](const AuditedEntry& audited) {
+                progress.Note(Displayable(audited.Entry.Name) + (audited.Problems.empty() ? "" : "  [damaged]"));
+            };
+        const AuditReport report = AuditMedium(parsed.Package, options);
+        progress.Finish();
+        const int code = Conclude(report, parsed.Strict, quiet);
+        if (json) {
+            PrintJson(report, true, code);
+            return code;
+        }
+        if (report.Seal && !quiet) {
+            Printf(stderr, "Setup.exe: %s; %s\n", SealStatusText(report.Seal->Status),
+                   DigestStateText(report.Seal->Signature));
+            if (report.Seal->Signature != DigestState::Unsigned)
+                Printf(stderr, "signature checks run: %s\n", SignatureChecksRun());
+        }
+        if (code == kSuccess && !quiet)
+            Printf(stderr, "ok: %s, %" PRIu64 " bytes expanded from %" PRIu64 "\n",
+                   Counted(report.Entries.size(), "entry", "entries").c_str(), report.ExpandedBytes,
+                   report.StreamBytes);
+        return code;
+    } catch (const std::exception& error) {
+        if (json) PrintJsonError(error);
+        throw;
     }
-    if (code == kSuccess && !quiet)
-        Printf(stderr, "ok: %zu entries, %" PRIu64 " bytes expanded from %" PRIu64 "\n", report.Entries.size(),
-                     report.ExpandedBytes, report.StreamBytes);
-    return code;
 }
 
 }  // namespace vx::tool

@@ -69,7 +69,7 @@ SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePa
         ReadLittleEndian(image.data() + place.RoomAt + 8, 4) != 0) {
         // It still checks the package, but not the pictures it parses
         // elevated: such a seal no longer vouches for the medium.
-        found.Status = SealStatus::Unusable;
+        found.Status = SealStatus::EarlierFormat;
         found.Detail = "it is sealed in an earlier format, which leaves the splash pictures unchecked; seal the "
                        "medium again with a Setup.exe of this release";
         return found;
@@ -102,6 +102,7 @@ SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePa
     const auto note = [&](const char* name, const std::string& difference) {
         if (difference.empty()) return;
         found.Status = SealStatus::NotMatching;
+        found.Differing.emplace_back(name);
         found.Detail += std::string(found.Detail.empty() ? "" : ", ") + name + difference;
     };
     for (std::size_t i = 0; i < actual.Package.size(); ++i)
@@ -120,10 +121,28 @@ const char* SealStatusText(SealStatus status) {
         return "sealed, not matching";
     case SealStatus::Unusable:
         return "unusable seal";
+    case SealStatus::EarlierFormat:
+        return "sealed in an earlier format";
     case SealStatus::NotSealed:
         break;
     }
     return "not sealed";
+}
+
+const char* SealStatusCode(SealStatus status) {
+    switch (status) {
+    case SealStatus::Matching:
+        return "matching";
+    case SealStatus::NotMatching:
+        return "not_matching";
+    case SealStatus::Unusable:
+        return "unusable";
+    case SealStatus::EarlierFormat:
+        return "earlier_format";
+    case SealStatus::NotSealed:
+        break;
+    }
+    return "not_sealed";
 }
 
 std::string SignCommandFor(const std::string& command, const std::string& path) {
@@ -200,19 +219,23 @@ void CheckSigned(const std::vector<std::uint8_t>& image) {
     switch (found.State) {
     case DigestState::Unsigned:
         throw ToolIoError("the signing command signed nothing: Setup.exe carries no certificate table; "
-                          "the medium is unchanged");
+                          "the medium is unchanged",
+                          "signing_signed_nothing");
     case DigestState::NotMatching:
-        throw ToolIoError("the signing command signed something else: " + found.Detail + "; the medium is unchanged");
+        throw ToolIoError("the signing command signed something else: " + found.Detail + "; the medium is unchanged",
+                          "signing_signed_other");
     case DigestState::Unreadable:
     case DigestState::Unchecked:
         throw ToolIoError("the signing command left a signature this vxpack cannot check: " + found.Detail +
-                          " (sign with a SHA-256 digest); the medium is unchanged");
+                          " (sign with a SHA-256 digest); the medium is unchanged",
+                          "signing_unchecked");
     case DigestState::Matching:
         break;
     }
     if (const SignatureVerification verified = VerifySignature(found); verified.State == SignatureCheck::Failed)
         throw ToolIoError("the signing command left a broken signature: " + verified.Detail +
-                          "; the medium is unchanged");
+                          "; the medium is unchanged",
+                          "signing_not_verified");
 }
 
 }  // namespace
@@ -224,7 +247,8 @@ void StageSealedBootstrapper(StagedOutput& staged, const std::string& finalName,
         const SigningFolder folder;
         const std::string path = Utf8Of(folder.Dir() / PathOf(finalName));
         if (const std::string reason = UnsignablePathReason(path); !reason.empty())
-            throw InputError("cannot sign Setup.exe: " + reason + "; set TEMP to a folder without them");
+            throw InputError("cannot sign Setup.exe: " + reason + "; set TEMP to a folder without them",
+                             "signing_path_unusable");
         {
             File out = File::CreateForWriting(path);
             out.WriteExact(image.data(), image.size());
@@ -237,7 +261,8 @@ void StageSealedBootstrapper(StagedOutput& staged, const std::string& finalName,
         const int status = RunThroughShell(line);
         if (status != 0)
             throw InputError("the signing command failed (exit status " + std::to_string(status) +
-                             "); the medium is unchanged");
+                             "); the medium is unchanged",
+                             "signing_failed");
         // The command may have replaced the file: what takes the name must
         // still be a Setup.exe with this seal, signed over itself.
         image = ReadFileStart(path, std::numeric_limits<std::size_t>::max());
@@ -245,7 +270,8 @@ void StageSealedBootstrapper(StagedOutput& staged, const std::string& finalName,
         if (seal && (!place.Problem.empty() || ReadSealRoom(image, place) != *seal))
             throw InputError("the signing command left no Setup.exe with the seal just written" +
                              (place.Problem.empty() ? std::string() : " (" + place.Problem + ")") +
-                             "; the medium is unchanged");
+                             "; the medium is unchanged",
+                             "signing_lost_seal");
         CheckSigned(image);
     }
     File out = staged.Create(finalName);

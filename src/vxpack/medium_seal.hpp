@@ -31,16 +31,22 @@ enum class SealStatus {
     NotSealed,    // an empty room, or no room at all (Detail says which)
     Matching,     // sealed for exactly these files, pictures present and absent alike
     NotMatching,  // sealed for others: Setup.exe refuses this package
-    Unusable,     // a room this tool cannot read (or of the earlier format): counts as broken
+    Unusable,     // a room this tool cannot read: counts as broken
+    EarlierFormat,  // sealed by a release that left the splash pictures unchecked: counts as broken
 };
 struct SealFindings {
     SealStatus Status = SealStatus::NotSealed;
     bool Signed = false;  // it carries a certificate table (the chain is not checked)
     std::string Detail;   // what differs, or why it is not sealed
+    std::vector<std::string> Differing;  // NotMatching: the files, pictures included, that differ
 };
 SealFindings InspectSeal(const std::vector<std::uint8_t>& image, const PackagePaths& paths, const SplashPaths& splash);
-// "sealed and matching", "sealed, not matching", "not sealed", "unusable seal".
+// "sealed and matching", "sealed, not matching", "not sealed", "unusable seal",
+// "sealed in an earlier format".
 const char* SealStatusText(SealStatus status);
+// Its stable code for scripts: "not_sealed", "matching", "not_matching",
+// "unusable", "earlier_format".
+const char* SealStatusCode(SealStatus status);
 
 // The variable that holds the path of the file to sign while the signing
 // command runs.

@@ -7,6 +7,7 @@
 #include "vxpack/commands.hpp"
 #include "vxpack/console_output.hpp"
 #include "vxpack/error_reasons.hpp"
+#include "vxpack/fault_words.hpp"
 #include "vxpack/text_encoding.hpp"
 #include "vxpack/tool_error.hpp"
 
@@ -34,7 +35,7 @@ std::string MessageOf(const std::exception& error) {
             where += "entry " + std::to_string(damaged->EntryIndex() + 1);
         if (!damaged->EntryName().empty())
             where += (where.empty() ? "'" : " '") + Displayable(damaged->EntryName()) + "'";
-        return "damaged package: " + (where.empty() ? "" : where + ": ") + damaged->Reason();
+        return "damaged package: " + (where.empty() ? "" : where + ": ") + Describe(damaged->Fault()).Text;
     }
     if (const auto* system = dynamic_cast<const OsError*>(&error)) return Describe(*system);
     if (dynamic_cast<const ShortTransferError*>(&error)) return std::string("a file ended early: ") + error.what();

@@ -1,3 +1,4 @@
+#include "vxpack/fault_words.hpp"
 #include "vxpack/pack_streams.hpp"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr std::chrono::milliseconds kInterruptPoll{50};
 constexpr std::uint64_t kBudgetPerJob = std::uint64_t{32} << 20;
 
 [[noreturn]] void TooLarge() {
-    throw InputError(std::string("cannot pack: ") + kDataTooLargeReason +
+    throw InputError("cannot pack: " + Describe(FaultOf(FaultKind::DataTooLarge)).Text +
                      "; split the application or leave large optional files off the medium");
 }
 

@@ -8,6 +8,7 @@
 #include "file/os_error.hpp"
 #include "file/path.hpp"
 #include "package/ascii.hpp"
+#include "package/entry_planner.hpp"
 #include "package/entry_stream.hpp"
 #include "package/facts.hpp"
 #include "package/safe_name.hpp"
@@ -16,6 +17,7 @@
 #include "vxpack/code_page_warning.hpp"
 #include "vxpack/entry_text.hpp"
 #include "vxpack/error_reasons.hpp"
+#include "vxpack/fault_words.hpp"
 #include "vxpack/interrupt.hpp"
 #include "vxpack/medium_check.hpp"
 #include "vxpack/medium_seal.hpp"
@@ -44,6 +46,14 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
     return ReadFileStart(path, std::numeric_limits<std::size_t>::max());
 }
 
+std::string Number(std::uint64_t value) { return std::to_string(value); }
+
+Finding Make(const char* code, std::string text) { return Finding{code, std::move(text), std::nullopt, {}}; }
+
+Finding OfOsError(const OsError& error) {
+    return Finding{"io_error", Describe(error), std::nullopt, {{"system_code", Number(error.Code())}}};
+}
+
 class Auditor {
 public:
     Auditor(const std::string& dir, const AuditOptions& options)
@@ -54,12 +64,16 @@ public:
 
     AuditReport Run() {
         AuditTitle();
+        OpenData();
         ReadList();
         CheckNames();
-        if (options_.Inflate) CheckStreams();
+        if (options_.Inflate && data_.IsOpen()) CheckStreams();
         for (AuditedEntry& audited : report_.Entries) {
-            for (const std::string& problem : audited.Problems)
-                report_.Damage.push_back(listName_ + ": " + Label(audited) + ": " + problem);
+            for (const Finding& problem : audited.Problems) {
+                Finding line = problem;
+                line.Text = listName_ + ": " + Label(audited) + ": " + problem.Text;
+                report_.Damage.push_back(std::move(line));
+            }
         }
         report_.Damage.insert(report_.Damage.end(), trailing_.begin(), trailing_.end());
         if (options_.CheckMedium) CheckMedium();
@@ -69,154 +83,231 @@ public:
 private:
     // Faults of whole files: those found before the entries are read come
     // first, those of the data file as a whole after the entries' own.
-    void Damage(std::string text) { report_.Damage.push_back(std::move(text)); }
-    void DamageAfterEntries(std::string text) { trailing_.push_back(std::move(text)); }
+    void Damage(Finding finding) { report_.Damage.push_back(std::move(finding)); }
+    void DamageAfterEntries(Finding finding) { trailing_.push_back(std::move(finding)); }
 
     void AuditTitle() {
         try {
-            if (std::string fault = LibraryFileFault(paths_); !fault.empty()) {
-                Damage(std::move(fault));
+            if (std::optional<Finding> fault = LibraryFileFault(paths_)) {
+                Damage(std::move(*fault));
                 return;
             }
             report_.Title = ReadTitle(paths_.Library);
         } catch (const OsError& error) {
-            Damage(Describe(error));
+            Damage(OfOsError(error));
         }
     }
 
-    // The list is read in pieces, and only the records its count declares.
-    // Records of nothing but zero bytes (a hole in a sparse or damaged
-    // file) are reported as one run, not kept one by one: the memory the
-    // audit takes is bounded by the entries the list really holds.
+    // The data file's size places the entries' streams; without --test the
+    // file is not read, and no stream is placed against it.
+    void OpenData() {
+        if (!options_.Inflate) return;
+        if (!PlainFileExists(paths_.Data)) {
+            Damage(Make("data_missing", std::string(kDataFileName.Checked) + " is missing: no entry can be extracted"));
+            return;
+        }
+        try {
+            data_ = File::OpenForReading(paths_.Data);
+            report_.DataSize = data_.size();
+            dataSize_ = report_.DataSize;
+        } catch (const OsError& error) {
+            Damage(OfOsError(error));
+            return;
+        }
+        if (!DataSizeFits(report_.DataSize)) {
+            const FaultWords words = Describe(FaultOf(FaultKind::DataTooLarge, report_.DataSize));
+            Damage(Finding{words.Code, FileName(paths_.Data) + ": " + Number(report_.DataSize) + " bytes: " + words.Text,
+                           std::nullopt, {{"size", Number(report_.DataSize)}}});
+        }
+    }
+
+    // The list is read in pieces, and only the records its count declares,
+    // each judged by the planner. Records of nothing but zero bytes (a
+    // hole in a sparse or damaged file) are reported as one run, not kept
+    // one by one: the memory the audit takes is bounded by the entries the
+    // list really holds.
     void ReadList() {
         try {
             File file = File::OpenForReading(paths_.List);
             const std::uint64_t size = file.size();
             if (size < 4) {
-                Damage(listName_ + ": " + std::to_string(size) + " bytes, too short to hold the count of entries");
+                Damage(Finding{"list_too_short", listName_ + ": " + Number(size) +
+                                                     " bytes, too short to hold the count of entries",
+                               std::nullopt, {{"size", Number(size)}}});
                 return;
             }
             PackageList list(file);
             const std::uint32_t count = list.Count();
             const std::uint64_t expected = ListFileSize(count);
             if (size != expected)
-                Damage(listName_ + ": " + std::to_string(size) + " bytes, but a list of " + std::to_string(count) +
-                       " entries is 4 + " + std::to_string(kListEntryStride) + "x" + std::to_string(count) + " = " + std::to_string(expected) +
-                       " bytes (it has room for " + std::to_string(list.RecordsPresent()) + " entries)");
-            while (const unsigned char* record = list.NextRecord()) {
+                Damage(Finding{"list_size_mismatch",
+                               listName_ + ": " + Number(size) + " bytes, but a list of " + Number(count) +
+                                   " entries is 4 + " + Number(kListEntryStride) + "x" + Number(count) + " = " +
+                                   Number(expected) + " bytes (it has room for " + Number(list.RecordsPresent()) +
+                                   " entries)",
+                               std::nullopt,
+                               {{"size", Number(size)}, {"count", Number(count)}, {"expected", Number(expected)}}});
+            EntryPlanner planner(list, dataSize_, EntryRules{nullptr, true});
+            while (std::optional<PlannedEntry> planned = planner.Next()) {
                 ThrowIfInterrupted();
-                AddEntry(list.NextIndex() - 1, record);
+                AddEntry(std::move(*planned), planner.LastRecord());
             }
             EndHole();
         } catch (const OsError& error) {
-            Damage(Describe(error));
+            Damage(OfOsError(error));
         }
     }
 
     void EndHole() {
         if (holeLength_ == 0) return;
-        Damage(listName_ + ": " + EntryRange(holeStart_, holeStart_ + holeLength_ - 1) +
-               (holeLength_ == 1 ? " is" : " are") + " nothing but zero bytes, a hole where records should be (Setup.exe refuses their empty names)");
+        const std::size_t last = holeStart_ + holeLength_ - 1;
+        Damage(Finding{"zero_records",
+                       listName_ + ": " + EntryRange(holeStart_, last) + (holeLength_ == 1 ? " is" : " are") +
+                           " nothing but zero bytes, a hole where records should be (Setup.exe refuses their empty "
+                           "names)",
+                       holeStart_, {{"last_entry", Number(last)}}});
         holeLength_ = 0;
     }
 
-    void AddEntry(std::size_t i, const unsigned char* bytes) {
+    void AddEntry(PlannedEntry planned, const unsigned char* bytes) {
+        if (!bytes) {  // the list ends before its count
+            DamageAfterList(planned);
+            return;
+        }
         if (std::all_of(bytes, bytes + kListEntryStride, [](unsigned char b) { return b == 0; })) {
-            if (holeLength_++ == 0) holeStart_ = i;
+            if (holeLength_++ == 0) holeStart_ = planned.Index;
             return;
         }
         EndHole();
-        const ListRecord record = ReadListRecord(bytes);
         AuditedEntry audited;
-        audited.Index = i;
-        audited.Entry = record.Entry;
-        if (std::string problem = NameLengthProblem(record.NameLength); !problem.empty())
-            audited.Problems.push_back(std::move(problem));
-        if (std::string problem = CompressedSizeProblem(audited.Entry.CompressedSize); !problem.empty()) {
-            audited.Problems.push_back(std::move(problem));
-            sizesUsable_ = false;
+        audited.Index = planned.Index;
+        audited.Entry = std::move(planned.Entry);
+        offsets_.push_back(planned.Offset);
+        const PackageFault& fault = planned.Fault;
+        if (fault.Kind == FaultKind::DataFileEnds) {
+            // Cut short: said once for all the entries it lost.
+            audited.Missing = true;
+            if (!firstMissing_) firstMissing_ = audited.Index;
+        } else if (fault.Kind == FaultKind::StreamPlaceUnknown) {
+            if (!firstUnplaced_) firstUnplaced_ = audited.Index;
+        } else if (fault) {
+            audited.Problems.push_back(EntryFinding(fault, audited));
         }
+        lastIndex_ = audited.Index;
         report_.Entries.push_back(std::move(audited));
     }
 
-    // The names Setup.exe refuses, and names that would overwrite each
-    // other on Windows.
+    void DamageAfterList(const PlannedEntry& planned) {
+        const FaultWords words = Describe(planned.Fault);
+        DamageAfterEntries(Finding{words.Code,
+                                   listName_ + ": " + EntryRange(planned.Index, planned.Fault.Size - 1) + ": " + words.Text,
+                                   planned.Index, {{"count", Number(planned.Fault.Size)}}});
+    }
+
+    // A fault of one entry: its words and data; a name Setup.exe refuses
+    // says so.
+    static Finding EntryFinding(const PackageFault& fault, const AuditedEntry& audited) {
+        const FaultWords words = Describe(fault);
+        Finding finding{words.Code, words.Text, audited.Index, {}};
+        switch (fault.Kind) {
+        case FaultKind::UnsafeName:
+            finding.Text = "Setup.exe refuses this name: " + words.Text;
+            finding.Data.push_back({"flaw", std::string("\"") + CodeOf(fault.Flaw) + "\""});
+            break;
+        case FaultKind::ReplacesPackageFile:
+            finding.Text = "Setup.exe /S refuses this name: it would replace the package's own " + audited.Entry.Name;
+            break;
+        case FaultKind::NameTooLong:
+        case FaultKind::NegativeSize:
+        case FaultKind::DataFileEnds:
+            finding.Data.push_back({"size", Number(fault.Size)});
+            break;
+        case FaultKind::ChecksumMismatch:
+            finding.Data.push_back({"listed", "\"" + ChecksumText(fault.Listed) + "\""});
+            finding.Data.push_back({"found", "\"" + ChecksumText(fault.Found) + "\""});
+            break;
+        default:
+            break;
+        }
+        return finding;
+    }
+
+    // Names that would overwrite each other on Windows, and the warnings
+    // about names.
     void CheckNames() {
         std::vector<std::string> acceptedNames;  // and the entries they belong to
         std::vector<std::size_t> acceptedEntries;  // positions in the report
         for (std::size_t position = 0; position < report_.Entries.size(); ++position) {
             AuditedEntry& audited = report_.Entries[position];
             const std::string& name = audited.Entry.Name;
-            if (const std::string reason = UnsafeNameReason(name); !reason.empty()) {
-                audited.Problems.push_back("Setup.exe refuses this name: " + reason);
-                continue;
+            const bool nameRefused = std::any_of(audited.Problems.begin(), audited.Problems.end(), [](const Finding& f) {
+                return f.Code == "unsafe_name" || f.Code == "name_too_long";
+            });
+            if (nameRefused) continue;
+            if (std::string warning = CodePageWarning(name); !warning.empty()) {
+                std::string pages = "[";
+                for (const CodePageRefusal& refusal : RefusingCodePages(name))
+                    pages += (pages.size() > 1 ? ", " : "") + Number(refusal.CodePage);
+                report_.Warnings.push_back(Finding{"code_page_refusal",
+                                                   listName_ + ": " + Label(audited) + ": " + warning,
+                                                   audited.Index, {{"code_pages", pages + "]"}}});
             }
-            if (std::string warning = CodePageWarning(name); !warning.empty())
-                report_.Warnings.push_back(listName_ + ": " + Label(audited) + ": " + warning);
-            if (IsPackageFileName(name))
-                audited.Problems.push_back("Setup.exe /S refuses this name: it would replace the package's own " +
-                                           name);
             acceptedNames.push_back(name);
             acceptedEntries.push_back(position);
         }
         for (const auto& [first, second] : CaseClashes(acceptedNames)) {
+            const AuditedEntry& earlier = report_.Entries[acceptedEntries[first]];
             report_.Entries[acceptedEntries[second]].Problems.push_back(
-                "its name equals that of " + Label(report_.Entries[acceptedEntries[first]]) +
-                " ignoring letter case: on Windows it replaces that file");
+                Finding{"case_clash",
+                        "its name equals that of " + Label(earlier) + " ignoring letter case: on Windows it "
+                        "replaces that file",
+                        report_.Entries[acceptedEntries[second]].Index, {{"other_entry", Number(earlier.Index)}}});
         }
         const bool hasSecondStage =
             std::any_of(report_.Entries.begin(), report_.Entries.end(),
                         [](const AuditedEntry& e) { return IsSecondStageName(e.Entry.Name); });
         if (!hasSecondStage)
-            report_.Warnings.push_back(listName_ +
-                                       ": no entry is named setup.exe: the bootstrapper has no second stage to start");
+            report_.Warnings.push_back(Make("no_second_stage",
+                                            listName_ + ": no entry is named setup.exe: the bootstrapper has no "
+                                                        "second stage to start"));
     }
 
     void CheckStreams() {
-        if (!PlainFileExists(paths_.Data)) {
-            Damage(std::string(kDataFileName.Checked) + " is missing: no entry can be extracted");
-            return;
-        }
         const std::string dataName = FileName(paths_.Data);
-        File data;
-        try {
-            data = File::OpenForReading(paths_.Data);
-            report_.DataSize = data.size();
-        } catch (const OsError& error) {
-            Damage(Describe(error));
-            return;
-        }
-        if (!DataSizeFits(report_.DataSize))
-            Damage(dataName + ": " + std::to_string(report_.DataSize) + " bytes: " + kDataTooLargeReason);
         if (options_.Progress) options_.Progress->SetTotal(report_.DataSize);
-        std::uint64_t offset = 0;
+        std::uint64_t end = 0;
         for (std::size_t position = 0; position < report_.Entries.size(); ++position) {
             AuditedEntry& audited = report_.Entries[position];
             ThrowIfInterrupted();
-            if (!sizesUsable_) break;
-            if (offset + static_cast<std::uint64_t>(audited.Entry.CompressedSize) > report_.DataSize) {
-                // Cut short: said once for all the entries it lost, not
-                // once for each.
-                for (std::size_t i = position; i < report_.Entries.size(); ++i) report_.Entries[i].Missing = true;
-                DamageAfterEntries(MissingEntries(dataName, report_.DataSize, audited.Index, report_.Entries.back().Index));
-                return;
-            }
+            if (audited.Missing || (firstUnplaced_ && audited.Index >= *firstUnplaced_) ||
+                audited.Entry.CompressedSize < 0)
+                continue;
             if (options_.Progress) options_.Progress->SetCurrent(Displayable(audited.Entry.Name));
-            CheckStream(data, offset, audited);
-            offset += static_cast<std::uint64_t>(audited.Entry.CompressedSize);
+            CheckStream(data_, offsets_[position], audited);
+            end = offsets_[position] + static_cast<std::uint64_t>(audited.Entry.CompressedSize);
             if (options_.EntryDone) options_.EntryDone(audited);
         }
-        if (!sizesUsable_) {
-            DamageAfterEntries(
-                listName_ +
-                ": a negative compressed size hides where the streams after it start; they were not checked");
+        if (firstMissing_) {
+            const FaultWords words = Describe(FaultOf(FaultKind::DataFileEnds, report_.DataSize));
+            DamageAfterEntries(Finding{words.Code, MissingEntries(dataName, report_.DataSize, *firstMissing_, lastIndex_),
+                                       *firstMissing_,
+                                       {{"last_entry", Number(lastIndex_)}, {"size", Number(report_.DataSize)}}});
             return;
         }
-        report_.StreamBytes = offset;
-        if (offset < report_.DataSize)
-            DamageAfterEntries(dataName + ": " + std::to_string(report_.DataSize - offset) +
-                               " bytes after the last entry's stream (the compressed sizes add up to " +
-                               std::to_string(offset) + ", the file holds " + std::to_string(report_.DataSize) + ")");
+        if (firstUnplaced_) {
+            const FaultWords words = Describe(FaultOf(FaultKind::StreamPlaceUnknown));
+            DamageAfterEntries(Finding{words.Code, listName_ + ": " + EntryRange(*firstUnplaced_, lastIndex_) +
+                                                       ": " + words.Text,
+                                       *firstUnplaced_, {{"last_entry", Number(lastIndex_)}}});
+            return;
+        }
+        report_.StreamBytes = end;
+        if (end < report_.DataSize)
+            DamageAfterEntries(Finding{"data_trailing_bytes",
+                                       dataName + ": " + Number(report_.DataSize - end) +
+                                           " bytes after the last entry's stream (the compressed sizes add up to " +
+                                           Number(end) + ", the file holds " + Number(report_.DataSize) + ")",
+                                       std::nullopt, {{"size", Number(report_.DataSize)}, {"streams", Number(end)}}});
     }
 
     void CheckStream(File& data, std::uint64_t offset, AuditedEntry& audited) {
@@ -230,17 +321,21 @@ private:
         };
         StreamProgress hooks(options_.Progress);
         const EntryStreamResult stream = ReadEntryStream(data, entry.CompressedSize, entry.Checksum, write, hooks);
-        std::string problem = EntryStreamProblem(stream, entry.Checksum);
-        if (stream.Outcome == EntryStreamOutcome::Expanded) {
+        const FaultKind kind = stream.Fault.Kind;
+        if (kind == FaultKind::None || kind == FaultKind::ChecksumMismatch) {
             audited.ExpandedSize = expanded;
             report_.ExpandedBytes += expanded;
+        }
+        if (stream.Fault) {
+            audited.Problems.push_back(EntryFinding(stream.Fault, audited));
+        } else if (!stream.EndsWithTrailer) {
             // The bootstrapper accepts a stream cut inside its trailer; a
             // sound medium has the whole trailer as the stream's last four
             // bytes.
-            if (problem.empty() && !stream.EndsWithTrailer)
-                problem = "its stream is cut short: it does not end with its Adler-32 trailer";
+            audited.Problems.push_back(Finding{"stream_cut_in_trailer",
+                                               "its stream is cut short: it does not end with its Adler-32 trailer",
+                                               audited.Index, {}});
         }
-        if (!problem.empty()) audited.Problems.push_back(std::move(problem));
     }
 
     // A seal for other files makes Setup.exe refuse this package; no seal
@@ -248,21 +343,32 @@ private:
     void CheckSeal(const std::string& setupExe) {
         const std::vector<std::uint8_t> image = ReadFileStart(setupExe, std::numeric_limits<std::size_t>::max());
         const SealFindings found = InspectSeal(image, LocatePackage(sourceDir_), SplashPathsIn(sourceDir_));
-        report_.Seal = BootstrapperSeal{SealStatusText(found.Status), found.Signed, "", "none", std::nullopt};
+        report_.Seal = BootstrapperSeal{found.Status, DigestState::Unsigned, std::nullopt};
         const std::string name = FileName(setupExe);
         CheckSignature(name, image, *report_.Seal);
         switch (found.Status) {
         case SealStatus::Matching:
             break;
         case SealStatus::NotMatching:
-            report_.Damage.push_back(name + " is sealed for another medium and refuses this one: " + found.Detail);
+        {
+            std::string differing;
+            for (const std::string& file : found.Differing) differing += (differing.empty() ? "" : ", ") + JsonString(file);
+            report_.Damage.push_back(Finding{"seal_not_matching",
+                                             name + " is sealed for another medium and refuses this one: " + found.Detail,
+                                             std::nullopt,
+                                             {{"differing", "[" + differing + "]"}}});
             break;
+        }
         case SealStatus::Unusable:
-            report_.Damage.push_back(name + ": " + found.Detail);
+            report_.Damage.push_back(Make("seal_unusable", name + ": " + found.Detail));
+            break;
+        case SealStatus::EarlierFormat:
+            report_.Damage.push_back(Make("seal_earlier_format", name + ": " + found.Detail));
             break;
         case SealStatus::NotSealed:
-            report_.Warnings.push_back(name + " is not sealed (" + found.Detail +
-                                       "): it would run any package put beside it; vxpack seal seals it");
+            report_.Warnings.push_back(Make("not_sealed", name + " is not sealed (" + found.Detail +
+                                                              "): it would run any package put beside it; vxpack "
+                                                              "seal seals it"));
             break;
         }
     }
@@ -271,32 +377,31 @@ private:
     // over this one before it was changed, is damage.
     void CheckSignature(const std::string& name, const std::vector<std::uint8_t>& image, BootstrapperSeal& seal) {
         const AuthenticodeFindings found = InspectAuthenticode(image);
-        seal.Signature = DigestStateText(found.State);
+        seal.Signature = found.State;
         switch (found.State) {
         case DigestState::Unsigned:
-            if (options_.RequireSigned) report_.Damage.push_back(name + " is not signed, and a signed one is required");
+            if (options_.RequireSigned)
+                report_.Damage.push_back(Make("not_signed", name + " is not signed, and a signed one is required"));
             return;
         case DigestState::NotMatching:
-            seal.SignatureCode = "not-matching";
-            report_.Damage.push_back(name + "'s signature is not over this file: " + found.Detail +
-                                     " (signed for another file, or changed after signing)");
+            report_.Damage.push_back(Make("signature_not_matching",
+                                          name + "'s signature is not over this file: " + found.Detail +
+                                              " (signed for another file, or changed after signing)"));
             return;
         case DigestState::Unreadable:
-            seal.SignatureCode = "unreadable";
-            report_.Damage.push_back(name + ": " + found.Detail);
+            report_.Damage.push_back(Make("signature_unreadable", name + ": " + found.Detail));
             return;
         case DigestState::Unchecked:
-            seal.SignatureCode = "unchecked";
-            report_.Warnings.push_back(name + "'s signature cannot be checked here: " + found.Detail);
+            report_.Warnings.push_back(
+                Make("signature_unchecked", name + "'s signature cannot be checked here: " + found.Detail));
             break;
         case DigestState::Matching:
-            seal.SignatureCode = "matching";
             break;
         }
         const SignatureVerification verified = VerifySignature(found);
         if (verified.State == SignatureCheck::NotRun) return;
         seal.Verified = verified.State == SignatureCheck::Verified;
-        if (!*seal.Verified) report_.Damage.push_back(name + ": " + verified.Detail);
+        if (!*seal.Verified) report_.Damage.push_back(Make("signature_not_verified", name + ": " + verified.Detail));
     }
 
     void CheckMedium() {
@@ -306,23 +411,26 @@ private:
         for (const fs::directory_entry& item : fs::directory_iterator(PathOf(sourceDir_), status)) {
             const std::string name = Utf8Of(item.path().filename());
             if (IsTemporaryName(name))
-                report_.Warnings.push_back("'" + name +
-                                           "' is a temporary file that an interrupted vxpack run left: it would "
-                                           "ship with the medium; remove it (vxpack create removes it too)");
+                report_.Warnings.push_back(Make("temporary_file_left",
+                                                "'" + name +
+                                                    "' is a temporary file that an interrupted vxpack run left: it "
+                                                    "would ship with the medium; remove it (vxpack create removes it "
+                                                    "too)"));
         }
         const std::string setupExe = FindIgnoringCase(sourceDir_, kBootstrapperName);
         if (!PlainFileExists(setupExe)) {
-            report_.Warnings.push_back(
-                "Setup.exe is missing beside the package: the medium has nothing for the user to start");
+            report_.Warnings.push_back(Make(
+                "setup_exe_missing", "Setup.exe is missing beside the package: the medium has nothing for the user to start"));
         } else {
             try {
                 const Findings found = CheckBootstrapper(ReadFileStart(setupExe, 1 << 16));
-                if (!found.Problem.empty()) report_.Warnings.push_back(FileName(setupExe) + ": " + found.Problem);
+                if (!found.Problem.empty())
+                    report_.Warnings.push_back(Make("setup_exe_unusable", FileName(setupExe) + ": " + found.Problem));
                 for (const std::string& warning : found.Warnings)
-                    report_.Warnings.push_back(FileName(setupExe) + ": " + warning);
+                    report_.Warnings.push_back(Make("setup_exe_warning", FileName(setupExe) + ": " + warning));
                 if (found.Problem.empty()) CheckSeal(setupExe);
             } catch (const OsError& error) {
-                report_.Warnings.push_back(Describe(error));
+                report_.Warnings.push_back(OfOsError(error));
             }
         }
         for (const bool lowColour : {false, true}) {
@@ -331,11 +439,12 @@ private:
             try {
                 const Findings found = CheckSplashBitmap(ReadAll(path), lowColour);
                 if (!found.Problem.empty())
-                    report_.Warnings.push_back(FileName(path) + ": the splash cannot show it: " + found.Problem);
+                    report_.Warnings.push_back(
+                        Make("splash_unusable", FileName(path) + ": the splash cannot show it: " + found.Problem));
                 for (const std::string& warning : found.Warnings)
-                    report_.Warnings.push_back(FileName(path) + ": " + warning);
+                    report_.Warnings.push_back(Make("splash_warning", FileName(path) + ": " + warning));
             } catch (const OsError& error) {
-                report_.Warnings.push_back(Describe(error));
+                report_.Warnings.push_back(OfOsError(error));
             }
         }
     }
@@ -345,8 +454,13 @@ private:
     PackagePaths paths_;
     std::string listName_;
     AuditReport report_;
-    std::vector<std::string> trailing_;
-    bool sizesUsable_ = true;
+    std::vector<Finding> trailing_;
+    File data_;
+    std::uint64_t dataSize_ = kDataSizeUnjudged;  // known only with --test
+    std::vector<std::uint64_t> offsets_;  // each reported entry's stream, by position in the report
+    std::optional<std::size_t> firstMissing_;   // past the end of the data file
+    std::optional<std::size_t> firstUnplaced_;  // behind a negative size
+    std::size_t lastIndex_ = 0;
     std::size_t holeStart_ = 0;  // the run of all-zero records being read
     std::size_t holeLength_ = 0;
 };
@@ -368,16 +482,19 @@ PackagePaths LocatePackageIn(const std::string& dir) {
     return paths;
 }
 
-std::string LibraryFileFault(const PackagePaths& paths) {
+std::optional<Finding> LibraryFileFault(const PackagePaths& paths) {
     if (!PlainFileExists(paths.Library))
-        return std::string(kLibraryFileName.Checked) + " is missing: the bootstrapper refuses to start without it";
+        return Make("library_missing", std::string(kLibraryFileName.Checked) +
+                                           " is missing: the bootstrapper refuses to start without it");
     File library = File::OpenForReading(paths.Library);
     const std::uint64_t size = library.size();
     library.Close();
     if (size < kLibraryFileSize)
-        return FileName(paths.Library) + ": " + std::to_string(size) +
-               " bytes, shorter than the " + std::to_string(kLibraryFileSize) + " bytes that hold the title";
-    return {};
+        return Finding{"library_too_short",
+                       FileName(paths.Library) + ": " + Number(size) + " bytes, shorter than the " +
+                           Number(kLibraryFileSize) + " bytes that hold the title",
+                       std::nullopt, {{"size", Number(size)}}};
+    return std::nullopt;
 }
 
 AuditReport AuditMedium(const std::string& dir, const AuditOptions& options) { return Auditor(dir, options).Run(); }

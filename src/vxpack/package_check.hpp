@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "package/package_files.hpp"
+#include "vxpack/authenticode.hpp"
+#include "vxpack/finding.hpp"
+#include "vxpack/medium_seal.hpp"
 
 namespace vx::tool {
 
@@ -19,7 +22,7 @@ struct AuditedEntry {
     std::size_t Index = 0;  // 0 first
     ListEntry Entry;
     std::optional<std::uint64_t> ExpandedSize;  // when its stream was inflated
-    std::vector<std::string> Problems;          // empty: the entry is sound
+    std::vector<Finding> Problems;              // empty: the entry is sound
     // The data file ends before its stream: the damage is said once for
     // all such entries, not among its problems.
     bool Missing = false;
@@ -27,18 +30,16 @@ struct AuditedEntry {
 
 // The medium's Setup.exe against its package, when it could be read.
 struct BootstrapperSeal {
-    const char* Status = "";  // SealStatusText
-    bool Signed = false;
-    const char* Signature = "";          // DigestStateText
-    const char* SignatureCode = "none";  // none, matching, not-matching, unreadable, unchecked
-    std::optional<bool> Verified;        // the signature with its signer's certificate, where it was checked
+    SealStatus Status = SealStatus::NotSealed;
+    DigestState Signature = DigestState::Unsigned;
+    std::optional<bool> Verified;  // the signature with its signer's certificate, where it was checked
 };
 
 struct AuditReport {
     std::optional<std::string> Title;  // when the library file holds one
     std::vector<AuditedEntry> Entries;
-    std::vector<std::string> Damage;    // every fault, entries' included, in order
-    std::vector<std::string> Warnings;  // about the medium; damage under --strict
+    std::vector<Finding> Damage;    // every fault, entries' included, in order
+    std::vector<Finding> Warnings;  // about the medium; damage under --strict
     std::uint64_t DataSize = 0;
     std::uint64_t StreamBytes = 0;  // the sum of the compressed sizes
     std::uint64_t ExpandedBytes = 0;
@@ -66,8 +67,8 @@ std::string AsSourceDir(std::string dir);
 // InputError when dir is no folder or holds no list file.
 PackagePaths LocatePackageIn(const std::string& dir);
 // Why the bootstrapper would not start with this package's library file
-// (missing, or too short to hold the title), or empty when it would.
+// (missing, or too short to hold the title), or nothing when it would.
 // Raises the file layer's OsError when the file cannot be opened.
-std::string LibraryFileFault(const PackagePaths& paths);
+std::optional<Finding> LibraryFileFault(const PackagePaths& paths);
 
 }  // namespace vx::tool

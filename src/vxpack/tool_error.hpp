@@ -24,12 +24,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A failure that scripts can tell apart: the stable code the JSON error
+// carries with the message, or empty where the message is all there is.
+class CodedError : public std::runtime_error {
+public:
+    explicit CodedError(const std::string& message, const char* code = "")
+        : std::runtime_error(message), code_(code) {}
+    const char* Code() const noexcept { return code_; }
+
+private:
+    const char* code_;
+};
+
 // The input is refused: the files to pack cannot form a package the
 // bootstrapper can extract, a folder is not a package, or an output is
 // already there.
-class InputError : public std::runtime_error {
+class InputError : public CodedError {
 public:
-    using std::runtime_error::runtime_error;
+    using CodedError::CodedError;
 };
 
 // Everything found wrong in one run, each a line of its own: the
@@ -50,9 +62,9 @@ private:
 
 // A file system refusal found by the tool itself where the system gave no
 // code of its own (a file of the medium that cannot be written).
-class ToolIoError : public std::runtime_error {
+class ToolIoError : public CodedError {
 public:
-    using std::runtime_error::runtime_error;
+    using CodedError::CodedError;
 };
 
 // SIGINT or SIGTERM arrived; raised at the next point where the work can

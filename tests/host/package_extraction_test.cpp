@@ -145,14 +145,14 @@ TEST(ExtractPackage, BytesAfterTheLastStreamAreNeverRead) {
 
 // Every damaged or hostile package fails the stage with the fixed text;
 // files of the entries before the failing one stay complete, later ones
-// are never created. The failure names the entry at fault and why (the
-// part of the reason that tells this fault from the others).
+// are never created. The failure names the entry at fault and its fault.
 struct DamageCase {
     const char* Name;
     FixturePackage Package;
     std::vector<std::string> FilesAfter;
     std::size_t Entry;
-    const char* Reason;
+    FaultKind Kind;
+    NameFlaw Flaw = NameFlaw::None;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.Name; }
@@ -167,7 +167,8 @@ TEST_P(ExtractDamaged, FailsWithThePackageError) {
         FAIL() << "extraction succeeded";
     } catch (const PackageError& error) {
         EXPECT_EQ(error.EntryIndex(), c.Entry);
-        EXPECT_NE(error.Reason().find(c.Reason), std::string::npos) << error.Reason();
+        EXPECT_EQ(error.Fault().Kind, c.Kind);
+        EXPECT_EQ(error.Fault().Flaw, c.Flaw);
     }
     EXPECT_EQ(scene.WorkFiles(), c.FilesAfter);
 }
@@ -189,53 +190,53 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kEntryA, kEntryB.WithChecksum(12345), kEntryC}},
                    {"a", "b"},
                    1,
-                   "the checksum does not match (list 0x00003039, data 0x"},
+                   FaultKind::ChecksumMismatch},
         // Cut before its end, the stream expands to fewer bytes than were
         // packed: only the checksum can tell.
         DamageCase{"CompressedSizeShortOfTheStream",
                    {{kEntryA, kEntryB.WithCompressedSize(kStreamBSize - 9), kEntryC}},
                    {"a", "b"},
                    1,
-                   "the checksum does not match"},
+                   FaultKind::ChecksumMismatch},
         DamageCase{"CompressedSizeBeyondTheStream",
                    {{kEntryA, kEntryB.WithCompressedSize(kStreamBSize + 1), kEntryC}},
                    {"a", "b"},
                    1,
-                   "the compressed stream is damaged"},
+                   FaultKind::DamagedStream},
         DamageCase{"DataFileShorterThanTheStreams",
                    {{kEntryA, kEntryB.WithCompressedSize(1 << 20)}},
                    {"a", "b"},
                    1,
-                   "the data file ends inside this entry's stream"},
+                   FaultKind::DataFileEnds},
         DamageCase{"CorruptStream",
                    {{kEntryA, kEntryB.WithStream({0x78, 0x9c, 0x07, 0})}},
                    {"a", "b"},
                    1,
-                   "the compressed stream is damaged"},
+                   FaultKind::DamagedStream},
         DamageCase{"NameLengthAbove80",
                    {{kEntryA, FixtureEntry{std::string(80, 'n'), kB}.WithNameLength(81)}},
                    {"a"},
                    1,
-                   "name length 81"},
+                   FaultKind::NameTooLong},
         DamageCase{"NegativeCompressedSize",
                    {{kEntryA, kEntryB.WithCompressedSize(-5)}},
                    {"a"},
                    1,
-                   "compressed size 4294967291 is negative"},
-        DamageCase{"EmptyName", {{kEntryA, FixtureEntry{"", kB}}}, {"a"}, 1, "the name is empty"},
-        DamageCase{"ParentDirectory", {{FixtureEntry{"..", kA}}}, {}, 0, "the name refers to a directory"},
+                   FaultKind::NegativeSize},
+        DamageCase{"EmptyName", {{kEntryA, FixtureEntry{"", kB}}}, {"a"}, 1, FaultKind::UnsafeName, NameFlaw::Empty},
+        DamageCase{"ParentDirectory", {{FixtureEntry{"..", kA}}}, {}, 0, FaultKind::UnsafeName, NameFlaw::Directory},
         DamageCase{"PathSeparator",
                    {{kEntryA, FixtureEntry{"../escaped", kB}}},
                    {"a"},
                    1,
-                   "the name holds a path separator"},
-        DamageCase{"Backslash", {{FixtureEntry{"x\\y", kA}}}, {}, 0, "the name holds a path separator"},
-        DamageCase{"DeviceName", {{FixtureEntry{"nul.txt", kA}}}, {}, 0, "the name is a device name"},
+                   FaultKind::UnsafeName, NameFlaw::PathSeparator},
+        DamageCase{"Backslash", {{FixtureEntry{"x\\y", kA}}}, {}, 0, FaultKind::UnsafeName, NameFlaw::PathSeparator},
+        DamageCase{"DeviceName", {{FixtureEntry{"nul.txt", kA}}}, {}, 0, FaultKind::UnsafeName, NameFlaw::DeviceName},
         DamageCase{"CountBeyondTheList",
                    {{kEntryA}, 2u},
                    {"a"},
                    1,
-                   "the list file ends before this entry (it declares 2 entries)"}),
+                   FaultKind::ListEnds}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.Name); });
 
 TEST(ExtractPackage, PartlyWrittenFileStaysAsFarAsWritten) {

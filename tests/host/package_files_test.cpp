@@ -63,27 +63,12 @@ TEST(ListEntry, EncodedRecordDecodesLittleEndian) {
     std::array<unsigned char, kListEntrySize> record{};
     std::copy_n(bytes.begin(), kListEntrySize, record.begin());
     record[40] = 'z';  // name bytes beyond the length have no effect
-    const ListEntry decoded = DecodeListEntry(record.data(), 0);
+    const ListRecord fields = ReadListRecord(record.data());
+    EXPECT_EQ(fields.NameLength, 5u);
+    const ListEntry& decoded = fields.Entry;
     EXPECT_EQ(decoded.Name, "a.txt");
     EXPECT_EQ(decoded.CompressedSize, 0x01020304);
     EXPECT_EQ(decoded.Checksum, 0xA1B2C3D4u);
-}
-
-TEST(ListEntry, NameLengthAbove80AndNegativeSizeAreRefused) {
-    std::array<unsigned char, kListEntrySize> record{};
-    record[0] = 80;
-    EXPECT_NO_THROW(DecodeListEntry(record.data(), 0));
-    record[0] = 81;
-    EXPECT_THROW(DecodeListEntry(record.data(), 0), PackageError);
-    record[0] = 1;
-    record[84] = 0x80;  // 2 GiB when read unsigned
-    try {
-        DecodeListEntry(record.data(), 3);
-        FAIL() << "a negative size was accepted";
-    } catch (const PackageError& error) {
-        EXPECT_EQ(error.EntryIndex(), 3u);
-        EXPECT_EQ(error.Reason(), "the compressed size 2147483648 is negative as a signed 32-bit number");
-    }
 }
 
 // The bootstrapper's gauge takes the data size as a signed 32-bit maximum:
@@ -109,9 +94,10 @@ TEST(PackageList, CountFromTheLastFourBytesAndRecordsAtStride93) {
     WriteBytes(dir.Path() / "list", list);
     PackageList reader((dir.Path() / "list").string());
     EXPECT_EQ(reader.Count(), 2u);
-    EXPECT_EQ(reader.Next().Name, "one");
+    EXPECT_EQ(ReadListRecord(reader.NextRecord()).Entry.Name, "one");
     EXPECT_EQ(reader.NextIndex(), 1u);
-    EXPECT_EQ(reader.Next().Name, "two");
+    EXPECT_EQ(ReadListRecord(reader.NextRecord()).Entry.Name, "two");
+    EXPECT_EQ(reader.NextRecord(), nullptr);
 }
 
 TEST(PackageList, ShortListsFail) {
@@ -119,14 +105,21 @@ TEST(PackageList, ShortListsFail) {
     const auto path = (dir.Path() / "list").string();
     for (std::size_t size : {0, 1, 3}) {
         WriteBytes(path, Bytes(size, 0));
-        EXPECT_THROW(PackageList{path}, PackageError) << size;
+        try {
+            PackageList{path};
+            ADD_FAILURE() << "a list of " << size << " bytes was read";
+        } catch (const PackageError& error) {
+            EXPECT_EQ(error.Fault().Kind, FaultKind::ListTooShort) << size;
+            EXPECT_EQ(error.Fault().Size, size);
+        }
     }
     WriteBytes(path, Bytes{0, 0, 0, 0});
     EXPECT_EQ(PackageList(path).Count(), 0u);
-    // A count of one with no record: the 89-byte read meets the end.
+    // A count of one with no record: no record to hand out.
     WriteBytes(path, Bytes{1, 0, 0, 0});
     PackageList reader(path);
-    EXPECT_THROW(reader.Next(), PackageError);
+    EXPECT_EQ(reader.RecordsPresent(), 0u);
+    EXPECT_EQ(reader.NextRecord(), nullptr);
     EXPECT_THROW(PackageList((dir.Path() / "missing").string()), OsError);
 }
 
@@ -195,12 +188,12 @@ TEST(SafeName, Table) {
         {"lpt9.x", false},
         {"CONOUT$", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(UnsafeNameReason(c.name).empty(), c.safe) << '"' << c.name << '"';
+    for (const auto& c : cases) EXPECT_EQ(FlawOfName(c.name) == NameFlaw::None, c.safe) << '"' << c.name << '"';
 }
 
 // Safe by the rules of code page 936, and also as the system's code page
 // reads the bytes: in 932 the bytes A0 to DF are characters of their own.
-TEST(UnsafeNameReason, NamesAreReadAsTheSystemReadsThemToo) {
+TEST(FlawOfName, NamesAreReadAsTheSystemReadsThemToo) {
     const struct {
         std::string name;
         bool safeIn936, safeIn950, safeIn932, safeIn1252;
@@ -214,10 +207,10 @@ TEST(UnsafeNameReason, NamesAreReadAsTheSystemReadsThemToo) {
         {"\x95/x", false, false, false, false},            // unsafe by the rules of 936 anyway
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(UnsafeNameReason(c.name, kCodePage936).empty(), c.safeIn936) << c.name;
-        EXPECT_EQ(UnsafeNameReason(c.name, kCodePage950).empty(), c.safeIn950) << c.name;
-        EXPECT_EQ(UnsafeNameReason(c.name, kCodePage932).empty(), c.safeIn932) << c.name;
-        EXPECT_EQ(UnsafeNameReason(c.name, kCodePage1252).empty(), c.safeIn1252) << c.name;
+        EXPECT_EQ(FlawOfName(c.name, kCodePage936) == NameFlaw::None, c.safeIn936) << c.name;
+        EXPECT_EQ(FlawOfName(c.name, kCodePage950) == NameFlaw::None, c.safeIn950) << c.name;
+        EXPECT_EQ(FlawOfName(c.name, kCodePage932) == NameFlaw::None, c.safeIn932) << c.name;
+        EXPECT_EQ(FlawOfName(c.name, kCodePage1252) == NameFlaw::None, c.safeIn1252) << c.name;
     }
 }
 
@@ -248,9 +241,8 @@ TEST(RefusingCodePages, NamesEveryCodePageThatSplitsAName) {
         std::vector<unsigned> pages;
         for (const CodePageRefusal& refusal : RefusingCodePages(c.name)) {
             pages.push_back(refusal.CodePage);
-            EXPECT_EQ(refusal.Reason, refusal.CodePage == 932 && c.name == "\xA5\xE0"
-                                          ? "as the system reads it, the name ends inside a double-byte character"
-                                          : "as the system reads it, the name holds a path separator")
+            EXPECT_EQ(refusal.Flaw, refusal.CodePage == 932 && c.name == "\xA5\xE0" ? NameFlaw::SystemEndsInsideCharacter
+                                                                                   : NameFlaw::SystemPathSeparator)
                 << c.name << " in " << refusal.CodePage;
         }
         EXPECT_EQ(pages, c.pages) << c.name;

@@ -408,7 +408,8 @@ TEST(VxpackCli, TestReportsAllProblemsAtOnce) {
     EXPECT_EQ(listed.Code, 2);
     EXPECT_TRUE(Has(listed.Out, "\"title\": null")) << listed.Out;
     EXPECT_TRUE(Has(listed.Out, "{\"name\": \"d\", \"compressed\": ")) << listed.Out;  // the entries after the damage
-    EXPECT_TRUE(Has(listed.Out, "\"status\": \"damaged\", \"problems\": [\"the compressed stream is damaged"))
+    EXPECT_TRUE(Has(listed.Out, "\"status\": \"damaged\", \"problems\": [\n    {\"code\": \"damaged_stream\", \"entry\": 4, "
+                                "\"text\": \"the compressed stream is damaged"))
         << listed.Out;
     EXPECT_TRUE(Has(listed.Out, "\"expanded\": 40000, \"adler32\"")) << listed.Out;
 }
@@ -551,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {}},
         DamagedExtractCase{"short_data",
                            FixturePackage{{FixtureEntry{"cut.txt", kDamagedContents}.WithCompressedSize(1 << 20)}},
-                           "entry 1 'cut.txt': the data file ends inside",
+                           "entry 1 'cut.txt': the data file ends at byte 19917, before this entry's stream does",
                            {}},
         DamagedExtractCase{"unsafe_name",
                            FixturePackage{{FixtureEntry{"../evil", kDamagedContents}}},
@@ -559,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {}},
         DamagedExtractCase{"count",
                            FixturePackage{{FixtureEntry{"a", kDamagedContents}}, 3u},
-                           "entry 2: the list file ends",
+                           "entry 2: missing from the list file, which declares 3 entries",
                            {}}),
     [](const ::testing::TestParamInfo<DamagedExtractCase>& tested) { return std::string(tested.param.Name); });
 

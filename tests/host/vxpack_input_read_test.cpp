@@ -66,6 +66,7 @@ TEST_P(ChangedWhileRead, IsRefusedByName) {
             const std::string said = refused.what();
             EXPECT_NE(said.find("'big.bin' changed while it was packed"), std::string::npos) << said;
             EXPECT_NE(said.find(GetParam().Said), std::string::npos) << said;
+            EXPECT_STREQ(refused.Code(), "input_changed");  // what create --json's error carries
         }
         EXPECT_TRUE(changed);
     }

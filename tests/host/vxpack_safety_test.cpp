@@ -247,11 +247,14 @@ TEST(VxpackSafety, ExtractKeepGoingSalvagesEveryIntactEntry) {
     EXPECT_EQ(Count(salvaged.Err, "damaged: "), 3u) << salvaged.Err;
     EXPECT_TRUE(Has(salvaged.Err, "extracted 3 of the 8 entries")) << salvaged.Err;
 
-    // Without it the run stops at the first damage, as before.
+    // Without it the run stops at the first fault: the list's walk knows
+    // the missing entries before any stream is read, so nothing is written.
     TempDir stopped;
     const Outcome first = Vxpack({"extract", medium.Dir.Path().string(), "-d", stopped.Path().string()});
     EXPECT_EQ(first.Code, 2);
-    EXPECT_EQ(Snapshot(stopped.Path()), (std::map<std::string, Bytes>{{"f1", medium.Contents[0]}}));
+    EXPECT_TRUE(Has(first.Err, "entry 6 'f6': the data file ends at byte " + std::to_string(medium.CutAt)))
+        << first.Err;
+    EXPECT_EQ(Snapshot(stopped.Path()), (std::map<std::string, Bytes>{}));
 }
 
 // Faults of the list itself under --keep-going: the entries it still
@@ -273,12 +276,12 @@ TEST(VxpackSafety, ExtractKeepGoingReportsFaultsOfTheList) {
         {"count above the entries",
          FixturePackage{{{"a", a}, {"b", b}}, 5u},
          {"a", "b"},
-         {"the list file ends before entries 3\xE2\x80\x93" "5 (it declares 5 entries)"}},
+         {"entries 3\xE2\x80\x93" "5: missing from the list file, which declares 5 entries"}},
         {"negative size",
          FixturePackage{{{"a", a}, FixtureEntry{"n", b}.WithCompressedSize(-1), {"b", b}, {"c", a}}},
          {"a"},
          {"entry 2 'n': the compressed size 4294967295 is negative",
-          "entries 3\xE2\x80\x93" "4 cannot be found in the data file"}},
+          "entries 3\xE2\x80\x93" "4: cannot be found in the data file"}},
     };
     for (const auto& c : cases) {
         TempDir work;
@@ -420,7 +423,7 @@ TEST(VxpackSafety, CreateLeavesOnlyWhatThisRunMade) {
     EXPECT_EQ(names, (std::vector<std::string>{"_SETUP.LIB", "_SETUP.LST", "_SETUP.z"}));
     EXPECT_TRUE(Has(created.Err, "removed 'Setup.bmp', left by an earlier build")) << created.Err;
     EXPECT_TRUE(Has(created.Err, "removed 'setup16.BMP', left by an earlier build")) << created.Err;
-    EXPECT_TRUE(Has(created.Err, "removed 1 temporary files")) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "removed 1 temporary file that")) << created.Err;
     EXPECT_FALSE(Has(Vxpack({"test", out.string()}).Err, "temporary file"));
 }
 
@@ -491,7 +494,7 @@ TEST(VxpackSafety, CreateRemovesOnlyItsOwnUnheldTemporaryFiles) {
     const Outcome created = Vxpack(inputs.Create(out, false));
     close(holder);
     EXPECT_EQ(created.Code, 0) << created.Err;
-    EXPECT_TRUE(Has(created.Err, "removed 1 temporary files")) << created.Err;
+    EXPECT_TRUE(Has(created.Err, "removed 1 temporary file that")) << created.Err;
     const auto left = Snapshot(out);
     for (const std::string& name : kept) EXPECT_EQ(left.count(name), 1u) << name;
     EXPECT_EQ(left.count(stale), 0u);

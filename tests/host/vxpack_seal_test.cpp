@@ -95,8 +95,8 @@ TEST(VxpackSeal, CreateSealsTheSetupExeForItsPackage) {
     const Outcome tested = Vxpack({"test", medium.Dir.string(), "--strict"});
     EXPECT_EQ(tested.Code, 0) << tested.Err;
     EXPECT_TRUE(Has(tested.Err, "Setup.exe: sealed and matching; not signed")) << tested.Err;
-    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"sealed and matching\", \"signed\": false, \"signature\": \"none\", "
-              "\"verified\": null}");
+    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"matching\", \"signature\": \"unsigned\", \"verified\": null, "
+              "\"seal_text\": \"sealed and matching\"}");
     // The same package gives the same sealed program.
     SealedMedium again;
     EXPECT_EQ(ReadBytes(again / "Setup.exe"), sealed);
@@ -110,7 +110,8 @@ TEST(VxpackSeal, NoSealCopiesTheProgramAndTestWarns) {
     EXPECT_EQ(tested.Code, 0) << tested.Err;
     EXPECT_TRUE(Has(tested.Err, "Setup.exe is not sealed (its seal room is empty)")) << tested.Err;
     EXPECT_EQ(Vxpack({"test", medium.Dir.string(), "--strict"}).Code, 2);
-    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"not sealed\", \"signed\": false, \"signature\": \"none\", \"verified\": null}");
+    EXPECT_EQ(SealOfJson(medium.Dir), "\"setup_exe\": {\"seal\": \"not_sealed\", \"signature\": \"unsigned\", \"verified\": null, "
+              "\"seal_text\": \"not sealed\"}");
 }
 
 // Each way the files beside a sealed Setup.exe can differ from those it
@@ -120,17 +121,17 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
     const struct {
         const char* Name;
         std::function<void(const SealedMedium&)> Change;
-        const char* Seal;     // as list --json says it
+        const char* Seal;     // its code, as list --json says it
         const char* Message;  // part of test's damage
     } cases[] = {
         // The four unused bytes after the first record: the list still
         // reads as sound, only the seal sees it.
-        {"list byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.LST", 90); }, "sealed, not matching",
+        {"list byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.LST", 90); }, "not_matching",
          "differs from the seal: _SETUP.LST (content)"},
-        {"data byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.z", 100); }, "sealed, not matching",
+        {"data byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.z", 100); }, "not_matching",
          "_SETUP.z (content)"},
         // Outside the title field: the package reads as before.
-        {"library byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.LIB", 0); }, "sealed, not matching",
+        {"library byte", [](const SealedMedium& m) { FlipByte(m / "_SETUP.LIB", 0); }, "not_matching",
          "_SETUP.LIB (content)"},
         {"library grown",
          [](const SealedMedium& m) {
@@ -138,40 +139,40 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
              b.push_back(0);
              WriteBytes(m / "_SETUP.LIB", b);
          },
-         "sealed, not matching", "_SETUP.LIB (size 557, sealed 556)"},
+         "not_matching", "_SETUP.LIB (size 557, sealed 556)"},
         {"data cut short", [](const SealedMedium& m) { fs::resize_file(m / "_SETUP.z", fs::file_size(m / "_SETUP.z") - 1); },
-         "sealed, not matching", "_SETUP.z (size "},
+         "not_matching", "_SETUP.z (size "},
         {"another medium's package",
          [](const SealedMedium& m) {
              SealedMedium other(2);
              for (const char* name : {"_SETUP.LST", "_SETUP.z", "_SETUP.LIB"})
                  fs::copy_file(other / name, m / name, fs::copy_options::overwrite_existing);
          },
-         "sealed, not matching", "_SETUP.LST (content), _SETUP.z ("},
+         "not_matching", "_SETUP.LST (content), _SETUP.z ("},
         {"a digest in the seal",
          [](const SealedMedium& m) { FlipByte(m / "Setup.exe", testing::kPeSealRoomAt + 16 + 8 + 5); },
-         "sealed, not matching", "_SETUP.LST (content)"},
+         "not_matching", "_SETUP.LST (content)"},
         {"a size in the seal", [](const SealedMedium& m) { FlipByte(m / "Setup.exe", testing::kPeSealRoomAt + 96); },
-         "sealed, not matching", "_SETUP.LIB (size 556, sealed "},
+         "not_matching", "_SETUP.LIB (size 556, sealed "},
         {"the seal's state", [](const SealedMedium& m) { FlipByte(m / "Setup.exe", testing::kPeSealRoomAt + 8); },
-         "unusable seal", "Setup.exe refuses every package"},
+         "unusable", "Setup.exe refuses every package"},
         // The splash pictures are part of what is sealed.
-        {"splash changed", [](const SealedMedium& m) { FlipByte(m / "Setup.bmp", 60); }, "sealed, not matching",
+        {"splash changed", [](const SealedMedium& m) { FlipByte(m / "Setup.bmp", 60); }, "not_matching",
          "differs from the seal: Setup.bmp (content)"},
         {"splash replaced by a larger one",
-         [](const SealedMedium& m) { WriteBytes(m / "Setup.bmp", testing::Bitmap(50, 30)); }, "sealed, not matching",
+         [](const SealedMedium& m) { WriteBytes(m / "Setup.bmp", testing::Bitmap(50, 30)); }, "not_matching",
          "Setup.bmp (size "},
-        {"splash removed", [](const SealedMedium& m) { fs::remove(m / "Setup.bmp"); }, "sealed, not matching",
+        {"splash removed", [](const SealedMedium& m) { fs::remove(m / "Setup.bmp"); }, "not_matching",
          "differs from the seal: Setup.bmp (missing)"},
         {"low-colour splash added",
          [](const SealedMedium& m) { WriteBytes(m / "Setup16.bmp", testing::Bitmap(40, 30, 4)); },
-         "sealed, not matching", "differs from the seal: Setup16.bmp (added)"},
+         "not_matching", "differs from the seal: Setup16.bmp (added)"},
         {"splash and package changed",
          [](const SealedMedium& m) {
              FlipByte(m / "_SETUP.LST", 90);
              fs::remove(m / "Setup.bmp");
          },
-         "sealed, not matching", "_SETUP.LST (content), Setup.bmp (missing)"},
+         "not_matching", "_SETUP.LST (content), Setup.bmp (missing)"},
         // Sealed by an earlier release, whose seal leaves the pictures
         // unchecked: no longer counted as a seal of the medium.
         {"an earlier format's seal",
@@ -180,7 +181,7 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
              b.at(testing::kPeSealRoomAt + 6) = 0;  // the earlier mark; the state still says sealed
              WriteBytes(m / "Setup.exe", b);
          },
-         "unusable seal", "sealed in an earlier format, which leaves the splash pictures unchecked"},
+         "earlier_format", "sealed in an earlier format, which leaves the splash pictures unchecked"},
     };
     for (const auto& c : cases) {
         SealedMedium medium;
@@ -189,9 +190,44 @@ TEST(VxpackSeal, TestTellsEveryChangeFromTheSeal) {
         const Outcome tested = Vxpack({"test", medium.Dir.string()});
         EXPECT_EQ(tested.Code, 2) << c.Name << "\n" << tested.Err;
         EXPECT_TRUE(Has(tested.Err, c.Message)) << c.Name << "\n" << tested.Err;
-        EXPECT_EQ(SealOfJson(medium.Dir), std::string("\"setup_exe\": {\"seal\": \"") + c.Seal +
-                                              "\", \"signed\": false, \"signature\": \"none\", \"verified\": null}")
+        EXPECT_TRUE(SealOfJson(medium.Dir).starts_with(std::string("\"setup_exe\": {\"seal\": \"") + c.Seal +
+                                                        "\", \"signature\": \"unsigned\", \"verified\": null"))
             << c.Name;
+    }
+}
+
+// Scripts learn from test --json what broke the seal: the files and
+// pictures that differ, or a seal of the earlier format.
+TEST(VxpackSeal, TestJsonSaysWhatBrokeTheSeal) {
+    const struct {
+        const char* Name;
+        std::function<void(const SealedMedium&)> Change;
+        const char* Finding;
+    } cases[] = {
+        {"package and picture changed",
+         [](const SealedMedium& m) {
+             FlipByte(m / "_SETUP.LST", 90);
+             fs::remove(m / "Setup.bmp");
+         },
+         "{\"code\": \"seal_not_matching\", \"differing\": [\"_SETUP.LST\", \"Setup.bmp\"], \"text\": "},
+        {"low-colour picture added",
+         [](const SealedMedium& m) { WriteBytes(m / "Setup16.bmp", testing::Bitmap(40, 30, 4)); },
+         "{\"code\": \"seal_not_matching\", \"differing\": [\"Setup16.bmp\"], \"text\": "},
+        {"earlier format",
+         [](const SealedMedium& m) {
+             Bytes b = ReadBytes(m / "Setup.exe");
+             b.at(testing::kPeSealRoomAt + 6) = 0;
+             WriteBytes(m / "Setup.exe", b);
+         },
+         "{\"code\": \"seal_earlier_format\", \"text\": "},
+    };
+    for (const auto& c : cases) {
+        SealedMedium medium;
+        ASSERT_EQ(medium.created.Code, 0) << medium.created.Err;
+        c.Change(medium);
+        const Outcome tested = Vxpack({"test", medium.Dir.string(), "--json"});
+        EXPECT_EQ(tested.Code, 2) << c.Name << "\n" << tested.Err;
+        EXPECT_TRUE(Has(tested.Out, c.Finding)) << c.Name << "\n" << tested.Out;
     }
 }
 
@@ -281,8 +317,8 @@ TEST(VxpackSeal, CreateRefusesASignedProgramBeforeWritingAnything) {
                                    "--title", "T ", "--setup-exe", (work.Path() / "boot.exe").string(), "--no-seal"});
     EXPECT_EQ(copied.Code, 0) << copied.Err;
     EXPECT_EQ(ReadBytes(work.Path() / "dist" / "Setup.exe"), testing::SignedPeProgram());
-    EXPECT_EQ(SealOfJson(work.Path() / "dist"), "\"setup_exe\": {\"seal\": \"not sealed\", \"signed\": true, \"signature\": \"unreadable\", "
-              "\"verified\": null}");
+    EXPECT_EQ(SealOfJson(work.Path() / "dist"), "\"setup_exe\": {\"seal\": \"not_sealed\", \"signature\": \"unreadable\", \"verified\": null, "
+              "\"seal_text\": \"not sealed\"}");
 }
 
 // A second create into a medium that holds a Setup.exe, without
@@ -296,11 +332,14 @@ TEST(VxpackSeal, CreateAgainKeepsSetupExeMatchingItsPackage) {
         int Code;
         const char* Seal;  // afterwards, as list --json says; nullptr: no Setup.exe
         const char* Said;
+        const char* Refusal;  // its code in create --json, or nullptr
     } cases[] = {
-        {"unsigned kept", false, {}, 0, "sealed and matching", "Setup.exe: the one the folder held, sealed for this package"},
-        {"signed kept", true, {}, 1, "not sealed", "give the unsigned Setup.exe with --setup-exe and sign it with --sign-cmd"},
-        {"given", false, {"--setup-exe", "BOOT"}, 0, "sealed and matching", "sealed for this package"},
-        {"no seal", false, {"--no-seal"}, 0, "sealed, not matching", "kept as it was, not sealed for this package (--no-seal)"},
+        {"unsigned kept", false, {}, 0, "matching", "Setup.exe: the one the folder held, sealed for this package", nullptr},
+        {"signed kept", true, {}, 1, "not_sealed", "give the unsigned Setup.exe with --setup-exe and sign it with --sign-cmd",
+         "kept_setup_exe_signed"},
+        {"given", false, {"--setup-exe", "BOOT"}, 0, "matching", "sealed for this package", nullptr},
+        {"no seal", false, {"--no-seal"}, 0, "not_matching", "kept as it was, not sealed for this package (--no-seal)",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -322,6 +361,11 @@ TEST(VxpackSeal, CreateAgainKeepsSetupExeMatchingItsPackage) {
         EXPECT_TRUE(Has(outcome.Err, c.Said)) << outcome.Err;
         if (c.Code != 0) {
             EXPECT_EQ(Snapshot(dist), before) << "a refused run changed the medium";
+        }
+        if (c.Refusal) {
+            again.push_back("--json");
+            const Outcome json = Vxpack(again);
+            EXPECT_TRUE(Has(json.Out, std::string("{\"code\": \"") + c.Refusal + "\", \"path\": ")) << json.Out;
         }
         EXPECT_TRUE(Has(SealOfJson(dist), std::string("\"seal\": \"") + c.Seal + "\"")) << SealOfJson(dist);
     }
@@ -357,7 +401,7 @@ TEST(VxpackSeal, CreateTakesTheSetupExeShippedWithVxpack) {
         ASSERT_EQ(created.Code, 0) << created.Err;
         if (layout.Shipped) {
             EXPECT_TRUE(Has(created.Err, "the one shipped with vxpack")) << created.Err;
-            EXPECT_TRUE(Has(SealOfJson(dist), "\"seal\": \"sealed and matching\"")) << SealOfJson(dist);
+            EXPECT_TRUE(Has(SealOfJson(dist), "\"seal\": \"matching\"")) << SealOfJson(dist);
         } else {
             EXPECT_TRUE(Has(created.Err, "none ships with this vxpack")) << created.Err;
             EXPECT_FALSE(fs::exists(dist / "Setup.exe"));

@@ -66,6 +66,8 @@ struct SignatureCase {
     DigestState Digest;
     SignatureCheck Verified;  // with libcrypto
     int TestExit;             // vxpack test of a medium with it as Setup.exe
+    const char* Code;         // "signature" in test --json
+    const char* Finding;      // the code of its damage, or nullptr
 };
 
 class SignatureTable : public ::testing::TestWithParam<SignatureCase> {};
@@ -93,29 +95,44 @@ TEST_P(SignatureTable, DigestSignatureAndTestAgree) {
     ASSERT_EQ(created.Code, 0) << created.Err;
     const Outcome tested = Vxpack({"test", dist.string()});
     EXPECT_EQ(tested.Code, c.TestExit) << tested.Err;
-    const Outcome required = Vxpack({"test", dist.string(), "--require-signed"});
+    const Outcome required = Vxpack({"test", dist.string(), "--require-signed", "--json"});
     EXPECT_EQ(required.Code, c.Digest == DigestState::Unsigned ? 2 : c.TestExit) << required.Err;
+    // A digest that is not the file's own is damage already: the signer's
+    // certificate is not asked then.
+    const bool asked = c.Digest == DigestState::Matching || c.Digest == DigestState::Unchecked;
+    const char* verifiedJson = !asked                                      ? "null"
+                               : verified.State == SignatureCheck::Verified ? "true"
+                               : verified.State == SignatureCheck::Failed   ? "false"
+                                                                            : "null";
+    EXPECT_TRUE(Has(required.Out, std::string("\"signature\": \"") + c.Code + "\", \"verified\": " + verifiedJson))
+        << required.Out;
+    const char* finding = c.Digest == DigestState::Unsigned ? "not_signed" : c.Finding;
+    if (finding)
+        EXPECT_TRUE(Has(required.Out, std::string("{\"code\": \"") + finding + "\"")) << required.Out;
+    else
+        EXPECT_TRUE(Has(required.Out, "\"damage\": []")) << required.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signatures, SignatureTable,
     ::testing::Values(
-        SignatureCase{"NoTable", [] { return testing::PeProgram(); }, DigestState::Unsigned, SignatureCheck::NotRun, 0},
+        SignatureCase{"NoTable", [] { return testing::PeProgram(); }, DigestState::Unsigned, SignatureCheck::NotRun, 0,
+                      "unsigned", nullptr},
         SignatureCase{"TableOfAnotherFile",
                       [] { return WithTableOf(testing::PeProgram(), Signer().Sign(testing::PeProgram(3))); },
-                      DigestState::NotMatching, SignatureCheck::Verified, 2},
+                      DigestState::NotMatching, SignatureCheck::Verified, 2, "not_matching", "signature_not_matching"},
         SignatureCase{"ChangedAfterSigning", [] { return Flipped(Signer().Sign(testing::PeProgram()), 0x300); },
-                      DigestState::NotMatching, SignatureCheck::Verified, 2},
+                      DigestState::NotMatching, SignatureCheck::Verified, 2, "not_matching", "signature_not_matching"},
         SignatureCase{"SignatureValueBroken",
                       [] {
                           const Bytes image = Signer().Sign(testing::PeProgram());
                           return Flipped(image, SignatureValueEnd(image));
                       },
-                      DigestState::Matching, SignatureCheck::Failed, 2},
+                      DigestState::Matching, SignatureCheck::Failed, 2, "matching", "signature_not_verified"},
         SignatureCase{"NotAuthenticode", [] { return testing::SignedPeProgram(); }, DigestState::Unreadable,
-                      SignatureCheck::NotRun, 2},
+                      SignatureCheck::NotRun, 2, "unreadable", "signature_unreadable"},
         SignatureCase{"Good", [] { return Signer().Sign(testing::PeProgram()); }, DigestState::Matching,
-                      SignatureCheck::Verified, 0}),
+                      SignatureCheck::Verified, 0, "matching", nullptr}),
     [](const ::testing::TestParamInfo<SignatureCase>& signature) { return std::string(signature.param.Name); });
 
 // {} in any of its spellings is the path, quoted once.
@@ -177,16 +194,18 @@ TEST(SignCommand, ACommandThatDidNotSignThisFileFailsTheRun) {
     const struct {
         std::string Command;
         const char* Said;
+        const char* Code;  // of the error create --json gives
     } cases[] = {
-        {"true", "signed nothing"},
+        {"true", "signed nothing", "signing_signed_nothing"},
         {Signer().Command("{}", "{}.s") + " && mv {}.s {} && printf 'Z' | dd of={} bs=1 seek=768 conv=notrunc 2>/dev/null",
-         "signed something else"},
+         "signed something else", "signing_signed_other"},
     };
     for (const auto& c : cases) {
         CreateSigning medium;
-        const Outcome created = medium.Run(c.Command, medium.Work.Path() / "tmp");
+        const Outcome created = medium.Run(c.Command, medium.Work.Path() / "tmp", {"--json"});
         EXPECT_EQ(created.Code, 3) << c.Command << "\n" << created.Err;
         EXPECT_TRUE(Has(created.Err, c.Said)) << created.Err;
+        EXPECT_TRUE(Has(created.Out, std::string("{\"error\": {\"code\": \"") + c.Code + "\"")) << created.Out;
         EXPECT_TRUE(Snapshot(medium.Dist).empty()) << c.Command;
         EXPECT_TRUE(fs::is_empty(medium.Work.Path() / "tmp")) << "the signing folder stays behind";
     }
