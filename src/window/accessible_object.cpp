@@ -106,8 +106,12 @@ private:
     // uses: S_OK, E_POINTER for no output, E_INVALIDARG for no such child,
     // RPC_E_DISCONNECTED once the window is gone, DISP_E_MEMBERNOTFOUND
     // for a value the item lacks, S_FALSE for a point outside the window.
+    // It is the boundary of the methods that ask (E_FAIL for a failure),
+    // so that they share one.
     HRESULT Describe(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number, LONG* box,
-                     Point point = {});
+                     Point point = {}) noexcept;
+    HRESULT Answer(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number, LONG* box,
+                   Point point);
 
     volatile LONG references_ = 1;
     SRWLOCK lock_ = SRWLOCK_INIT;
@@ -119,7 +123,12 @@ private:
 #pragma GCC diagnostic pop
 
 HRESULT AccessibleObject::Describe(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number,
-                                   LONG* box, Point point) {
+                                   LONG* box, Point point) noexcept {
+    return CallbackBoundary([&] { return Answer(child, question, text, number, box, point); }, [] { return E_FAIL; });
+}
+
+HRESULT AccessibleObject::Answer(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number,
+                                 LONG* box, Point point) {
     if (text == nullptr && number == nullptr && box == nullptr) return E_POINTER;
     if (text != nullptr) *text = nullptr;
     if (number != nullptr) *number = Empty();
@@ -228,8 +237,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) no
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChildCount(LONG* count) noexcept {
-    return CallbackBoundary([&] { return Describe(Empty(), AccessibleQuestion::ChildCount, nullptr, nullptr, count); },
-                            [] { return E_FAIL; });
+    return Describe(Empty(), AccessibleQuestion::ChildCount, nullptr, nullptr, count);
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** object) noexcept {
@@ -243,13 +251,11 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** ob
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accName(VARIANT child, BSTR* name) noexcept {
-    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Name, name, nullptr, nullptr); },
-                            [] { return E_FAIL; });
+    return Describe(child, AccessibleQuestion::Name, name, nullptr, nullptr);
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accValue(VARIANT child, BSTR* value) noexcept {
-    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Value, value, nullptr, nullptr); },
-                            [] { return E_FAIL; });
+    return Describe(child, AccessibleQuestion::Value, value, nullptr, nullptr);
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT, BSTR* text) noexcept {
@@ -257,13 +263,11 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT, BSTR* te
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) noexcept {
-    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Role, nullptr, role, nullptr); },
-                            [] { return E_FAIL; });
+    return Describe(child, AccessibleQuestion::Role, nullptr, role, nullptr);
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accState(VARIANT child, VARIANT* state) noexcept {
-    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::State, nullptr, state, nullptr); },
-                            [] { return E_FAIL; });
+    return Describe(child, AccessibleQuestion::State, nullptr, state, nullptr);
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelp(VARIANT, BSTR* text) noexcept {
@@ -314,19 +318,15 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accSelect(LONG, VARIANT) noexcept {
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
                                                         VARIANT child) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-            LONG box[4];
-            const HRESULT found = Describe(child, AccessibleQuestion::Location, nullptr, nullptr, box);
-            if (found != S_OK) return found;
-            *left = box[0];
-            *top = box[1];
-            *width = box[2];
-            *height = box[3];
-            return S_OK;
-        },
-        [] { return E_FAIL; });
+    if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
+    LONG box[4];
+    const HRESULT found = Describe(child, AccessibleQuestion::Location, nullptr, nullptr, box);
+    if (found != S_OK) return found;
+    *left = box[0];
+    *top = box[1];
+    *width = box[2];
+    *height = box[3];
+    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(LONG, VARIANT, VARIANT* end) noexcept {
@@ -341,12 +341,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(LONG, VARIANT, VARIANT* 
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accHitTest(LONG x, LONG y, VARIANT* child) noexcept {
-    return CallbackBoundary(
-        [&] {
-            if (child == nullptr) return E_POINTER;
-            return Describe(Empty(), AccessibleQuestion::HitTest, nullptr, child, nullptr, {x, y});
-        },
-        [] { return E_FAIL; });
+    if (child == nullptr) return E_POINTER;
+    return Describe(Empty(), AccessibleQuestion::HitTest, nullptr, child, nullptr, {x, y});
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accDoDefaultAction(VARIANT) noexcept {
