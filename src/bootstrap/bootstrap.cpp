@@ -46,7 +46,9 @@ constexpr char kRestartMarker[] = "~~~~~~~~.~~~";
 }  // namespace
 
 std::string SecondStageCommandLine(const std::string& workDir, const std::string& sourceDir) {
-    return workDir + kSecondStageName + " \"" + sourceDir + "\" " + "/sourcepath \"" + sourceDir + '"';
+    std::string line = workDir;
+    line.append(kSecondStageName).append(" \"").append(sourceDir).append("\" /sourcepath \"").append(sourceDir);
+    return line += '"';
 }
 
 void Bootstrap::RunBootstrap() {

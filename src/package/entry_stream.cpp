@@ -55,8 +55,11 @@ std::string EntryStreamProblem(const EntryStreamResult& stream, std::uint32_t li
     if (stream.Outcome == EntryStreamOutcome::DataEnded) return "the data file ends inside this entry's stream";
     if (stream.Outcome == EntryStreamOutcome::Damaged) return "the compressed stream is damaged";
     if (!stream.ChecksumMatches)
-        return "the checksum does not match (list 0x" + ChecksumText(listedChecksum) + ", data 0x" +
-               ChecksumText(stream.Checksum) + ")";
+        return std::string("the checksum does not match (list 0x")
+            .append(ChecksumText(listedChecksum))
+            .append(", data 0x")
+            .append(ChecksumText(stream.Checksum))
+            .append(")");
     return {};
 }
 

@@ -4,7 +4,10 @@ namespace vx {
 
 std::string NameLengthProblem(std::size_t nameLength) {
     if (nameLength <= kMaxNameLength) return {};
-    return "the name length " + std::to_string(nameLength) + " is above " + std::to_string(kMaxNameLength);
+    return std::string("the name length ")
+        .append(std::to_string(nameLength))
+        .append(" is above ")
+        .append(std::to_string(kMaxNameLength));
 }
 
 std::string CompressedSizeProblem(std::int32_t compressedSize) {
