@@ -110,7 +110,9 @@ std::uint32_t ReadListCountOf(File& list) {
 }
 
 PackageError ListEndedError(std::size_t index, std::uint32_t count) {
-    return PackageError("the list file ends before this entry (it declares " + std::to_string(count) + " entries)",
+    return PackageError(std::string("the list file ends before this entry (it declares ")
+                            .append(std::to_string(count))
+                            .append(" entries)"),
                         index);
 }
 
