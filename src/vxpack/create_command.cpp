@@ -569,10 +569,10 @@ void WriteMedium(const MediumPlan& plan, const CreateOptions& parsed) {
             CopyInto(bootstrapper.Source, CreateStaged(staged, kBootstrapperName, outputDir));
     }
     // The splash of an earlier build must not ship with this one.
-    for (const char* splash : {kSplashName, kLowColourSplashName}) {
+    for (const char* picture : {kSplashName, kLowColourSplashName}) {
         const bool made = std::any_of(extras.begin(), extras.end(),
-                                      [&](const ExtraFile& extra) { return extra.FinalName == splash; });
-        if (!made) staged.Retire(splash);
+                                      [&](const ExtraFile& extra) { return extra.FinalName == picture; });
+        if (!made) staged.Retire(picture);
     }
     ThrowIfInterrupted();
     const std::vector<std::string> removed = staged.Commit();
