@@ -13,8 +13,9 @@ std::string NameLengthProblem(std::size_t nameLength) {
 std::string CompressedSizeProblem(std::int32_t compressedSize) {
     if (compressedSize >= 0) return {};
     // Shown as the list holds it, an unsigned 32-bit number.
-    return "the compressed size " + std::to_string(static_cast<std::uint32_t>(compressedSize)) +
-           " is negative as a signed 32-bit number";
+    return std::string("the compressed size ")
+        .append(std::to_string(static_cast<std::uint32_t>(compressedSize)))
+        .append(" is negative as a signed 32-bit number");
 }
 
 }  // namespace vx
