@@ -110,7 +110,7 @@ TEST(BitmapBytes, LoadAsTheFileDoesAndRefuseWhatIsNotThere) {
     fromBytes.LoadFromBytes(bytes);
     ASSERT_EQ(fromBytes.Width(), 37);
     ASSERT_EQ(fromBytes.Height(), 21);
-    for (const auto [x, y] : {std::pair{0, 0}, std::pair{36, 20}, std::pair{5, 17}, std::pair{20, 3}})
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{36, 20}, std::pair{5, 17}, std::pair{20, 3}})
         EXPECT_EQ(GetPixel(fromBytes.Canvas().Handle(), x, y), GetPixel(fromFile.Canvas().Handle(), x, y)) << x << "," << y;
 
     // A top-down picture, its height negative: the same size.
