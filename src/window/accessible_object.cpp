@@ -106,8 +106,8 @@ private:
     // uses: S_OK, E_POINTER for no output, E_INVALIDARG for no such child,
     // RPC_E_DISCONNECTED once the window is gone, DISP_E_MEMBERNOTFOUND
     // for a value the item lacks, S_FALSE for a point outside the window.
-    // It is the boundary of the methods that ask (E_FAIL for a failure),
-    // so that they share one.
+    // It catches what fails itself (E_FAIL): the methods that ask share
+    // its one handler, and their own boundaries then have nothing to catch.
     HRESULT Describe(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number, LONG* box,
                      Point point = {}) noexcept;
     HRESULT Answer(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number, LONG* box,
@@ -237,7 +237,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) no
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChildCount(LONG* count) noexcept {
-    return Describe(Empty(), AccessibleQuestion::ChildCount, nullptr, nullptr, count);
+    return CallbackBoundary([&] { return Describe(Empty(), AccessibleQuestion::ChildCount, nullptr, nullptr, count); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** object) noexcept {
@@ -251,11 +252,13 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accChild(VARIANT, IDispatch** ob
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accName(VARIANT child, BSTR* name) noexcept {
-    return Describe(child, AccessibleQuestion::Name, name, nullptr, nullptr);
+    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Name, name, nullptr, nullptr); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accValue(VARIANT child, BSTR* value) noexcept {
-    return Describe(child, AccessibleQuestion::Value, value, nullptr, nullptr);
+    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Value, value, nullptr, nullptr); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT, BSTR* text) noexcept {
@@ -263,11 +266,13 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT, BSTR* te
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) noexcept {
-    return Describe(child, AccessibleQuestion::Role, nullptr, role, nullptr);
+    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::Role, nullptr, role, nullptr); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accState(VARIANT child, VARIANT* state) noexcept {
-    return Describe(child, AccessibleQuestion::State, nullptr, state, nullptr);
+    return CallbackBoundary([&] { return Describe(child, AccessibleQuestion::State, nullptr, state, nullptr); },
+                            [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelp(VARIANT, BSTR* text) noexcept {
@@ -318,15 +323,19 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accSelect(LONG, VARIANT) noexcept {
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
                                                         VARIANT child) noexcept {
-    if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-    LONG box[4];
-    const HRESULT found = Describe(child, AccessibleQuestion::Location, nullptr, nullptr, box);
-    if (found != S_OK) return found;
-    *left = box[0];
-    *top = box[1];
-    *width = box[2];
-    *height = box[3];
-    return S_OK;
+    return CallbackBoundary(
+        [&] {
+            if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
+            LONG box[4];
+            const HRESULT found = Describe(child, AccessibleQuestion::Location, nullptr, nullptr, box);
+            if (found != S_OK) return found;
+            *left = box[0];
+            *top = box[1];
+            *width = box[2];
+            *height = box[3];
+            return S_OK;
+        },
+        [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(LONG, VARIANT, VARIANT* end) noexcept {
@@ -341,8 +350,12 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(LONG, VARIANT, VARIANT* 
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accHitTest(LONG x, LONG y, VARIANT* child) noexcept {
-    if (child == nullptr) return E_POINTER;
-    return Describe(Empty(), AccessibleQuestion::HitTest, nullptr, child, nullptr, {x, y});
+    return CallbackBoundary(
+        [&] {
+            if (child == nullptr) return E_POINTER;
+            return Describe(Empty(), AccessibleQuestion::HitTest, nullptr, child, nullptr, {x, y});
+        },
+        [] { return E_FAIL; });
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accDoDefaultAction(VARIANT) noexcept {
