@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(NowMilliseconds() - start));
     };
 #ifdef _WIN32
-    timed("system provider (Setup.exe)", vx::SystemDigestOfOpenFile);
+    timed("system provider (Setup.exe)", [](vx::File& file) { return vx::SystemDigestOfOpenFile(file); });
 #endif
     timed("own SHA-256 (vxpack)", vx::DigestOfOpenFile);
     return 0;

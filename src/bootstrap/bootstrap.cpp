@@ -46,7 +46,9 @@ constexpr char kRestartMarker[] = "~~~~~~~~.~~~";
 }  // namespace
 
 std::string SecondStageCommandLine(const std::string& workDir, const std::string& sourceDir) {
-    return workDir + kSecondStageName + " \"" + sourceDir + "\" " + "/sourcepath \"" + sourceDir + '"';
+    std::string line = workDir;
+    line.append(kSecondStageName).append(" \"").append(sourceDir).append("\" /sourcepath \"").append(sourceDir);
+    return line += '"';
 }
 
 void Bootstrap::RunBootstrap() {
@@ -142,7 +144,7 @@ bool Bootstrap::MakeWorkingDirectory() {
     const std::string parent = WithClosingSeparator(*temp, seams_.Files.PathCodePage());
 
     auto nameFor = [&](std::int32_t number) {
-        return parent + "~vx" + std::to_string(number) + ".dir";
+        return std::string(parent).append("~vx").append(std::to_string(number)).append(".dir");
     };
     // The creation is the test of a name: no other run can take it between
     // a test and the creation. Two runs started within one clock tick draw

@@ -3,6 +3,7 @@
 #include "file/file.hpp"
 
 #include <string>
+#include <utility>
 
 #include "file/os_error.hpp"
 
@@ -14,8 +15,11 @@ namespace {
 
 [[noreturn]] void RaiseShort(const char* moved, std::size_t done, std::size_t count, const char* where,
                              const std::string& path) {
-    throw ShortTransferError(std::string(moved) + " " + std::to_string(done) + " of " + std::to_string(count) +
-                             " bytes " + where + " '" + path + "'");
+    // Appended to one text: each + would make a temporary of its own.
+    std::string text(moved);
+    text.append(" ").append(std::to_string(done)).append(" of ").append(std::to_string(count));
+    text.append(" bytes ").append(where).append(" '").append(path).append("'");
+    throw ShortTransferError(std::move(text));
 }
 
 // Moves count bytes in steps, each given what is done so far; a step that

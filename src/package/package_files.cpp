@@ -71,8 +71,11 @@ std::array<unsigned char, kListEntryStride> EncodeListEntry(const ListEntry& ent
 
 std::string ChecksumText(std::uint32_t checksum) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(checksum >> shift) & 0xF];
+    std::string text(8, '0');
+    for (char& digit : text) {
+        digit = kDigits[checksum >> 28];
+        checksum <<= 4;
+    }
     return text;
 }
 

@@ -33,12 +33,14 @@ std::wstring WideSystemPath(const std::string& path) {
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // Calls that fill a UTF-16 buffer and return the length written, or the
-// room needed (NUL included) when the buffer was too small, or 0.
-template <class Fill>
-std::u16string WideResult(Fill fill) {
+// room needed (NUL included) when the buffer was too small, or 0. One
+// loop for the three calls, each handed what it asks about (or nothing).
+using FillWide = DWORD (*)(wchar_t* buffer, DWORD size, const std::u16string* about);
+
+std::u16string WideResult(FillWide fill, const std::u16string* about = nullptr) {
     std::u16string text(MAX_PATH + 1, u'\0');
     for (;;) {
-        const DWORD length = fill(reinterpret_cast<wchar_t*>(text.data()), static_cast<DWORD>(text.size()));
+        const DWORD length = fill(reinterpret_cast<wchar_t*>(text.data()), static_cast<DWORD>(text.size()), about);
         if (length == 0) return {};
         if (length < text.size()) {
             text.resize(length);
@@ -55,15 +57,20 @@ std::string Win32FileSystem::ExecutablePath() { return vx::ExecutablePath(); }
 const CodePage& Win32FileSystem::PathCodePage() { return SystemCodePage(); }
 
 std::u16string Win32FileSystem::TemporaryPath() {
-    return WideResult([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
+    return WideResult([](wchar_t* buffer, DWORD size, const std::u16string*) { return GetTempPathW(size, buffer); });
 }
 
 std::u16string Win32FileSystem::ShortPath(const std::u16string& path) {
-    return WideResult([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(Wide(path), buffer, size); });
+    return WideResult(
+        [](wchar_t* buffer, DWORD size, const std::u16string* about) {
+            return GetShortPathNameW(Wide(*about), buffer, size);
+        },
+        &path);
 }
 
 std::u16string Win32FileSystem::WindowsDirectory() {
-    return WideResult([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); });
+    return WideResult(
+        [](wchar_t* buffer, DWORD size, const std::u16string*) -> DWORD { return GetWindowsDirectoryW(buffer, size); });
 }
 
 std::optional<std::string> Win32FileSystem::AnsiExactly(const std::u16string& path) {

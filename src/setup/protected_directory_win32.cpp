@@ -12,11 +12,13 @@ namespace vx {
 std::string ProtectedDirectoryDescriptor(const std::string& userSid) {
     // 0x1200a9 is FILE_GENERIC_READ | FILE_GENERIC_EXECUTE: no write,
     // append, delete, attribute or rights bit.
-    return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;" + userSid + ")(A;OICI;0x1200a9;;;OW)";
+    return std::string("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;")
+        .append(userSid)
+        .append(")(A;OICI;0x1200a9;;;OW)");
 }
 
 std::string PrivateDirectoryDescriptor(const std::string& userSid) {
-    return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + userSid + ")";
+    return std::string("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;").append(userSid).append(")");
 }
 
 bool RunsElevated() {

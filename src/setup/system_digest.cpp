@@ -1,5 +1,6 @@
 #include "setup/system_digest.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/failure.hpp"
@@ -20,7 +21,13 @@ SealedFile SystemDigestOfOpenFile(File& file, std::vector<std::uint8_t>* bytes) 
     while (const std::size_t n = file.ReadSome(buffer.data(), buffer.size())) {
         hashed = hashed && CryptHashData(hash.get(), buffer.data(), static_cast<DWORD>(n), 0);
         if (!hashed) break;
-        if (bytes) bytes->insert(bytes->end(), buffer.data(), buffer.data() + n);
+        if (bytes) {
+            // Grown through resize, which the program has anyway, rather
+            // than a range insert of its own.
+            const std::size_t at = bytes->size();
+            bytes->resize(at + n);
+            std::copy_n(buffer.data(), n, bytes->data() + at);
+        }
         sealed.Size += n;
     }
     DWORD length = static_cast<DWORD>(sealed.Digest.size());

@@ -106,8 +106,12 @@ private:
     // uses: S_OK, E_POINTER for no output, E_INVALIDARG for no such child,
     // RPC_E_DISCONNECTED once the window is gone, DISP_E_MEMBERNOTFOUND
     // for a value the item lacks, S_FALSE for a point outside the window.
+    // It catches what fails itself (E_FAIL): the methods that ask share
+    // its one handler, and their own boundaries then have nothing to catch.
     HRESULT Describe(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number, LONG* box,
-                     Point point = {});
+                     Point point = {}) noexcept;
+    HRESULT Answer(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number, LONG* box,
+                   Point point);
 
     volatile LONG references_ = 1;
     SRWLOCK lock_ = SRWLOCK_INIT;
@@ -119,7 +123,12 @@ private:
 #pragma GCC diagnostic pop
 
 HRESULT AccessibleObject::Describe(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number,
-                                   LONG* box, Point point) {
+                                   LONG* box, Point point) noexcept {
+    return CallbackBoundary([&] { return Answer(child, question, text, number, box, point); }, [] { return E_FAIL; });
+}
+
+HRESULT AccessibleObject::Answer(const VARIANT& child, AccessibleQuestion question, BSTR* text, VARIANT* number,
+                                 LONG* box, Point point) {
     if (text == nullptr && number == nullptr && box == nullptr) return E_POINTER;
     if (text != nullptr) *text = nullptr;
     if (number != nullptr) *number = Empty();

@@ -3,7 +3,12 @@
 namespace vx::window {
 
 EInvalidOperation::EInvalidOperation(const char* what, std::int32_t lowest, std::int32_t highest)
-    : vx::Failure(what + (" (allowed " + std::to_string(lowest) + " to " + std::to_string(highest) + ")")),
+    : vx::Failure(std::string(what)
+                      .append(" (allowed ")
+                      .append(std::to_string(lowest))
+                      .append(" to ")
+                      .append(std::to_string(highest))
+                      .append(")")),
       lowest_(lowest),
       highest_(highest) {}
 
