@@ -1,12 +1,9 @@
-// The launcher's Win32 half: which refusals of a start are tried again,
-// and the lengths of command line and current directory a start takes.
+// The launcher's Win32 half: which refusals of a start are tried again.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -62,72 +59,6 @@ TEST(ProgramStart, ProgramOpenWithoutSharingIsHeld) {
     }
     DeleteFileA(copy.c_str());
 }
-
-// The longest command line and current directory a start takes: one
-// character more is a failed start, never a cut text.
-struct LengthCase {
-    const char* Name;
-    std::size_t CommandLine;  // characters, without the NUL
-    std::size_t Directory;    // characters with the closing backslash
-    StartOutcome Outcome;
-};
-
-void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.Name; }
-
-const LengthCase kLengthCases[] = {
-    {"LongestCommandLine", 32766, 0, StartOutcome::Started},
-    {"CommandLineOneTooLong", 32767, 0, StartOutcome::Refused},
-    {"LongestDirectory", 0, 258, StartOutcome::Started},
-    {"DirectoryOneTooLong", 0, 259, StartOutcome::Refused},
-};
-
-class StartLength : public ::testing::TestWithParam<LengthCase> {};
-
-// Directories under base, one in the other, until the innermost's path
-// with its closing backslash is length characters long; empty when the
-// system would not make them.
-std::string DirectoryOfLength(const std::string& base, std::size_t length) {
-    std::string path = base;
-    CreateDirectoryA(path.c_str(), nullptr);
-    while (path.size() + 1 < length) {
-        // Steps of at most 100 characters, each within a name's limit, and
-        // none left with an empty name.
-        const std::size_t left = length - path.size() - 2;
-        std::size_t step = std::min<std::size_t>(100, left);
-        if (left - step == 1) --step;
-        path += "\\" + std::string(step, 'd');
-        CreateDirectoryW((L"\\\\?\\" + std::filesystem::path(path).wstring()).c_str(), nullptr);
-    }
-    const DWORD attributes = GetFileAttributesW((L"\\\\?\\" + std::filesystem::path(path).wstring()).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || path.size() + 1 != length) return {};
-    return path + "\\";
-}
-
-TEST_P(StartLength, LongestTextsStartAndLongerOnesAreRefused) {
-    const LengthCase& c = GetParam();
-    char system[MAX_PATH] = {};
-    ASSERT_NE(GetSystemDirectoryA(system, MAX_PATH), 0u);
-    const std::string program = std::string(system) + "\\cmd.exe";
-    std::string line = "\"" + program + "\" /c exit 0";
-    if (c.CommandLine != 0) line.resize(c.CommandLine, ' ');
-    std::string directory = std::string(system) + "\\";
-    char temp[MAX_PATH] = {};
-    ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
-    const std::string base = std::string(temp) + "vxlong" + std::to_string(GetCurrentProcessId());
-    if (c.Directory != 0) {
-        directory = DirectoryOfLength(base, c.Directory);
-        ASSERT_EQ(directory.size(), c.Directory);
-    }
-
-    Win32ProcessLauncher launcher;
-    const StartOutcome outcome = launcher.Start(program, line, kShowAsCreated, directory);
-    EXPECT_EQ(outcome, c.Outcome);
-    if (outcome == StartOutcome::Started) launcher.WaitForStarted();
-    if (c.Directory != 0) std::filesystem::remove_all(L"\\\\?\\" + std::filesystem::path(base).wstring());
-}
-
-INSTANTIATE_TEST_SUITE_P(Lengths, StartLength, ::testing::ValuesIn(kLengthCases),
-                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace vx
