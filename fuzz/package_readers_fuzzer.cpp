@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vx::EntryPlanner planner(list, vx::kDataSizeUnjudged, vx::EntryRules{});
         for (std::size_t index = 0; index < list.Count() && index < 64; ++index) {
             const std::size_t at = index * vx::kListEntryStride;
-            const bool present = at + vx::kListEntrySize <= size;
+            // A record is there when its whole stride lies before the count.
+            const bool present = at + vx::kListEntryStride + 4 <= size;
             const std::optional<vx::PlannedEntry> planned = planner.Next();
             if (!planned) Fault("the walk ended before the declared entries");
             if (planned->Index != index) Fault("a verdict names the wrong entry");
