@@ -208,7 +208,7 @@ TEST(VxpackCreate, SummariesSaySingularForOne) {
     fs::create_directories(work.Path() / "in");
     WriteBytes(work.Path() / "in" / "setup.exe", testing::Text(100));
     const Outcome created = Vxpack({"create", (work.Path() / "in").string(), (work.Path() / "out").string(), "--title",
-                                    "T ", "-j", "1"});
+                                    "T ", "-j", "1", "--no-setup-exe"});
     ASSERT_EQ(created.Code, 0) << created.Err;
     EXPECT_TRUE(Has(created.Err, "packed 1 file, 100 bytes")) << created.Err;
     EXPECT_TRUE(Has(created.Err, ", 1 job)")) << created.Err;
